@@ -43,23 +43,6 @@ BOOL CDeviceSelect::IsDeviceInUse(const GUID& guid, const USB_DEVICE_INFO& info)
     return bInUse;
 }
 
-// The tray program opens each tester every few seconds for a moment to read
-// whether it is in use (and for longer when it rescans after a plug): a tester
-// that only looks in use while being read must still be opened. Only a handle
-// that stays through several looks is taken as another program's.
-BOOL CDeviceSelect::IsDeviceHeld(const GUID& guid, const USB_DEVICE_INFO& info)
-{
-    const int nLooks = 10;
-    const DWORD dwGapMs = 100;
-    for (int n = 0; n < nLooks; n++) {
-        if (!IsDeviceInUse(guid, info))
-            return FALSE;
-        if (n + 1 < nLooks)
-            ::Sleep(dwGapMs);
-    }
-    return TRUE;
-}
-
 CStringA CDeviceSelect::GetRowText(int i)
 {
     USB_DEVICE_INFO info = m_Testers.GetAt(i);
@@ -72,13 +55,25 @@ CStringA CDeviceSelect::GetRowText(int i)
     return s;
 }
 
+// The tray program opens each tester every few seconds for a moment to read
+// whether it is in use (and for longer when it rescans after a plug): a tester
+// that only looks in use while being read must still be opened. Only a handle
+// that stays through several looks, 100 ms apart, is taken as another
+// program's; the looks after the first run on the model window's timer.
+static const int LOOKS_AT_A_PICKED_TESTER = 10;
+static const UINT LOOK_INTERVAL_MS = 100;
+
 int CDeviceSelect::Select(int nRow)
 {
     if (nRow >= 0 && nRow < m_Testers.GetSize()) {
         USB_DEVICE_INFO info = m_Testers.GetAt(nRow);
         if (strcmp(info.szDevicePath, m_pModel->GetCurrentInfo().szDevicePath) != 0) {
-            if (IsDeviceHeld(m_pModel->GetGuid(), info)) {
+            StopLooking();
+            if (IsDeviceInUse(m_pModel->GetGuid(), info)) {
                 m_nSelection = -1;
+                m_Looked = info;
+                m_nLooksLeft = LOOKS_AT_A_PICKED_TESTER - 1;
+                ::SetTimer(m_pModel->GetSafeHwnd(), VELK_SELECT_LOOK_TIMER, LOOK_INTERVAL_MS, NULL);
             } else {
                 m_pModel->OpenDevice(info);
                 m_nSelection = nRow;
@@ -86,6 +81,39 @@ int CDeviceSelect::Select(int nRow)
         }
     }
     return m_nSelection;
+}
+
+void CDeviceSelect::StopLooking()
+{
+    if (m_nLooksLeft > 0 && m_pModel->GetSafeHwnd() != NULL)
+        ::KillTimer(m_pModel->GetSafeHwnd(), VELK_SELECT_LOOK_TIMER);
+    m_nLooksLeft = 0;
+}
+
+void CDeviceSelect::OnLookTimer()
+{
+    if (m_nLooksLeft <= 0) {
+        StopLooking();
+        return;
+    }
+    // A measurement started on the open tester meanwhile is not ended by a
+    // late switch to the picked one.
+    if (m_pModel->IsMeasurementRunning()) {
+        StopLooking();
+        return;
+    }
+    m_nLooksLeft--;
+    if (IsDeviceInUse(m_pModel->GetGuid(), m_Looked)) {
+        if (m_nLooksLeft == 0)
+            StopLooking();
+        return;
+    }
+    StopLooking();
+    m_pModel->OpenDevice(m_Looked);
+    m_nSelection = -1;
+    for (int i = 0; i < m_Testers.GetSize() && m_nSelection < 0; i++)
+        if (_stricmp(m_Testers.GetAt(i).szDevicePath, m_Looked.szDevicePath) == 0)
+            m_nSelection = i;
 }
 
 void CDeviceSelect::PrepareShow()

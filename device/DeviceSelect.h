@@ -34,8 +34,14 @@ public:
     int GetSelection() const { return m_nSelection; }
 
     // The user picked a row: opens that tester unless it is in use or already
-    // open; returns the selection afterwards (-1 none).
+    // open; returns the selection afterwards (-1 none). A tester that looks in
+    // use is looked at again on the model window's timer (OnLookTimer) and
+    // opened by it once it is free, so the caller does not wait.
     int Select(int nRow);
+    // One more look at the tester picked while in use.
+    void OnLookTimer();
+    // TRUE while a tester picked in use is still being looked at.
+    BOOL IsLookPending() const { return m_nLooksLeft > 0; }
     // Before the dialog is shown: the selection becomes the open tester's row.
     void PrepareShow();
 
@@ -45,12 +51,14 @@ public:
     // TRUE when the tester is open in this or another program (the driver
     // counts more than the probe's own handle), or when it cannot be found.
     static BOOL IsDeviceInUse(const GUID& guid, const USB_DEVICE_INFO& info);
-    // TRUE when the tester stays in use through several looks (up to about a
-    // second): another program's brief look does not keep it from being opened.
-    static BOOL IsDeviceHeld(const GUID& guid, const USB_DEVICE_INFO& info);
 
 private:
+    void StopLooking();
+
     CVELKModell* m_pModel;
     int m_nSelection;
     CDynamicArray<USB_DEVICE_INFO> m_Testers;
+    // The tester picked while in use and the looks left at it.
+    USB_DEVICE_INFO m_Looked;
+    int m_nLooksLeft = 0;
 };

@@ -252,6 +252,8 @@ LRESULT CVELKModell::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     if (message == WM_TIMER) {
         if (wParam == VELK_STATUS_TIMER)
             OnStatusTimer();
+        else if (wParam == VELK_SELECT_LOOK_TIMER)
+            m_Select.OnLookTimer();
         return 0;
     }
     if (message == WM_USER_VELKSTATUSCHANGED || message == WM_USER_CANCONTROLLER_SEND_CANMESSAGE

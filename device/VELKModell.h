@@ -13,6 +13,8 @@
 
 #define VELK_STATUS_TIMER 256
 #define VELK_STATUS_INTERVAL 200
+// Looks again at a tester the user picked while it was in use (DeviceSelect.cpp).
+#define VELK_SELECT_LOOK_TIMER 257
 #define VELK_STATE_EVENT_COUNT 7
 
 enum VELK_MESSTHREAD

@@ -121,10 +121,10 @@ ON_COMMAND(ID_VIEWS_STOPP, OnCmdStopp)
 ON_COMMAND(ID_VIEWS_STOPP_GROSS, OnCmdStopp)
 ON_COMMAND(ID_VIEWS_ABBRUCH, OnCmdAbbruch)
 ON_COMMAND(ID_VIEWS_ABBRUCH_GROSS, OnCmdAbbruch)
-ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL, OnUpdateStart)
-ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL_GROSS, OnUpdateStart)
-ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER, OnUpdateStart)
-ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER_GROSS, OnUpdateStart)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL, OnUpdateStartEinzel)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL_GROSS, OnUpdateStartEinzel)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER, OnUpdateStartDauer)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER_GROSS, OnUpdateStartDauer)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_STOPP, OnUpdateStopp)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_STOPP_GROSS, OnUpdateStopp)
 ON_UPDATE_COMMAND_UI(ID_VIEWS_ABBRUCH, OnUpdateAbbruch)
@@ -285,8 +285,10 @@ void CVELKFormViewEx::OnActivateView(BOOL bActivate, CView* pActivateView, CView
 {
     if (g_pfnViewPopToolTips != NULL)
         g_pfnViewPopToolTips();
-    if (bActivate && GetUebernehmenArt() != 0)
+    if (bActivate && GetUebernehmenArt() != 0) {
+        UpdateMessungCommands();
         UpdateUebernehmenButton();
+    }
     CFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
@@ -343,24 +345,40 @@ void CVELKFormViewEx::OnCmdAbbruch()
     IdleEinmal();
 }
 
-// A start is possible while a tester is connected, nothing runs and the view
-// has something to measure.
-void CVELKFormViewEx::OnUpdateStart(CCmdUI* pCmdUI)
+void CVELKFormViewEx::UpdateMessungCommands()
 {
-    pCmdUI->Enable(g_pVELKModell != NULL && g_pVELKModell->IsConnected() && !IsMessungAktiv() && IsAktiveAnsicht()
-                   && CanStart());
+    if (g_pVELKModell == NULL || IsMessungAktiv() || !IsAktiveAnsicht())
+        return;
+    const BOOL bStart = CanStart();
+    g_pVELKModell->SetEnable(bStart, bStart, FALSE, FALSE);
+}
+
+// Each command is enabled while a tester is connected and the model's flag
+// for it is set (the views and the measurement control set the flags).
+static void EnableByFlag(CCmdUI* pCmdUI, int nFlag)
+{
+    if (g_pVELKModell != NULL)
+        pCmdUI->Enable(g_pVELKModell->IsConnected() && g_pVELKModell->GetEnableFlag(nFlag));
+}
+
+void CVELKFormViewEx::OnUpdateStartEinzel(CCmdUI* pCmdUI)
+{
+    EnableByFlag(pCmdUI, 0);
+}
+
+void CVELKFormViewEx::OnUpdateStartDauer(CCmdUI* pCmdUI)
+{
+    EnableByFlag(pCmdUI, 1);
 }
 
 void CVELKFormViewEx::OnUpdateStopp(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected()
-                   && g_pVELKModell->GetEnableFlag(2));
+    EnableByFlag(pCmdUI, 2);
 }
 
 void CVELKFormViewEx::OnUpdateAbbruch(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected()
-                   && g_pVELKModell->GetEnableFlag(3));
+    EnableByFlag(pCmdUI, 3);
 }
 
 BOOL CVELKFormViewEx::HasAktiveTeilnehmer() const

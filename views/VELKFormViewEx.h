@@ -141,6 +141,10 @@ protected:
     virtual int GetUebernehmenArt() const { return 0; }
     // Whether a start command can run now (called only when nothing runs).
     virtual BOOL CanStart() { return FALSE; }
+    // The model's four measurement-command flags while nothing runs and this
+    // is the active view: both starts as CanStart says, stop and abort off.
+    // The update handlers of the commands read the flags.
+    void UpdateMessungCommands();
     virtual void OnStartEinzel() {}
     virtual void OnStartDauer() {}
     virtual void OnStopp() {}
@@ -200,7 +204,8 @@ protected:
     afx_msg void OnCmdStartDauer();
     afx_msg void OnCmdStopp();
     afx_msg void OnCmdAbbruch();
-    afx_msg void OnUpdateStart(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStartEinzel(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStartDauer(CCmdUI* pCmdUI);
     afx_msg void OnUpdateStopp(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAbbruch(CCmdUI* pCmdUI);
 

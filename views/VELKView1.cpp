@@ -166,6 +166,8 @@ void CVELKView1::OnInitialUpdate()
         m_edName.SetWindowText(strName);
     FillBaudraten();
     pDaten->FillTimeoutAuswahl(&m_cbTimeout);
+    // This view measures nothing: CanStart leaves all four flags off.
+    UpdateMessungCommands();
     if (g_pVELKModell != NULL && g_pVELKModell->IsConnected()) {
         _STRUCT_BAUDRATE_REGISTER reg = pDaten->GetBaudrateRegister(-1);
         g_pVELKModell->Link().VELKSetBaudrate(reinterpret_cast<const BYTE*>(&reg));
@@ -315,6 +317,7 @@ void CVELKView1::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
     if (g_pfnViewPopToolTips != NULL)
         g_pfnViewPopToolTips();
     UpdateButtons();
+    UpdateMessungCommands();
     CVELKFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 

@@ -86,6 +86,7 @@ void CVELKView2::OnInitialUpdate()
     CVELKFormViewEx::OnInitialUpdate();
     FillListen(TRUE);
     BindeGrafiken(0);
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
 }
 
@@ -96,6 +97,7 @@ void CVELKView2::OnUpdate(CView*, LPARAM, CObject*)
     CVELKDoc* pDoc = GetVELKDoc();
     FillListen(pDoc != NULL && pDoc->ClearUpdateFlags(this, 2));
     BindeGrafiken(-1);
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
     InvalidateBalken();
     InvalidateFlaeche(m_Info);
@@ -137,6 +139,7 @@ LRESULT CVELKView2::OnMessungBeginnt(WPARAM, LPARAM)
         KillTimer(m_nBlinkTimer);
     m_nBlinkTimer = SetTimer(BLINK_TIMER, 250, NULL);
     m_cbMessung.EnableWindow(FALSE);
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
     InvalidateBalken();
     return 0;
@@ -150,6 +153,7 @@ LRESULT CVELKView2::OnMessungBeendet(WPARAM, LPARAM)
     m_bBlink = FALSE;
     m_BalkenGrafik.m_bBlinken = FALSE;
     m_cbMessung.EnableWindow(TRUE);
+    UpdateMessungCommands();
     InvalidateBalken();
     UpdateUebernehmenButton();
     InvalidateBalken();

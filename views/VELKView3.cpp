@@ -130,6 +130,7 @@ void CVELKView3::OnInitialUpdate()
     pDaten->FillTeilnehmerAuswahl(&m_cbTeilnehmer, TRUE, CStringEx(IDS_VIEWS_AUTOMATISCH_ALLE));
     SelectNode();
     BindeGrafiken();
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
 }
 
@@ -148,6 +149,7 @@ void CVELKView3::OnUpdate(CView*, LPARAM, CObject*)
         pDaten->FillTeilnehmerAuswahl(&m_cbTeilnehmer, TRUE, CStringEx(IDS_VIEWS_AUTOMATISCH_ALLE));
     SelectNode();
     BindeGrafiken();
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
     InvalidateGrafiken();
 }
@@ -197,6 +199,7 @@ LRESULT CVELKView3::OnMessungBeginnt(WPARAM, LPARAM)
 {
     m_cbMessung.EnableWindow(FALSE);
     m_cbTeilnehmer.EnableWindow(FALSE);
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
     SelectNode();
     CVELKDocDaten* pDaten = GetDocDaten();
@@ -266,6 +269,7 @@ LRESULT CVELKView3::OnMessungBeendet(WPARAM, LPARAM)
     SelectNode();
     m_cbMessung.EnableWindow(TRUE);
     m_cbTeilnehmer.EnableWindow(TRUE);
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
     InvalidateGrafiken();
     return 0;

@@ -141,12 +141,6 @@ void CVELKView4::OnUpdate(CView*, LPARAM, CObject*)
     InvalidateGrafiken();
 }
 
-void CVELKView4::UpdateMessungCommands()
-{
-    if (g_pVELKModell != NULL && !g_pVELKModell->IsMeasurementRunning() && IsAktiveAnsicht())
-        g_pVELKModell->SetEnable(TRUE, TRUE, FALSE, FALSE);
-}
-
 void CVELKView4::InvalidateGrafiken()
 {
     InvalidateFlaeche(m_Grafik);

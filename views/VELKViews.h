@@ -277,9 +277,6 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void InitControlsOnce();
-    // The model's measurement commands while nothing runs and this view is
-    // the active one: both starts on, stop and abort off.
-    void UpdateMessungCommands();
     void BindeGrafiken();
     void SetOsziParameter();
     void UpdateSettings();

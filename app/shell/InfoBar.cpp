@@ -59,7 +59,7 @@ void CInfoBuslastCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 }
 
 CVELKDialogBarDlg::CVELKDialogBarDlg()
-    : m_nLed(0), m_pToolTip(NULL), m_bBusauslastungAktiv(FALSE), m_bErrorFrameZaehlerAktiv(FALSE)
+    : m_nCanTypLogo(0), m_nLed(0), m_pToolTip(NULL), m_bBusauslastungAktiv(FALSE), m_bErrorFrameZaehlerAktiv(FALSE)
 {}
 
 CString CVELKDialogBarDlg::FormatErrorFrameTip(LPCTSTR lpszTotalA, LPCTSTR lpszTotalP, LPCTSTR lpszSecA,
@@ -264,6 +264,7 @@ void CVELKDialogBarDlg::UpdateFromDocument()
     CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
     CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
     if (pDaten != NULL && m_wndCanTyp.GetSafeHwnd() != NULL) {
+        m_nCanTypLogo = pDaten->GetCanTypLogoID();
         m_wndCanTyp.SetImage(pDaten->GetCanTypLogo());
         // The DeviceNet logo sits at the top, the others two pixels lower.
         m_wndCanTyp.SetWindowPos(NULL, 0, pDaten->GetCanTyp() == CANTYP_DEVICENET ? 0 : 2, 0, 0,
@@ -304,7 +305,13 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
     CVELKModell* pModell = g_pVELKModell;
     if (pModell == NULL || pModell->IsConfigSheet())
         return 0;
-    UpdateFromDocument();
+    // The CAN-type logo and the switches are the document's: view 1's
+    // take-over and toggles bring them. A document whose type the bar does
+    // not show yet (one taken over before the bar could be reached) is taken
+    // over here; otherwise the logo is not loaded again at each refresh.
+    CVELKDoc* pDoc = pModell->GetDocument();
+    if (pDoc != NULL && pDoc->GetDocDaten() != NULL && pDoc->GetDocDaten()->GetCanTypLogoID() != m_nCanTypLogo)
+        UpdateFromDocument();
     int nState = 0;
     short nDiff = 0;
     WORD wSupply = 0;
@@ -351,14 +358,18 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
     CString strField = "-\r\n-";
     CString strTotalA = "-", strTotalP = "-", strSecA = "-", strSecP = "-";
     int nMode = VELKGetApp()->m_Options.nErrorFrameDisplayMode;
-    if (nState != 0 && dActive != -1.0 && dPassive != -1.0) {
+    // Without a tester the model's bus information is zeroed: its per-second
+    // counts of 0 are no counts and show "-" like the absent totals.
+    if (!pModell->IsConnected())
+        wActive = wPassive = 0xFFFF;
+    if (dActive != -1.0 && dPassive != -1.0) {
         strTotalA = CVELKDocDaten::FormatTausenderDouble(dActive, FALSE);
         strTotalP = CVELKDocDaten::FormatTausenderDouble(dPassive, FALSE);
         if (nMode == 0)
             strField.Format("%s\r\n%s", (LPCSTR)CVELKDocDaten::FormatTausenderDouble(dActive, TRUE),
                             (LPCSTR)CVELKDocDaten::FormatTausenderDouble(dPassive, TRUE));
     }
-    if (nState != 0 && wActive != 0xFFFF && wPassive != 0xFFFF) {
+    if (wActive != 0xFFFF && wPassive != 0xFFFF) {
         strSecA = CVELKDocDaten::FormatTausender(wActive, TRUE);
         strSecP = CVELKDocDaten::FormatTausender(wPassive, TRUE);
         if (nMode == 1)

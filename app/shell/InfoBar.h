@@ -39,6 +39,8 @@ public:
     // The refresh from the model's bus information.
     afx_msg LRESULT OnBusInfoChanged(WPARAM wParam, LPARAM lParam);
     void UpdateFromDocument();
+    // The resource id of the CAN-type logo last taken from the document (0 none).
+    UINT m_nCanTypLogo;
     // The switches follow the document's flags where they changed.
     void UpdateMonitorButtons();
 

@@ -100,9 +100,6 @@ ON_COMMAND(ID_VELK_EIGENSCHAFTEN, OnProperties)
 ON_UPDATE_COMMAND_UI(ID_VELK_EIGENSCHAFTEN, OnUpdateNoMeasurement)
 ON_COMMAND(ID_VELK_SERIENNUMMER, OnSerialNumber)
 ON_UPDATE_COMMAND_UI(ID_VELK_SERIENNUMMER, OnUpdateConnectedIdle)
-ON_COMMAND(ID_VELK_VERDRAHTUNGSTEST, OnWiringTest)
-ON_COMMAND(ID_VELK_VERDRAHTUNGSTEST_ERGEBNISSE, OnWiringTestResults)
-ON_UPDATE_COMMAND_UI(ID_VELK_VERDRAHTUNGSTEST, OnUpdateWiringTest)
 ON_COMMAND(ID_VELK_PRUEFUNG0, OnRelayTest)
 ON_UPDATE_COMMAND_UI(ID_VELK_PRUEFUNG0, OnUpdateConnectedIdle)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -634,6 +631,14 @@ LRESULT CMainFrame::OnShowIndicator(WPARAM wParam, LPARAM)
     return 0;
 }
 
+// The debug window's menu (on its own thread) marks the level the model
+// holds and enables its items with a tester, as published here.
+static void PublishDebugLevel()
+{
+    g_nVELKDebugLevelShown = g_pVELKModell->IsConnected() ? g_pVELKModell->GetDebugLevel() : -1;
+    g_bVELKTesterConnectedShown = g_pVELKModell->IsConnected();
+}
+
 LRESULT CMainFrame::OnStatusChanged(WPARAM wParam, LPARAM lParam)
 {
     if (CView* pView = GetActiveView())
@@ -641,8 +646,7 @@ LRESULT CMainFrame::OnStatusChanged(WPARAM wParam, LPARAM lParam)
     VELKGetApp()->PostToTxMonitorFrame(WM_USER_VELKSTATUSCHANGED, wParam, lParam);
     VELKGetApp()->PostToRxMonitorFrame(WM_USER_VELKSTATUSCHANGED, wParam, lParam);
     if (g_pVELKModell != NULL) {
-        g_nVELKDebugLevelShown = g_pVELKModell->IsConnected() ? g_pVELKModell->GetDebugLevel() : -1;
-        g_bVELKTesterConnectedShown = g_pVELKModell->IsConnected();
+        PublishDebugLevel();
         BYTE bTrigger = g_pVELKModell->GetStatus()[3];
         if (bTrigger == 0) {
             ShowTriggerSymbol(FALSE);
@@ -814,8 +818,11 @@ void CMainFrame::OnUpdateSelectTester(CCmdUI* pCmdUI)
 
 void CMainFrame::OnDebugLevel(UINT nID)
 {
-    if (g_pVELKModell != NULL && g_pVELKModell->IsConnected())
+    if (g_pVELKModell != NULL && g_pVELKModell->IsConnected()) {
         g_pVELKModell->Link().VELKWriteDebugLevel((BYTE)(nID - ID_VELK_DEBUGLEVEL0));
+        // The tester's status does not change with its level.
+        PublishDebugLevel();
+    }
 }
 
 void CMainFrame::OnUpdateDebugLevel(CCmdUI* pCmdUI)

@@ -108,10 +108,7 @@ protected:
     afx_msg void OnUpdateNoMeasurement(CCmdUI* pCmdUI);
     afx_msg void OnUpdateConnectedIdle(CCmdUI* pCmdUI);
     afx_msg void OnSerialNumber();
-    // Wiring test and service dialogs (MainFrmService.cpp).
-    afx_msg void OnWiringTest();
-    afx_msg void OnWiringTestResults();
-    afx_msg void OnUpdateWiringTest(CCmdUI* pCmdUI);
+    // Service dialogs (MainFrmService.cpp).
     afx_msg void OnRelayTest();
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();

@@ -1,6 +1,7 @@
-// The wiring test and the service dialogs in the program: commands of the
-// main frame, the about box's update buttons and the serial-number dialog
-// that the device model runs.
+// The service dialogs in the program: the main frame's relay test, the about
+// box's update buttons and the serial-number dialog that the device model
+// runs. (The wiring test runs from the segment configuration view only, which
+// marks its sheet open for the info bar.)
 #include "app/shell/MainFrm.h"
 
 #include "app/shell/AboutDlg.h"
@@ -8,10 +9,8 @@
 #include "app/shell/VELKApp.h"
 #include "app/shell/VELKAppHost.h"
 #include "device/VELKModell.h"
-#include "model/VELKDoc.h"
 #include "service/ServiceDialoge.h"
 #include "service/ServiceMode.h"
-#include "service/VerdrahtungstestSheet.h"
 
 namespace {
 
@@ -25,24 +24,6 @@ BOOL IsTesterFrei()
 BOOL CVELKApp::IsServiceMode()
 {
     return IsServiceModeDesProgramms();
-}
-
-void CMainFrame::OnWiringTest()
-{
-    auto* pDoc = dynamic_cast<CVELKDoc*>(GetActiveDocument());
-    if (pDoc != NULL && IsTesterFrei())
-        RunVerdrahtungstest(pDoc, GetActiveView() != NULL ? (CWnd*)GetActiveView() : this, TRUE);
-}
-
-void CMainFrame::OnWiringTestResults()
-{
-    if (auto* pDoc = dynamic_cast<CVELKDoc*>(GetActiveDocument()))
-        RunVerdrahtungstest(pDoc, GetActiveView() != NULL ? (CWnd*)GetActiveView() : this, FALSE);
-}
-
-void CMainFrame::OnUpdateWiringTest(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(IsTesterFrei());
 }
 
 void CMainFrame::OnRelayTest()
@@ -79,12 +60,12 @@ void CAboutDlg::EnableUpdateButtons()
 
 void CAboutDlg::RunUpdate(BOOL bFpga)
 {
-    // The buttons stay off from the question to the end of the update.
+    // The buttons stay off from the question to the end of the update, and
+    // after it until the next second's refresh enables them again.
     m_bUpdateLaeuft = TRUE;
     EnableUpdateButtons();
     StarteUpdate(this, bFpga);
     m_bUpdateLaeuft = FALSE;
-    EnableUpdateButtons();
 }
 
 void CAboutDlg::OnFirmwareUpdate()

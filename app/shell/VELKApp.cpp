@@ -480,13 +480,17 @@ void CVELKApp::ShowTrackingToolTip(UINT nKind, BOOL bShow, LPCSTR pszText, int n
         if (!::SendMessageA(hTip, TTM_GETTOOLINFOA, 0, (LPARAM)&tiKnown))
             ::SendMessageA(hTip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
         m_HintToolTip.SetTitle(nIcon, CStringEx(nKind));
-        ::SendMessageA(hTip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
-        ::SendMessageA(hTip, TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x + 15, pt.y + 15));
+        // The text goes to the tool before the tip is shown and placed: a new
+        // text given to the tip that shows already is not drawn until the
+        // next showing, so the tip would show the hint of the pointer's
+        // previous place.
         for (int i = 0; i < VELK_HINT_COUNT; ++i)
             if (m_abHintShown[i] && m_astrHintText[i] != strText) {
                 m_astrHintText[i] = strText;
                 ::SendMessageA(hTip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
             }
+        ::SendMessageA(hTip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+        ::SendMessageA(hTip, TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x + 15, pt.y + 15));
         return;
     }
     for (BOOL b : m_abHintShown)

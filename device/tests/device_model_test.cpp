@@ -808,22 +808,76 @@ TEST_F(ModelTest, TesterLookedAtForAMomentIsStillOpened)
     });
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     lookEnds.join();
-    EXPECT_TRUE(model->IsConnected());
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return model->IsConnected(); }));
+    EXPECT_FALSE(model->GetDeviceSelect().IsLookPending());
     EXPECT_EQ(0, host.nShown);
     model.reset();
     tester.Unplug();
+}
+
+// Two emulated testers, 71301-00/11111 and 71301-00/22222, plugged in.
+struct TwoPluggedTesters
+{
+    static EMU_TESTER_CONFIG Config(const char* pszSerial)
+    {
+        EMU_TESTER_CONFIG c;
+        c.strSerial = pszSerial;
+        return c;
+    }
+    CEmuTester a{Config("71301-00/11111")};
+    CEmuTester b{Config("71301-00/22222")};
+    TwoPluggedTesters()
+    {
+        a.Plug();
+        b.Plug();
+    }
+};
+
+// A tester picked while another program holds it: the pick returns at once
+// (nothing selected) and the tester is looked at again in the background; it
+// is opened as soon as the other program lets it go, and left alone when it
+// stays held through every look.
+TEST_F(ModelTest, TesterPickedWhileHeldIsOpenedOnceFreeWithoutTheUserWaiting)
+{
+    TwoPluggedTesters testers;
+    CEmuTester &a = testers.a, &b = testers.b;
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    CDeviceSelect& sel = model->GetDeviceSelect();
+    ASSERT_EQ(2, sel.GetCount());
+    ASSERT_EQ(1, sel.Select(1));
+    for (bool bLetGo : {true, false}) {
+        SCOPED_TRACE(bLetGo ? "let go" : "held");
+        CUsbIo other;
+        ASSERT_EQ(0u, other.OpenPath(sel.GetTester(0).szDevicePath));
+        EXPECT_EQ(-1, sel.Select(0));
+        EXPECT_TRUE(sel.IsLookPending());
+        EXPECT_STREQ(L"71301-00/22222", model->GetCurrentInfo().szSerialNumber);
+        if (bLetGo) {
+            other.Close();
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return sel.GetSelection() == 0; }));
+            EXPECT_STREQ(L"71301-00/11111", model->GetCurrentInfo().szSerialNumber);
+            EXPECT_TRUE(model->IsConnected());
+            EXPECT_FALSE(sel.IsLookPending());
+            // Back to the second for the held case.
+            ASSERT_EQ(1, sel.Select(1));
+        } else {
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return !sel.IsLookPending(); }));
+            EXPECT_EQ(-1, sel.GetSelection());
+            EXPECT_STREQ(L"71301-00/22222", model->GetCurrentInfo().szSerialNumber);
+            other.Close();
+        }
+    }
+    model.reset();
+    a.Unplug();
+    b.Unplug();
 }
 
 // Two testers: the rows with their in-use marks, choosing one, one held by
 // another program, unplugging the open one and another one.
 TEST_F(ModelTest, TwoTestersSelectionAndInUse)
 {
-    EMU_TESTER_CONFIG ca, cb;
-    ca.strSerial = "71301-00/11111";
-    cb.strSerial = "71301-00/22222";
-    CEmuTester a(ca), b(cb);
-    a.Plug();
-    b.Plug();
+    TwoPluggedTesters testers;
+    CEmuTester &a = testers.a, &b = testers.b;
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     // Two testers: the user chooses; nothing is opened.
     EXPECT_FALSE(model->IsConnected());

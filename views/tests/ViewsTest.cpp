@@ -262,6 +262,60 @@ TEST_F(ViewsTest, MeasurementCommandsFollowTheViewAndItsNodes)
     }
 }
 
+// The active view sets the model's four measurement-command flags (start
+// single, start continuous, stop, abort), which the commands' update handlers
+// read: the segment configuration view clears them, the all-nodes view offers
+// the starts with an active node, the one-node view with its chosen node
+// active (or, with none chosen, any), the online-trigger view always. Each
+// case starts from the flags another view or a measurement left behind.
+TEST_F(ViewsTest, ActiveViewSetsTheMeasurementCommandFlags)
+{
+    auto flags = [] {
+        std::string s;
+        for (int i = 0; i < 4; i++)
+            s += g_pVELKModell->GetEnableFlag(i) ? '1' : '0';
+        return s;
+    };
+    Daten()->AddTeilnehmer(-1);
+    Daten()->AddTeilnehmer(-1);
+    CTeilnehmerListe* pListe = Daten()->GetTeilnehmerListe();
+    struct Fall
+    {
+        int nView;
+        BOOL bAktiv0, bAktiv1; // the nodes' active flags
+        int nSel;              // the chosen node (-1 all in turn)
+        const char* pszFlags;
+    };
+    static const Fall aFaelle[] = {
+        {0, TRUE, TRUE, -1, "0000"},   {1, TRUE, FALSE, -1, "1100"},  {1, FALSE, FALSE, -1, "0000"},
+        {2, FALSE, TRUE, -1, "1100"},  {2, FALSE, TRUE, 0, "0000"},   {2, FALSE, TRUE, 1, "1100"},
+        {2, FALSE, FALSE, -1, "0000"}, {3, FALSE, FALSE, -1, "1100"},
+    };
+    for (const Fall& f : aFaelle) {
+        pListe->GetTeilnehmer(0)->SetAktiv(f.bAktiv0);
+        pListe->GetTeilnehmer(1)->SetAktiv(f.bAktiv1);
+        pListe->SetSelIndex(f.nSel);
+        // Becoming the active view.
+        Aktiviere(f.nView == 0 ? 4 : 0);
+        g_pVELKModell->SetEnable(TRUE, TRUE, TRUE, TRUE);
+        Aktiviere(f.nView);
+        EXPECT_EQ(flags(), f.pszFlags) << "activated: view " << f.nView + 1 << ", nodes " << f.bAktiv0 << f.bAktiv1
+                                       << ", chosen " << f.nSel;
+        // The next document update while it is active (not for view 1, which
+        // sets them at its first update and its activation only).
+        if (f.nView == 0)
+            continue;
+        g_pVELKModell->SetEnable(TRUE, TRUE, TRUE, TRUE);
+        Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+        EXPECT_EQ(flags(), f.pszFlags) << "updated: view " << f.nView + 1 << ", nodes " << f.bAktiv0 << f.bAktiv1
+                                       << ", chosen " << f.nSel;
+    }
+    // Without a tester the update handlers disable every command, whatever the flags.
+    g_pVELKModell->SetEnable(TRUE, TRUE, TRUE, TRUE);
+    for (UINT nID : {32804u, 32978u, 32805u, 32979u, 32806u, 32980u, 32807u, 32981u})
+        EXPECT_FALSE(Enabled(3, nID)) << nID;
+}
+
 TEST_F(ViewsTest, OneNodeViewShowsTheTriggerSymbolOnlyWithANodeChosen)
 {
     Daten()->AddTeilnehmer(-1);

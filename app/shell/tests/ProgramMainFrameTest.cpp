@@ -3,6 +3,8 @@
 // question, the print commands while measuring and the snapping of the frame.
 #include "ProgramHarness.h"
 
+#include <climits>
+
 using namespace programtest;
 
 namespace {
@@ -20,9 +22,23 @@ std::vector<HWND> ShownTips(CVelkProcess& velk)
     return tips;
 }
 
+// The tip with a text that shows within 5 s; NULL when none does.
+HWND WaitForShownTip(CVelkProcess& velk)
+{
+    HWND hTip = NULL;
+    afxtest::PumpUntil(
+        [&] {
+            for (HWND h : ShownTips(velk))
+                if (!WindowText(h).empty())
+                    return (hTip = h) != NULL;
+            return false;
+        },
+        5000);
+    return hTip;
+}
+
 // Whether a tip shows a title with the information icon: the icon's blue in
-// the tip's top left corner. (The title's text cannot be read back: Wine's
-// tip control does not answer TTM_GETTITLE.)
+// the tip's top left corner.
 bool TipHasInfoTitle(HWND hTip)
 {
     RECT rc = {};
@@ -35,6 +51,100 @@ bool TipHasInfoTitle(HWND hTip)
         nBlau += b > 150 && r < 120 && b - g > 40 ? 1 : 0;
     }
     return nBlau >= 10;
+}
+
+// Whether the program's tip shows the title strTitle with the icon nIcon
+// above its text: a tip of this process (the same control, style and width)
+// with that title and the program's tip's text, shown where nothing else is,
+// then looks the same pixel for pixel. (Wine's tip control does not answer
+// TTM_GETTITLE, so the title cannot be read back.)
+::testing::AssertionResult TipShowsTitle(HWND hTip, const std::string& strTitle, int nIcon = TTI_INFO)
+{
+    HWND hOwner = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
+    HWND hRef = NULL;
+    std::string strText;
+    // The test's tip with the program's tip's text of now.
+    auto neu = [&] {
+        if (hRef != NULL)
+            ::DestroyWindow(hRef);
+        strText = WindowText(hTip);
+        hRef = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, NULL, NULL, NULL);
+        ::SendMessageA(hRef, TTM_SETMAXTIPWIDTH, 0, 200);
+        TTTOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+        ti.hwnd = hOwner;
+        ti.uId = 1;
+        ti.lpszText = const_cast<char*>(strText.c_str());
+        ::SendMessageA(hRef, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+        ::SendMessageA(hRef, TTM_SETTITLEA, nIcon, (LPARAM)strTitle.c_str());
+        // Near the screen's corner, off the program's window (a tip placed at
+        // the very corner would stand partly off the screen).
+        ::SendMessageA(hRef, TTM_TRACKPOSITION, 0, MAKELPARAM(20, 20));
+        ::SendMessageA(hRef, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+    };
+    if (hOwner == NULL)
+        return ::testing::AssertionFailure() << "no window of the test";
+    neu();
+    RECT rcTip = {}, rcRef = {};
+    const bool bGleich = afxtest::PumpUntil(
+        [&] {
+            // The program's tip may still take a later text of its hint (the
+            // pointer's last move): a test tip with that text follows.
+            if (WindowText(hTip) != strText) {
+                neu();
+                return false;
+            }
+            rcTip = WindowRect(hTip);
+            rcRef = WindowRect(hRef);
+            return ::IsWindowVisible(hRef) && rcTip.right - rcTip.left == rcRef.right - rcRef.left
+                   && rcTip.bottom - rcTip.top == rcRef.bottom - rcRef.top
+                   && ScreenPixels(rcTip) == ScreenPixels(rcRef);
+        },
+        5000);
+    // Where the two differ, for the failure message.
+    std::string strUnterschied;
+    if (!bGleich && rcTip.right - rcTip.left == rcRef.right - rcRef.left
+        && rcTip.bottom - rcTip.top == rcRef.bottom - rcRef.top) {
+        const std::vector<DWORD> a = ScreenPixels(rcTip), b = ScreenPixels(rcRef);
+        const int cx = rcTip.right - rcTip.left;
+        RECT rcDiff = {INT_MAX, INT_MAX, -1, -1};
+        int n = 0;
+        for (size_t i = 0; i < a.size(); i++)
+            if (a[i] != b[i]) {
+                const int x = (int)(i % cx), y = (int)(i / cx);
+                rcDiff = {std::min<LONG>(rcDiff.left, x), std::min<LONG>(rcDiff.top, y),
+                          std::max<LONG>(rcDiff.right, x), std::max<LONG>(rcDiff.bottom, y)};
+                if (n++ == 0) {
+                    char sz[64];
+                    snprintf(sz, sizeof(sz), "; first at %d,%d: %06lX / %06lX", x, y, (unsigned long)(a[i] & 0xFFFFFF),
+                             (unsigned long)(b[i] & 0xFFFFFF));
+                    strUnterschied = sz;
+                }
+            }
+        strUnterschied += "; " + std::to_string(n) + " pixels differ in " + std::to_string(rcDiff.left) + ","
+                          + std::to_string(rcDiff.top) + " .. " + std::to_string(rcDiff.right) + ","
+                          + std::to_string(rcDiff.bottom);
+    }
+    ::DestroyWindow(hRef);
+    ::DestroyWindow(hOwner);
+    if (bGleich)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tip (" << rcTip.right - rcTip.left << " x " << rcTip.bottom - rcTip.top
+                                         << ") does not look like one titled \"" << strTitle << "\" ("
+                                         << rcRef.right - rcRef.left << " x " << rcRef.bottom - rcRef.top << ")"
+                                         << strUnterschied;
+}
+
+// The titles of the hint kinds 487 and 530.
+std::string HintTitle(UINT nKind)
+{
+    const bool bEn = Lang() == "en";
+    switch (nKind) {
+        case 487: return bEn ? "Time stamp" : "Zeitstempel";
+        default: return bEn ? "Measurement" : "Messung";
+    }
 }
 
 // The observation's recording in the online-trigger view (its twelve slots
@@ -63,19 +173,11 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     ::SetCursorPos(pt.x, pt.y);
     afxtest::PumpFor(200);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    HWND hTip = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] {
-            for (HWND h : ShownTips(velk))
-                if (!WindowText(h).empty())
-                    return (hTip = h) != NULL;
-            return false;
-        },
-        5000))
-        << "no tip at " << pt.x << "," << pt.y;
-    // The title (the kind's string, "Zeitstempel" or "Time stamp") with the
-    // information icon; the screen shot shows the text.
+    HWND hTip = WaitForShownTip(velk);
+    ASSERT_NE(hTip, nullptr) << "no tip at " << pt.x << "," << pt.y;
+    // The title: the kind's string with the information icon.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return TipHasInfoTitle(hTip); }, 5000));
+    EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(487)));
     SaveShot(NULL, "hint-tip");
     RECT rcTip = WindowRect(hTip);
     EXPECT_NEAR(rcTip.left, pt.x + 15, 2);
@@ -107,6 +209,92 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     velk.Command(32799);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
     MouseButton(MOUSEEVENTF_LEFTUP);
+    ::SetCursorPos(0, 0);
+
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The screen colour of one point.
+DWORD PixelAt(POINT pt)
+{
+    const RECT rc = {pt.x, pt.y, pt.x + 1, pt.y + 1};
+    return ScreenPixels(rc)[0] & 0xFFFFFF;
+}
+
+// The oscilloscope of the online-trigger view measures a frame that the right
+// button drags in its physical mode: the tip of the kind "Messung" follows
+// the pointer. With the left button held on the recording first (its time
+// stamp shows) and the pointer taken straight over to the oscilloscope (the
+// recording keeps its hint while the pointer is off the graphic), both kinds
+// are shown at once: the tip stays when the frame goes and goes with the
+// last hint.
+TEST_F(ProgramTest, MeasuringHintOfTheOscilloscopeAndTwoHintsAtOnce)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    const std::string strXml = TempPath("velk-hint2.xml");
+    ASSERT_TRUE(ImportObservation(velk, strXml, IDNO));
+    ::DeleteFileA(strXml.c_str());
+    ASSERT_TRUE(BringToFront(velk));
+    const RECT rcOszi = WindowRect(::GetDlgItem(ViewWnd(velk), 1168));
+    // The physical mode: its button at 690..707, 30..47 of the graphic.
+    const POINT ptPhys = {rcOszi.left + 698, rcOszi.top + 38};
+    ASSERT_LT(ptPhys.x, rcOszi.right);
+    MoveTo(POINT{ptPhys.x - 3, ptPhys.y}, ptPhys);
+    PressButtonHere();
+    // The frame from A to B; the tip stands right of and below B, off the frame.
+    const POINT ptA = {rcOszi.left + 200, rcOszi.top + 40}, ptB = {rcOszi.left + 320, rcOszi.top + 100};
+    const POINT ptMitte = {(ptA.x + ptB.x) / 2, (ptA.y + ptB.y) / 2};
+    MoveTo(ptPhys, ptA);
+    afxtest::PumpFor(300);
+    const DWORD dwOhneRahmen = PixelAt(ptMitte);
+    auto measure = [&] {
+        MouseButton(MOUSEEVENTF_RIGHTDOWN);
+        afxtest::PumpFor(100);
+        MoveTo(ptA, ptB);
+    };
+
+    // The frame alone.
+    measure();
+    HWND hTip = WaitForShownTip(velk);
+    ASSERT_NE(hTip, nullptr) << velk.OtherWindowsText();
+    EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(530)));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            const RECT rc = WindowRect(hTip);
+            return abs(rc.left - (ptB.x + 15)) <= 2 && abs(rc.top - (ptB.y + 15)) <= 2;
+        },
+        5000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return PixelAt(ptMitte) != dwOhneRahmen; }, 5000));
+    SaveShot(NULL, "hint-measuring");
+    MouseButton(MOUSEEVENTF_RIGHTUP);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
+
+    // The time stamp held on the recording, then the frame beside it.
+    const POINT ptSlot = SlotPoint(velk, 5);
+    MoveTo(ptB, ptSlot);
+    afxtest::PumpFor(200);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hTip) != FALSE; }, 5000));
+    EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(487)));
+    ::SetCursorPos(ptA.x, ptA.y);
+    afxtest::PumpFor(200);
+    measure();
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return PixelAt(ptMitte) != dwOhneRahmen; }, 5000));
+    EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(530)));
+    SaveShot(NULL, "hint-two-kinds");
+    // The frame goes (its picture with it): the time stamp's hint keeps the tip.
+    MouseButton(MOUSEEVENTF_RIGHTUP);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return PixelAt(ptMitte) == dwOhneRahmen; }, 5000));
+    EXPECT_TRUE(::IsWindowVisible(hTip));
+    // Back on the recording and released there: the last hint goes.
+    ::SetCursorPos(ptSlot.x, ptSlot.y);
+    afxtest::PumpFor(200);
+    MoveTo(ptSlot, POINT{ptSlot.x + 2, ptSlot.y});
+    EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(487)));
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
     ::SetCursorPos(0, 0);
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
@@ -398,6 +586,59 @@ TEST_F(SharedTesterTest, InfoBarDoubleClickOnTheErrorFramesResetsTheirCounters)
     EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 
+// A tester whose bus state is not known yet (state code 0): the info bar
+// still shows the error frames it counts (the fields disabled, as without a
+// bus state). The refreshes that bus information brings leave the CAN-type
+// logo alone (its image and place are taken from the document when it
+// changes, not at each refresh).
+TEST_F(ProgramTest, InfoBarShowsErrorFramesWithoutABusStateAndKeepsItsLogoAtRefreshes)
+{
+    CEmulatorProcess emu;
+    ASSERT_TRUE(emu.Start("71301-00/12345"));
+    ASSERT_TRUE(emu.SendAndWait("bus 71301-00/12345 0 0"));
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("pipe", "/View=4", emu.m_strPipe.c_str()));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    HWND hInfo = InfoBar(velk);
+    ASSERT_NE(hInfo, nullptr);
+    HWND hWerte = ::GetDlgItem(hInfo, 1031), hLogo = ::GetDlgItem(hInfo, 1032);
+    const bool bProSekunde = GetOption("ErrorFrameDisplayMode") == "1";
+    emu.Send("errorframes 71301-00/12345 321 12 7 3");
+    EXPECT_TRUE(
+        afxtest::PumpUntil([&] { return WindowText(hWerte) == (bProSekunde ? "7 / s\r\n3 / s" : "321\r\n12"); }, 10000))
+        << WindowText(hWerte);
+    EXPECT_FALSE(::IsWindowEnabled(hWerte));
+    EXPECT_EQ(WindowText(::GetDlgItem(hInfo, 1030)), "");
+
+    // The logo taken 3 pixels lower: taking the document's logo again would
+    // put it back (2 pixels from the top for this CAN type).
+    auto logoTop = [&] {
+        POINT pt = {0, WindowRect(hLogo).top};
+        ::ScreenToClient(hInfo, &pt);
+        return (int)pt.y;
+    };
+    ASSERT_EQ(logoTop(), 2);
+    POINT ptLogo = {WindowRect(hLogo).left, 0};
+    ::ScreenToClient(hInfo, &ptLogo);
+    ::SetWindowPos(hLogo, NULL, ptLogo.x, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return logoTop() == 5; }, 5000));
+    // Three refreshes, each seen in the error-frame field.
+    for (int nGesamt : {400, 401, 402}) {
+        emu.Send("errorframes 71301-00/12345 " + std::to_string(nGesamt) + " 12 " + std::to_string(nGesamt - 390)
+                 + " 3");
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                return WindowText(hWerte)
+                       == (bProSekunde ? std::to_string(nGesamt - 390) + " / s\r\n3 / s"
+                                       : std::to_string(nGesamt) + "\r\n12");
+            },
+            10000))
+            << WindowText(hWerte);
+    }
+    EXPECT_EQ(logoTop(), 5);
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+}
+
 // View 1 runs the wiring test with the configuration sheet flag set: the info
 // bar keeps what it showed while view 1 goes on taking the bus information,
 // and refreshes once the sheet is closed.
@@ -446,6 +687,22 @@ TEST_F(SharedTesterTest, InfoBarStandsStillWhileTheWiringTestSheetIsOpen)
         [&] { return WindowText(hZustand) == BusStateText(3) && ::IsWindowEnabled(hBar) && LedColour(hLed) == 'g'; },
         10000))
         << WindowText(hZustand) << ", LED " << LedColour(hLed);
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+}
+
+// The wiring test and its results open from the segment configuration view
+// only (which marks the sheet open for the info bar): sent to the frame while
+// another view is active, their commands open nothing. (A sheet that opened
+// would hold the send until it closed.)
+TEST_F(SharedTesterTest, WiringTestCommandsOpenNothingOutsideTheSegmentView)
+{
+    ASSERT_TRUE(SwitchTo(velk, 32800, 1149));
+    for (UINT nCommand : {1128u, 1130u}) {
+        DWORD_PTR r = 0;
+        EXPECT_TRUE(::SendMessageTimeoutA(velk.m_hMain, WM_COMMAND, nCommand, 0, SMTO_NORMAL, 30000, &r))
+            << nCommand << ": " << velk.OtherWindowsText();
+        EXPECT_EQ(velk.OtherWindows(), 0) << nCommand << ": " << velk.OtherWindowsText();
+    }
     EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 
@@ -672,6 +929,45 @@ TEST_F(ProgramTest, FrameDraggedNearTheWorkAreasEdgeSnapsUnlessShiftIsHeld)
     rc = WindowRect(velk.m_hMain);
     EXPECT_EQ(rc.right, rcWork.right);
     SaveShot(NULL, "snapped");
+    ::SetCursorPos(0, 0);
+
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// Move chosen from the system menu (the keyboard's form of the command): the
+// arrow keys take the frame 8 pixels a step to within 10 pixels of the work
+// area's left edge, and it stays exactly there, unsnapped.
+TEST_F(ProgramTest, FrameMovedWithTheKeyboardIsNotSnapped)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(BringToFront(velk));
+    RECT rcWork = {};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    const RECT rc = WindowRect(velk.m_hMain);
+    const int nSchritte = (rc.left - rcWork.left - 10 + 7) / 8;
+    const int nZiel = rc.left - 8 * nSchritte;
+    ASSERT_GT(nZiel, rcWork.left);
+    ASSERT_LE(nZiel, rcWork.left + 10);
+    const DWORD dwThread = ::GetWindowThreadProcessId(velk.m_hMain, NULL);
+    auto inMoveLoop = [&] {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        return ::GetGUIThreadInfo(dwThread, &gti) && (gti.flags & GUI_INMOVESIZE) != 0;
+    };
+    ::PostMessageA(velk.m_hMain, WM_SYSCOMMAND, SC_MOVE, 0);
+    ASSERT_TRUE(afxtest::PumpUntil(inMoveLoop, 10000));
+    for (int i = 1; i <= nSchritte; i++) {
+        PressKey(VK_LEFT);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowRect(velk.m_hMain).left == rc.left - 8 * i; }, 10000))
+            << i << ": " << WindowRect(velk.m_hMain).left;
+    }
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !inMoveLoop(); }, 10000));
+    const RECT rcNachher = WindowRect(velk.m_hMain);
+    EXPECT_EQ(rcNachher.left, nZiel);
+    EXPECT_EQ(rcNachher.top, rc.top);
     ::SetCursorPos(0, 0);
 
     EXPECT_TRUE(velk.CloseAndWait());

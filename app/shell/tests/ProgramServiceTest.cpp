@@ -64,10 +64,13 @@ struct ServiceTest : SharedTesterTest
         ::SendMessageTimeoutA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_ABORTIFHUNG, 5000, &hPage);
         return WindowText(::GetDlgItem((HWND)hPage, nID));
     }
-    // Opens the wizard (1128) or the stored results (1130).
-    HWND OpenWizard(UINT nCommand)
+    // Opens the wizard (1128) or the stored results (1130) with the segment
+    // configuration view's button.
+    HWND OpenWizard(int nButton)
     {
-        velk.Command(nCommand);
+        if (!SwitchTo(velk, 32799, nButton))
+            return NULL;
+        ClickInView(velk, nButton);
         return WaitWindowWith(ID_WIZNEXT);
     }
     // Next on the page; waits until the measurement has moved on to nPage.
@@ -260,6 +263,8 @@ TEST_F(ServiceTest, UnpluggingTheTesterDuringTheWiringTestCancelsIt)
     emu.Send("unplug " + serial);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }, 20000));
     emu.Send("plug " + serial);
+    // Connected again: the online-trigger view offers its start.
+    ASSERT_TRUE(SwitchTo(velk, 32802, 1147));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     // Nothing was stored.
     HWND hResults = OpenWizard(1130);
@@ -376,6 +381,52 @@ struct UpdateTest : ServiceTest
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(m_hAbout); }));
     }
 };
+
+// "No" to the update question, or Cancel in the file dialog after "Yes",
+// leaves both update buttons off until the about box's next one-second
+// refresh. That refresh also writes the tester's properties into their field
+// again, which the test overwrote while the question was open (the refresh
+// leaves the field alone while an update is asked for): so once a button is
+// on again, the field shows the properties.
+TEST_F(UpdateTest, UpdateButtonsComeBackOnlyWithTheNextRefreshAfterNoOrCancel)
+{
+    m_hAbout = velk.OpenAboutBoxShowingTester();
+    ASSERT_NE(m_hAbout, nullptr);
+    HWND hEigenschaften = ::GetDlgItem(m_hAbout, 1004);
+    const std::string strEigenschaften = WindowText(hEigenschaften);
+    for (int nAntwort : {IDNO, IDYES}) {
+        SCOPED_TRACE(nAntwort == IDNO ? "no" : "yes, then cancel");
+        for (int nButton : {1002, 1003}) {
+            SCOPED_TRACE(nButton);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(m_hAbout, 1002) && Enabled(m_hAbout, 1003); }, 10000));
+            HWND hButton = ::GetDlgItem(m_hAbout, nButton);
+            RECT rc;
+            ::GetClientRect(hButton, &rc);
+            ClickAt(hButton, rc);
+            HWND hFrage = WaitWindowWith(IDYES);
+            ASSERT_NE(hFrage, nullptr) << velk.OtherWindowsText();
+            EXPECT_FALSE(Enabled(m_hAbout, 1002));
+            EXPECT_FALSE(Enabled(m_hAbout, 1003));
+            ASSERT_TRUE(AskProgram(hEigenschaften, WM_SETTEXT, 0, (LPARAM) "-", 0));
+            HWND hKnopf = ::GetDlgItem(hFrage, nAntwort);
+            ::GetClientRect(hKnopf, &rc);
+            ClickAt(hKnopf, rc);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrage); }));
+            if (nAntwort == IDYES) {
+                HWND hDatei = NULL;
+                ASSERT_TRUE(afxtest::PumpUntil(
+                    [&] { return (hDatei = WindowWith(0x47C)) != NULL || (hDatei = WindowWith(0x480)) != NULL; }));
+                ::PostMessageA(hDatei, WM_COMMAND, IDCANCEL, 0);
+                ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDatei); }));
+            }
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(m_hAbout, 1002) || Enabled(m_hAbout, 1003); }, 10000));
+            EXPECT_EQ(WindowText(hEigenschaften), strEigenschaften);
+        }
+    }
+    ::SetCursorPos(0, 0);
+    ASSERT_NO_FATAL_FAILURE(CloseAbout());
+    EXPECT_TRUE(velk.CloseAndWait());
+}
 
 TEST_F(UpdateTest, FirmwareUpdateLeavesTheImageInTheProgramArea)
 {

@@ -855,6 +855,104 @@ TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// A dark screen pixel: text or a mark, not a face or a greyed text.
+bool IsDark(DWORD c)
+{
+    return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 90;
+}
+
+// The six items of the debug window's open "Debug Level" menu at rcMenu: the
+// pixel rows of their dark (enabled) texts "0" to "5", right of the mark
+// column (a digit and its mnemonic's underline a few rows below are one).
+std::vector<std::pair<int, int>> DebugLevelRows(const RECT& rcMenu, const std::vector<DWORD>& px)
+{
+    const int cx = rcMenu.right - rcMenu.left, cy = rcMenu.bottom - rcMenu.top;
+    std::vector<std::pair<int, int>> zeilen;
+    for (int y = 0; y < cy; y++) {
+        bool bText = false;
+        for (int x = 28; x < std::min(cx - 6, 60) && !bText; x++)
+            bText = IsDark(px[(size_t)y * cx + x]);
+        if (!bText)
+            continue;
+        if (!zeilen.empty() && zeilen.back().second >= y - 4)
+            zeilen.back().second = y;
+        else
+            zeilen.push_back({y, y});
+    }
+    return zeilen;
+}
+
+// The marked item of that menu: "0".."5", "-" for none, "off" when no item
+// shows enabled text.
+std::string DebugLevelMark(const RECT& rcMenu)
+{
+    const std::vector<DWORD> px = ScreenPixels(rcMenu);
+    const int cx = rcMenu.right - rcMenu.left;
+    const std::vector<std::pair<int, int>> zeilen = DebugLevelRows(rcMenu, px);
+    if (zeilen.empty())
+        return "off";
+    if (zeilen.size() != 6)
+        return "rows " + std::to_string(zeilen.size());
+    std::string strMarke = "-";
+    for (int i = 0; i < 6; i++) {
+        int nPunkte = 0;
+        for (int y = zeilen[i].first; y <= zeilen[i].second; y++)
+            for (int x = 2; x < 24; x++)
+                nPunkte += IsDark(px[(size_t)y * cx + x]) ? 1 : 0;
+        if (nPunkte >= 4)
+            strMarke = strMarke == "-" ? std::to_string(i) : strMarke + "+" + std::to_string(i);
+    }
+    return strMarke;
+}
+
+// Opens the debug window and, with a click on its menu bar, its "Debug Level"
+// menu; gives the menu's mark (DebugLevelMark) and closes the menu again.
+// (The bar opens its menu at the first click only: the tests open it once.)
+std::string DebugLevelMenuMark(CVelkProcess& velk)
+{
+    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
+    velk.Command(32797);
+    HWND hDebug = NULL;
+    if (!afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }))
+        return "no debug window";
+    HWND hBar = ::GetDlgItem(hDebug, 1320);
+    const RECT rcBar = WindowRect(hBar);
+    ::SetForegroundWindow(hDebug);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000);
+    ClickAt(hBar, RECT{0, 0, 30, rcBar.bottom - rcBar.top});
+    const RECT rcMenu = WaitForPopupMenu(velk);
+    if (::IsRectEmpty(&rcMenu))
+        return "no menu: " + velk.OtherWindowsText();
+    // (Drawn once it stands still.)
+    afxtest::PumpFor(300);
+    const std::string strMarke = DebugLevelMark(rcMenu);
+    SaveShot(NULL, "debug-level-menu");
+    PressKey(VK_ESCAPE);
+    afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; });
+    ::SetCursorPos(0, 0);
+    return strMarke;
+}
+
+// The debug window's "Debug Level" menu marks the level that the model holds:
+// the emulated tester's 2 at first; a level set with the command that its
+// items send (to the main frame) is marked at once, although the tester's
+// status does not change with it.
+TEST_F(SharedTesterTest, DebugWindowMarksTheLevelJustSet)
+{
+    velk.Command(32794);
+    EXPECT_EQ(DebugLevelMenuMark(velk), "4");
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// Without a tester the items are disabled and none is marked.
+TEST_F(SharedTesterTest, DebugWindowLevelsAreOffWithoutATester)
+{
+    emu.Send("unplug 71301-00/12345");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_EQ(DebugLevelMenuMark(velk), "off");
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
 {
     SetOption("Options", "ShowTelegramTraffic", 0);
