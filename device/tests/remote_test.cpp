@@ -117,7 +117,13 @@ TEST_F(RemoteTest, TwoClientsShareTheTestersAndTheHandleCount)
         CUsbIo::FreeInterfaceList(list);
         link.SetControlDevice(&ioA);
         BYTE status[37];
-        ASSERT_TRUE(link.ReadStatus(status));
+        // The status read gives the tester 50 ms, as the status poll does,
+        // and the poll tries again at its next tick: so does this exchange
+        // through another process's pipe on a busy machine.
+        bool bRead = false;
+        for (int i = 0; i < 10 && !bRead; i++)
+            bRead = link.ReadStatus(status) != FALSE;
+        ASSERT_TRUE(bRead);
         CEmuTester* t = server.FindTester("R-1");
         ASSERT_NE(nullptr, t);
         EXPECT_EQ(Bytes({0x03, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x02, 0x01}), t->GetFrames().back());
