@@ -102,6 +102,17 @@ private:
     PROCESS_INFORMATION m_pi = {};
 };
 
+// The model on the first tester of the backend in use, its log lines into log.
+::testing::AssertionResult OpenModel(CVELKModell& model, std::string& log)
+{
+    model.Link().SetLogProc(AppendLog, &log);
+    if (DWORD dw = model.Initialize(NULL))
+        return ::testing::AssertionFailure() << "the model's start failed with " << dw;
+    if (!model.IsConnected())
+        return ::testing::AssertionFailure() << "no tester connected: " << log;
+    return ::testing::AssertionSuccess();
+}
+
 class RemoteTest : public ::testing::Test
 {
 protected:
@@ -246,9 +257,7 @@ TEST_F(RemoteTest, PlugAndUnplugInTheEmulatorProcessReachTheModel)
         std::string log;
         {
             CVELKModell model;
-            model.Link().SetLogProc(AppendLog, &log);
-            ASSERT_EQ(0u, model.Initialize(NULL));
-            ASSERT_TRUE(model.IsConnected());
+            ASSERT_TRUE(OpenModel(model, log));
             EXPECT_STREQ(L"Q-1", model.GetCurrentInfo().szSerialNumber);
 
             // A second tester: both listed, the open one stays open.
@@ -334,9 +343,7 @@ TEST_F(RemoteTest, AnEmulatorProcessThatDiesOrHangsIsAnUnpluggedTester)
             std::string log;
             {
                 CVELKModell model;
-                model.Link().SetLogProc(AppendLog, &log);
-                ASSERT_EQ(0u, model.Initialize(NULL));
-                ASSERT_TRUE(model.IsConnected());
+                ASSERT_TRUE(OpenModel(model, log));
                 if (bKill)
                     ASSERT_TRUE(emulator.Kill());
                 else

@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 using namespace programtest;
@@ -456,23 +457,17 @@ struct CSoak : MonitorWindows
         ::PostMessageA(hList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(nWidth, 0));
         if (!bHandled)
             return -1;
-        long nLast = probe.RxStored();
-        ULONGLONG tLast = ::GetTickCount64();
-        afxtest::PumpUntil(
-            [&] {
-                const long n = probe.RxStored();
-                if (n != nLast) {
-                    nLast = n;
-                    tLast = ::GetTickCount64();
-                }
-                return n < 0 || ::GetTickCount64() - tLast >= 1000 || CrashBoxes();
-            },
-            60000);
-        return nLast;
+        return WaitStoredUntil([](long) { return false; }, 1000, 60000);
     }
     // Waits until the receive monitor has stored nExpected frames since
     // nStored0, or nothing more came for 3 s.
     void WaitStored(long nStored0, long long nExpected)
+    {
+        WaitStoredUntil([&](long n) { return n - nStored0 >= nExpected; }, 3000, 120000);
+    }
+    // Waits until bEnough says so of the receive monitor's count, or the count
+    // has stood still for dwStillMs; the count last read (-1 unreadable).
+    long WaitStoredUntil(const std::function<bool(long)>& bEnough, DWORD dwStillMs, DWORD dwMs)
     {
         long nLast = -2;
         ULONGLONG tLast = ::GetTickCount64();
@@ -483,9 +478,10 @@ struct CSoak : MonitorWindows
                     nLast = n;
                     tLast = ::GetTickCount64();
                 }
-                return n < 0 || n - nStored0 >= nExpected || ::GetTickCount64() - tLast > 3000 || CrashBoxes();
+                return n < 0 || bEnough(n) || ::GetTickCount64() - tLast >= dwStillMs || CrashBoxes();
             },
-            120000);
+            dwMs);
+        return nLast;
     }
 };
 

@@ -211,20 +211,28 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The debug window shown by the main frame's command and brought to the
+// front; NULL when it did not come.
+HWND ShowDebugWindowInFront(CVelkProcess& velk)
+{
+    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
+    velk.Command(32797);
+    HWND hDebug = NULL;
+    if (!afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }))
+        return NULL;
+    ::SetForegroundWindow(hDebug);
+    return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000) ? hDebug : NULL;
+}
+
 // The program closes while the debug window's menu is open on the window's
 // own thread: the window goes, its thread ends and the close waits for it.
 TEST_F(ProgramTest, ProgramClosesWhileTheDebugWindowsMenuIsOpen)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
-    velk.Command(32797);
-    HWND hDebug = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
+    HWND hDebug = ShowDebugWindowInFront(velk);
+    ASSERT_NE(hDebug, nullptr);
     HWND hBar = ::GetDlgItem(hDebug, 1320);
-    ASSERT_NE(hBar, nullptr);
-    ::SetForegroundWindow(hDebug);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000));
     RECT rcBar;
     ::GetWindowRect(hBar, &rcBar);
     ClickAt(hBar, RECT{0, 0, 30, rcBar.bottom - rcBar.top});
@@ -241,10 +249,8 @@ TEST_F(ProgramTest, DebugWindowPanesScrollTogetherUnderTheToolkitMenuBar)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
-    velk.Command(32797);
-    HWND hDebug = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
+    HWND hDebug = ShowDebugWindowInFront(velk);
+    ASSERT_NE(hDebug, nullptr);
     HWND hBar = ::GetDlgItem(hDebug, 1320);
     ASSERT_NE(hBar, nullptr);
     char szKlasse[64] = "";
@@ -262,8 +268,6 @@ TEST_F(ProgramTest, DebugWindowPanesScrollTogetherUnderTheToolkitMenuBar)
     EXPECT_EQ(rcCheck.top, rcBar.bottom);
     EXPECT_EQ(rcLinks.top, rcCheck.bottom);
     EXPECT_EQ(rcRechts.top, rcLinks.top);
-    ::SetForegroundWindow(hDebug);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000));
     // A click on the bar's "Debug Level" opens the toolkit's popup menu.
     ClickAt(hBar, RECT{0, 0, 30, rcBar.bottom - rcBar.top});
     const RECT rcMenu = WaitForPopupMenu(velk);
