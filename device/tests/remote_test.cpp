@@ -77,11 +77,41 @@ public:
         CloseHandle(m_pi.hThread);
         return ok;
     }
+    // Ends it at once, as a crash would; TRUE when it is gone.
+    BOOL Kill()
+    {
+        TerminateProcess(m_pi.hProcess, 3);
+        BOOL ok = WaitForSingleObject(m_pi.hProcess, 10000) == WAIT_OBJECT_0;
+        CloseHandle(m_hWrite);
+        m_hWrite = NULL;
+        CloseHandle(m_pi.hProcess);
+        CloseHandle(m_pi.hThread);
+        return ok;
+    }
+    // Stops or resumes every thread of it: a server that hangs.
+    BOOL Suspend(BOOL bSuspend)
+    {
+        typedef LONG(WINAPI * PROCESS_FN)(HANDLE);
+        HMODULE hNtdll = GetModuleHandleA("ntdll.dll");
+        auto pfn = (PROCESS_FN)(void (*)(void))GetProcAddress(hNtdll, bSuspend ? "NtSuspendProcess" : "NtResumeProcess");
+        return pfn != NULL && pfn(m_pi.hProcess) == 0;
+    }
 
 private:
     HANDLE m_hWrite = NULL;
     PROCESS_INFORMATION m_pi = {};
 };
+
+// The model on the first tester of the backend in use, its log lines into log.
+::testing::AssertionResult OpenModel(CVELKModell& model, std::string& log)
+{
+    model.Link().SetLogProc(AppendLog, &log);
+    if (DWORD dw = model.Initialize(NULL))
+        return ::testing::AssertionFailure() << "the model's start failed with " << dw;
+    if (!model.IsConnected())
+        return ::testing::AssertionFailure() << "no tester connected: " << log;
+    return ::testing::AssertionSuccess();
+}
 
 class RemoteTest : public ::testing::Test
 {
@@ -233,9 +263,7 @@ TEST_F(RemoteTest, PlugAndUnplugInTheEmulatorProcessReachTheModel)
         std::string log;
         {
             CVELKModell model;
-            model.Link().SetLogProc(AppendLog, &log);
-            ASSERT_EQ(0u, model.Initialize(NULL));
-            ASSERT_TRUE(model.IsConnected());
+            ASSERT_TRUE(OpenModel(model, log));
             EXPECT_STREQ(L"Q-1", model.GetCurrentInfo().szSerialNumber);
 
             // A second tester: both listed, the open one stays open.
@@ -263,6 +291,98 @@ TEST_F(RemoteTest, PlugAndUnplugInTheEmulatorProcessReachTheModel)
         UsbIoSetBackend(CUsbEmuBus::Get());
     }
     EXPECT_TRUE(emulator.Quit());
+}
+
+// Resumes a suspended emulator when the test has not ended in time, so that
+// a program that waits for its answer without limit is reported, not waited for.
+class CWatchdog
+{
+public:
+    CWatchdog(CEmulatorProcess& emulator, DWORD dwMs) : m_pEmulator(&emulator), m_dwMs(dwMs)
+    {
+        m_hDone = CreateEvent(NULL, TRUE, FALSE, NULL);
+        m_hThread = CreateThread(NULL, 0, Run, this, 0, NULL);
+    }
+    // TRUE when it had to resume the emulator.
+    BOOL End()
+    {
+        SetEvent(m_hDone);
+        WaitForSingleObject(m_hThread, INFINITE);
+        CloseHandle(m_hThread);
+        CloseHandle(m_hDone);
+        return m_bFired;
+    }
+
+private:
+    static DWORD WINAPI Run(void* p)
+    {
+        auto* pThis = (CWatchdog*)p;
+        if (WaitForSingleObject(pThis->m_hDone, pThis->m_dwMs) == WAIT_TIMEOUT) {
+            pThis->m_bFired = TRUE;
+            pThis->m_pEmulator->Suspend(FALSE);
+        }
+        return 0;
+    }
+    CEmulatorProcess* m_pEmulator;
+    DWORD m_dwMs;
+    HANDLE m_hDone;
+    HANDLE m_hThread;
+    BOOL m_bFired = FALSE;
+};
+
+// The emulator process that dies, or stops answering, with a tester open:
+// the model sees the tester unplugged (its own removal handling, which
+// closes it), and a command on the way fails within a bounded time instead
+// of waiting for an answer that never comes.
+TEST_F(RemoteTest, AnEmulatorProcessThatDiesOrHangsIsAnUnpluggedTester)
+{
+    for (bool bKill : {true, false}) {
+        SCOPED_TRACE(bKill ? "killed" : "hung");
+        std::string pipe = UniquePipe(bKill ? "killed" : "hung");
+        CEmulatorProcess emulator;
+        if (!emulator.Start("D-1", pipe))
+            GTEST_SKIP() << "velk_emulator.exe not built";
+        {
+            CUsbEmuRemote remote;
+            ASSERT_TRUE(remote.Connect(pipe.c_str(), 10000));
+            UsbIoSetBackend(&remote);
+            std::string log;
+            {
+                CVELKModell model;
+                ASSERT_TRUE(OpenModel(model, log));
+                if (bKill)
+                    ASSERT_TRUE(emulator.Kill());
+                else
+                    ASSERT_TRUE(emulator.Suspend(TRUE));
+                // Any wait for the hung emulator, on this thread too, ends when it is resumed.
+                CWatchdog watchdog(emulator, 60000);
+                // A status request meanwhile, as the program's threads make them.
+                HANDLE hCall = CreateThread(
+                    NULL, 0,
+                    [](void* p) -> DWORD {
+                        BYTE status[37];
+                        return ((CVELKModell*)p)->Link().ReadStatus(status) ? 1 : 0;
+                    },
+                    &model, 0, NULL);
+                ASSERT_NE(nullptr, hCall);
+                afxtest::PumpUntil([&] { return WaitForSingleObject(hCall, 0) == WAIT_OBJECT_0; }, 90000);
+                DWORD dwResult = 1;
+                GetExitCodeThread(hCall, &dwResult);
+                CloseHandle(hCall);
+                EXPECT_EQ(0u, dwResult) << "the status request succeeded";
+                EXPECT_TRUE(afxtest::PumpUntil([&] { return !model.IsConnected(); }, 20000));
+                EXPECT_FALSE(watchdog.End()) << "the model still waited for the emulator after 60 s";
+                EXPECT_NE(std::string::npos, log.find("OnDeviceRemoved   : D-1\r\n")) << log;
+                EXPECT_EQ(0, model.GetDeviceSelect().GetCount());
+                EXPECT_EQ(0, model.Pool().GetBlocksOut());
+            }
+            UsbIoSetBackend(CUsbEmuBus::Get());
+        }
+        if (bKill)
+            continue;
+        emulator.Suspend(FALSE);
+        EXPECT_TRUE(emulator.Quit());
+    }
 }
 
 } // namespace

@@ -4,12 +4,19 @@
 #include "UsbEmuWire.h"
 #include "UsbIoDefs.h"
 
+#include <dbt.h>
 #include <string.h>
+#include <set>
 #include <string>
 
 namespace {
 
-BOOL PipeIo(HANDLE hPipe, BOOL bWrite, void* pData, DWORD dwLen)
+// The server answers every request at once (reads excepted, which the
+// receiver completes): one that has not answered within this time is taken
+// as hung, as is a request it does not take off the pipe in that time.
+const DWORD kAnswerTimeoutMs = 10000;
+
+BOOL PipeIo(HANDLE hPipe, BOOL bWrite, void* pData, DWORD dwLen, DWORD dwTimeout = INFINITE)
 {
     OVERLAPPED ov;
     memset(&ov, 0, sizeof(ov));
@@ -22,6 +29,13 @@ BOOL PipeIo(HANDLE hPipe, BOOL bWrite, void* pData, DWORD dwLen)
         BOOL started = bWrite ? ::WriteFile(hPipe, (BYTE*)pData + done, dwLen - done, NULL, &ov)
                               : ::ReadFile(hPipe, (BYTE*)pData + done, dwLen - done, NULL, &ov);
         if (!started && ::GetLastError() != ERROR_IO_PENDING) {
+            ok = FALSE;
+            break;
+        }
+        if (dwTimeout != INFINITE && ::WaitForSingleObject(ov.hEvent, dwTimeout) == WAIT_TIMEOUT) {
+            // The buffer must not be in use when the call returns.
+            ::CancelIoEx(hPipe, &ov);
+            ::GetOverlappedResult(hPipe, &ov, &n, TRUE);
             ok = FALSE;
             break;
         }
@@ -41,13 +55,13 @@ BOOL Finish(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 
 } // namespace
 
-BOOL EmuWireSend(HANDLE hPipe, const EMU_WIRE& msg, const void* pPayload)
+BOOL EmuWireSend(HANDLE hPipe, const EMU_WIRE& msg, const void* pPayload, DWORD dwTimeout)
 {
     std::vector<BYTE> buf(sizeof(EMU_WIRE) + msg.dwPayload);
     memcpy(buf.data(), &msg, sizeof(EMU_WIRE));
     if (msg.dwPayload > 0)
         memcpy(buf.data() + sizeof(EMU_WIRE), pPayload, msg.dwPayload);
-    return PipeIo(hPipe, TRUE, buf.data(), (DWORD)buf.size());
+    return PipeIo(hPipe, TRUE, buf.data(), (DWORD)buf.size(), dwTimeout);
 }
 
 BOOL EmuWireReceive(HANDLE hPipe, EMU_WIRE& msg, std::vector<BYTE>& payload)
@@ -68,7 +82,8 @@ struct CUsbEmuRemote::WAITER
     BOOL bDone;
 };
 
-CUsbEmuRemote::CUsbEmuRemote() : m_hPipe(INVALID_HANDLE_VALUE), m_hReceiver(NULL), m_dwNextId(1), m_hNotifier(NULL)
+CUsbEmuRemote::CUsbEmuRemote()
+    : m_hPipe(INVALID_HANDLE_VALUE), m_hReceiver(NULL), m_dwNextId(1), m_bLost(0), m_bClosing(0), m_hNotifier(NULL)
 {
     ::InitializeCriticalSection(&m_cs);
     ::InitializeCriticalSection(&m_csSend);
@@ -108,6 +123,8 @@ void CUsbEmuRemote::Disconnect()
 {
     if (m_hPipe == INVALID_HANDLE_VALUE)
         return;
+    // Our own end of the connection unplugs nothing.
+    ::InterlockedExchange(&m_bClosing, 1);
     // Cancel until the receiver has seen it (it may be between two reads).
     if (m_hReceiver != NULL) {
         do {
@@ -121,6 +138,11 @@ void CUsbEmuRemote::Disconnect()
     m_hPipe = INVALID_HANDLE_VALUE;
     ::LeaveCriticalSection(&m_csSend);
     FailAllPending();
+    ::EnterCriticalSection(&m_cs);
+    m_OpenPaths.clear();
+    ::LeaveCriticalSection(&m_cs);
+    ::InterlockedExchange(&m_bLost, 0);
+    ::InterlockedExchange(&m_bClosing, 0);
 }
 
 void CUsbEmuRemote::FailAllPending()
@@ -134,6 +156,25 @@ void CUsbEmuRemote::FailAllPending()
         UsbEmuSetResult(r.pOv, USBIO_ERR_DEVICE_GONE, 0);
     m_Reads.clear();
     ::LeaveCriticalSection(&m_cs);
+}
+
+void CUsbEmuRemote::ConnectionLost()
+{
+    if (::InterlockedCompareExchange(&m_bClosing, 0, 0) || ::InterlockedExchange(&m_bLost, 1))
+        return;
+    // As if each open tester had been unplugged: the program's own removal
+    // handling closes it and finds no tester left.
+    ::EnterCriticalSection(&m_cs);
+    if (!m_NotifyWindows.empty()) {
+        std::set<std::string> paths;
+        for (auto& [h, path] : m_OpenPaths)
+            if (paths.insert(path).second)
+                m_Events.emplace_back((WPARAM)DBT_DEVICEREMOVECOMPLETE, path);
+        if (!paths.empty())
+            ::SetEvent(m_hEventsReady);
+    }
+    ::LeaveCriticalSection(&m_cs);
+    FailAllPending();
 }
 
 DWORD WINAPI CUsbEmuRemote::ReceiverThread(void* p)
@@ -171,6 +212,8 @@ DWORD WINAPI CUsbEmuRemote::ReceiverThread(void* p)
         }
         ::LeaveCriticalSection(&pThis->m_cs);
     }
+    // The server ended (or Disconnect cancelled the read).
+    pThis->ConnectionLost();
     pThis->FailAllPending();
     return 0;
 }
@@ -179,7 +222,7 @@ BOOL CUsbEmuRemote::Transact(DWORD dwType, UINT64 qwHandle, DWORD dwCode, DWORD 
                              DWORD dwPayload, DWORD* pdwStatus, DWORD* pdwBytes, std::vector<BYTE>* pData,
                              UINT64* pqwHandle)
 {
-    if (m_hPipe == INVALID_HANDLE_VALUE)
+    if (m_hPipe == INVALID_HANDLE_VALUE || IsLost())
         return FALSE;
     WAITER w;
     w.hEvent = ::CreateEvent(NULL, TRUE, FALSE, NULL);
@@ -192,15 +235,23 @@ BOOL CUsbEmuRemote::Transact(DWORD dwType, UINT64 qwHandle, DWORD dwCode, DWORD 
     msg.dwSize = dwSize;
     msg.dwThread = ::GetCurrentThreadId();
     msg.dwPayload = dwPayload;
+    // Under the lock with the lost flag, so that a lost connection's failing
+    // of the pending calls cannot miss this one.
     ::EnterCriticalSection(&m_cs);
+    const BOOL bLost = IsLost();
     msg.dwId = m_dwNextId++;
-    m_Calls[msg.dwId] = &w;
+    if (!bLost)
+        m_Calls[msg.dwId] = &w;
     ::LeaveCriticalSection(&m_cs);
+    if (bLost) {
+        ::CloseHandle(w.hEvent);
+        return FALSE;
+    }
     ::EnterCriticalSection(&m_csSend);
-    BOOL ok = EmuWireSend(m_hPipe, msg, pPayload);
+    BOOL ok = EmuWireSend(m_hPipe, msg, pPayload, kAnswerTimeoutMs);
     ::LeaveCriticalSection(&m_csSend);
-    if (ok)
-        ::WaitForSingleObject(w.hEvent, INFINITE);
+    if (!ok || ::WaitForSingleObject(w.hEvent, kAnswerTimeoutMs) == WAIT_TIMEOUT)
+        ConnectionLost();
     ::EnterCriticalSection(&m_cs);
     m_Calls.erase(msg.dwId);
     ::LeaveCriticalSection(&m_cs);
@@ -282,11 +333,17 @@ HANDLE CUsbEmuRemote::OpenDevice(LPCSTR pszPath)
         ::SetLastError(st);
         return INVALID_HANDLE_VALUE;
     }
+    ::EnterCriticalSection(&m_cs);
+    m_OpenPaths[h] = pszPath;
+    ::LeaveCriticalSection(&m_cs);
     return (HANDLE)(UINT_PTR)h;
 }
 
 void CUsbEmuRemote::CloseDevice(HANDLE h)
 {
+    ::EnterCriticalSection(&m_cs);
+    m_OpenPaths.erase((UINT_PTR)h);
+    ::LeaveCriticalSection(&m_cs);
     Transact(EMUWIRE_CLOSE, (UINT_PTR)h, 0, 0, NULL, 0, NULL, NULL, NULL);
 }
 
@@ -311,7 +368,7 @@ BOOL CUsbEmuRemote::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwI
 BOOL CUsbEmuRemote::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
 {
     UsbEmuStartOp(pOv);
-    if (m_hPipe == INVALID_HANDLE_VALUE)
+    if (m_hPipe == INVALID_HANDLE_VALUE || IsLost())
         return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
     EMU_WIRE msg;
     memset(&msg, 0, sizeof(msg));
@@ -320,13 +377,18 @@ BOOL CUsbEmuRemote::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
     msg.dwSize = dwSize;
     msg.dwThread = ::GetCurrentThreadId();
     ::EnterCriticalSection(&m_cs);
+    const BOOL bLost = IsLost();
     msg.dwId = m_dwNextId++;
-    m_Reads[msg.dwId] = PENDING_READ{pOv, pBuffer, dwSize};
+    if (!bLost)
+        m_Reads[msg.dwId] = PENDING_READ{pOv, pBuffer, dwSize};
     ::LeaveCriticalSection(&m_cs);
+    if (bLost)
+        return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
     ::EnterCriticalSection(&m_csSend);
-    BOOL ok = EmuWireSend(m_hPipe, msg, NULL);
+    BOOL ok = EmuWireSend(m_hPipe, msg, NULL, kAnswerTimeoutMs);
     ::LeaveCriticalSection(&m_csSend);
     if (!ok) {
+        ConnectionLost();
         ::EnterCriticalSection(&m_cs);
         BOOL bMine = m_Reads.erase(msg.dwId) != 0;
         ::LeaveCriticalSection(&m_cs);

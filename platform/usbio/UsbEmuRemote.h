@@ -56,6 +56,10 @@ private:
     BOOL Transact(DWORD dwType, UINT64 qwHandle, DWORD dwCode, DWORD dwSize, const void* pPayload, DWORD dwPayload,
                   DWORD* pdwStatus, DWORD* pdwBytes, std::vector<BYTE>* pData, UINT64* pqwHandle = NULL);
     void FailAllPending();
+    // The server died or stopped answering: every call and read fails from
+    // now on, and the windows hear of each open tester's removal.
+    void ConnectionLost();
+    BOOL IsLost() const { return ::InterlockedCompareExchange(const_cast<LONG*>(&m_bLost), 0, 0) != 0; }
     static DWORD WINAPI ReceiverThread(void* p);
     static DWORD WINAPI NotifierThread(void* p);
     void StopNotifier();
@@ -68,6 +72,10 @@ private:
     struct WAITER;
     std::map<DWORD, WAITER*> m_Calls;
     std::map<DWORD, PENDING_READ> m_Reads;
+    // Device path of each open handle, for the removals of a lost connection.
+    std::map<UINT64, std::string> m_OpenPaths;
+    LONG m_bLost;
+    LONG m_bClosing;
     std::vector<std::pair<HWND, GUID>> m_NotifyWindows;
     std::deque<std::pair<WPARAM, std::string>> m_Events;
     HANDLE m_hEventsReady;

@@ -41,5 +41,5 @@ struct EMU_WIRE
 #pragma pack(pop)
 
 // Whole-message I/O on an overlapped pipe handle; FALSE when the pipe broke.
-BOOL EmuWireSend(HANDLE hPipe, const EMU_WIRE& msg, const void* pPayload);
+BOOL EmuWireSend(HANDLE hPipe, const EMU_WIRE& msg, const void* pPayload, DWORD dwTimeout = INFINITE);
 BOOL EmuWireReceive(HANDLE hPipe, EMU_WIRE& msg, std::vector<BYTE>& payload);

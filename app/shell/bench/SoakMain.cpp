@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 using namespace programtest;
@@ -437,9 +438,36 @@ struct CSoak : MonitorWindows
             nCount / kBusRate * 1000 + 60000);
         return nStreamed;
     }
+    // The frames the receive monitor stored, read once the probe frames of
+    // StartController are all in: its clicks may still wait at the transmit
+    // monitor when the first probe has come back. A column width posted to
+    // its list behind them shows when they are handled (the thread takes its
+    // posted messages in order), and the frames they sent then reach the
+    // receive monitor within its next posts: the count is read when it has
+    // stood still for a second after that. -1 when a step failed.
+    long StoredAfterProbes()
+    {
+        const HWND hList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
+        const int nWidth = (int)AskProgram(hList, LVM_GETCOLUMNWIDTH, 0, 0, -1);
+        if (nWidth < 0)
+            return -1;
+        ::PostMessageA(hList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(nWidth + 1, 0));
+        const bool bHandled = afxtest::PumpUntil(
+            [&] { return AskProgram(hList, LVM_GETCOLUMNWIDTH, 0, 0, -1) == nWidth + 1 || CrashBoxes(); }, 30000);
+        ::PostMessageA(hList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(nWidth, 0));
+        if (!bHandled)
+            return -1;
+        return WaitStoredUntil([](long) { return false; }, 1000, 60000);
+    }
     // Waits until the receive monitor has stored nExpected frames since
     // nStored0, or nothing more came for 3 s.
     void WaitStored(long nStored0, long long nExpected)
+    {
+        WaitStoredUntil([&](long n) { return n - nStored0 >= nExpected; }, 3000, 120000);
+    }
+    // Waits until bEnough says so of the receive monitor's count, or the count
+    // has stood still for dwStillMs; the count last read (-1 unreadable).
+    long WaitStoredUntil(const std::function<bool(long)>& bEnough, DWORD dwStillMs, DWORD dwMs)
     {
         long nLast = -2;
         ULONGLONG tLast = ::GetTickCount64();
@@ -450,9 +478,10 @@ struct CSoak : MonitorWindows
                     nLast = n;
                     tLast = ::GetTickCount64();
                 }
-                return n < 0 || n - nStored0 >= nExpected || ::GetTickCount64() - tLast > 3000 || CrashBoxes();
+                return n < 0 || bEnough(n) || ::GetTickCount64() - tLast >= dwStillMs || CrashBoxes();
             },
-            120000);
+            dwMs);
+        return nLast;
     }
 };
 
@@ -516,7 +545,7 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
     if (soak.Start("\"" + strCmt + "\"") && soak.Step(soak.WaitForFrames(), "the CAN monitors did not open")
         && soak.Step(afxtest::PumpUntil([&] { return soak.TxRows() == 2; }, 20000), "the transmit list did not show")
         && soak.Step(soak.StartController(), "the controller did not start")) {
-        const long nStored0 = soak.probe.RxStored();
+        const long nStored0 = soak.StoredAfterProbes();
         // The cyclic entry (5 frames, 10 ms apart) goes out during the stream.
         const DWORD nCount = kBusRate * nSeconds;
         soak.emu.Stream(kBusRate, nCount);

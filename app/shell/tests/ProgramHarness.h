@@ -297,6 +297,20 @@ public:
         ::DeleteFileA(strFile.c_str());
         return nAt != std::string::npos ? atoi(strInfo.c_str() + nAt + strKey.size()) : -1;
     }
+    // Ends it at once, as a crash would; TRUE when it is gone.
+    bool Kill()
+    {
+        ::TerminateProcess(m_pi.hProcess, 3);
+        return ::WaitForSingleObject(m_pi.hProcess, 10000) == WAIT_OBJECT_0;
+    }
+    // Stops (or resumes) every thread of it: an emulator that hangs.
+    bool Suspend(bool bSuspend)
+    {
+        typedef LONG(WINAPI * PROCESS_FN)(HANDLE);
+        auto pfn = (PROCESS_FN)(void (*)(void))::GetProcAddress(::GetModuleHandleA("ntdll.dll"),
+                                                                 bSuspend ? "NtSuspendProcess" : "NtResumeProcess");
+        return pfn != NULL && pfn(m_pi.hProcess) == 0;
+    }
     void Stop()
     {
         if (m_hWrite != NULL) {

@@ -211,6 +211,37 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The debug window shown by the main frame's command and brought to the
+// front; NULL when it did not come.
+HWND ShowDebugWindowInFront(CVelkProcess& velk)
+{
+    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
+    velk.Command(32797);
+    HWND hDebug = NULL;
+    if (!afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }))
+        return NULL;
+    ::SetForegroundWindow(hDebug);
+    return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000) ? hDebug : NULL;
+}
+
+// The program closes while the debug window's menu is open on the window's
+// own thread: the window goes, its thread ends and the close waits for it.
+TEST_F(ProgramTest, ProgramClosesWhileTheDebugWindowsMenuIsOpen)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    HWND hDebug = ShowDebugWindowInFront(velk);
+    ASSERT_NE(hDebug, nullptr);
+    HWND hBar = ::GetDlgItem(hDebug, 1320);
+    RECT rcBar;
+    ::GetWindowRect(hBar, &rcBar);
+    ClickAt(hBar, RECT{0, 0, 30, rcBar.bottom - rcBar.top});
+    const RECT rcMenu = WaitForPopupMenu(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcMenu)) << velk.OtherWindowsText();
+    EXPECT_TRUE(velk.CloseAndWait(60000)) << "still open: " << velk.OtherWindowsText();
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 // The debug window's menu is the toolkit's menu bar (control 1320), not a
 // menu of the window; its two panes scroll together whichever of them the
 // wheel, the scroll bar or the keyboard scrolls.
@@ -218,10 +249,8 @@ TEST_F(ProgramTest, DebugWindowPanesScrollTogetherUnderTheToolkitMenuBar)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
-    velk.Command(32797);
-    HWND hDebug = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
+    HWND hDebug = ShowDebugWindowInFront(velk);
+    ASSERT_NE(hDebug, nullptr);
     HWND hBar = ::GetDlgItem(hDebug, 1320);
     ASSERT_NE(hBar, nullptr);
     char szKlasse[64] = "";
@@ -239,8 +268,6 @@ TEST_F(ProgramTest, DebugWindowPanesScrollTogetherUnderTheToolkitMenuBar)
     EXPECT_EQ(rcCheck.top, rcBar.bottom);
     EXPECT_EQ(rcLinks.top, rcCheck.bottom);
     EXPECT_EQ(rcRechts.top, rcLinks.top);
-    ::SetForegroundWindow(hDebug);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000));
     // A click on the bar's "Debug Level" opens the toolkit's popup menu.
     ClickAt(hBar, RECT{0, 0, 30, rcBar.bottom - rcBar.top});
     const RECT rcMenu = WaitForPopupMenu(velk);
@@ -475,6 +502,45 @@ TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
         << "still open: " << velk.OtherWindowsText();
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The emulator process dies, or stops answering, while a measurement runs:
+// the program takes its tester as unplugged (the measurement ends, no tester
+// is offered), stays responsive and closes normally, nothing of it left
+// waiting for an answer that never comes.
+TEST_F(SharedTesterTest, AnEmulatorThatDiesOrHangsIsAnUnpluggedTester)
+{
+    for (const bool bKill : {true, false}) {
+        SCOPED_TRACE(bKill ? "killed" : "hung");
+        if (!bKill) {
+            // A new program on a new emulator (the first program has ended).
+            EndProcess(velk.m_pi, 99);
+            emu.Stop();
+            ASSERT_TRUE(emu.Start("71301-00/12345"));
+            ASSERT_TRUE(velk.Start("pipe", "/View=4", emu.m_strPipe.c_str()));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+        }
+        ASSERT_NO_FATAL_FAILURE(StartMeasuring());
+        ASSERT_TRUE(bKill ? emu.Kill() : emu.Suspend(true));
+        // The main window must answer: a program that hangs answers no button as enabled either.
+        auto answers = [&] {
+            DWORD_PTR r = 0;
+            return ::SendMessageTimeoutA(velk.m_hMain, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &r) != 0;
+        };
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                return answers() && velk.NoTakeOverQuestion() && !velk.ButtonEnabled(32978)
+                       && !velk.ButtonEnabled(32979) && !velk.ButtonEnabled(32980);
+            },
+            60000))
+            << "the program " << (answers() ? "still offers a measurement" : "does not answer");
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.OtherWindows() == 0; }, 20000))
+            << "still open: " << velk.OtherWindowsText();
+        EXPECT_TRUE(velk.CloseAndWait(60000)) << "the program did not end within 60 s of its close";
+        EXPECT_EQ(velk.ExitCode(), 0u);
+        if (!bKill)
+            emu.Suspend(false);
+    }
 }
 
 // Replugging after an unplug during a measurement opens the tester again,
