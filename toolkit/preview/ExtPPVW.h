@@ -14,6 +14,7 @@
 
 class CExtPPVW_HostWnd;
 class CExtPPVW_ContainerWnd;
+class CPrintDialog;
 
 class CExtPPVW_MetafileCache
 {
@@ -93,6 +94,8 @@ public:
     // Page start and end of the print job; a result below zero is a failure.
     virtual int PpvStartPage(CDC* pDC);
     virtual int PpvEndPage(CDC* pDC);
+    // Runs the print dialog DoPrint has filled in; IDOK or another answer.
+    virtual INT_PTR PpvPrintDialogModal(CPrintDialog& dlg);
 
     // True when the last print job ran through all its pages (not cancelled, no failure).
     bool LastJobCompleted() const { return m_bLastJobCompleted; }
@@ -100,6 +103,9 @@ public:
 
 protected:
     bool m_bLastJobCompleted;
+
+    // The print dialog over the print information: true for OK, with P holding its answer.
+    bool RunPrintDialog(CPrintInfo* P);
 };
 
 class CExtPPVW_HostWnd : public CExtNCSB<CScrollView>, public CExtPmBridge

@@ -217,6 +217,39 @@ int CExtPPVW_Printable::PpvEndPage(CDC* pDC)
     return ::EndPage(pDC->GetSafeHdc());
 }
 
+INT_PTR CExtPPVW_Printable::PpvPrintDialogModal(CPrintDialog& dlg)
+{
+    return dlg.DoModal();
+}
+
+bool CExtPPVW_Printable::RunPrintDialog(CPrintInfo* P)
+{
+    // The framework's hook for the print and the setup dialog comes with the dialog object.
+    CPrintDialog dlg(FALSE, 0, GetPreviewParent());
+    PRINTDLG& pd = dlg.m_pd;
+    const PRINTDLG pdHooks = pd;
+    pd = P->m_pd;
+    pd.lStructSize = sizeof(pd);
+    pd.hInstance = AfxGetInstanceHandle();
+    pd.lpfnPrintHook = pdHooks.lpfnPrintHook;
+    pd.lpfnSetupHook = pdHooks.lpfnSetupHook;
+    pd.lCustData = pdHooks.lCustData;
+    pd.Flags = PD_NOSELECTION | PD_COLLATE | PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK | PD_USEDEVMODECOPIES
+               | PD_DISABLEPRINTTOFILE | PD_HIDEPRINTTOFILE;
+    pd.hDC = NULL;
+    const INT_PTR nResult = PpvPrintDialogModal(dlg);
+    if (nResult == IDOK) {
+        if (pd.hDC != NULL && pd.hDC != P->m_pd.hDC && P->m_pd.hDC != NULL) {
+            m_pWndHost->m_dcPrinter.Detach();
+            ::DeleteDC(P->m_pd.hDC);
+        }
+        P->m_pd = pd;
+    }
+    // The device handles stay with the print information, not with the dialog object.
+    pd.hDevMode = pd.hDevNames = NULL;
+    return nResult == IDOK;
+}
+
 bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
 {
     m_bLastJobCompleted = false;
@@ -262,23 +295,8 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         AfxFormatString1(strPort, IDS_EXT_PPVW_TO_FILE, strOutput);
     else
         AfxFormatString1(strPort, IDS_EXT_PPVW_ON_PORT, strPortName);
-    if (bShowPrintDialog) {
-        PRINTDLG pd = P->m_pd;
-        pd.lStructSize = sizeof(pd);
-        pd.hInstance = AfxGetInstanceHandle();
-        pd.Flags = PD_NOSELECTION | PD_COLLATE | PD_RETURNDC | PD_USEDEVMODECOPIES | PD_DISABLEPRINTTOFILE
-                   | PD_HIDEPRINTTOFILE;
-        pd.hDC = NULL;
-        CWnd* pParent = GetPreviewParent();
-        pd.hwndOwner = pParent != NULL ? pParent->GetSafeHwnd() : NULL;
-        if (!::PrintDlg(&pd))
-            return false;
-        if (pd.hDC != NULL && pd.hDC != P->m_pd.hDC && P->m_pd.hDC != NULL) {
-            m_pWndHost->m_dcPrinter.Detach();
-            ::DeleteDC(P->m_pd.hDC);
-        }
-        P->m_pd = pd;
-    }
+    if (bShowPrintDialog && !RunPrintDialog(P))
+        return false;
     HDC hDC = P->m_pd.hDC;
     if (hDC == NULL)
         return false;
@@ -320,10 +338,10 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
             m_pWndHost->ClosePreview();
         return false;
     }
+    // Both ends within the document; a last page of 0xFFFF (unknown) leaves the end to the view.
     UINT nFrom = P->GetFromPage(), nTo = P->GetToPage();
     nFrom = max(P->GetMinPage(), min(P->GetMaxPage(), nFrom));
-    if (nTo != 0xFFFF)
-        nTo = max(P->GetMinPage(), min(P->GetMaxPage(), nTo));
+    nTo = max(P->GetMinPage(), min(P->GetMaxPage(), nTo));
     const int nStep = nTo < nFrom ? -1 : 1;
     const UINT nEnd = nTo == 0xFFFF ? 0xFFFF : (UINT)((int)nTo + nStep);
     CString strPageFormat = LoadText(IDS_EXT_PPVW_PAGE_NUM);

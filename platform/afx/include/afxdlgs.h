@@ -23,10 +23,23 @@ class CCommonDialog : public CDialog
 public:
     explicit CCommonDialog(CWnd* pParentWnd);
 
+    // The system dialog's WM_INITDIALOG as its hook procedure gets it: the first dialog is
+    // subclassed to this object (its message map sees what follows) and initialised;
+    // every dialog, also a second one it opens, is centred on its owner.
+    BOOL HookInitDialog(HWND hWnd);
+
 protected:
     // The owner for the system's dialog: the parent's top-level window, else the main window.
     HWND GetOwnerHwnd() const;
+
+    // OK (after UpdateData) and Cancel go on to the system dialog, which ends itself.
+    virtual void OnOK() override;
+    virtual void OnCancel() override;
 };
+
+// The hook procedure of the print and print-setup dialogs; the PRINTDLG's lCustData
+// is the CCommonDialog object.
+UINT_PTR CALLBACK AfxPrintDialogHook(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 /////////////////////////////////////////////////////////////////////////////
 // CFileDialog
@@ -77,6 +90,8 @@ public:
                           CWnd* pParentWnd = NULL);
     virtual ~CPrintDialog();
 
+    // PD_ENABLEPRINTHOOK and PD_ENABLESETUPHOOK with AfxPrintDialogHook are set by the
+    // constructor; a caller that clears them runs the system dialog without this object.
     PRINTDLG& m_pd;
 
     virtual INT_PTR DoModal() override;

@@ -21,6 +21,52 @@ HWND CCommonDialog::GetOwnerHwnd() const
     return hWnd;
 }
 
+namespace {
+
+void CenterOnOwner(HWND hWnd)
+{
+    HWND hWndOwner = ::GetWindow(hWnd, GW_OWNER);
+    CWnd::FromHandle(hWnd)->CenterWindow(hWndOwner != nullptr ? CWnd::FromHandle(hWndOwner) : nullptr);
+}
+
+} // namespace
+
+BOOL CCommonDialog::HookInitDialog(HWND hWnd)
+{
+    if (m_hWnd != nullptr) {
+        // A dialog the first one opens (the setup dialog of the print dialog).
+        CenterOnOwner(hWnd);
+        return TRUE;
+    }
+    if (!SubclassWindow(hWnd))
+        return TRUE;
+    BOOL bResult = OnInitDialog();
+    CenterOnOwner(hWnd);
+    return bResult;
+}
+
+void CCommonDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    Default();
+}
+
+void CCommonDialog::OnCancel()
+{
+    Default();
+}
+
+UINT_PTR CALLBACK AfxPrintDialogHook(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
+{
+    // Later messages reach the object through its subclassing before the dialog's own
+    // procedure calls this hook; the hook leaves them to that procedure.
+    if (message != WM_INITDIALOG || lParam == 0)
+        return 0;
+    auto* pDlg = reinterpret_cast<CCommonDialog*>(reinterpret_cast<const PRINTDLG*>(lParam)->lCustData);
+    return pDlg != nullptr ? pDlg->HookInitDialog(hWnd) : TRUE;
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // CFileDialog
 
@@ -173,7 +219,10 @@ CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd
 {
     memset(&m_pdActual, 0, sizeof(m_pdActual));
     m_pd.lStructSize = sizeof(m_pdActual);
-    m_pd.Flags = dwFlags;
+    m_pd.Flags = dwFlags | PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK;
+    m_pd.lpfnPrintHook = AfxPrintDialogHook;
+    m_pd.lpfnSetupHook = AfxPrintDialogHook;
+    m_pd.lCustData = reinterpret_cast<LPARAM>(this);
     if (bPrintSetupOnly)
         m_pd.Flags |= PD_PRINTSETUP;
     else
@@ -197,9 +246,13 @@ CPrintDialog::~CPrintDialog()
 INT_PTR CPrintDialog::DoModal()
 {
     m_pd.hwndOwner = GetOwnerHwnd();
+    m_pd.lCustData = reinterpret_cast<LPARAM>(this);
     BOOL bResult = ::PrintDlg(&m_pd);
     if (!bResult && ::CommDlgExtendedError() != 0)
         TRACE("CPrintDialog: the system dialog failed (error 0x%X).\n", ::CommDlgExtendedError());
+    // Its window went with WM_NCDESTROY; a dialog that never got that far leaves none attached.
+    if (m_hWnd != nullptr)
+        UnsubclassWindow();
     return bResult ? IDOK : IDCANCEL;
 }
 

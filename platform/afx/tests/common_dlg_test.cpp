@@ -1,5 +1,7 @@
-// The system's file and print dialogs, run without hook procedures and driven
-// by a second thread that finds the dialog, types a name and presses a button.
+// The system's file and print dialogs, driven by a second thread that finds the
+// dialog, types a name and presses a button. The file dialogs run without a hook
+// procedure; the print and setup dialogs run with the framework's hook, which
+// hands them to their dialog object and centres them on their owner.
 #include <afxwin.h>
 #include <afxdlgs.h>
 #include <gtest/gtest.h>
@@ -152,7 +154,6 @@ TEST(CommonDialogDriven, PrintDialogOkGivesThePrinterAndItsDC)
             << "No printer in this prefix (tools/cups-env did not start CUPS): the print dialog is not tested.";
 
     CPrintDialog dlg(FALSE);
-    EXPECT_EQ(dlg.m_pd.Flags & PD_ENABLEPRINTHOOK, 0u);
     CDialogDriver driver(::GetCurrentThreadId(), [](HWND hDlg) { TypeAndPress(hDlg, CString(), IDOK); });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(driver.Acted());
@@ -169,4 +170,102 @@ TEST(CommonDialogDriven, PrintDialogOkGivesThePrinterAndItsDC)
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_TRUE(driver2.Acted());
     EXPECT_EQ(cancelled.GetPrinterDC(), nullptr);
+}
+
+namespace {
+
+// Records what the object sees of the system dialog it runs.
+class CRecordingPrintDialog : public CPrintDialog
+{
+public:
+    using CPrintDialog::CPrintDialog;
+    int nInits = 0, nOKs = 0, nCancels = 0;
+    HWND hWndAtInit = nullptr;
+    RECT rcAtEnd = {};
+    BOOL OnInitDialog() override
+    {
+        ++nInits;
+        hWndAtInit = m_hWnd;
+        return CPrintDialog::OnInitDialog();
+    }
+    void OnOK() override
+    {
+        ++nOKs;
+        GetWindowRect(&rcAtEnd);
+        CPrintDialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        ++nCancels;
+        GetWindowRect(&rcAtEnd);
+        CPrintDialog::OnCancel();
+    }
+};
+
+} // namespace
+
+TEST(CommonDialogDriven, PrintAndSetupDialogsRunThroughTheirObjectCentredOnTheOwner)
+{
+    ClearCurrentMessage clearMsg;
+    CPrintDialog probe(FALSE);
+    if (!probe.GetDefaults())
+        GTEST_SKIP()
+            << "No printer in this prefix (tools/cups-env did not start CUPS): the print dialog is not tested.";
+
+    // An owner off the screen's centre, so that centring on it shows.
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), _T("Druckdialog-Besitzer"), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               20, 30, 760, 620, nullptr, nullptr));
+    RECT rcOwner;
+    owner.GetWindowRect(&rcOwner);
+    struct Case
+    {
+        BOOL bSetupOnly;
+        int nButton;
+        INT_PTR nResult;
+        bool bDC;
+    };
+    const Case cases[] = {
+        {FALSE, IDOK, IDOK, true},
+        {FALSE, IDCANCEL, IDCANCEL, false},
+        {TRUE, IDOK, IDOK, false},
+        {TRUE, IDCANCEL, IDCANCEL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "setup " << c.bSetupOnly << ", button " << c.nButton);
+        CRecordingPrintDialog dlg(
+            c.bSetupOnly, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+            &owner);
+        EXPECT_EQ(dlg.m_pd.Flags & (PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK),
+                  (DWORD)(PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK));
+        HWND hDriven = nullptr;
+        const int nButton = c.nButton;
+        CDialogDriver driver(::GetCurrentThreadId(), [&](HWND hDlg) {
+            hDriven = hDlg;
+            TypeAndPress(hDlg, CString(), nButton);
+        });
+        ASSERT_EQ(dlg.DoModal(), c.nResult);
+        ASSERT_TRUE(driver.Acted());
+        // The object had the dialog from its WM_INITDIALOG on, and its button through the message map.
+        EXPECT_EQ(dlg.nInits, 1);
+        EXPECT_EQ(dlg.hWndAtInit, hDriven);
+        EXPECT_EQ(dlg.nOKs, c.nButton == IDOK ? 1 : 0);
+        EXPECT_EQ(dlg.nCancels, c.nButton == IDCANCEL ? 1 : 0);
+        EXPECT_EQ(dlg.m_hWnd, nullptr);
+        EXPECT_EQ(CWnd::FromHandlePermanent(hDriven), nullptr);
+        // Centred on the owner (the dialog is smaller than the owner and lies inside the screen).
+        const RECT& r = dlg.rcAtEnd;
+        EXPECT_GT(r.right - r.left, 100);
+        EXPECT_LE(r.right - r.left, rcOwner.right - rcOwner.left);
+        EXPECT_NEAR((r.left + r.right) / 2, (rcOwner.left + rcOwner.right) / 2, 1);
+        EXPECT_NEAR((r.top + r.bottom) / 2, (rcOwner.top + rcOwner.bottom) / 2, 1);
+        HDC hDC = dlg.GetPrinterDC();
+        EXPECT_EQ(hDC != nullptr, c.bDC);
+        if (hDC != nullptr) {
+            EXPECT_EQ(::GetDeviceCaps(hDC, TECHNOLOGY), DT_RASPRINTER);
+            EXPECT_STREQ(dlg.GetDeviceName(), "VELK-Print");
+            ::DeleteDC(hDC);
+        }
+    }
+    owner.DestroyWindow();
 }

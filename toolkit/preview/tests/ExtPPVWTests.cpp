@@ -1,12 +1,14 @@
 // The print preview: the page metafile cache, the page host's zoom table,
 // a three-page document shown in the preview (paged, laid out, zoomed by real
 // clicks), printed through the prefix's CUPS test printer with three pages in
-// the PostScript, a printer that fails in the middle of a job, the label
+// the PostScript, a printer that fails in the middle of a job, the page range
+// of a job (also backwards), the print dialog a job shows first, the label
 // button that never fades, and an MDI child whose messages the menu bar eats
 // while it shows a preview.
 #include <gtest/gtest.h>
 
 #include <afxdlgs.h>
+#include <dlgs.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "toolkit/windows/tests/TestUtil.h"
 #include "../../controls/tests/ExtLabelEditTestUtil.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/WindowDriver.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/preview/ExtPPVW.h"
 #include "toolkit/preview/ExtBarLabelButton.h"
@@ -133,18 +136,50 @@ public:
     PreviewApp() : CWinApp(_T("VELK")) {}
 };
 
-// A view with a three-page document.
+// What the print dialog was given when DoPrint ran it.
+struct PrintDialogSeen
+{
+    PRINTDLG pd = {};
+    const CPrintDialog* pObject = nullptr;
+    INT_PTR nResult = 0;
+};
+
+// A view with a three-page document (or the pages and range a test gives).
 class ThreePageView : public CExtPPVW<CScrollView>
 {
 public:
     std::vector<UINT> printed;
     UINT nFailAtPage = 0;
     std::vector<UINT> errors;
+    UINT nMaxPage = 3;
+    bool bPageRange = false; // print nFromPage .. nToPage
+    UINT nFromPage = 0, nToPage = 0;
+    UINT nStopAtPage = 0; // the view ends the job on reaching it
+    std::vector<PrintDialogSeen> dialogs;
     bool PreparePrinting(CPrintInfo* pInfo) override
     {
         pInfo->SetMinPage(1);
-        pInfo->SetMaxPage(3);
+        pInfo->SetMaxPage(nMaxPage);
+        if (bPageRange) {
+            pInfo->m_pd.Flags |= PD_PAGENUMS;
+            pInfo->m_pd.nFromPage = (WORD)nFromPage;
+            pInfo->m_pd.nToPage = (WORD)nToPage;
+        }
         return CExtPPVW_Printable::PreparePrinting(pInfo);
+    }
+    void OnPpvPrepareDC(CDC*, CPrintInfo* pInfo) override
+    {
+        if (nStopAtPage != 0 && pInfo->m_nCurPage == nStopAtPage)
+            pInfo->m_bContinuePrinting = FALSE;
+    }
+    INT_PTR PpvPrintDialogModal(CPrintDialog& dlg) override
+    {
+        PrintDialogSeen seen;
+        seen.pd = dlg.m_pd;
+        seen.pObject = &dlg;
+        seen.nResult = CExtPPVW_Printable::PpvPrintDialogModal(dlg);
+        dialogs.push_back(seen);
+        return seen.nResult;
     }
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
@@ -553,6 +588,110 @@ TEST(ExtPPVW, APrinterFailingMidJobAbortsAndReports)
     // Nothing reaches the printer as a finished job.
     afxtest::PumpUntil([&] { return FileExists(strJob); }, 4000);
     EXPECT_FALSE(FileExists(strJob));
+}
+
+TEST(ExtPPVW, PagesArePrintedFromTheFirstToTheLastOfTheRangeEvenBackwards)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    struct Case
+    {
+        const char* pszName;
+        UINT nMaxPage;
+        bool bPageRange;
+        UINT nFrom, nTo, nStopAt;
+        std::vector<UINT> pages;
+    };
+    const Case cases[] = {
+        {"all pages", 5, false, 0, 0, 0, {1, 2, 3, 4, 5}},
+        {"backwards", 5, true, 5, 2, 0, {5, 4, 3, 2}},
+        {"one page", 5, true, 3, 3, 0, {3}},
+        {"ends beyond the document", 5, true, 2, 9, 0, {2, 3, 4, 5}},
+        {"to 0xFFFF in a known document", 5, true, 4, 0xFFFF, 0, {4, 5}},
+        {"to 0xFFFF, the view ends it", 0xFFFF, true, 2, 0xFFFF, 4, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        PreviewFixture f;
+        if (!HasPrinter())
+            GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+        ASSERT_TRUE(f.Open());
+        f.view.nMaxPage = c.nMaxPage;
+        f.view.bPageRange = c.bPageRange;
+        f.view.nFromPage = c.nFrom;
+        f.view.nToPage = c.nTo;
+        f.view.nStopAtPage = c.nStopAt;
+        f.Command(ID_FILE_PRINT);
+        EXPECT_EQ(f.view.printed, c.pages);
+        EXPECT_TRUE(f.view.LastJobCompleted());
+        EXPECT_TRUE(f.view.dialogs.empty()); // the view's print command shows none by default
+        EXPECT_TRUE(f.view.m_pWndHost == NULL);
+        EXPECT_EQ(f.view.m_nPpvOptions & CExtPPVW_Printable::PPV_PRINTING, 0);
+        EXPECT_TRUE(f.frame.IsWindowEnabled());
+    }
+}
+
+TEST(ExtPPVW, ThePrintDialogIsHookedCentredOnTheFrameAndItsAnswerDecidesTheJob)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    struct Case
+    {
+        int nButton;
+        std::vector<UINT> pages;
+    };
+    const Case cases[] = {
+        {IDOK, {1, 2, 3}},
+        {IDCANCEL, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nButton);
+        PreviewFixture f;
+        if (!HasPrinter())
+            GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+        ASSERT_TRUE(f.Open());
+        f.view.m_nPpvOptions |= CExtPPVW_Printable::PPV_DIALOG_FROM_VIEW;
+        RECT rcDlg = {};
+        bool bPrintToFileShown = true, bSelectionEnabled = true;
+        const int nButton = c.nButton;
+        afxtest::WindowDriver driver(
+            ::GetCurrentThreadId(), "#32770",
+            [&](HWND hDlg) {
+                ::GetWindowRect(hDlg, &rcDlg);
+                bPrintToFileShown = ::IsWindowVisible(::GetDlgItem(hDlg, chx1)) != FALSE;
+                bSelectionEnabled = ::IsWindowEnabled(::GetDlgItem(hDlg, rad2)) != FALSE;
+                if (nButton == IDOK) {
+                    std::string shot = ShotPath("print-dialog.bmp");
+                    if (!shot.empty())
+                        SaveWindowShot(hDlg, shot);
+                }
+                ::PostMessage(hDlg, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, nButton));
+            },
+            100);
+        f.Command(ID_FILE_PRINT);
+        ASSERT_TRUE(driver.Acted());
+        ASSERT_EQ(f.view.dialogs.size(), 1u);
+        const PrintDialogSeen& seen = f.view.dialogs[0];
+        EXPECT_EQ(seen.pd.Flags,
+                  (DWORD)(PD_NOSELECTION | PD_COLLATE | PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK
+                          | PD_USEDEVMODECOPIES | PD_DISABLEPRINTTOFILE | PD_HIDEPRINTTOFILE));
+        EXPECT_TRUE(seen.pd.lpfnPrintHook == AfxPrintDialogHook);
+        EXPECT_TRUE(seen.pd.lpfnSetupHook == AfxPrintDialogHook);
+        EXPECT_EQ(seen.pd.lCustData, (LPARAM)seen.pObject);
+        EXPECT_EQ(seen.pd.hInstance, AfxGetInstanceHandle());
+        EXPECT_EQ(seen.pd.nMinPage, 1);
+        EXPECT_EQ(seen.pd.nMaxPage, 3);
+        EXPECT_EQ(seen.nResult, nButton);
+        // What the flags and the hook make of the dialog.
+        EXPECT_FALSE(bPrintToFileShown);
+        EXPECT_FALSE(bSelectionEnabled);
+        RECT rcFrame;
+        f.frame.GetWindowRect(&rcFrame);
+        EXPECT_NEAR((rcDlg.left + rcDlg.right) / 2, (rcFrame.left + rcFrame.right) / 2, 1);
+        EXPECT_NEAR((rcDlg.top + rcDlg.bottom) / 2, (rcFrame.top + rcFrame.bottom) / 2, 1);
+        EXPECT_EQ(f.view.printed, c.pages);
+        EXPECT_EQ(f.view.LastJobCompleted(), nButton == IDOK);
+        EXPECT_TRUE(f.view.m_pWndHost == NULL);
+        EXPECT_TRUE(f.frame.IsWindowEnabled());
+    }
 }
 
 TEST(ExtBarLabelButton, NeverFadesWhereItsNeighbourDoes)
