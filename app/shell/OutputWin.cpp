@@ -269,11 +269,13 @@ LRESULT COutputWinDlg::OnScrollUpdate(WPARAM wParam, LPARAM lParam)
 
 IMPLEMENT_DYNCREATE(COutputWin, CWinThread)
 
-COutputWin::COutputWin() : m_hReady(NULL), m_pQueueLeft(new CVELKLogQueue), m_pQueueRight(new CVELKLogQueue)
+COutputWin::COutputWin()
+    : m_pDlg(NULL), m_hReady(NULL), m_pQueueLeft(new CVELKLogQueue), m_pQueueRight(new CVELKLogQueue)
 {}
 
 COutputWin::~COutputWin()
 {
+    delete m_pDlg;
     delete m_pQueueLeft;
     delete m_pQueueRight;
 }
@@ -284,17 +286,21 @@ BOOL COutputWin::InitInstance()
     // that the start-up sees the thread end instead of waiting for ever).
     m_bAutoDelete = FALSE;
     m_pMainWnd = NULL;
-    m_Dlg.SetQueues(m_pQueueLeft, m_pQueueRight);
-    if (!m_Dlg.Create(IDD_VELK_OUTPUTWIN, NULL))
+    m_pDlg = new COutputWinDlg;
+    m_pDlg->SetQueues(m_pQueueLeft, m_pQueueRight);
+    if (!m_pDlg->Create(IDD_VELK_OUTPUTWIN, NULL))
         return FALSE;
-    m_pMainWnd = &m_Dlg;
-    m_hReady = m_Dlg.GetSafeHwnd();
+    m_pMainWnd = m_pDlg;
+    m_hReady = m_pDlg->GetSafeHwnd();
     return TRUE;
 }
 
 int COutputWin::ExitInstance()
 {
     m_hReady = NULL;
+    m_pMainWnd = NULL;
+    delete m_pDlg;
+    m_pDlg = NULL;
     return CWinThread::ExitInstance();
 }
 

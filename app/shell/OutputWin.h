@@ -92,7 +92,10 @@ public:
     // The notification message the queues post to the dialog.
     static UINT GetQueueMessage();
 
-    COutputWinDlg m_Dlg;
+    // Made and deleted on the window's own thread: the toolkit lists a bar
+    // with the thread that constructs it, and that thread's menu tracking
+    // resets the bar's menu button (NULL before InitInstance and after ExitInstance).
+    COutputWinDlg* m_pDlg;
 
 protected:
     volatile HWND m_hReady;

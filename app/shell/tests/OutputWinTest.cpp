@@ -31,9 +31,22 @@ struct OutputWinTest : ::testing::Test
         if (pWin != nullptr)
             pWin->Close();
     }
-    CString Left() { return PaneText(pWin->m_Dlg.m_Left); }
-    CString Right() { return PaneText(pWin->m_Dlg.m_Right); }
+    CString Left() { return PaneText(pWin->m_pDlg->m_Left); }
+    CString Right() { return PaneText(pWin->m_pDlg->m_Right); }
 };
+
+// The window's thread makes the dialog, so its menu bar is one of that
+// thread's bars, not of the thread that started it: the starter's menu
+// tracking must not reach it, the window thread's must reset it.
+TEST_F(OutputWinTest, MenuBarBelongsToTheWindowsThread)
+{
+    ASSERT_NE(pWin->m_pDlg, nullptr);
+    CExtControlBar* pBar = &pWin->m_pDlg->m_wndMenuBar;
+    ASSERT_NE(pBar->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(::GetWindowThreadProcessId(pBar->GetSafeHwnd(), nullptr), pWin->m_nThreadID);
+    for (INT_PTR i = 0; i < CExtControlBar::g_arrLiveBars.GetSize(); ++i)
+        EXPECT_NE(CExtControlBar::g_arrLiveBars[i], pBar) << i;
+}
 
 TEST_F(OutputWinTest, PrintBalancesTheOtherPaneLineForLine)
 {
@@ -48,7 +61,7 @@ TEST_F(OutputWinTest, PrintBalancesTheOtherPaneLineForLine)
 
 TEST_F(OutputWinTest, UncheckedPaneDropsTextAndBalancing)
 {
-    ::SendMessage(pWin->m_Dlg.m_CheckPC.GetSafeHwnd(), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessage(pWin->m_pDlg->m_CheckPC.GetSafeHwnd(), BM_SETCHECK, BST_UNCHECKED, 0);
     pWin->SendToWindow(WM_USER_PRINT_OUT1, 0, (LPARAM) "a\nb\n");
     EXPECT_STREQ(Left(), "");
     EXPECT_STREQ(Right(), "");
@@ -69,7 +82,7 @@ TEST_F(OutputWinTest, QueuedTextArrivesWithoutBlockingTheWriter)
 
 TEST_F(OutputWinTest, FullPaneLosesItsOldestCharactersFirst)
 {
-    CEdit& pane = pWin->m_Dlg.m_Left;
+    CEdit& pane = pWin->m_pDlg->m_Left;
     // Lines of 64 characters up to the point where the pane makes room.
     std::string big;
     while (big.size() < 0x80000 - 2048)

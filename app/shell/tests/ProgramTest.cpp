@@ -127,6 +127,12 @@ TEST_F(ProgramTest, SystemMenuSizeLeavesTheFixedFrameAlone)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// The debug window's title in the tested language.
+std::string DebugWindowTitle()
+{
+    return Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
+}
+
 // The whole text of a pane of the program (an edit control).
 std::string PaneText(HWND hEdit)
 {
@@ -152,7 +158,7 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
+    const std::string strTitle = DebugWindowTitle();
     EXPECT_EQ(velk.FindWindowTitled(strTitle), nullptr);
     auto pressCtrlAltO = [&] {
         if (!BringToFront(velk))
@@ -215,10 +221,9 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
 // front; NULL when it did not come.
 HWND ShowDebugWindowInFront(CVelkProcess& velk)
 {
-    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
     velk.Command(32797);
     HWND hDebug = NULL;
-    if (!afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }))
+    if (!afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(DebugWindowTitle())) != NULL; }))
         return NULL;
     ::SetForegroundWindow(hDebug);
     return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000) ? hDebug : NULL;
@@ -972,15 +977,16 @@ std::string DebugLevelMark(const RECT& rcMenu)
 }
 
 // Opens the debug window and, with a click on its menu bar, its "Debug Level"
-// menu; gives the menu's mark (DebugLevelMark) and closes the menu again.
-// (The bar opens its menu at the first click only: the tests open it once.)
-std::string DebugLevelMenuMark(CVelkProcess& velk)
+// menu; gives the menu's rectangle once it is drawn, empty (with the reason
+// in strWhy) when no menu came.
+RECT OpenDebugLevelMenu(CVelkProcess& velk, std::string& strWhy)
 {
-    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
     velk.Command(32797);
     HWND hDebug = NULL;
-    if (!afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }))
-        return "no debug window";
+    if (!afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(DebugWindowTitle())) != NULL; })) {
+        strWhy = "no debug window";
+        return RECT{};
+    }
     HWND hBar = ::GetDlgItem(hDebug, 1320);
     const RECT rcBar = WindowRect(hBar);
     ::SetForegroundWindow(hDebug);
@@ -988,9 +994,20 @@ std::string DebugLevelMenuMark(CVelkProcess& velk)
     ClickAt(hBar, RECT{0, 0, 30, rcBar.bottom - rcBar.top});
     const RECT rcMenu = WaitForPopupMenu(velk);
     if (::IsRectEmpty(&rcMenu))
-        return "no menu: " + velk.OtherWindowsText();
-    // (Drawn once it stands still.)
-    afxtest::PumpFor(300);
+        strWhy = "no menu: " + velk.OtherWindowsText();
+    else
+        afxtest::PumpFor(300); // drawn once it stands still
+    return rcMenu;
+}
+
+// Opens the debug window's "Debug Level" menu (OpenDebugLevelMenu), gives its
+// mark (DebugLevelMark) and closes the menu again with Escape.
+std::string DebugLevelMenuMark(CVelkProcess& velk)
+{
+    std::string strWhy;
+    const RECT rcMenu = OpenDebugLevelMenu(velk, strWhy);
+    if (::IsRectEmpty(&rcMenu))
+        return strWhy;
     const std::string strMarke = DebugLevelMark(rcMenu);
     SaveShot(NULL, "debug-level-menu");
     PressKey(VK_ESCAPE);
@@ -1002,11 +1019,34 @@ std::string DebugLevelMenuMark(CVelkProcess& velk)
 // The debug window's "Debug Level" menu marks the level that the model holds:
 // the emulated tester's 2 at first; a level set with the command that its
 // items send (to the main frame) is marked at once, although the tester's
-// status does not change with it.
+// status does not change with it. The bar opens the menu at every click: after
+// it was closed with Escape and after one of its items was chosen.
 TEST_F(SharedTesterTest, DebugWindowMarksTheLevelJustSet)
 {
     velk.Command(32794);
     EXPECT_EQ(DebugLevelMenuMark(velk), "4");
+    EXPECT_EQ(DebugLevelMenuMark(velk), "4");
+
+    // Level 1 chosen with a click on its item.
+    std::string strWhy;
+    const RECT rcMenu = OpenDebugLevelMenu(velk, strWhy);
+    ASSERT_FALSE(::IsRectEmpty(&rcMenu)) << strWhy;
+    const std::vector<std::pair<int, int>> zeilen = DebugLevelRows(rcMenu, ScreenPixels(rcMenu));
+    ASSERT_EQ(zeilen.size(), 6u);
+    HWND hMenu = ShownPopupMenu(velk);
+    POINT pt = {rcMenu.left + 42, rcMenu.top + (zeilen[1].first + zeilen[1].second) / 2};
+    ::ScreenToClient(hMenu, &pt);
+    ClickAt(hMenu, RECT{pt.x - 1, pt.y - 1, pt.x + 2, pt.y + 2});
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
+    HWND hLinks = ::GetDlgItem(velk.FindWindowTitled(DebugWindowTitle()), 1023);
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return PaneText(hLinks).find("VELKWriteDebugLevel(1) ... OK\r\n") != std::string::npos; }, 10000))
+        << PaneText(hLinks);
+    // The main thread marks the level after the write that logged the line:
+    // its answer to a message sent now comes after that.
+    DWORD_PTR r = 0;
+    ASSERT_TRUE(::SendMessageTimeoutA(velk.m_hMain, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &r));
+    EXPECT_EQ(DebugLevelMenuMark(velk), "1");
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
