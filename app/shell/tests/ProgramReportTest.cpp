@@ -635,7 +635,12 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     const int nItem = ComboFind(hMessung, "Halle 9");
     ASSERT_GE(nItem, 0);
     ::SendMessageA(hMessung, CB_SETCURSEL, nItem, 0);
-    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1069, CBN_SELCHANGE), (LPARAM)hMessung);
+    // Sent, not posted: the page refills the node choice for the measurement,
+    // and a later node selection sent to it would otherwise come first (the
+    // program takes sent messages before posted ones) and be undone.
+    DWORD_PTR nResult = 0;
+    ASSERT_TRUE(::SendMessageTimeoutA(hPage, WM_COMMAND, MAKEWPARAM(1069, CBN_SELCHANGE), (LPARAM)hMessung,
+                                      SMTO_NORMAL, 20000, &nResult));
     ::SetForegroundWindow(hSheet);
     afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hSheet; }, 5000);
     HWND hVorschau = ::GetDlgItem(hPage, 1297);
