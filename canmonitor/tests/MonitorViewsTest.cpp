@@ -21,6 +21,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/tests/MenuTestUtil.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/ListCtrlEx.h"
 
@@ -515,9 +516,9 @@ CExtPopupMenuWnd* RightClick(POINT pt)
     // The click before is no first click of a double click.
     PumpFor((DWORD)::GetDoubleClickTime() + 100);
     Click(pt, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    Pump([] { return ShownMenu() != nullptr; }, 3000);
-    // (the menu's opening animation ends before items are read and clicked)
-    PumpFor(150);
+    // Items are read and clicked once the menu has finished opening: before
+    // that it ignores keys and clicks.
+    Pump([] { return ShownMenu() != nullptr && menutest::IsOpened(); });
     return ShownMenu();
 }
 

@@ -1167,8 +1167,32 @@ inline HWND ShownPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> other
     return NULL;
 }
 
-// Waits for the popup menu and gives its window rectangle once it stands
-// still (it may still be opening); empty when none came.
+// Whether the popup menu hMenu has finished opening, so that it takes keys
+// and clicks (it ignores them before, however long a busy machine takes): the
+// toolkit gives a menu its shadow, a window of its own that the menu owns,
+// only then.
+inline bool PopupMenuOpened(HWND hMenu)
+{
+    struct FIND
+    {
+        HWND hMenu;
+        bool bFound;
+    } find = {hMenu, false};
+    ::EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            FIND* p = reinterpret_cast<FIND*>(l);
+            char szKlasse[64] = "";
+            if (::GetWindow(h, GW_OWNER) == p->hMenu && ::GetClassNameA(h, szKlasse, sizeof(szKlasse)) > 0
+                && strcmp(szKlasse, "Lumbra-Shadow") == 0)
+                p->bFound = true;
+            return !p->bFound;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return hMenu != NULL && find.bFound;
+}
+
+// Waits for the popup menu and gives its window rectangle once it has
+// finished opening and stands still; empty when none came.
 inline RECT WaitForPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> others = {})
 {
     RECT rc = {}, rcBefore = {};
@@ -1179,7 +1203,7 @@ inline RECT WaitForPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> oth
             if (h == NULL || !::GetWindowRect(h, &rc))
                 rc = RECT{};
             afxtest::PumpFor(100);
-            return !::IsRectEmpty(&rc) && ::EqualRect(&rc, &rcBefore);
+            return !::IsRectEmpty(&rc) && ::EqualRect(&rc, &rcBefore) && PopupMenuOpened(h);
         },
         10000);
     return rc;
@@ -1254,16 +1278,18 @@ inline RECT ThemeButtonRect(CVelkProcess& velk)
 
 // Chooses the popup menu's item that nDown presses of the arrow key reach
 // (the first press focuses the first enabled item) and waits until the menu
-// has gone. Each press waits for the highlight to move; the menu takes no key
-// while it still opens (animated), so the first press is repeated until it
-// shows. The menu drops a key that comes within 20 ms of the one it handled
-// last: every key waits a little longer than that after the last one's effect.
+// has gone. The keys wait until the menu has finished opening; each press
+// waits for the highlight to move. The menu drops a key that comes within
+// 20 ms of the one it handled last: every key waits a little longer than that
+// after the last one's effect.
 inline bool ChooseMenuItem(CVelkProcess& velk, int nDown)
 {
     RECT rcMenu = {};
     HWND hMenu = ShownPopupMenu(velk);
-    if (hMenu != NULL)
+    if (hMenu != NULL) {
+        afxtest::PumpUntil([&] { return PopupMenuOpened(hMenu); }, 10000);
         ::GetWindowRect(hMenu, &rcMenu);
+    }
     auto Bild = [&] { return ::IsRectEmpty(&rcMenu) ? std::vector<DWORD>() : ScreenPixels(rcMenu); };
     afxtest::PumpUntil(
         [&] {

@@ -5,6 +5,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/tests/MenuTestUtil.h"
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -254,21 +255,12 @@ protected:
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
     {
         BOOL b = p->TrackPopupMenu(dwFlags, x, y, prcExclude, NULL, NULL, pResult);
-        afxtest::PumpFor(60);
+        WaitUntilOpened();
         return b != FALSE && CExtPopupMenuWnd::GetTrackedMenu() == p;
     }
-    // A menu takes keys once it (and every menu of the chain) has finished opening;
-    // on a busy machine that takes as long as it takes.
-    static bool IsOpened()
-    {
-        CExtPopupMenuWnd* pInput = g_PopupMenuSite.GetInputMenu();
-        return g_PopupMenuSite.GetAnimatedMenu() == NULL && (pInput == NULL || pInput->IsAnimationFinished());
-    }
-    static void WaitUntilOpened()
-    {
-        for (int i = 0; i < 1000 && !IsOpened(); i++)
-            afxtest::PumpFor(10);
-    }
+    // A menu takes input once it (and every menu of the chain) has finished
+    // opening; on a busy machine that takes as long as it takes.
+    static void WaitUntilOpened() { afxtest::PumpUntil(menutest::IsOpened, 10000); }
     // Once the menu has opened, paints it at once.
     static void PaintNow(CExtPopupMenuWnd* p)
     {
@@ -299,6 +291,7 @@ protected:
     }
     static LRESULT Mouse(UINT message, POINT ptScreen)
     {
+        WaitUntilOpened();
         // The real pointer goes there too: the display reports it to the hooks
         // whenever a window appears or scrolls under it.
         ::SetCursorPos(ptScreen.x, ptScreen.y);
@@ -792,8 +785,7 @@ TEST_F(PopupMenu, NoDeliveryFlagReturnsTheCommandFromTheMessageLoop)
             return;
         }
         // Keys wait until the menu has finished opening and takes the input.
-        CExtPopupMenuWnd* pInput = g_PopupMenuSite.GetInputMenu();
-        if (pInput == NULL || !pInput->IsAnimationFinished() || g_PopupMenuSite.GetAnimatedMenu() != NULL)
+        if (g_PopupMenuSite.GetInputMenu() == NULL || !menutest::IsOpened())
             return;
         // A late tick is followed by an early one; a key within 20 ms of the last one would be dropped.
         const clock_t cNow = clock();

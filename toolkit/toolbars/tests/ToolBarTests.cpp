@@ -14,6 +14,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/tests/MenuTestUtil.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
@@ -246,7 +247,7 @@ struct Fixture
         }
         Show();
         Click(bar, 4);
-        if (!PumpFrameUntil(&frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); })) {
+        if (!PumpFrameUntil(&frame, menutest::IsTrackingAndOpened)) {
             ::DestroyMenu(hMenu);
             return NULL;
         }
@@ -320,12 +321,12 @@ struct Fixture
     }
 };
 
-// The screen rectangle of a menu item once the menu shows it.
+// The screen rectangle of a menu item once the menu shows it and takes clicks.
 CRect ItemScreenRect(CWnd* pFrame, CExtPopupMenuWnd* pMenu, int nItem)
 {
     CRect rc(0, 0, 0, 0);
     PumpFrameUntil(pFrame, [&] {
-        if (pMenu->GetSafeHwnd() == NULL || !pMenu->IsWindowVisible())
+        if (pMenu->GetSafeHwnd() == NULL || !pMenu->IsWindowVisible() || !menutest::IsOpened())
             return false;
         RECT r;
         pMenu->GetItemRect(nItem, r);
@@ -525,7 +526,7 @@ TEST(ToolBar, DropDownButtonOpensItsMenuAndTheChosenItemRuns)
     // The arrow part makes the button wider than a plain one.
     EXPECT_GT(f.bar.GetButton(4)->Rect().Width(), f.bar.GetButton(3)->Rect().Width());
     f.Click(f.bar, 4);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking);
     EXPECT_EQ(f.bar.GetMenuTrackingButton(), 4);
     EXPECT_EQ(f.frame.Count(ID_TB_DROP), 0); // a menu button delivers no command of its own
@@ -605,7 +606,7 @@ TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
     EXPECT_TRUE(f.bar.GetRightButton()->IsVisible());
     // The chevron's menu lists the hidden buttons; Help runs from it.
     f.Click(f.bar, f.bar.GetButtonsCount() - 1);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pMenu != NULL);
     int nHelp = pMenu->ItemFindByCmdID(ID_TB_HELP);
@@ -635,7 +636,7 @@ TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
     EXPECT_TRUE(f.bar.GetButton(6)->IsVisible());
     // With nothing hidden the chevron's menu holds the bars list alone.
     f.Click(f.bar, f.bar.GetButtonsCount() - 1);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pMenu != NULL);
     ASSERT_EQ(pMenu->ItemGetCount(), 1);
@@ -761,7 +762,7 @@ TEST(MenuBar, ButtonAndMenuBarMenusAreOfferedToTheFrameToPrepare)
     f.frame.m_nPreparedLevels = 0;
     f.Tap(VK_MENU);
     f.Tap(VK_DOWN);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     EXPECT_GE(f.frame.m_nPreparedLevels, 1);
     ::DestroyMenu(hMenu);
 }
@@ -867,11 +868,11 @@ TEST(MenuBar, DownOpensTheMenuRightMovesToTheNextEscapeCloses)
     f.Tap(VK_MENU);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
     f.Tap(VK_DOWN);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), 0);
     f.Tap(VK_RIGHT);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.GetMenuTrackingButton() == 1; }));
-    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [&f] { return f.menuBar.GetMenuTrackingButton() == 1 && menutest::IsTrackingAndOpened(); }));
     f.Tap(VK_ESCAPE);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), -1);
@@ -887,7 +888,7 @@ TEST(MenuBar, AltWithAMnemonicOpensTheMenuAndTheItemMnemonicRunsIt)
     f.Key(VK_MENU, false);
     f.Tap(bDe ? 'B' : 'E');
     f.Key(VK_MENU, true);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), 1);
     EXPECT_FALSE(f.menuBar.IsFlatTracking()); // the release of Alt after the mnemonic does not start it
     f.Tap(bDe ? 'A' : 'T');
@@ -1379,7 +1380,7 @@ struct TearOffFixture
         CExtPopupMenuWnd* p = pMenu;
         if (!PumpFrameUntil(&f.frame, [p] {
                 return p->GetSafeHwnd() != NULL && p->IsWindowVisible() && !::IsRectEmpty(&p->m_rcTearOff)
-                       && p->IsAnimationFinished() && g_PopupMenuSite.GetAnimatedMenu() == NULL;
+                       && p->IsAnimationFinished() && menutest::IsOpened();
             }))
             return false;
         rcTear = pMenu->m_rcTearOff;
@@ -1517,7 +1518,7 @@ TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
     f.Tap(VK_MENU);
     f.Tap(VK_LEFT);
     f.Tap(VK_DOWN);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     PumpFrame(&f.frame, 300);
     CRect rcAll(rcFrame);
     CWnd* pMini = bar2.GetParentFrame();
@@ -1546,7 +1547,7 @@ struct TimedKeys
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
     {
         CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
-        if (pMenu == NULL || !pMenu->IsAnimationFinished()) {
+        if (pMenu == NULL || !pMenu->IsAnimationFinished() || !menutest::IsOpened()) {
             s_nReadyTicks = 0;
             return;
         }
@@ -1714,7 +1715,7 @@ TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
     ToolkitDockFixture f;
     ASSERT_TRUE(f.m_bReady);
     ASSERT_TRUE(ClickOptionsOfFloatingBar(f) != NULL);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pMenu != NULL);
     ASSERT_GE(pMenu->ItemGetCount(), 1);
@@ -2094,7 +2095,7 @@ TEST(MdiButtons, AMaximisedChildBringsTheDocumentAndWindowButtonsWhichRestoreAnd
     CRect rcDoc = pDoc->Rect();
     f.menuBar.ClientToScreen(&rcDoc);
     f.ClickAt(rcDoc.CenterPoint(), f.menuBar.m_hWnd);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     CExtPopupMenuWnd* pSysMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pSysMenu != NULL);
     EXPECT_GE(pSysMenu->ItemFindByCmdID(SC_CLOSE), 0);
@@ -2161,11 +2162,14 @@ TEST(MdiButtons, ActivatingAMaximisedChildRefreshesItsFrameAndOnlyFrameChangesRe
 
 namespace {
 
-// The open toolkit menu's command receiver once a menu shows, else null.
+// The open toolkit menu's command receiver once a menu shows and takes keys,
+// else null.
 HWND TrackedMenuReceiver()
 {
     CExtPopupMenuWnd* p = CExtPopupMenuWnd::IsMenuTracking() ? CExtPopupMenuWnd::GetTrackedMenu() : NULL;
-    return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible() ? p->GetCmdReceiverHWND() : NULL;
+    return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible() && menutest::IsOpened()
+               ? p->GetCmdReceiverHWND()
+               : NULL;
 }
 
 } // namespace
@@ -2274,10 +2278,7 @@ TEST(MdiButtons, ARightClickOnTheClientOffersTheFramesBars)
     in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
     ::SendInput(2, in, sizeof(INPUT));
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] {
-        CExtPopupMenuWnd* p = CExtPopupMenuWnd::IsMenuTracking() ? CExtPopupMenuWnd::GetTrackedMenu() : NULL;
-        return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible();
-    }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     CRect rcMenu;
     pMenu->GetWindowRect(&rcMenu);
@@ -2308,7 +2309,7 @@ TEST(MdiButtons, TheWatchedChildMovingEndsTheBarsKeyboardTrackingMenuAndPress)
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
     // An open menu closes as well.
     f.Click(f.menuBar, 0);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     ASSERT_EQ(f.menuBar.GetMenuTrackingButton(), 0);
     ::SetWindowPos(hChild, NULL, 0, 0, 260, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
@@ -2348,7 +2349,7 @@ TEST(MdiButtons, TheDocumentMenuSetThroughTheClientReplacesTheFramesMenuOnTheBar
     EXPECT_TRUE(::GetMenu(f.frame.m_hWnd) == NULL);
     // Its top-level item opens from the bar and its command reaches the frame.
     f.Click(f.menuBar, 0);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pMenu != NULL);
     int nItem = pMenu->ItemFindByCmdID(ID_DROP_TWO);
@@ -2429,12 +2430,12 @@ struct ParkPointerAfter
     ~ParkPointerAfter() { ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1); }
 };
 
-// Waits until the tracked menu shows; null when none does.
+// Waits until the tracked menu shows and takes input; null when none does.
 CExtPopupMenuWnd* ShownMenu(CWnd* pFrame)
 {
     PumpFrameUntil(pFrame, [] {
         CExtPopupMenuWnd* p = CExtPopupMenuWnd::GetTrackedMenu();
-        return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible();
+        return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible() && menutest::IsOpened();
     });
     return CExtPopupMenuWnd::GetTrackedMenu();
 }
@@ -2771,7 +2772,6 @@ TEST(ButtonMenu, EndedOffItsButtonOrByDoubleClickItsButtonOpensItWhileAnotherMen
         ASSERT_TRUE(ShownMenu(&f.frame) != NULL);
         ASSERT_EQ(f.bar.GetMenuTrackingButton(), 4);
         if (cs.bDoubleClick) {
-            ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return g_PopupMenuSite.GetAnimatedMenu() == NULL; }));
             INPUT in[2] = {};
             in[0].type = in[1].type = INPUT_MOUSE;
             in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -2824,7 +2824,7 @@ TEST(ButtonMenu, MenuReachedByArrowKeyClosesOnAClickOnItsItem)
     f.Tap(VK_MENU);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
     f.Tap(VK_DOWN);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     f.Tap(VK_RIGHT);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.GetMenuTrackingButton() == 1; }));
     ASSERT_TRUE(ShownMenu(&f.frame) != NULL);
@@ -2935,7 +2935,7 @@ TEST(ToolBarShot, ChevronMenuOfANarrowedBar)
     f.frame.RecalcLayout();
     PumpFrame(&f.frame, 50);
     f.Click(f.bar, f.bar.GetButtonsCount() - 1);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     PumpFrame(&f.frame, 500);
     CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pMenu != NULL);

@@ -3,6 +3,7 @@
 // states of the window's state; a chosen command is carried out.
 #include "toolkit/windows/ExtNcFrame.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/tests/MenuTestUtil.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "NcFrameTestSkin.h"
 
@@ -118,9 +119,8 @@ protected:
     static CExtPopupMenuWnd* Menu() { return CExtPopupMenuWnd::GetTrackedMenu(); }
     static void Key(UINT vk)
     {
-        // A menu takes keys once it has finished opening.
-        for (int i = 0; i < 20 && g_PopupMenuSite.GetAnimatedMenu() != NULL; i++)
-            afxtest::PumpFor(10);
+        // A menu takes keys once it has finished opening, however late.
+        afxtest::PumpUntil(menutest::IsOpened, 10000);
         ::Sleep(25);
         CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, vk, 1);
         afxtest::PumpFor(30);
