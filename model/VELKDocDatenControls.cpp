@@ -163,8 +163,12 @@ void CVELKDocDaten::UpdateMessungsartControls(CWnd* pWnd, CWnd* pBild, DWORD dwM
     BOOL bZeigen = m_pMessungen->GetMessungByID(dwMessungID, messung) && (messung.nArt == 0 || messung.nArt == 2);
     if (pWnd != NULL && pWnd->m_hWnd != NULL)
         pWnd->ShowWindow(bZeigen ? SW_SHOW : SW_HIDE);
-    if (pBild != NULL && pBild->m_hWnd != NULL)
+    // The label goes and comes with its window: a label left without its
+    // control would name nothing.
+    if (pBild != NULL && pBild->m_hWnd != NULL) {
+        pBild->ShowWindow(bZeigen ? SW_SHOW : SW_HIDE);
         pBild->EnableWindow(bZeigen);
+    }
 }
 
 void CVELKDocDaten::InitMessungenAuswahl(CSepComboBox* pCombo)

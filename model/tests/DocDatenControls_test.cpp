@@ -359,9 +359,11 @@ TEST_F(Controls, MeasurementKindShowsOrHidesTheControls)
     for (const auto& f : faelle) {
         // Start from the opposite state so that every call must change both.
         fenster.ShowWindow(f.bZeigen ? SW_HIDE : SW_SHOW);
+        bild.ShowWindow(f.bZeigen ? SW_HIDE : SW_SHOW);
         bild.EnableWindow(!f.bZeigen);
         d.UpdateMessungsartControls(&fenster, &bild, f.id);
         EXPECT_EQ((fenster.GetStyle() & WS_VISIBLE) != 0, f.bZeigen) << f.id;
+        EXPECT_EQ((bild.GetStyle() & WS_VISIBLE) != 0, f.bZeigen) << f.id;
         EXPECT_EQ(bild.IsWindowEnabled() != FALSE, f.bZeigen) << f.id;
     }
 }

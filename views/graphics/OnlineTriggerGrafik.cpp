@@ -467,8 +467,9 @@ void COnlineTriggerGrafik::DrawZeitachse(Graphics& g)
 {
     Region alt;
     g.GetClip(&alt);
-    g.ExcludeClip(Rect(0, 0, 39, 30));
-    g.ExcludeClip(Rect(541, 0, 500, 30));
+    const REAL fLinks = 39, fRechts = 541;
+    g.ExcludeClip(Rect(0, 0, (INT)fLinks, 30));
+    g.ExcludeClip(Rect((INT)fRechts, 0, 500, 30));
     Pen pen(Color(255, 100, 100, 100), 1);
     SolidBrush text(Color(255, 100, 100, 100));
     CGrafikFont font(11);
@@ -477,7 +478,12 @@ void COnlineTriggerGrafik::DrawZeitachse(Graphics& g)
         for (int i = 0; i < m_aMarken[l].wAnzahl; i++) {
             const _STRUCT_ZEITMARKE& m = m_aMarken[l].aMarke[i];
             g.DrawLine(&pen, m.x, (REAL)(30 - s_anLaenge[l]), m.x, 28.0f);
-            if (m.bText)
+            if (!m.bText)
+                continue;
+            // A clock time cut by either edge reads as another time
+            // ("4:00" of "01:14:00"): only whole labels are drawn.
+            const REAL fBreite = MeasureGrafikText(g, m.szText, font).Width;
+            if (m.x + 1 >= fLinks && m.x + 1 + fBreite <= fRechts)
                 DrawGrafikText(g, m.szText, font, RectF(m.x + 1, 4, 50, 14), &text);
         }
     g.SetClip(&alt);

@@ -38,6 +38,10 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     EXPECT_EQ(::SendMessageA(::GetDlgItem(hEinstellungen, 1065), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     // Customer data can be changed while the address field is on.
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hEinstellungen, 1058)));
+    // Without a measurement of one node the node choice is hidden, its label
+    // with it.
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hEinstellungen, 1070)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hEinstellungen, 1295)));
     SaveShot(NULL, "settings");
     // The preview's container: a pane (0xE900) of the frame beside the view.
     auto vorschau = [&] {

@@ -1,6 +1,8 @@
 // The measurement views in the running program.
 #include "ProgramHarness.h"
 
+#include <algorithm>
+
 #include <gdiplus.h>
 
 #include "views/graphics/LCDPlus.h"
@@ -52,6 +54,13 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     velk.Command(32978);
     EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    // Once it has ended nothing is left to stop or abort.
+    auto nichtsZuBeenden = [&](const char* pszAnsicht) {
+        EXPECT_TRUE(velk.HasButton(32981)) << pszAnsicht;
+        EXPECT_FALSE(velk.ButtonEnabled(32980)) << pszAnsicht;
+        EXPECT_FALSE(velk.ButtonEnabled(32981)) << pszAnsicht;
+    };
+    nichtsZuBeenden("all nodes");
 
     // One node: the prompt and the three nodes; the second node measured once.
     ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
@@ -59,7 +68,49 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     ASSERT_EQ(ComboCount(hNode), 4);
     ASSERT_TRUE(SelectNode(velk, 2));
     EXPECT_TRUE(MeasureOnce(velk));
+    nichtsZuBeenden("one node");
 
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The take-over button of each measuring view shows its whole text with its
+// "...": the text, clipped a quarter icon (4 pixels) from the right edge,
+// leaves the last columns before that clip free.
+TEST_F(ProgramTest, TakeOverButtonShowsItsWholeText)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    for (UINT nAnsicht : {32800u, 32801u, 32802u}) {
+        ASSERT_TRUE(SwitchTo(velk, nAnsicht, 1117)) << nAnsicht;
+        HWND hButton = ::GetDlgItem(ViewWnd(velk), 1117);
+        const std::string strText = WindowText(hButton);
+        ASSERT_GT(strText.size(), 3u) << nAnsicht;
+        EXPECT_EQ(strText.substr(strText.size() - 3), "...") << nAnsicht;
+        ASSERT_TRUE(BringToFront(velk));
+        ::RedrawWindow(hButton, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        int nText = 0, nFrei = -1;
+        ASSERT_TRUE(afxtest::PumpUntil([&] {
+            const ScreenImage img = WindowImage(hButton, true);
+            if (img.Empty())
+                return false;
+            // Dark pixels (text) in the rows between the frames: somewhere
+            // in the text area at all, and in the columns before the clip.
+            auto dunkel = [&](int x0, int x1) {
+                int n = 0;
+                for (int x = x0; x < x1; x++)
+                    for (int y = 3; y < img.cy - 3; y++) {
+                        const DWORD c = img.At(x, y);
+                        n += std::min({(int)(c >> 16 & 0xFF), (int)(c >> 8 & 0xFF), (int)(c & 0xFF)}) < 180;
+                    }
+                return n;
+            };
+            nText = dunkel(24, img.cx - 4);
+            nFrei = dunkel(img.cx - 4 - 3, img.cx - 4);
+            return nText > 50;
+        })) << nAnsicht;
+        EXPECT_EQ(nFrei, 0) << nAnsicht << " \"" << strText << "\" reaches the clip";
+    }
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }

@@ -7,6 +7,10 @@
 #include "views/graphics/GraphicsHooks.h"
 #include "views/graphics/OsziGrafik.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 using namespace Gdiplus;
 
 namespace {
@@ -286,6 +290,43 @@ TEST(OnlineTriggerGrafik, BarsTicksAndPaging)
     EXPECT_EQ(ot.GetScrollPos(), 1000);
     auto bild = Zeichne(600, 256, [&](Graphics& g) { ot.Draw(g); });
     SpeichereBild(*bild, "OnlineTrigger");
+}
+
+// A recording that starts 4 s after a whole 10-s tick: the first labelled
+// tick stands left of the chart, the last one so near its right edge that its
+// label would run past it. Only whole labels are drawn.
+TEST(OnlineTriggerGrafik, TimeAxisDrawsOnlyWholeLabels)
+{
+    OTProjekt p(1500);
+    AsOnlinetrigger(p.Liste()->GetOnlineTriggerMessObjekt(4))->GetKanaele()->Startzeit.nSekunden = 1700000004;
+    COsziOwner owner;
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 200, 16), &owner, 1));
+    COnlineTriggerGrafik ot;
+    ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
+    const STRUCT_ZEITMARKEN& major = ot.GetZeitmarken(2);
+    ASSERT_EQ(major.wAnzahl, 6);
+    std::vector<int> ticks;
+    for (int i = 0; i < major.wAnzahl; i++)
+        ticks.push_back((int)major.aMarke[i].x);
+    ASSERT_EQ(ticks, (std::vector<int>{-1, 99, 199, 299, 399, 499}));
+    auto bild = Zeichne(600, 256, [&](Graphics& g) { ot.Draw(g); });
+    // Text pixels of the label band in [x0, x1), the tick lines left out.
+    auto textPixel = [&](int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; x++) {
+            if (std::any_of(ticks.begin(), ticks.end(), [&](int t) { return std::abs(x - t) <= 1; }))
+                continue;
+            for (int y = 6; y <= 16; y++)
+                n += GetRValue(Pixel(*bild, x, y)) < 200;
+        }
+        return n;
+    };
+    EXPECT_EQ(textPixel(39, 99), 0) << "the first label, cut by the left edge";
+    EXPECT_GT(textPixel(100, 150), 20) << "the second label, whole";
+    EXPECT_GT(textPixel(400, 450), 20) << "the fifth label, whole";
+    EXPECT_EQ(textPixel(500, 541), 0) << "the last label, cut by the right edge";
+    SpeichereBild(*bild, "OnlineTriggerAxis");
 }
 
 TEST(OnlineTriggerGrafik, ShortRecordingDisablesTheScrollBar)
