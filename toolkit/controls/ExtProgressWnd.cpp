@@ -56,6 +56,22 @@ RECT CExtProgressWnd::CalcBarRect(const RECT& rcInner) const
     return rc;
 }
 
+RECT CExtProgressWnd::GetClientBarRect()
+{
+    RECT rc = {0, 0, 0, 0};
+    CExtPaintManager* pPM = GetBridgePaintManager();
+    if (m_hWnd == NULL || pPM == NULL)
+        return rc;
+    GetClientRect(&rc);
+    if ((m_nOptions & EPO_BORDER) != 0)
+        ::InflateRect(&rc, -pPM->ScaleByDpi(m_nBorderWidth, 0), -pPM->ScaleByDpi(m_nBorderHeight, 1));
+    if (::IsRectEmpty(&rc)) {
+        ::SetRectEmpty(&rc);
+        return rc;
+    }
+    return CalcBarRect(rc);
+}
+
 void CExtProgressWnd::PaintProgress(CDC& dc, const RECT& rcIn)
 {
     CExtPaintManager* pPM = GetBridgePaintManager();

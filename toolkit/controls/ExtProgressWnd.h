@@ -34,6 +34,8 @@ public:
     virtual void PaintProgress(CDC& dc, const RECT& rc);
     // The bar rectangle inside the inner rectangle for the current range and position (empty: no bar).
     RECT CalcBarRect(const RECT& rcInner) const;
+    // The bar rectangle as painted into the client rectangle, inside the border (empty: no bar).
+    RECT GetClientBarRect();
 
 protected:
     void PreSubclassWindow() override;

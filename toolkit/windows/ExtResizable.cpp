@@ -1,5 +1,6 @@
 #include "toolkit/windows/ExtResizable.h"
 #include <afxgdiscope.h>
+#include <vector>
 #include "toolkit/core/ExtPlacement.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/bars/ExtControlBar.h"
@@ -533,6 +534,8 @@ HBRUSH CExtWSBackground::GetDialogBrush()
 void CExtWSBackground::PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
+    // The controls painted after this pass take their background anew.
+    ReleasePaintedBackgroundBrush(hWnd);
     CRect rc;
     ::GetClientRect(hWnd, &rc);
     CExtPaintManager* pPM = CurrentPaintManager();
@@ -601,18 +604,99 @@ bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult)
     return false;
 }
 
-LRESULT CExtWSBackground::OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault)
+namespace {
+// The painted background of one window, shared by its controls' colour answers.
+struct PaintedBackground
+{
+    HWND hWnd;
+    HBITMAP hBitmap;
+    HBRUSH hBrush;
+};
+thread_local std::vector<PaintedBackground> t_paintedBackgrounds;
+
+bool IsClassName(HWND hWnd, LPCTSTR lpszClass)
+{
+    TCHAR szClass[64] = _T("");
+    ::GetClassName(hWnd, szClass, 63);
+    return lstrcmpi(szClass, lpszClass) == 0;
+}
+} // namespace
+
+HBRUSH CExtWSBackground::GetPaintedBackgroundBrush(CWnd* pWnd, COLORREF clrBackground)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    CExtPaintManager* pPM = CurrentPaintManager();
+    if (hWnd == NULL || pPM == NULL || (clrBackground == (COLORREF)-1 && !pPM->IsDialogBkgndThemed(pWnd)))
+        return NULL;
+    for (const PaintedBackground& entry : t_paintedBackgrounds)
+        if (entry.hWnd == hWnd)
+            return entry.hBrush;
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    if (::IsRectEmpty(&rc))
+        return NULL;
+    CScopedWindowDC dcWindow(hWnd, ::GetDC(hWnd));
+    CScopedCreatedDC dcMem(::CreateCompatibleDC(dcWindow));
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(dcWindow, rc.right, rc.bottom);
+    if (dcMem.Get() == NULL || hBitmap == NULL) {
+        if (hBitmap != NULL)
+            ::DeleteObject(hBitmap);
+        return NULL;
+    }
+    {
+        CScopedSelect select(dcMem, hBitmap);
+        CDC* pDC = CDC::FromHandle(dcMem);
+        if (clrBackground != (COLORREF)-1)
+            pDC->FillSolidRect(&rc, clrBackground);
+        else if (!pPM->PaintDockerBkgndOrFill(true, *pDC, pWnd))
+            pDC->FillSolidRect(&rc, pPM->GetColor(1000, pWnd));
+    }
+    HBRUSH hBrush = ::CreatePatternBrush(hBitmap);
+    if (hBrush == NULL) {
+        ::DeleteObject(hBitmap);
+        return NULL;
+    }
+    t_paintedBackgrounds.push_back({hWnd, hBitmap, hBrush});
+    return hBrush;
+}
+
+void CExtWSBackground::ReleasePaintedBackgroundBrush(HWND hWnd)
+{
+    for (auto it = t_paintedBackgrounds.begin(); it != t_paintedBackgrounds.end(); ++it)
+        if (it->hWnd == hWnd) {
+            ::DeleteObject(it->hBrush);
+            ::DeleteObject(it->hBitmap);
+            t_paintedBackgrounds.erase(it);
+            return;
+        }
+}
+
+LRESULT CExtWSBackground::OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault,
+                                     COLORREF clrBackground)
 {
     if (message == WM_CTLCOLORSTATIC) {
-        if (hWndCtrl != NULL && ::IsWindow(hWndCtrl)) {
-            TCHAR szClass[64] = _T("");
-            ::GetClassName(hWndCtrl, szClass, 63);
-            if (lstrcmpi(szClass, _T("Static")) != 0)
-                return lDefault;
-        }
-        ::SetBkMode(hDC, TRANSPARENT);
-        if ((::GetWindowLong(pWnd->GetSafeHwnd(), GWL_STYLE) & WS_CHILD) != 0 && IsThemed(pWnd))
+        const bool bControl = hWndCtrl != NULL && ::IsWindow(hWndCtrl);
+        const bool bButton = bControl && IsClassName(hWndCtrl, _T("Button"));
+        if (bControl && !bButton && !IsClassName(hWndCtrl, _T("Static")))
+            return lDefault;
+        const bool bChild = (::GetWindowLong(pWnd->GetSafeHwnd(), GWL_STYLE) & WS_CHILD) != 0;
+        if (!bButton && bChild && IsThemed(pWnd)) {
+            ::SetBkMode(hDC, TRANSPARENT);
             return (LRESULT)::GetStockObject(NULL_BRUSH);
+        }
+        // Texts, check boxes and group boxes show the background the window paints, not the theme's face
+        // colour (a darker band in the themes whose dialogs have a lighter or shaded background).
+        if (HBRUSH hBrush = GetPaintedBackgroundBrush(pWnd, clrBackground)) {
+            POINT pt = {0, 0};
+            if (bControl)
+                ::MapWindowPoints(hWndCtrl, pWnd->GetSafeHwnd(), &pt, 1);
+            ::SetBkMode(hDC, TRANSPARENT);
+            ::SetBrushOrgEx(hDC, -pt.x, -pt.y, NULL);
+            return (LRESULT)hBrush;
+        }
+        if (bButton)
+            return lDefault;
+        ::SetBkMode(hDC, TRANSPARENT);
     }
     return (LRESULT)GetDialogBrush();
 }

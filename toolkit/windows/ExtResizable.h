@@ -42,7 +42,12 @@ public:
     static LRESULT OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler);
     // WM_ERASEBKGND: true and lResult when the layer answers; false: the base erases (children excluded).
     static bool OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult);
-    static LRESULT OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault);
+    static LRESULT OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault,
+                              COLORREF clrBackground);
+    // A pattern brush of the background the window paints, its own colour or the theme's (client
+    // coordinates), kept until its next paint; NULL when neither paints it.
+    static HBRUSH GetPaintedBackgroundBrush(CWnd* pWnd, COLORREF clrBackground);
+    static void ReleasePaintedBackgroundBrush(HWND hWnd);
     static void OnPrint(CWnd* pWnd, UINT message, HDC hDC, LPARAM lFlags, COLORREF clrBackground);
     // Leaves the visible children out of the clip region, except transparent ones
     // (the gripper, tab controls, track bars, statics and plain buttons).
@@ -215,6 +220,7 @@ protected:
             case WM_DESTROY:
                 if ((m_nWsState & EWS_PERSIST) != 0)
                     SavePlacement();
+                CExtWSBackground::ReleasePaintedBackgroundBrush(this->GetSafeHwnd());
                 return Base::WindowProc(message, wParam, lParam);
             case WM_PAINT: {
                 bool bOwn = CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_PAINT);
@@ -240,7 +246,7 @@ protected:
             case WM_CTLCOLORDLG:
             case WM_CTLCOLORSTATIC: {
                 LRESULT lr = Base::WindowProc(message, wParam, lParam);
-                return CExtWSBackground::OnCtlColor(this, message, (HDC)wParam, (HWND)lParam, lr);
+                return CExtWSBackground::OnCtlColor(this, message, (HDC)wParam, (HWND)lParam, lr, m_clrBackground);
             }
             case WM_PRINT:
             case WM_PRINTCLIENT: {

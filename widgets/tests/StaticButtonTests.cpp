@@ -451,6 +451,45 @@ TEST(ProgressCtrlEx, TextInWhiteOverTheBar)
     EXPECT_LT(n, 200 * 20 / 4);
 }
 
+// The shown bar's text, read back from its window: white where it stands on the bar, the button text colour
+// on the empty part, whatever the position.
+TEST(ProgressCtrlEx, TextReadableOnBarAndEmptyPart)
+{
+    if (WidgetsThemeActive())
+        GTEST_SKIP() << "visual styles draw the text with the theme";
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(300, 100, TRUE));
+    CProgressCtrlEx bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(10, 10, 210, 30), &parent, 500));
+    bar.SetWindowText(_T("Timeout 20 s"));
+    const COLORREF clrText = ::GetSysColor(COLOR_BTNTEXT);
+    struct Case
+    {
+        int nPos;
+        bool bWhite, bDark; // text pixels of that colour expected
+    } cases[] = {{0, false, true}, {50, true, true}, {100, true, false}};
+    for (const Case& k : cases) {
+        bar.SetPos(k.nPos);
+        bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        const RECT rcBar = bar.GetClientBarRect();
+        int nWhiteOnEmpty = 0, nWhiteOnBar = 0, nDarkOnEmpty = 0, nDarkOnBar = 0;
+        CClientDC dc(&bar);
+        for (int y = 0; y < 20; y++)
+            for (int x = 0; x < 200; x++) {
+                const COLORREF clr = dc.GetPixel(x, y);
+                const bool bOnBar = ::PtInRect(&rcBar, CPoint(x, y)) != FALSE;
+                if (clr == RGB(255, 255, 255))
+                    ++(bOnBar ? nWhiteOnBar : nWhiteOnEmpty);
+                else if (clr == clrText)
+                    ++(bOnBar ? nDarkOnBar : nDarkOnEmpty);
+            }
+        EXPECT_EQ(nWhiteOnEmpty, 0) << k.nPos;
+        EXPECT_EQ(nDarkOnBar, 0) << k.nPos;
+        EXPECT_EQ(nWhiteOnBar > 10, k.bWhite) << k.nPos << ": " << nWhiteOnBar;
+        EXPECT_EQ(nDarkOnEmpty > 10, k.bDark) << k.nPos << ": " << nDarkOnEmpty;
+    }
+}
+
 TEST(EditDebug, TellsTheParentItsScrollPosition)
 {
     CTestParent parent;

@@ -10,6 +10,8 @@
 namespace {
 
 const COLORREF CLR_THEME = RGB(255, 0, 255), CLR_FACE = RGB(10, 20, 30), CLR_GRIP = RGB(0, 200, 0);
+// The right part of a split background.
+const COLORREF CLR_THEME_RIGHT = RGB(0, 255, 255);
 
 void Fill(HDC hDC, const RECT& rc, COLORREF clr)
 {
@@ -23,6 +25,7 @@ class CBkgndPM : public CExtPaintManager
 public:
     bool m_bThemed = true;
     int m_nBkgnd = 0, m_nDone = 0, m_nGrip = 0;
+    int m_nSplitX = 0; // from here on the background is CLR_THEME_RIGHT (0: not split)
     bool IsDialogBkgndThemed(CObject*, LPARAM) override { return m_bThemed; }
     bool PaintDockerBkgndOrFill(bool, CDC& dc, CWnd* pWnd, LPARAM) override
     {
@@ -30,6 +33,10 @@ public:
         RECT rc;
         ::GetClientRect(pWnd->GetSafeHwnd(), &rc);
         Fill(dc.GetSafeHdc(), rc, CLR_THEME);
+        if (m_nSplitX > 0) {
+            rc.left = m_nSplitX;
+            Fill(dc.GetSafeHdc(), rc, CLR_THEME_RIGHT);
+        }
         return true;
     }
     void OnPaintPassDone(CObject*, LPARAM) override { ++m_nDone; }
@@ -194,8 +201,17 @@ TEST_F(ThemedBackground, ColourMessages)
     HDC hDC = ::GetDC(dlg.m_hWnd);
     EXPECT_EQ(BrushColor(dlg.SendMessage(WM_CTLCOLORDLG, (WPARAM)hDC, (LPARAM)dlg.m_hWnd)), CLR_FACE);
     ::SetBkMode(hDC, OPAQUE);
-    EXPECT_EQ(BrushColor(dlg.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hStatic)), CLR_FACE);
+    // A static gets the painted background as a pattern, not the face colour.
+    LOGBRUSH lb = {};
+    ::GetObject((HBRUSH)dlg.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hStatic), sizeof(lb), &lb);
+    EXPECT_TRUE(lb.lbStyle == BS_PATTERN || lb.lbStyle == BS_DIBPATTERN) << lb.lbStyle;
     EXPECT_EQ(::GetBkMode(hDC), TRANSPARENT);
+    // Without a themed background the face colour answers.
+    m_pPM->m_bThemed = false;
+    dlg.Invalidate();
+    dlg.UpdateWindow();
+    EXPECT_EQ(BrushColor(dlg.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hStatic)), CLR_FACE);
+    m_pPM->m_bThemed = true;
     // A read-only edit also asks with WM_CTLCOLORSTATIC: it keeps the system's answer.
     HWND hEdit = ::GetDlgItem(dlg.m_hWnd, 701);
     LRESULT lEdit = dlg.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hEdit);
@@ -249,5 +265,43 @@ TEST_F(ThemedBackground, PrintingPaintsTheBackgroundAroundChildren)
     }
     ::DeleteObject(hBmp);
     ::DeleteDC(hMem);
+    dlg.DestroyWindow();
+}
+
+// Texts and check boxes of a dialog lie on the background the dialog paints, in its place: the theme's
+// (here split in two colours) or the dialog's own colour, never a band of the face colour.
+TEST_F(ThemedBackground, ControlsShowTheBackgroundTheDialogPaints)
+{
+    m_pPM->m_nSplitX = 60;
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    ::ShowWindow(::GetDlgItem(dlg.m_hWnd, 702), SW_HIDE);
+    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 20, 50, 120, 16, dlg.m_hWnd,
+                                    (HMENU)777, NULL, NULL);
+    HWND hCheck = ::CreateWindowEx(0, "Button", "Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 20, 80, 120, 16,
+                                   dlg.m_hWnd, (HMENU)778, NULL, NULL);
+    HWND hDisabled = ::CreateWindowEx(0, "Static", "Off", WS_CHILD | WS_VISIBLE | WS_DISABLED, 20, 110, 120, 16,
+                                      dlg.m_hWnd, (HMENU)779, NULL, NULL);
+    HFONT hFont = (HFONT)dlg.SendMessage(WM_GETFONT);
+    for (HWND h : {hStatic, hCheck, hDisabled})
+        ::SendMessage(h, WM_SETFONT, (WPARAM)hFont, FALSE);
+    dlg.SetWindowPos(NULL, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    struct Case
+    {
+        COLORREF clrOwn; // the dialog's own background colour (-1: the theme's)
+        COLORREF clrLeft, clrRight;
+    } cases[] = {
+        {(COLORREF)-1, CLR_THEME, CLR_THEME_RIGHT},
+        {RGB(0, 128, 0), RGB(0, 128, 0), RGB(0, 128, 0)},
+    };
+    for (const Case& k : cases) {
+        dlg.m_clrBackground = k.clrOwn;
+        Redraw(dlg.m_hWnd);
+        for (HWND h : {hStatic, hCheck, hDisabled}) {
+            // Bottom row, clear of text and box: x 30 lies left of the split, x 115 right of it.
+            EXPECT_EQ(ClientPixel(h, 30, 15), k.clrLeft) << ::GetDlgCtrlID(h) << " own " << k.clrOwn;
+            EXPECT_EQ(ClientPixel(h, 115, 8), k.clrRight) << ::GetDlgCtrlID(h) << " own " << k.clrOwn;
+        }
+    }
     dlg.DestroyWindow();
 }
