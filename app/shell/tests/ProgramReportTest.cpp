@@ -660,14 +660,20 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     for (const CASE& c : {CASE{1, false}, CASE{2, true}, CASE{3, false}}) {
         SCOPED_TRACE(c.nItem);
         // Each case shows something else than the one before (the first
-        // follows the hint for all nodes): the read waits for the new picture.
+        // follows the hint for all nodes): the read waits for a new picture
+        // of the kind the node gives, since a repaint of the picture before
+        // may still reach the screen first.
         const std::vector<DWORD> before = programtest::ScreenPixels(WindowRect(hVorschau));
         ::SendMessageA(hKnoten, CB_SETCURSEL, c.nItem, 0);
         ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hKnoten);
         EXPECT_TRUE(
             afxtest::PumpUntil([&] { return (::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE) == c.bData; }));
-        EXPECT_TRUE(
-            afxtest::PumpUntil([&] { return programtest::ScreenPixels(WindowRect(hVorschau)) != before; }, 10000));
+        const auto shows = [&] {
+            const PIXELS px = ScreenPixels(hVorschau);
+            return c.bData ? px.nColoured > 200 : px.nColoured < 20 && px.nDarkGrey > 30;
+        };
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] { return programtest::ScreenPixels(WindowRect(hVorschau)) != before && shows(); }, 10000));
         const PIXELS px = ScreenPixels(hVorschau);
         if (c.bData) {
             EXPECT_GT(px.nColoured, 200);
