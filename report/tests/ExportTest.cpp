@@ -229,6 +229,14 @@ protected:
         return n;
     }
 
+    // The CSV sections the tests export: the node list and the quality level.
+    void WaehleTeilnehmerUndQualitaet()
+    {
+        _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
+        e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
+        m_pDaten->SetCSVExportEinstellungen(e);
+    }
+
     ULONG_PTR m_ulGdiplus = 0;
     std::unique_ptr<CWinApp> m_pApp;
     std::unique_ptr<CTestDoc> m_pDoc;
@@ -240,9 +248,7 @@ protected:
 
 TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
 {
-    _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
-    e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
-    m_pDaten->SetCSVExportEinstellungen(e);
+    WaehleTeilnehmerUndQualitaet();
     CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
     m_pDoc->SetAusgabeAuswahl(-1, 2);
     CString strZiel;
@@ -485,6 +491,33 @@ std::string Zwischenablage()
     return str;
 }
 
+// TMP names the folder while the object lives (the page's temporary file goes there).
+class CTmpOrdner
+{
+public:
+    explicit CTmpOrdner(const CString& strOrdner)
+    {
+        m_bAlt = ::GetEnvironmentVariableA("TMP", m_szAlt, sizeof(m_szAlt)) != 0;
+        ::SetEnvironmentVariableA("TMP", strOrdner);
+    }
+    ~CTmpOrdner() { ::SetEnvironmentVariableA("TMP", m_bAlt ? m_szAlt : NULL); }
+
+private:
+    char m_szAlt[MAX_PATH] = "";
+    bool m_bAlt = false;
+};
+
+// The first temporary file left in the folder, "" when there is none.
+std::string ErsteTmpDatei(const CString& strOrdner)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA(strOrdner + "\\*.tmp", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return "";
+    ::FindClose(h);
+    return fd.cFileName;
+}
+
 void SetzeZwischenablage(const char* psz)
 {
     ASSERT_TRUE(::OpenClipboard(NULL));
@@ -579,12 +612,8 @@ TEST_F(ExportSheet, CsvPageOffersTheSectionsWithDataAndTheProjectKeepsTheOtherCh
 // temporary file cannot be made, the clipboard keeps what it held.
 TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile)
 {
-    _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
-    e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
-    m_pDaten->SetCSVExportEinstellungen(e);
+    WaehleTeilnehmerUndQualitaet();
     CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
-    char szAlt[MAX_PATH] = "";
-    const DWORD nAlt = ::GetEnvironmentVariableA("TMP", szAlt, sizeof(szAlt));
     const CString strTemp = m_strOrdner + "\\temp";
     ::CreateDirectoryA(strTemp, NULL);
     struct CASE
@@ -598,9 +627,9 @@ TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile
     for (const CASE& c : faelle) {
         SCOPED_TRACE(c.pszWas);
         SetzeZwischenablage("vorher");
-        ::SetEnvironmentVariableA("TMP", c.strTemp);
         CString strZiel;
         {
+            CTmpOrdner tmp(c.strTemp);
             CTestSheet sheet(m_pDoc.get(), &typen, 0);
             sheet.strOrdner = m_strOrdner;
             sheet.nSeite = 0;
@@ -608,16 +637,11 @@ TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile
             EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
             strZiel = sheet.strZiel;
         }
-        ::SetEnvironmentVariableA("TMP", nAlt != 0 ? szAlt : NULL);
         const std::string strDatei = LeseDatei((LPCTSTR)strZiel);
         ASSERT_FALSE(strDatei.empty());
         EXPECT_EQ(Zwischenablage(), c.bKopiert ? strDatei : std::string("vorher"));
         ::DeleteFileA(strZiel);
-        WIN32_FIND_DATAA fd;
-        HANDLE h = ::FindFirstFileA(strTemp + "\\*.tmp", &fd);
-        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << fd.cFileName;
-        if (h != INVALID_HANDLE_VALUE)
-            ::FindClose(h);
+        EXPECT_EQ("", ErsteTmpDatei(strTemp));
     }
     ::RemoveDirectoryA(strTemp);
 }
@@ -640,15 +664,11 @@ std::string OhneZeilen(std::string str)
 // into the file once it is free.
 TEST_F(ExportSheet, CsvExportOntoAHeldFileKeepsItWholeAndTheCopyStillGivesTheText)
 {
-    _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
-    e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
-    m_pDaten->SetCSVExportEinstellungen(e);
+    WaehleTeilnehmerUndQualitaet();
     CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
-    char szAlt[MAX_PATH] = "";
-    const DWORD nAlt = ::GetEnvironmentVariableA("TMP", szAlt, sizeof(szAlt));
     const CString strTemp = m_strOrdner + "\\temp";
     ::CreateDirectoryA(strTemp, NULL);
-    ::SetEnvironmentVariableA("TMP", strTemp);
+    std::unique_ptr<CTmpOrdner> tmp(new CTmpOrdner(strTemp));
     // The file under the name the sheet proposes is there, held open.
     CString strMessung;
     strMessung.Format(CStringEx(758), " - ", "Halle 3_4_ _Nord_ _A_B___");
@@ -691,11 +711,7 @@ TEST_F(ExportSheet, CsvExportOntoAHeldFileKeepsItWholeAndTheCopyStillGivesTheTex
         EXPECT_EQ(c.bGehalten ? strMeldung : std::string(), OhneZeilen(s_strMeldung));
         // Only the file itself in its folder, and nothing left in the temporary folder.
         EXPECT_EQ(1, Dateien());
-        WIN32_FIND_DATAA fd;
-        HANDLE h = ::FindFirstFileA(strTemp + "\\*.tmp", &fd);
-        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << fd.cFileName;
-        if (h != INVALID_HANDLE_VALUE)
-            ::FindClose(h);
+        EXPECT_EQ("", ErsteTmpDatei(strTemp));
         if (!c.bGehalten)
             continue;
         if (!c.bKopieren) {
@@ -707,7 +723,7 @@ TEST_F(ExportSheet, CsvExportOntoAHeldFileKeepsItWholeAndTheCopyStillGivesTheTex
     }
     if (hGehalten != INVALID_HANDLE_VALUE)
         ::CloseHandle(hGehalten);
-    ::SetEnvironmentVariableA("TMP", nAlt != 0 ? szAlt : NULL);
+    tmp.reset();
     ::RemoveDirectoryA(strTemp);
     // The freed file holds exactly the text that was copied while it was held.
     EXPECT_EQ(Zwischenablage(), LeseDatei((LPCTSTR)strDatei));
