@@ -435,3 +435,37 @@ TEST(OnlineTriggerGrafik, PressedButtonShowsTheTimeOfTheSlotUnderTheCursor)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return owner.nInvalidate > 0; })) << "the changed cursor posts a redraw";
     g_ViewGraphicsHooks.pfnShowTrackingToolTip = NULL;
 }
+
+// The hint's last line is the recording's resolution: the project's name for
+// it, or its milliseconds when the project offers no such resolution (an
+// imported observation's), never an empty line.
+TEST(OnlineTriggerGrafik, TimeStampHintNamesTheResolutionOfAnyRecording)
+{
+    struct Case
+    {
+        WORD wAufloesung;
+        const char* pszText;
+    };
+    const Case cases[] = {{100, "100 ms"}, {10, "10 ms"}, {1000, "1 s"}, {60000, "1 min"}, {5, "5 ms"}, {1500, "1500 ms"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wAufloesung);
+        OTProjekt p(300);
+        AsOnlinetrigger(p.Liste()->GetOnlineTriggerMessObjekt(4))->GetKanaele()->wAufloesung = c.wAufloesung;
+        COsziOwner owner;
+        COnlineTriggerGrafik ot;
+        ot.SetParameter(&p.doc, 10, 10, 610, 266, &owner, 4, NULL);
+        g_ViewGraphicsHooks.pfnShowTrackingToolTip = MerkeTip;
+        g_tips.clear();
+        MSG msg = MausMsg(owner.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 10 + 40 + 20, 10 + 100);
+        ot.OnMouseMessage(&msg);
+        g_ViewGraphicsHooks.pfnShowTrackingToolTip = NULL;
+        ASSERT_FALSE(g_tips.empty());
+        ASSERT_TRUE(g_tips.back().bShow);
+        const std::string& strText = g_tips.back().strText;
+        const size_t nZeile = strText.rfind("\r\n");
+        ASSERT_NE(nZeile, std::string::npos) << strText;
+        // "Auflösung:  %s" / "Resolution:  %s"
+        const std::string strZeile = strText.substr(nZeile + 2);
+        EXPECT_EQ(strZeile.substr(strZeile.find(':')), std::string(":  ") + c.pszText) << strText;
+    }
+}
