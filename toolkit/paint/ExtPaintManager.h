@@ -657,6 +657,10 @@ public:
     CExtPaintManager* GetPaintManager();
     CExtPaintManager* operator->() { return GetPaintManager(); }
     bool IsInstalled() const { return m_pPaintManager != NULL; }
+    // Counts the changes of what the themes paint: each installation and each
+    // relayed system change. Windows that keep a picture of a theme's drawing
+    // draw it again when the count has moved on.
+    LONG GetChangeStamp() const { return m_nChangeStamp; }
     bool InstallPaintManager(CExtPaintManager* pPaintManager);
     bool InstallPaintManagerClass(CRuntimeClass* pClass);
     void RegisterBridge(CExtPmBridge* pBridge, bool bAddTail = true);
@@ -742,6 +746,8 @@ private:
     // Installs the theme (the default one for NULL); with bOnlyIfNone only
     // while no theme is installed.
     bool Install(CExtPaintManager* pPaintManager, bool bOnlyIfNone);
+    void NoteChange() { ::InterlockedIncrement(&m_nChangeStamp); }
+    volatile LONG m_nChangeStamp = 0;
 };
 
 extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;

@@ -740,6 +740,7 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::Install(CExtPaintManager* pPaint
         pPM->InitTranslatedColors();
         pPM->InitHelperBrushes();
         m_pPaintManager = pPM;
+        NoteChange();
     }
     // The listeners are called without the lock: a listener of another
     // thread's window may wait for that thread, which may wait for the lock.
@@ -919,6 +920,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSysColorChange(HWND hWnd)
         return;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSysColorChange();
+    NoteChange();
     NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnSysColorChange(pPM, hWnd); });
 }
 
@@ -931,6 +933,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSettingChange(HWND hWnd, WPARA
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSettingChange(wParam, lParam);
+    NoteChange();
     NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnSettingChange(pPM, hWnd, wParam, lParam); });
 }
 
@@ -943,6 +946,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnDisplayChange(HWND hWnd, int n
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnDisplayChange(nBPP, cx, cy);
+    NoteChange();
     NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnDisplayChange(pPM, hWnd, nBPP, cx, cy); });
 }
 
@@ -953,6 +957,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnThemeChanged(HWND hWnd, WPARAM
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnThemeChanged(wParam, lParam);
+    NoteChange();
     NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnThemeChanged(pPM, hWnd, wParam, lParam); });
 }
 
