@@ -297,7 +297,10 @@ public:
                                         CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data);
     virtual const SCROLLBARSKINDATA* GetScrollBarSkin(bool bHorz, CObject* pBar, LPARAM lParam, bool bLight);
-    virtual void ExcludeRegionCorners(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
+    // Takes the corner pixels of rc, its right and bottom edges moved in by
+    // nInset, out of the region: all four, or with bFlag set or an inset the
+    // first three (the bottom-right one stays). Nothing in the base theme.
+    virtual void ExcludeRegionCorners(HRGN hRgn, const RECT& rc, bool bFlag = false, int nInset = 0);
     virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual CFont* GetTipFont(CObject* pTip, LPARAM lParam = 0);
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0);

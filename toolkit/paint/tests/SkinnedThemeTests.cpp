@@ -8,6 +8,7 @@
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -777,4 +778,61 @@ TEST(SkinnedThemes, RibbonBitmapMetricsOfTheZoomScrollBar)
         EXPECT_FALSE(pPM->GetRibbonBitmapMetrics(&n, NULL, NULL, NULL, NULL, NULL, &bar));
         EXPECT_EQ(n, -7);
     }
+}
+
+// Corner cuts of a region: the four corner pixels of the rectangle (its right
+// and bottom edges moved in by the inset) leave the region; with the flag or an
+// inset the bottom-right one stays. The base theme and high contrast cut none;
+// a theme without the corner-cut flag neither.
+TEST(SkinnedThemes, ExcludeRegionCornersCutsTheCornerPixels)
+{
+    Restore restore;
+    const RECT rc = {10, 20, 50, 40};
+    struct Case
+    {
+        const char* name;
+        bool bFlag;
+        int nInset;
+        // Pixels out of the region after the cut; every other pixel of the
+        // rectangle stays.
+        std::vector<POINT> cut;
+    } cases[] = {
+        {"four corners", false, 0, {{10, 20}, {49, 20}, {10, 39}, {49, 39}}},
+        {"flag keeps the bottom-right", true, 0, {{10, 20}, {49, 20}, {10, 39}}},
+        {"inset 2 moves and keeps it", false, 2, {{10, 20}, {47, 20}, {10, 37}}},
+    };
+    auto check = [&rc](CExtPaintManager* pPM, const Case& c, bool bCuts) {
+        SCOPED_TRACE(c.name);
+        HRGN hRgn = ::CreateRectRgnIndirect(&rc);
+        pPM->ExcludeRegionCorners(hRgn, rc, c.bFlag, c.nInset);
+        int nOut = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++) {
+                const bool bIn = ::PtInRegion(hRgn, x, y) != FALSE;
+                const bool bListed =
+                    std::any_of(c.cut.begin(), c.cut.end(), [x, y](const POINT& pt) { return pt.x == x && pt.y == y; });
+                EXPECT_EQ(bIn, !(bCuts && bListed)) << x << "," << y;
+                nOut += bIn ? 0 : 1;
+            }
+        EXPECT_EQ(nOut, bCuts ? (int)c.cut.size() : 0);
+        ::DeleteObject(hRgn);
+    };
+    for (const ThemeCase& t : g_themes) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        ASSERT_NE(pPM, nullptr);
+        for (const Case& c : cases)
+            check(pPM, c, true);
+        pPM->m_nCornerCutFlags = 0;
+        for (const Case& c : cases)
+            check(pPM, c, false);
+    }
+    struct HighContrast : CExtPaintManagerOffice2007_R1
+    {
+        bool IsHighContrast() const override { return true; }
+    } contrast;
+    CExtPaintManager base;
+    for (CExtPaintManager* pPM : {(CExtPaintManager*)&contrast, &base})
+        for (const Case& c : cases)
+            check(pPM, c, false);
 }
