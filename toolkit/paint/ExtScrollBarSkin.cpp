@@ -269,19 +269,10 @@ void SBD::PaintSkinned(CDC& dc, CExtPaintManager& pm, const SCROLLBARSKINDATA& s
     HDC hDC = dc.GetSafeHdc();
     bool bHorz = IsHorz(), bEnabled = IsEnabled();
     if (bZoom) {
-        pm.PaintDockerBkgndOrFill(true, dc, CWnd::FromHandle(pBar->PaintScrollBar_GetWnd()));
-        COLORREF clrLine = skin.m_arrTrackColors[bEnabled ? 1 : 3], clrLight = skin.m_arrTrackColors[bEnabled ? 0 : 2];
-        CRect rcT = m_rcTrack;
-        for (int k = 0; k < 2; k++) {
-            COLORREF clr = k == 0 ? clrLine : clrLight;
-            if (clr == (COLORREF)-1)
-                continue;
-            int d = k;
-            if (bHorz)
-                dc.FillSolidRect(rcT.left + d, rcT.top + rcT.Height() / 2 + d, rcT.Width(), 1, clr);
-            else
-                dc.FillSolidRect(rcT.left + rcT.Width() / 2 + d, rcT.top + d, 1, rcT.Height(), clr);
-        }
+        // The tick marks the middle, where the thumb stands centred: it is not
+        // moved on by half the thumb (it would lie under the thumb's end).
+        PaintZoomBackground(dc, pm);
+        PaintZoomTrackMark(dc, skin.m_arrTrackColors[bEnabled ? 1 : 3], skin.m_arrTrackColors[bEnabled ? 0 : 2]);
     }
     if (!skin.m_bmpBk.IsEmpty())
         const_cast<CExtBitmapCache&>(skin.m_bmpBk)

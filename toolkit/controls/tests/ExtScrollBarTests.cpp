@@ -4,6 +4,7 @@
 #include "toolkit/controls/ExtScrollBar.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <gtest/gtest.h>
 
@@ -755,6 +756,42 @@ TEST(ExtScrollBar, ZoomBarDrawsItsTrackMarkAndButtons)
     EXPECT_EQ(t.Count(clrSign, CRect(110, 6, 111, 15)), 9);
     // The circle is filled with the face colour inside its rings.
     EXPECT_EQ(t.At(5, 5), clrFace);
+    bar.DestroyWindow();
+}
+
+// A skinned zoom bar draws the track mark in the skin's track colours: the line
+// along the track and the tick across its middle, each with its light copy one
+// pixel lower and further on.
+TEST(ExtScrollBar, SkinnedZoomBarDrawsItsTrackLineAndMiddleTick)
+{
+    ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
+    CNoteParent parent;
+    ASSERT_TRUE(parent.CreateParent(60, 60, 300, 100));
+    CExtZoomScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(10, 10, 210, 30), &parent, 1208));
+    SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 0, 0}; // the thumb at the start
+    bar.SetScrollInfo(&si, TRUE);
+    const CExtPaintManager::SCROLLBARSKINDATA* pSkin = theme.pPM->GetScrollBarSkin(true, &bar, 0, true);
+    ASSERT_TRUE(pSkin != NULL);
+    const COLORREF clrLine = pSkin->m_arrTrackColors[1], clrLight = pSkin->m_arrTrackColors[0];
+    ASSERT_NE(clrLine, (COLORREF)-1);
+    ASSERT_NE(clrLight, (COLORREF)-1);
+    SBD d(&bar);
+    const CRect rcTrack = d.m_rcTrack;
+    ASSERT_GT(rcTrack.Width(), 40);
+    ASSERT_LT(d.m_rcThumb.right, rcTrack.left + rcTrack.Width() / 2 - 2);
+    PrintTarget t(200, 20);
+    t.Print(bar.m_hWnd, WM_PRINT, PRF_CLIENT);
+    const int xMid = rcTrack.left + rcTrack.Width() / 2, yLine = rcTrack.top + rcTrack.Height() / 2;
+    const int yTick = rcTrack.top + (rcTrack.Height() - 7) / 2;
+    // The line, clear of thumb and tick.
+    EXPECT_EQ(t.At(xMid + 20, yLine), clrLine);
+    EXPECT_EQ(t.At(xMid + 21, yLine + 1), clrLight);
+    // The tick's ends above and below the line.
+    for (int y : {yTick, yTick + 6}) {
+        EXPECT_EQ(t.At(xMid, y), clrLine) << y;
+        EXPECT_EQ(t.At(xMid + 1, y + 1), clrLight) << y;
+    }
     bar.DestroyWindow();
 }
 

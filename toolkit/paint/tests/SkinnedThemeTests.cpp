@@ -748,6 +748,61 @@ public:
 };
 } // namespace
 
+// A zoom scroll bar on a real scroll bar window, of a given kind.
+class CWindowZoomBar : public CObject, public IExtPaintScrollBar
+{
+public:
+    HWND hWnd = NULL;
+    int nKind = 0;
+    HWND PaintScrollBar_GetWnd() const override { return hWnd; }
+    int PaintScrollBar_GetKind() const override { return nKind; }
+    void PaintScrollBar_GetExtents(bool, int& nButton, int& nThumb) const override
+    {
+        nButton = 40;
+        nThumb = 30;
+    }
+    bool PaintScrollBar_IsZoom() const override { return true; }
+};
+
+// Under a skinned theme a zoom bar's buttons and thumb are as long as the skin's
+// pictures of them (the hovered ones), whatever the bar's own metrics say; the
+// pictures of each side's record, horizontal and vertical.
+TEST(SkinnedThemes, ZoomBarTakesItsButtonAndThumbLengthsFromTheSkin)
+{
+    Restore restore;
+    for (const ThemeCase& t : g_themes) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        ASSERT_NE(pPM, nullptr);
+        for (int nKind = 0; nKind < 4; nKind++) {
+            SCOPED_TRACE(nKind);
+            const bool bHorz = nKind <= 1;
+            CWindowZoomBar bar;
+            bar.nKind = nKind;
+            bar.hWnd = ::CreateWindow(_T("SCROLLBAR"), _T(""), WS_POPUP | (bHorz ? SBS_HORZ : SBS_VERT), 0, 0,
+                                      bHorz ? 200 : 20, bHorz ? 20 : 200, NULL, NULL, NULL, NULL);
+            ASSERT_TRUE(bar.hWnd != NULL);
+            SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 50, 0};
+            ::SetScrollInfo(bar.hWnd, SB_CTL, &si, FALSE);
+            const CExtPaintManager::SCROLLBARSKINDATA* pSkin = pPM->GetScrollBarSkin(bHorz, &bar, 0, true);
+            ASSERT_TRUE(pSkin != NULL);
+            RECT rc;
+            const SIZE a = pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_BUTTON_FIRST, rc).GetSize();
+            const SIZE b = pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rc).GetSize();
+            const int g = bHorz ? a.cx : a.cy, f = bHorz ? b.cx : b.cy;
+            ASSERT_GT(g, 0);
+            ASSERT_GT(f, 0);
+            ASSERT_NE(g, 40);
+            ASSERT_NE(f, 30);
+            CExtPaintManager::PAINTSCROLLBARDATA d(&bar);
+            EXPECT_EQ(bHorz ? d.m_rcButtonFirst.Width() : d.m_rcButtonFirst.Height(), g);
+            EXPECT_EQ(bHorz ? d.m_rcButtonSecond.Width() : d.m_rcButtonSecond.Height(), g);
+            EXPECT_EQ(bHorz ? d.m_rcThumb.Width() : d.m_rcThumb.Height(), f);
+            ::DestroyWindow(bar.hWnd);
+        }
+    }
+}
+
 // The zoom scroll bar's metrics from the top-side zoom skin: the second
 // button (hovered) with and without its 2-pixel margin and the thumb; each
 // output only when asked for; nothing for other bars or when nothing is asked.
