@@ -334,7 +334,15 @@ void SBD::PaintSkinned(CDC& dc, CExtPaintManager& pm, const SCROLLBARSKINDATA& s
             continue;
         if (nPart == 8 && (bHorz ? size.cx : size.cy) >= (bHorz ? m_rcThumb.Width() : m_rcThumb.Height()) - 4)
             continue;
-        int x = rc.left + (rc.Width() - size.cx) / 2, y = rc.top + (rc.Height() - size.cy) / 2;
-        bmp.AlphaBlend(hDC, x, y, size.cx, size.cy, 0, 0, size.cx, size.cy, nAlpha);
+        // A zoom bar on a screen of more than 96 DPI draws its pictures at 7/8 of
+        // their scaled size.
+        SIZE sizeDraw = size;
+        if (bZoom && pm.IsDpiScalingEnabled(0) && pm.IsDpiScalingEnabled(1) && g_PaintManager.m_nDpiX > 96
+            && g_PaintManager.m_nDpiY > 96) {
+            sizeDraw.cx = ::MulDiv(pm.ScaleByDpi(size.cx, 0), 7, 8);
+            sizeDraw.cy = ::MulDiv(pm.ScaleByDpi(size.cy, 1), 7, 8);
+        }
+        int x = rc.left + (rc.Width() - sizeDraw.cx) / 2, y = rc.top + (rc.Height() - sizeDraw.cy) / 2;
+        bmp.AlphaBlend(hDC, x, y, sizeDraw.cx, sizeDraw.cy, 0, 0, size.cx, size.cy, nAlpha);
     }
 }

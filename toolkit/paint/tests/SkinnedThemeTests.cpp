@@ -2,12 +2,14 @@
 // missing or corrupt bitmap, the skinned pieces draw, and switching themes
 // leaks nothing.
 #include "PaintTestUtil.h"
+#include "platform/afx/testing/DibCanvas.h"
 
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintManagerScrollBar.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -801,6 +803,46 @@ TEST(SkinnedThemes, ZoomBarTakesItsButtonAndThumbLengthsFromTheSkin)
             ::DestroyWindow(bar.hWnd);
         }
     }
+}
+
+// On a screen of more than 96 DPI a skinned zoom bar draws its button pictures
+// at 7/8 of their DPI-scaled size, centred in the (scaled) button.
+TEST(SkinnedThemes, ZoomBarPicturesAreSevenEighthsOfTheirScaledSizeAboveNinetySixDpi)
+{
+    Restore restore;
+    const int nDpiX = g_PaintManager.m_nDpiX, nDpiY = g_PaintManager.m_nDpiY;
+    // The extent across the bar of what the second button's picture covers.
+    auto drawnHeight = [](CExtPaintManagerOffice2007_Impl* pPM, int nDpi) {
+        g_PaintManager.SetDpi(nDpi, nDpi);
+        CWindowZoomBar bar;
+        bar.hWnd = ::CreateWindow(_T("SCROLLBAR"), _T(""), WS_POPUP | SBS_HORZ, 0, 0, 300, 60, NULL, NULL, NULL, NULL);
+        SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 0, 0};
+        ::SetScrollInfo(bar.hWnd, SB_CTL, &si, FALSE);
+        CExtPaintManager::PAINTSCROLLBARDATA d(&bar);
+        afxtest::DibCanvas canvas(300, 60);
+        const COLORREF clrBack = pPM->GetColor(1000);
+        d.Paint(*CDC::FromHandle(canvas.hDC), *pPM);
+        int nTop = INT_MAX, nBottom = -1;
+        for (int y = d.m_rcButtonSecond.top; y < d.m_rcButtonSecond.bottom; y++)
+            for (int x = d.m_rcButtonSecond.left; x < d.m_rcButtonSecond.right; x++)
+                if (canvas.At(x, y) != clrBack) {
+                    nTop = std::min(nTop, y);
+                    nBottom = std::max(nBottom, y);
+                }
+        ::DestroyWindow(bar.hWnd);
+        return nBottom - nTop + 1;
+    };
+    for (CRuntimeClass* pClass :
+         {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black)}) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(pClass);
+        ASSERT_NE(pPM, nullptr);
+        const int nAt96 = drawnHeight(pPM, 96), nAt144 = drawnHeight(pPM, 144);
+        ASSERT_GT(nAt96, 4);
+        // 7/8 of 1.5 times its size.
+        EXPECT_NEAR(nAt144, nAt96 * 21 / 16, 2) << nAt96;
+    }
+    g_PaintManager.SetDpi(nDpiX, nDpiY);
 }
 
 // The zoom scroll bar's metrics from the top-side zoom skin: the second
