@@ -725,17 +725,33 @@ TEST(ExtScrollBar, RightClickOpensTheScrollMenu)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
 }
 
+namespace {
+
+// A horizontal zoom bar in a parent window of its own, its range 0 to 100.
+struct ZoomBarFixture
+{
+    CNoteParent parent;
+    CExtZoomScrollBar bar;
+    bool Create(const CRect& rc, UINT nID, int nPos)
+    {
+        if (!parent.CreateParent(60, 60, 300, 100) || !bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, rc, &parent, nID))
+            return false;
+        SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, nPos, 0};
+        bar.SetScrollInfo(&si, TRUE);
+        return true;
+    }
+};
+
+} // namespace
+
 TEST(ExtScrollBar, ZoomBarDrawsItsTrackMarkAndButtons)
 {
     ThemeScope<CExtPaintManager> theme;
-    CNoteParent parent;
-    ASSERT_TRUE(parent.CreateParent(60, 60, 300, 100));
-    CExtZoomScrollBar bar;
-    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(10, 10, 130, 30), &parent, 1206));
+    ZoomBarFixture f;
+    ASSERT_TRUE(f.Create(CRect(10, 10, 130, 30), 1206, 50));
+    CExtZoomScrollBar& bar = f.bar;
     bar.m_nHorzButtonWidth = 20;
     bar.m_nHorzThumbMinWidth = 12;
-    SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 50, 0};
-    bar.SetScrollInfo(&si, TRUE);
     SBD d(&bar);
     // Fixed thumb of the minimum extent: offset MulDiv(80 - 12, 50, 101) = 34.
     EXPECT_TRUE(d.m_rcThumb == CRect(54, 0, 66, 20));
@@ -765,12 +781,9 @@ TEST(ExtScrollBar, ZoomBarDrawsItsTrackMarkAndButtons)
 TEST(ExtScrollBar, SkinnedZoomBarDrawsItsTrackLineAndMiddleTick)
 {
     ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
-    CNoteParent parent;
-    ASSERT_TRUE(parent.CreateParent(60, 60, 300, 100));
-    CExtZoomScrollBar bar;
-    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(10, 10, 210, 30), &parent, 1208));
-    SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 0, 0}; // the thumb at the start
-    bar.SetScrollInfo(&si, TRUE);
+    ZoomBarFixture f;
+    ASSERT_TRUE(f.Create(CRect(10, 10, 210, 30), 1208, 0)); // the thumb at the start
+    CExtZoomScrollBar& bar = f.bar;
     const CExtPaintManager::SCROLLBARSKINDATA* pSkin = theme.pPM->GetScrollBarSkin(true, &bar, 0, true);
     ASSERT_TRUE(pSkin != NULL);
     const COLORREF clrLine = pSkin->m_arrTrackColors[1], clrLight = pSkin->m_arrTrackColors[0];
