@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -338,6 +339,16 @@ struct HookSpyList_t
     DWORD m_dwKindMask = 0;
     int m_nHookType = 0;
     HOOKPROC m_pfnHook = NULL;
+    // The lists the walks of this kind copy the spies into, one pair per
+    // nesting level (a spy's call may pump messages and so walk again). They
+    // keep their room, so a hooked event allocates nothing once the thread has
+    // walked that deep.
+    struct WalkBuffers
+    {
+        std::vector<CExtHookSpy*> snapshot, told;
+    };
+    std::vector<std::unique_ptr<WalkBuffers>> m_walkBuffers;
+    size_t m_nWalkDepth = 0;
 
     void Register(CExtHookSpy* pSpy, DWORD dwMask, bool bAddToHead);
     void Unregister(CExtHookSpy* pSpy, DWORD dwMask);
@@ -410,6 +421,28 @@ HookSpyList_t* CurrentList(int nIndex)
     return p == NULL ? NULL : &p->m_lists[nIndex];
 }
 
+// The walk's buffers of its nesting level, given back when the walk ends.
+class WalkBuffersScope
+{
+public:
+    explicit WalkBuffersScope(HookSpyList_t& list) : m_list(list)
+    {
+        if (m_list.m_walkBuffers.size() <= m_list.m_nWalkDepth)
+            m_list.m_walkBuffers.push_back(std::make_unique<HookSpyList_t::WalkBuffers>());
+        m_pBuffers = m_list.m_walkBuffers[m_list.m_nWalkDepth++].get();
+        m_pBuffers->snapshot.clear();
+        m_pBuffers->told.clear();
+    }
+    ~WalkBuffersScope() { --m_list.m_nWalkDepth; }
+    HookSpyList_t::WalkBuffers& operator*() const { return *m_pBuffers; }
+
+private:
+    HookSpyList_t& m_list;
+    HookSpyList_t::WalkBuffers* m_pBuffers;
+    WalkBuffersScope(const WalkBuffersScope&) = delete;
+    void operator=(const WalkBuffersScope&) = delete;
+};
+
 // Walks the spies of one kind; fn(spy) returns true when the spy consumed.
 // A change of the list starts the walk again at its head, so that a spy added
 // meanwhile is told too; a spy already told is not told the same event again
@@ -418,7 +451,12 @@ HookSpyList_t* CurrentList(int nIndex)
 template <class F>
 CExtHookSpy* WalkSpies(HookSpyList_t* pList, DWORD dwBits, F fn)
 {
-    std::vector<CExtHookSpy*> snapshot, told;
+    WalkBuffersScope scope(*pList);
+    std::vector<CExtHookSpy*>& snapshot = (*scope).snapshot;
+    // The spies called so far; looked at only once the walk has started again
+    // (before that each spy of the copy comes once).
+    std::vector<CExtHookSpy*>& told = (*scope).told;
+    bool bRestarted = false;
     auto take = [&]() {
         std::lock_guard<std::recursive_mutex> lock(SpyMutex());
         pList->m_bChanged = false;
@@ -432,7 +470,7 @@ CExtHookSpy* WalkSpies(HookSpyList_t* pList, DWORD dwBits, F fn)
             if (pList->m_set.count(pSpy) == 0 || (pSpy->GetEventMask() & dwBits) == 0)
                 continue;
         }
-        if (std::find(told.begin(), told.end(), pSpy) != told.end())
+        if (bRestarted && std::find(told.begin(), told.end(), pSpy) != told.end())
             continue;
         told.push_back(pSpy);
         if (fn(pSpy)) {
@@ -441,6 +479,7 @@ CExtHookSpy* WalkSpies(HookSpyList_t* pList, DWORD dwBits, F fn)
         }
         if (pList->m_bChanged) {
             take();
+            bRestarted = true;
             i = (size_t)-1;
         }
     }

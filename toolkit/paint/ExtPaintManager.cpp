@@ -792,7 +792,7 @@ void CExtPaintManager::OnPopupMenuPaint(CObject*, CDC&, int, LPARAM)
 {}
 void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&)
 {}
-void CExtPaintManager::ExcludeRegionCorners(CDC&, const RECT&, CObject*, LPARAM)
+void CExtPaintManager::ExcludeRegionCorners(HRGN, const RECT&, bool, int)
 {}
 bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, CObject*, LPARAM)
 {

@@ -297,7 +297,10 @@ public:
                                         CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data);
     virtual const SCROLLBARSKINDATA* GetScrollBarSkin(bool bHorz, CObject* pBar, LPARAM lParam, bool bLight);
-    virtual void ExcludeRegionCorners(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
+    // Takes the corner pixels of rc, its right and bottom edges moved in by
+    // nInset, out of the region: all four, or with bFlag set or an inset the
+    // first three (the bottom-right one stays). Nothing in the base theme.
+    virtual void ExcludeRegionCorners(HRGN hRgn, const RECT& rc, bool bFlag = false, int nInset = 0);
     virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual CFont* GetTipFont(CObject* pTip, LPARAM lParam = 0);
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0);
@@ -657,6 +660,10 @@ public:
     CExtPaintManager* GetPaintManager();
     CExtPaintManager* operator->() { return GetPaintManager(); }
     bool IsInstalled() const { return m_pPaintManager != NULL; }
+    // Counts the changes of what the themes paint: each installation and each
+    // relayed system change. Windows that keep a picture of a theme's drawing
+    // draw it again when the count has moved on.
+    LONG GetChangeStamp() const { return m_nChangeStamp; }
     bool InstallPaintManager(CExtPaintManager* pPaintManager);
     bool InstallPaintManagerClass(CRuntimeClass* pClass);
     void RegisterBridge(CExtPmBridge* pBridge, bool bAddTail = true);
@@ -742,6 +749,8 @@ private:
     // Installs the theme (the default one for NULL); with bOnlyIfNone only
     // while no theme is installed.
     bool Install(CExtPaintManager* pPaintManager, bool bOnlyIfNone);
+    void NoteChange() { ::InterlockedIncrement(&m_nChangeStamp); }
+    volatile LONG m_nChangeStamp = 0;
 };
 
 extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;

@@ -60,6 +60,7 @@ public:
     virtual bool StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam = 0) override;
     virtual bool StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore, const RECT& rcAfter,
                                           CObject* pStatusBar, LPARAM lParam = 0) override;
+    virtual void ExcludeRegionCorners(HRGN hRgn, const RECT& rc, bool bFlag = false, int nInset = 0) override;
     virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0) override;
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;

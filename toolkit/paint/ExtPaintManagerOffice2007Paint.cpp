@@ -490,6 +490,33 @@ bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintSeparator(CDC& dc, int nPan
     return m_bmpStatusSeparator.DrawSkinParts(dc.GetSafeHdc(), rc, RECT{0, 0, 0, 0}, 0, 0, true, false);
 }
 
+void CExtPaintManagerOffice2007_Impl::ExcludeRegionCorners(HRGN hRgn, const RECT& rc, bool bFlag, int nInset)
+{
+    if (IsHighContrast() || (m_nCornerCutFlags & 1) == 0) {
+        CExtPaintManagerOffice2007Base::ExcludeRegionCorners(hRgn, rc, bFlag, nInset);
+        return;
+    }
+    if (hRgn == NULL)
+        return;
+    const int r = rc.right - nInset - 1, b = rc.bottom - nInset - 1;
+    const POINT corners[4] = {{rc.left, rc.top}, {r, rc.top}, {rc.left, b}, {r, b}};
+    HRGN arrRgn[4] = {};
+    bool bAll = true;
+    for (int i = 0; i < 4; i++) {
+        arrRgn[i] = ::CreateRectRgn(corners[i].x, corners[i].y, corners[i].x + 1, corners[i].y + 1);
+        bAll = bAll && arrRgn[i] != NULL;
+    }
+    // A corner that could not be made leaves the region as it was.
+    if (bAll) {
+        const int nCount = (nInset > 0 || bFlag) ? 3 : 4;
+        for (int i = 0; i < nCount; i++)
+            ::CombineRgn(hRgn, hRgn, arrRgn[i], RGN_DIFF);
+    }
+    for (HRGN h : arrRgn)
+        if (h != NULL)
+            ::DeleteObject(h);
+}
+
 bool CExtPaintManagerOffice2007_Impl::PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (IsHighContrast())

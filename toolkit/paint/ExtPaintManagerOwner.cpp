@@ -368,16 +368,30 @@ std::map<DWORD, std::shared_ptr<CRelayThread>>& RelayThreads()
 // thread's end by itself (toolkit/core/ExtThreadState.h).
 thread_local std::shared_ptr<CRelayThread>* t_pRelay = NULL;
 
-// The listener whose removal this thread waits for: a call it runs meanwhile
-// does not reach it.
-thread_local CExtPmBridge* t_pUnregistering = NULL;
+// The listeners whose removal this thread waits for, innermost first (a call
+// run meanwhile may remove another listener, and wait for it too): a call it
+// runs meanwhile reaches none of them.
+struct CUnregistering
+{
+    CExtPmBridge* pBridge;
+    CUnregistering* pOuter;
+};
+thread_local CUnregistering* t_pUnregistering = NULL;
+
+bool IsBeingUnregistered(CExtPmBridge* pBridge)
+{
+    for (const CUnregistering* p = t_pUnregistering; p != NULL; p = p->pOuter)
+        if (p->pBridge == pBridge)
+            return true;
+    return false;
+}
 
 void RunRelayCall(CRelayCall* pCall)
 {
     CExtPaintManager::CExtPaintManagerAutoPtr& owner = *pCall->pOwner;
     for (POSITION pos = pCall->listBridges.GetHeadPosition(); pos != NULL;) {
         CExtPmBridge* pBridge = pCall->listBridges.GetNext(pos);
-        if (pBridge == t_pUnregistering)
+        if (IsBeingUnregistered(pBridge))
             continue;
         {
             CLock lock(owner.m_csLock);
@@ -726,6 +740,7 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::Install(CExtPaintManager* pPaint
         pPM->InitTranslatedColors();
         pPM->InitHelperBrushes();
         m_pPaintManager = pPM;
+        NoteChange();
     }
     // The listeners are called without the lock: a listener of another
     // thread's window may wait for that thread, which may wait for the lock.
@@ -776,6 +791,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::RegisterBridge(CExtPmBridge* pBr
 void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* pBridge)
 {
     const DWORD dwThread = ::GetCurrentThreadId();
+    CUnregistering entry = {pBridge, t_pUnregistering};
     for (;;) {
         {
             CLock lock(m_csLock);
@@ -783,7 +799,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* p
             for (INT_PTR i = 0; i < m_arrBridgeCalls.GetSize() && !bInOtherCall; i++)
                 bInOtherCall = m_arrBridgeCalls[i].pBridge == pBridge && m_arrBridgeCalls[i].dwThread != dwThread;
             if (!bInOtherCall) {
-                t_pUnregistering = NULL;
+                t_pUnregistering = entry.pOuter;
                 POSITION pos = m_listBridges.Find(pBridge);
                 if (pos != NULL)
                     m_listBridges.RemoveAt(pos);
@@ -793,7 +809,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* p
         // Another thread is inside this listener's call, which may send to
         // this thread's windows or wait for its calls on this thread: both
         // are served while waiting, the calls without this listener.
-        t_pUnregistering = pBridge;
+        t_pUnregistering = &entry;
         WaitRunningRelayCalls(0, NULL, 5);
     }
 }
@@ -904,6 +920,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSysColorChange(HWND hWnd)
         return;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSysColorChange();
+    NoteChange();
     NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnSysColorChange(pPM, hWnd); });
 }
 
@@ -916,6 +933,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSettingChange(HWND hWnd, WPARA
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSettingChange(wParam, lParam);
+    NoteChange();
     NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnSettingChange(pPM, hWnd, wParam, lParam); });
 }
 
@@ -928,6 +946,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnDisplayChange(HWND hWnd, int n
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnDisplayChange(nBPP, cx, cy);
+    NoteChange();
     NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnDisplayChange(pPM, hWnd, nBPP, cx, cy); });
 }
 
@@ -938,6 +957,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnThemeChanged(HWND hWnd, WPARAM
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnThemeChanged(wParam, lParam);
+    NoteChange();
     NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnThemeChanged(pPM, hWnd, wParam, lParam); });
 }
 

@@ -65,6 +65,27 @@ SBD::PAINTSCROLLBARDATA(CObject* pScrollBar, bool bPressed, int nHitArea, LPARAM
     bool bRangeValid = m_DSI.nMax - m_DSI.nMin - nPage >= 0;
     if (pBar->PaintScrollBar_IsZoom()) {
         f = h;
+        // Under a skin the buttons and the thumb are as long as its pictures
+        // (a picture that did not load leaves the bar's own length).
+        CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+        const SCROLLBARSKINDATA* pSkin =
+            pPM != NULL ? pPM->GetScrollBarSkin(bHorz, m_pScrollBar, m_lParam, IsLight()) : NULL;
+        if (pSkin != NULL) {
+            RECT rcPadding;
+            const SIZE sizeButton =
+                pSkin->GetPart(SCROLLBARSKINDATA::STATE_BAR_HOVER, SCROLLBARSKINDATA::PART_BUTTON_FIRST, rcPadding)
+                    .GetSize();
+            const SIZE sizeThumb =
+                pSkin->GetPart(SCROLLBARSKINDATA::STATE_BAR_HOVER, SCROLLBARSKINDATA::PART_THUMB, rcPadding).GetSize();
+            const int nAxis = bHorz ? 0 : 1;
+            const int nButton = bHorz ? sizeButton.cx : sizeButton.cy, nThumb = bHorz ? sizeThumb.cx : sizeThumb.cy;
+            if (nButton > 0)
+                g = pPM->ScaleByDpi(nButton, nAxis);
+            if (nThumb > 0) {
+                h = nThumb;
+                f = pPM->ScaleByDpi(nThumb, nAxis);
+            }
+        }
     } else if (bRangeValid) {
         if (nPage != 0)
             e = m_DSI.nMax > nPage ? m_DSI.nMax / nPage : 0;
@@ -370,7 +391,7 @@ void PaintGradientEllipse(CDC& dc, POINT c, int rx, int ry, COLORREF clrA, COLOR
     }
 }
 
-void SBD::PaintZoom(CDC& dc, CExtPaintManager& pm)
+void SBD::PaintZoomBackground(CDC& dc, CExtPaintManager& pm)
 {
     IExtPaintScrollBar* pBar = GetBar();
     HWND hWnd = pBar != NULL ? pBar->PaintScrollBar_GetWnd() : NULL;
@@ -384,30 +405,39 @@ void SBD::PaintZoom(CDC& dc, CExtPaintManager& pm)
     }
     if (!bPainted)
         dc.FillSolidRect(&m_rcBar, pm.GetColor(1000, m_pScrollBar, m_lParam));
-    // Track mark: a line along the track and a tick across its middle.
+}
+
+void SBD::PaintZoomTrackMark(CDC& dc, COLORREF clrLine, COLORREF clrLight)
+{
     const int w = m_rcTrack.Width(), h = m_rcTrack.Height();
-    if (w > 0 && h > 0) {
-        COLORREF arrClr[2] = {pm.GetColor(COLOR_BTNSHADOW, m_pScrollBar, m_lParam),
-                              pm.GetColor(COLOR_BTNHIGHLIGHT, m_pScrollBar, m_lParam)};
-        for (int i = 0; i < 2; ++i) {
-            if (arrClr[i] == (COLORREF)-1)
-                continue;
-            CRect rcLine, rcTick;
-            if (IsHorz()) {
-                rcLine.SetRect(m_rcTrack.left, m_rcTrack.top + h / 2, m_rcTrack.right, m_rcTrack.top + h / 2 + 1);
-                int x = m_rcTrack.left + w / 2, y = m_rcTrack.top + (h - 7) / 2;
-                rcTick.SetRect(x, y, x + 1, y + 7);
-            } else {
-                rcLine.SetRect(m_rcTrack.left + w / 2, m_rcTrack.top, m_rcTrack.left + w / 2 + 1, m_rcTrack.bottom);
-                int x = m_rcTrack.left + (w - 7) / 2 + 1, y = m_rcTrack.top + h / 2 + 1;
-                rcTick.SetRect(x, y, x + 7, y + 1);
-            }
-            rcLine.OffsetRect(i, i);
-            rcTick.OffsetRect(i, i);
-            dc.FillSolidRect(&rcLine, arrClr[i]);
-            dc.FillSolidRect(&rcTick, arrClr[i]);
+    if (w <= 0 || h <= 0)
+        return;
+    const COLORREF arrClr[2] = {clrLine, clrLight};
+    for (int i = 0; i < 2; ++i) {
+        if (arrClr[i] == (COLORREF)-1)
+            continue;
+        CRect rcLine, rcTick;
+        if (IsHorz()) {
+            rcLine.SetRect(m_rcTrack.left, m_rcTrack.top + h / 2, m_rcTrack.right, m_rcTrack.top + h / 2 + 1);
+            int x = m_rcTrack.left + w / 2, y = m_rcTrack.top + (h - 7) / 2;
+            rcTick.SetRect(x, y, x + 1, y + 7);
+        } else {
+            rcLine.SetRect(m_rcTrack.left + w / 2, m_rcTrack.top, m_rcTrack.left + w / 2 + 1, m_rcTrack.bottom);
+            int x = m_rcTrack.left + (w - 7) / 2 + 1, y = m_rcTrack.top + h / 2 + 1;
+            rcTick.SetRect(x, y, x + 7, y + 1);
         }
+        rcLine.OffsetRect(i, i);
+        rcTick.OffsetRect(i, i);
+        dc.FillSolidRect(&rcLine, arrClr[i]);
+        dc.FillSolidRect(&rcTick, arrClr[i]);
     }
+}
+
+void SBD::PaintZoom(CDC& dc, CExtPaintManager& pm)
+{
+    PaintZoomBackground(dc, pm);
+    PaintZoomTrackMark(dc, pm.GetColor(COLOR_BTNSHADOW, m_pScrollBar, m_lParam),
+                       pm.GetColor(COLOR_BTNHIGHLIGHT, m_pScrollBar, m_lParam));
     // Buttons and thumb as shaded circles.
     const int arrAreas[3] = {ESBA_BUTTON_SECOND, ESBA_BUTTON_FIRST, ESBA_THUMB};
     for (int nArea : arrAreas) {

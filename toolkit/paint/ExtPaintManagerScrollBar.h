@@ -72,6 +72,11 @@ struct CExtPaintManager::PAINTSCROLLBARDATA
 
 protected:
     void PaintZoom(CDC& dc, CExtPaintManager& pm);
+    // The zoom bar's background and its track mark (a line along the track and
+    // a tick across its middle, each in clrLine and again one pixel lower and
+    // further on in clrLight; -1: not drawn).
+    void PaintZoomBackground(CDC& dc, CExtPaintManager& pm);
+    void PaintZoomTrackMark(CDC& dc, COLORREF clrLine, COLORREF clrLight);
     bool PaintThemed(CDC& dc, CExtPaintManager& pm);
     void PaintClassic(CDC& dc, CExtPaintManager& pm);
 };

@@ -269,19 +269,10 @@ void SBD::PaintSkinned(CDC& dc, CExtPaintManager& pm, const SCROLLBARSKINDATA& s
     HDC hDC = dc.GetSafeHdc();
     bool bHorz = IsHorz(), bEnabled = IsEnabled();
     if (bZoom) {
-        pm.PaintDockerBkgndOrFill(true, dc, CWnd::FromHandle(pBar->PaintScrollBar_GetWnd()));
-        COLORREF clrLine = skin.m_arrTrackColors[bEnabled ? 1 : 3], clrLight = skin.m_arrTrackColors[bEnabled ? 0 : 2];
-        CRect rcT = m_rcTrack;
-        for (int k = 0; k < 2; k++) {
-            COLORREF clr = k == 0 ? clrLine : clrLight;
-            if (clr == (COLORREF)-1)
-                continue;
-            int d = k;
-            if (bHorz)
-                dc.FillSolidRect(rcT.left + d, rcT.top + rcT.Height() / 2 + d, rcT.Width(), 1, clr);
-            else
-                dc.FillSolidRect(rcT.left + rcT.Width() / 2 + d, rcT.top + d, 1, rcT.Height(), clr);
-        }
+        // The tick marks the middle, where the thumb stands centred: it is not
+        // moved on by half the thumb (it would lie under the thumb's end).
+        PaintZoomBackground(dc, pm);
+        PaintZoomTrackMark(dc, skin.m_arrTrackColors[bEnabled ? 1 : 3], skin.m_arrTrackColors[bEnabled ? 0 : 2]);
     }
     if (!skin.m_bmpBk.IsEmpty())
         const_cast<CExtBitmapCache&>(skin.m_bmpBk)
@@ -343,7 +334,15 @@ void SBD::PaintSkinned(CDC& dc, CExtPaintManager& pm, const SCROLLBARSKINDATA& s
             continue;
         if (nPart == 8 && (bHorz ? size.cx : size.cy) >= (bHorz ? m_rcThumb.Width() : m_rcThumb.Height()) - 4)
             continue;
-        int x = rc.left + (rc.Width() - size.cx) / 2, y = rc.top + (rc.Height() - size.cy) / 2;
-        bmp.AlphaBlend(hDC, x, y, size.cx, size.cy, 0, 0, size.cx, size.cy, nAlpha);
+        // A zoom bar on a screen of more than 96 DPI draws its pictures at 7/8 of
+        // their scaled size.
+        SIZE sizeDraw = size;
+        if (bZoom && pm.IsDpiScalingEnabled(0) && pm.IsDpiScalingEnabled(1) && g_PaintManager.m_nDpiX > 96
+            && g_PaintManager.m_nDpiY > 96) {
+            sizeDraw.cx = ::MulDiv(pm.ScaleByDpi(size.cx, 0), 7, 8);
+            sizeDraw.cy = ::MulDiv(pm.ScaleByDpi(size.cy, 1), 7, 8);
+        }
+        int x = rc.left + (rc.Width() - sizeDraw.cx) / 2, y = rc.top + (rc.Height() - sizeDraw.cy) / 2;
+        bmp.AlphaBlend(hDC, x, y, sizeDraw.cx, sizeDraw.cy, 0, 0, size.cx, size.cy, nAlpha);
     }
 }

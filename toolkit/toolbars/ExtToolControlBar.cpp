@@ -752,9 +752,9 @@ bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArra
         CExtBarButton* p = m_arrButtons[i];
         if (!p->IsVisible() || !IsEligible(i))
             continue;
+        // A row reaches up to where the one before ended (the first: the
+        // client's top), so that the rows' backgrounds leave no band between.
         if (!p->IsSeparator()) {
-            if (rcRow.top == rcRow.bottom)
-                rcRow.top = p->m_rc.top, rcRow.bottom = p->m_rc.bottom;
             rcRow.top = min(rcRow.top, p->m_rc.top);
             rcRow.bottom = max(rcRow.bottom, p->m_rc.bottom);
         }

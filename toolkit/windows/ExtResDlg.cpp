@@ -445,7 +445,10 @@ INT_PTR CExtResDlg::RunModal()
 
 BOOL CExtResDlg::OnInitDialog()
 {
-    if (m_lpszDlgInitTemplate != NULL && m_lpDialogInit == NULL) {
+    // A dialog made from a named template takes that template's block, also
+    // when a block was handed over in memory before.
+    if (m_lpszDlgInitTemplate != NULL) {
+        m_lpDialogInit = NULL;
         const void* pData = LoadManagedResource(RT_DLGINIT_TYPE, m_lpszDlgInitTemplate);
         if (pData != NULL && !ApplyDialogInit(pData)) {
             EndDialog(-1);
@@ -572,6 +575,8 @@ void CExtResPP::InitPageDescriptor(LPCTSTR lpszTemplate, UINT nIDCaption)
         m_psp.pszTitle = (LPCTSTR)m_strCaption;
         m_psp.dwFlags |= PSP_USETITLE;
     }
+    // The platform has no help switch to ask, so no page carries the help flag
+    // (the program shows no help button in its sheets).
     if (IS_INTRESOURCE(lpszTemplate) && lpszTemplate != NULL)
         m_nIDHelp = LOWORD((ULONG_PTR)lpszTemplate);
     m_lpszTemplateName = lpszTemplate;
@@ -588,13 +593,14 @@ LPCDLGTEMPLATE CExtResPP::AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwW
 {
     if (LPCDLGTEMPLATE pHooked = QueryTemplateHooks(pTemplate, this, dwWizardFlags != 0))
         return pHooked;
-    // The page takes the property-sheet font, face and size.
+    // The page takes the property-sheet font, face and size (also a template
+    // without a font of its own).
     CString strSheetFace, strFace;
     WORD nSheetSize = 0, nSize = 0;
-    if (!CExtResDlg::GetPropertySheetFont(strSheetFace, nSheetSize, dwWizardFlags != 0)
-        || !CExtResDlg::GetTemplateFont(pTemplate, strFace, nSize))
+    if (!CExtResDlg::GetPropertySheetFont(strSheetFace, nSheetSize, dwWizardFlags != 0))
         return NULL;
-    if (strFace.Compare(strSheetFace) == 0 && nSize == nSheetSize)
+    if (CExtResDlg::GetTemplateFont(pTemplate, strFace, nSize) && strFace.Compare(strSheetFace) == 0
+        && nSize == nSheetSize)
         return NULL;
     BYTE* pCopy = CExtResDlg::CopyTemplateWithFont(pTemplate, (LPCTSTR)strSheetFace, nSheetSize);
     if (pCopy == NULL)

@@ -10,6 +10,8 @@
 
 #include "toolkit/core/ExtPmBridge.h"
 
+// No handler of its own for WM_ACTIVATE: one that did nothing would keep the
+// platform's dialog from giving the focus back to the control that had it.
 class CExtResDlg : public CDialog, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtResDlg)

@@ -534,8 +534,6 @@ HBRUSH CExtWSBackground::GetDialogBrush()
 void CExtWSBackground::PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
-    // The controls painted after this pass take their background anew.
-    ReleasePaintedBackgroundBrush(hWnd);
     CRect rc;
     ::GetClientRect(hWnd, &rc);
     CExtPaintManager* pPM = CurrentPaintManager();
@@ -605,14 +603,50 @@ bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult)
 }
 
 namespace {
-// The painted background of one window, shared by its controls' colour answers.
+// What a window's painted background depends on: the theme and its changes, the
+// window's own colour, its size, and its place in its top-level window and that
+// window's size (a child window's background continues its parent's).
+struct PaintedBackgroundKey
+{
+    CExtPaintManager* pPM;
+    LONG nChangeStamp;
+    COLORREF clrBackground;
+    SIZE size, sizeRoot;
+    POINT ptInRoot;
+    bool operator==(const PaintedBackgroundKey& o) const
+    {
+        return pPM == o.pPM && nChangeStamp == o.nChangeStamp && clrBackground == o.clrBackground
+               && size.cx == o.size.cx && size.cy == o.size.cy && sizeRoot.cx == o.sizeRoot.cx
+               && sizeRoot.cy == o.sizeRoot.cy && ptInRoot.x == o.ptInRoot.x && ptInRoot.y == o.ptInRoot.y;
+    }
+};
+
+// The painted background of one window, shared by its controls' colour answers
+// and kept while its key holds: drawing it again for every paint of the window
+// would cost a whole background per themed paint.
 struct PaintedBackground
 {
     HWND hWnd;
+    PaintedBackgroundKey key;
     HBITMAP hBitmap;
     HBRUSH hBrush;
 };
 thread_local std::vector<PaintedBackground> t_paintedBackgrounds;
+
+PaintedBackgroundKey PaintedBackgroundKeyOf(HWND hWnd, CExtPaintManager* pPM, COLORREF clrBackground)
+{
+    PaintedBackgroundKey key = {pPM, g_PaintManager.GetChangeStamp(), clrBackground, {0, 0}, {0, 0}, {0, 0}};
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    key.size = {rc.right, rc.bottom};
+    HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
+    if (hRoot != NULL && hRoot != hWnd) {
+        ::MapWindowPoints(hWnd, hRoot, &key.ptInRoot, 1);
+        ::GetClientRect(hRoot, &rc);
+        key.sizeRoot = {rc.right, rc.bottom};
+    }
+    return key;
+}
 
 bool IsClassName(HWND hWnd, LPCTSTR lpszClass)
 {
@@ -628,9 +662,14 @@ HBRUSH CExtWSBackground::GetPaintedBackgroundBrush(CWnd* pWnd, COLORREF clrBackg
     CExtPaintManager* pPM = CurrentPaintManager();
     if (hWnd == NULL || pPM == NULL || (clrBackground == (COLORREF)-1 && !pPM->IsDialogBkgndThemed(pWnd)))
         return NULL;
+    const PaintedBackgroundKey key = PaintedBackgroundKeyOf(hWnd, pPM, clrBackground);
     for (const PaintedBackground& entry : t_paintedBackgrounds)
-        if (entry.hWnd == hWnd)
-            return entry.hBrush;
+        if (entry.hWnd == hWnd) {
+            if (entry.key == key)
+                return entry.hBrush;
+            ReleasePaintedBackgroundBrush(hWnd);
+            break;
+        }
     RECT rc;
     ::GetClientRect(hWnd, &rc);
     if (::IsRectEmpty(&rc))
@@ -656,7 +695,7 @@ HBRUSH CExtWSBackground::GetPaintedBackgroundBrush(CWnd* pWnd, COLORREF clrBackg
         ::DeleteObject(hBitmap);
         return NULL;
     }
-    t_paintedBackgrounds.push_back({hWnd, hBitmap, hBrush});
+    t_paintedBackgrounds.push_back({hWnd, key, hBitmap, hBrush});
     return hBrush;
 }
 

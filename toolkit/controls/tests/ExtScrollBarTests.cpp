@@ -4,6 +4,7 @@
 #include "toolkit/controls/ExtScrollBar.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <gtest/gtest.h>
 
@@ -724,17 +725,33 @@ TEST(ExtScrollBar, RightClickOpensTheScrollMenu)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
 }
 
+namespace {
+
+// A horizontal zoom bar in a parent window of its own, its range 0 to 100.
+struct ZoomBarFixture
+{
+    CNoteParent parent;
+    CExtZoomScrollBar bar;
+    bool Create(const CRect& rc, UINT nID, int nPos)
+    {
+        if (!parent.CreateParent(60, 60, 300, 100) || !bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, rc, &parent, nID))
+            return false;
+        SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, nPos, 0};
+        bar.SetScrollInfo(&si, TRUE);
+        return true;
+    }
+};
+
+} // namespace
+
 TEST(ExtScrollBar, ZoomBarDrawsItsTrackMarkAndButtons)
 {
     ThemeScope<CExtPaintManager> theme;
-    CNoteParent parent;
-    ASSERT_TRUE(parent.CreateParent(60, 60, 300, 100));
-    CExtZoomScrollBar bar;
-    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(10, 10, 130, 30), &parent, 1206));
+    ZoomBarFixture f;
+    ASSERT_TRUE(f.Create(CRect(10, 10, 130, 30), 1206, 50));
+    CExtZoomScrollBar& bar = f.bar;
     bar.m_nHorzButtonWidth = 20;
     bar.m_nHorzThumbMinWidth = 12;
-    SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 50, 0};
-    bar.SetScrollInfo(&si, TRUE);
     SBD d(&bar);
     // Fixed thumb of the minimum extent: offset MulDiv(80 - 12, 50, 101) = 34.
     EXPECT_TRUE(d.m_rcThumb == CRect(54, 0, 66, 20));
@@ -755,6 +772,39 @@ TEST(ExtScrollBar, ZoomBarDrawsItsTrackMarkAndButtons)
     EXPECT_EQ(t.Count(clrSign, CRect(110, 6, 111, 15)), 9);
     // The circle is filled with the face colour inside its rings.
     EXPECT_EQ(t.At(5, 5), clrFace);
+    bar.DestroyWindow();
+}
+
+// A skinned zoom bar draws the track mark in the skin's track colours: the line
+// along the track and the tick across its middle, each with its light copy one
+// pixel lower and further on.
+TEST(ExtScrollBar, SkinnedZoomBarDrawsItsTrackLineAndMiddleTick)
+{
+    ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
+    ZoomBarFixture f;
+    ASSERT_TRUE(f.Create(CRect(10, 10, 210, 30), 1208, 0)); // the thumb at the start
+    CExtZoomScrollBar& bar = f.bar;
+    const CExtPaintManager::SCROLLBARSKINDATA* pSkin = theme.pPM->GetScrollBarSkin(true, &bar, 0, true);
+    ASSERT_TRUE(pSkin != NULL);
+    const COLORREF clrLine = pSkin->m_arrTrackColors[1], clrLight = pSkin->m_arrTrackColors[0];
+    ASSERT_NE(clrLine, (COLORREF)-1);
+    ASSERT_NE(clrLight, (COLORREF)-1);
+    SBD d(&bar);
+    const CRect rcTrack = d.m_rcTrack;
+    ASSERT_GT(rcTrack.Width(), 40);
+    ASSERT_LT(d.m_rcThumb.right, rcTrack.left + rcTrack.Width() / 2 - 2);
+    PrintTarget t(200, 20);
+    t.Print(bar.m_hWnd, WM_PRINT, PRF_CLIENT);
+    const int xMid = rcTrack.left + rcTrack.Width() / 2, yLine = rcTrack.top + rcTrack.Height() / 2;
+    const int yTick = rcTrack.top + (rcTrack.Height() - 7) / 2;
+    // The line, clear of thumb and tick.
+    EXPECT_EQ(t.At(xMid + 20, yLine), clrLine);
+    EXPECT_EQ(t.At(xMid + 21, yLine + 1), clrLight);
+    // The tick's ends above and below the line.
+    for (int y : {yTick, yTick + 6}) {
+        EXPECT_EQ(t.At(xMid, y), clrLine) << y;
+        EXPECT_EQ(t.At(xMid + 1, y + 1), clrLight) << y;
+    }
     bar.DestroyWindow();
 }
 

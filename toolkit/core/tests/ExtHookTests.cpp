@@ -2,8 +2,32 @@
 #include "toolkit/core/ExtHook.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+// Allocations made by this thread while counting is on. The program's
+// operator new is replaced for that; it only counts.
+static thread_local bool t_bCountAllocations = false;
+static thread_local int t_nAllocations = 0;
+
+void* operator new(size_t n)
+{
+    if (t_bCountAllocations)
+        ++t_nAllocations;
+    if (void* p = std::malloc(n != 0 ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -353,6 +377,59 @@ TEST(HookSpy, ASpyLeavingOrJoiningInsideItsCallTellsNoSpyTwice)
         changing.pJoin = c.bJoin ? &joining : NULL;
         ::SendMessage(h, WM_USER + 2, 0, 0);
         EXPECT_EQ(log, c.expect);
+    }
+    ::DestroyWindow(h);
+}
+
+// Once the thread has walked its spies, a hooked message costs the walk no
+// allocation, also with a spy that leaves and comes back inside its call
+// (the walk then starts again and looks at the spies it told).
+TEST(HookSpy, AHookedMessageAllocatesNothingOnceTheThreadHasWalked)
+{
+    struct CountingSpy : CExtHookSpy
+    {
+        int nSent = 0, nDone = 0;
+        bool bRejoin = false;
+        bool OnSpyCallWndProc(MSG* p) override
+        {
+            if (p->message != WM_USER + 4)
+                return false;
+            ++nSent;
+            if (bRejoin) {
+                // The list's own entries are not the walk's.
+                const bool bCounting = t_bCountAllocations;
+                t_bCountAllocations = false;
+                Unregister(0x100);
+                Register(0x100, false);
+                t_bCountAllocations = bCounting;
+            }
+            return false;
+        }
+        bool OnSpyCallWndProcRet(MSG* p) override
+        {
+            nDone += p->message == WM_USER + 4 ? 1 : 0;
+            return false;
+        }
+    };
+    HWND h = MakeWindow();
+    CountingSpy a, b;
+    a.Register(0x100 | 0x200);
+    b.Register(0x100 | 0x200);
+    for (bool bRejoin : {false, true}) {
+        SCOPED_TRACE(bRejoin ? "a spy leaves and comes back" : "plain");
+        b.bRejoin = bRejoin;
+        a.nSent = b.nSent = a.nDone = b.nDone = 0;
+        ::SendMessage(h, WM_USER + 4, 0, 0); // the walks make their lists
+        t_nAllocations = 0;
+        t_bCountAllocations = true;
+        for (int i = 0; i < 10; i++)
+            ::SendMessage(h, WM_USER + 4, 0, 0);
+        t_bCountAllocations = false;
+        EXPECT_EQ(t_nAllocations, 0);
+        EXPECT_EQ(a.nSent, 11);
+        EXPECT_EQ(b.nSent, 11); // told once per message, also when it came back
+        EXPECT_EQ(a.nDone, 11);
+        EXPECT_EQ(b.nDone, 11);
     }
     ::DestroyWindow(h);
 }

@@ -985,11 +985,10 @@ TEST(PaintOwner, ACallForAThreadThatEndsBeforeRunningItEndsTheWait)
 
 // A UI thread that waits to take its window's listener off the list (another
 // thread is inside the listener's call) runs the calls queued for it
-// meanwhile, but not for that listener: it is going.
+// meanwhile, but not for that listener: it is going. So also when a listener
+// called before it in that call takes a third listener off the list.
 TEST(PaintOwner, ACallRunWhileItsListenerIsBeingRemovedSkipsIt)
 {
-    CExtPaintManager::CExtPaintManagerAutoPtr owner;
-    ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
     // Called in place on the main thread once its window is no longer given:
     // it lets its own thread remove it and waits until that thread has run
     // the call queued for it.
@@ -1016,40 +1015,67 @@ TEST(PaintOwner, ACallRunWhileItsListenerIsBeingRemovedSkipsIt)
             // Bounded only so that a fault fails instead of hanging.
             bQueuedDone = ::WaitForSingleObject(hQueuedDone, 10000) == WAIT_OBJECT_0;
         }
-    } going;
-    going.dwMain = ::GetCurrentThreadId();
-    HANDLE hReady = ::CreateEvent(NULL, TRUE, FALSE, NULL), hQueued = ::CreateEvent(NULL, TRUE, FALSE, NULL);
-    std::thread own([&] {
-        HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
-        going.hWnd = hWnd;
-        owner.RegisterBridge(&going);
-        ::SetEvent(hReady);
-        // The wake-up of a queued call arrives; it runs no messages.
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, INFINITE, QS_POSTMESSAGE);
-        ::SetEvent(hQueued);
-        ::WaitForSingleObject(going.hRemove, INFINITE);
-        owner.UnregisterBridge(&going);
-        ::DestroyWindow(hWnd);
-    });
-    ::WaitForSingleObject(hReady, INFINITE);
-    DWORD dwQueuedTook = 0;
-    std::thread notifying([&] {
-        const DWORD dwStart = ::GetTickCount();
+    };
+    // A listener of the same thread's window that takes another listener off
+    // the list when it is called.
+    struct RemovingBridge : CExtPmBridge
+    {
+        CExtPaintManager::CExtPaintManagerAutoPtr* pOwner = NULL;
+        CExtPmBridge* pRemove = NULL;
+        HWND hWnd = NULL;
+        HWND GetBridgeWindow() const override { return hWnd; }
+        void OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) override { pOwner->UnregisterBridge(pRemove); }
+    };
+    for (bool bAnotherLeaves : {false, true}) {
+        SCOPED_TRACE(bAnotherLeaves ? "a listener before it removes a third" : "alone");
+        CExtPaintManager::CExtPaintManagerAutoPtr owner;
+        ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
+        GoingBridge going;
+        going.dwMain = ::GetCurrentThreadId();
+        CExtPmBridge third;
+        RemovingBridge removing;
+        removing.pOwner = &owner;
+        removing.pRemove = &third;
+        HANDLE hReady = ::CreateEvent(NULL, TRUE, FALSE, NULL), hQueued = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        std::thread own([&] {
+            HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+            if (bAnotherLeaves) {
+                owner.RegisterBridge(&third);
+                removing.hWnd = hWnd;
+                owner.RegisterBridge(&removing);
+            }
+            going.hWnd = hWnd;
+            owner.RegisterBridge(&going);
+            ::SetEvent(hReady);
+            // The wake-up of a queued call arrives; it runs no messages.
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, INFINITE, QS_POSTMESSAGE);
+            ::SetEvent(hQueued);
+            ::WaitForSingleObject(going.hRemove, INFINITE);
+            owner.UnregisterBridge(&going);
+            owner.UnregisterBridge(&removing);
+            owner.UnregisterBridge(&third);
+            ::DestroyWindow(hWnd);
+        });
+        ::WaitForSingleObject(hReady, INFINITE);
+        DWORD dwQueuedTook = 0;
+        std::thread notifying([&] {
+            const DWORD dwStart = ::GetTickCount();
+            owner.OnSettingChange(NULL, 0, 0);
+            dwQueuedTook = ::GetTickCount() - dwStart;
+            ::SetEvent(going.hQueuedDone);
+        });
+        ::WaitForSingleObject(hQueued, INFINITE);
+        const HWND hWnd = going.hWnd;
+        going.hWnd = NULL;
         owner.OnSettingChange(NULL, 0, 0);
-        dwQueuedTook = ::GetTickCount() - dwStart;
-        ::SetEvent(going.hQueuedDone);
-    });
-    ::WaitForSingleObject(hQueued, INFINITE);
-    const HWND hWnd = going.hWnd;
-    going.hWnd = NULL;
-    owner.OnSettingChange(NULL, 0, 0);
-    notifying.join();
-    own.join();
-    EXPECT_TRUE(going.bQueuedDone);
-    EXPECT_LT(dwQueuedTook, kRelayTimeOutMs);
-    EXPECT_EQ(going.nOnOther, 0);
-    EXPECT_FALSE(::IsWindow(hWnd));
-    EXPECT_EQ(owner.GetBridgeCount(), 0);
-    ::CloseHandle(hReady);
-    ::CloseHandle(hQueued);
+        notifying.join();
+        own.join();
+        EXPECT_TRUE(going.bQueuedDone);
+        EXPECT_LT(dwQueuedTook, kRelayTimeOutMs);
+        EXPECT_EQ(going.nOnOther, 0);
+        EXPECT_FALSE(::IsWindow(hWnd));
+        EXPECT_EQ(owner.GetBridgeCount(), 0);
+        ::CloseHandle(hReady);
+        ::CloseHandle(hQueued);
+    }
 }

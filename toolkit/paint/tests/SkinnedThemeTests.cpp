@@ -2,12 +2,15 @@
 // missing or corrupt bitmap, the skinned pieces draw, and switching themes
 // leaks nothing.
 #include "PaintTestUtil.h"
+#include "platform/afx/testing/DibCanvas.h"
 
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintManagerScrollBar.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace {
 
@@ -747,6 +750,101 @@ public:
 };
 } // namespace
 
+// A zoom scroll bar on a real scroll bar window, of a given kind.
+class CWindowZoomBar : public CObject, public IExtPaintScrollBar
+{
+public:
+    HWND hWnd = NULL;
+    int nKind = 0;
+    HWND PaintScrollBar_GetWnd() const override { return hWnd; }
+    int PaintScrollBar_GetKind() const override { return nKind; }
+    void PaintScrollBar_GetExtents(bool, int& nButton, int& nThumb) const override
+    {
+        nButton = 40;
+        nThumb = 30;
+    }
+    bool PaintScrollBar_IsZoom() const override { return true; }
+};
+
+// Under a skinned theme a zoom bar's buttons and thumb are as long as the skin's
+// pictures of them (the hovered ones), whatever the bar's own metrics say; the
+// pictures of each side's record, horizontal and vertical.
+TEST(SkinnedThemes, ZoomBarTakesItsButtonAndThumbLengthsFromTheSkin)
+{
+    Restore restore;
+    for (const ThemeCase& t : g_themes) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        ASSERT_NE(pPM, nullptr);
+        for (int nKind = 0; nKind < 4; nKind++) {
+            SCOPED_TRACE(nKind);
+            const bool bHorz = nKind <= 1;
+            CWindowZoomBar bar;
+            bar.nKind = nKind;
+            bar.hWnd = ::CreateWindow(_T("SCROLLBAR"), _T(""), WS_POPUP | (bHorz ? SBS_HORZ : SBS_VERT), 0, 0,
+                                      bHorz ? 200 : 20, bHorz ? 20 : 200, NULL, NULL, NULL, NULL);
+            ASSERT_TRUE(bar.hWnd != NULL);
+            SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 50, 0};
+            ::SetScrollInfo(bar.hWnd, SB_CTL, &si, FALSE);
+            const CExtPaintManager::SCROLLBARSKINDATA* pSkin = pPM->GetScrollBarSkin(bHorz, &bar, 0, true);
+            ASSERT_TRUE(pSkin != NULL);
+            RECT rc;
+            const SIZE a = pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_BUTTON_FIRST, rc).GetSize();
+            const SIZE b = pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rc).GetSize();
+            const int g = bHorz ? a.cx : a.cy, f = bHorz ? b.cx : b.cy;
+            ASSERT_GT(g, 0);
+            ASSERT_GT(f, 0);
+            ASSERT_NE(g, 40);
+            ASSERT_NE(f, 30);
+            CExtPaintManager::PAINTSCROLLBARDATA d(&bar);
+            EXPECT_EQ(bHorz ? d.m_rcButtonFirst.Width() : d.m_rcButtonFirst.Height(), g);
+            EXPECT_EQ(bHorz ? d.m_rcButtonSecond.Width() : d.m_rcButtonSecond.Height(), g);
+            EXPECT_EQ(bHorz ? d.m_rcThumb.Width() : d.m_rcThumb.Height(), f);
+            ::DestroyWindow(bar.hWnd);
+        }
+    }
+}
+
+// On a screen of more than 96 DPI a skinned zoom bar draws its button pictures
+// at 7/8 of their DPI-scaled size, centred in the (scaled) button.
+TEST(SkinnedThemes, ZoomBarPicturesAreSevenEighthsOfTheirScaledSizeAboveNinetySixDpi)
+{
+    Restore restore;
+    const int nDpiX = g_PaintManager.m_nDpiX, nDpiY = g_PaintManager.m_nDpiY;
+    // The extent across the bar of what the second button's picture covers.
+    auto drawnHeight = [](CExtPaintManagerOffice2007_Impl* pPM, int nDpi) {
+        g_PaintManager.SetDpi(nDpi, nDpi);
+        CWindowZoomBar bar;
+        bar.hWnd = ::CreateWindow(_T("SCROLLBAR"), _T(""), WS_POPUP | SBS_HORZ, 0, 0, 300, 60, NULL, NULL, NULL, NULL);
+        SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 0, 0};
+        ::SetScrollInfo(bar.hWnd, SB_CTL, &si, FALSE);
+        CExtPaintManager::PAINTSCROLLBARDATA d(&bar);
+        afxtest::DibCanvas canvas(300, 60);
+        const COLORREF clrBack = pPM->GetColor(1000);
+        d.Paint(*CDC::FromHandle(canvas.hDC), *pPM);
+        int nTop = INT_MAX, nBottom = -1;
+        for (int y = d.m_rcButtonSecond.top; y < d.m_rcButtonSecond.bottom; y++)
+            for (int x = d.m_rcButtonSecond.left; x < d.m_rcButtonSecond.right; x++)
+                if (canvas.At(x, y) != clrBack) {
+                    nTop = std::min(nTop, y);
+                    nBottom = std::max(nBottom, y);
+                }
+        ::DestroyWindow(bar.hWnd);
+        return nBottom - nTop + 1;
+    };
+    for (CRuntimeClass* pClass :
+         {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black)}) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(pClass);
+        ASSERT_NE(pPM, nullptr);
+        const int nAt96 = drawnHeight(pPM, 96), nAt144 = drawnHeight(pPM, 144);
+        ASSERT_GT(nAt96, 4);
+        // 7/8 of 1.5 times its size.
+        EXPECT_NEAR(nAt144, nAt96 * 21 / 16, 2) << nAt96;
+    }
+    g_PaintManager.SetDpi(nDpiX, nDpiY);
+}
+
 // The zoom scroll bar's metrics from the top-side zoom skin: the second
 // button (hovered) with and without its 2-pixel margin and the thumb; each
 // output only when asked for; nothing for other bars or when nothing is asked.
@@ -777,4 +875,61 @@ TEST(SkinnedThemes, RibbonBitmapMetricsOfTheZoomScrollBar)
         EXPECT_FALSE(pPM->GetRibbonBitmapMetrics(&n, NULL, NULL, NULL, NULL, NULL, &bar));
         EXPECT_EQ(n, -7);
     }
+}
+
+// Corner cuts of a region: the four corner pixels of the rectangle (its right
+// and bottom edges moved in by the inset) leave the region; with the flag or an
+// inset the bottom-right one stays. The base theme and high contrast cut none;
+// a theme without the corner-cut flag neither.
+TEST(SkinnedThemes, ExcludeRegionCornersCutsTheCornerPixels)
+{
+    Restore restore;
+    const RECT rc = {10, 20, 50, 40};
+    struct Case
+    {
+        const char* name;
+        bool bFlag;
+        int nInset;
+        // Pixels out of the region after the cut; every other pixel of the
+        // rectangle stays.
+        std::vector<POINT> cut;
+    } cases[] = {
+        {"four corners", false, 0, {{10, 20}, {49, 20}, {10, 39}, {49, 39}}},
+        {"flag keeps the bottom-right", true, 0, {{10, 20}, {49, 20}, {10, 39}}},
+        {"inset 2 moves and keeps it", false, 2, {{10, 20}, {47, 20}, {10, 37}}},
+    };
+    auto check = [&rc](CExtPaintManager* pPM, const Case& c, bool bCuts) {
+        SCOPED_TRACE(c.name);
+        HRGN hRgn = ::CreateRectRgnIndirect(&rc);
+        pPM->ExcludeRegionCorners(hRgn, rc, c.bFlag, c.nInset);
+        int nOut = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++) {
+                const bool bIn = ::PtInRegion(hRgn, x, y) != FALSE;
+                const bool bListed =
+                    std::any_of(c.cut.begin(), c.cut.end(), [x, y](const POINT& pt) { return pt.x == x && pt.y == y; });
+                EXPECT_EQ(bIn, !(bCuts && bListed)) << x << "," << y;
+                nOut += bIn ? 0 : 1;
+            }
+        EXPECT_EQ(nOut, bCuts ? (int)c.cut.size() : 0);
+        ::DeleteObject(hRgn);
+    };
+    for (const ThemeCase& t : g_themes) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        ASSERT_NE(pPM, nullptr);
+        for (const Case& c : cases)
+            check(pPM, c, true);
+        pPM->m_nCornerCutFlags = 0;
+        for (const Case& c : cases)
+            check(pPM, c, false);
+    }
+    struct HighContrast : CExtPaintManagerOffice2007_R1
+    {
+        bool IsHighContrast() const override { return true; }
+    } contrast;
+    CExtPaintManager base;
+    for (CExtPaintManager* pPM : {(CExtPaintManager*)&contrast, &base})
+        for (const Case& c : cases)
+            check(pPM, c, false);
 }

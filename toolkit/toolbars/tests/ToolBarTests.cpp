@@ -682,7 +682,8 @@ public:
 } // namespace
 
 // A floating bar wrapped into rows gives one part per row, each with the index
-// of the button where its row ends and the last with the button count.
+// of the button where its row ends and the last with the button count; the
+// rows follow each other from the client's top without a band between.
 TEST(ToolBar, RowBackgroundPartsOfAWrappedFloatingBar)
 {
     Fixture f;
@@ -714,8 +715,12 @@ TEST(ToolBar, RowBackgroundPartsOfAWrappedFloatingBar)
         EXPECT_EQ(parts[i].left, rcClient.left) << i;
         EXPECT_EQ(parts[i].right, rcClient.right) << i;
         EXPECT_LT(parts[i].top, parts[i].bottom) << i;
-        if (i > 0)
-            EXPECT_GT(parts[i].top, parts[i - 1].bottom - 1) << i;
+        if (i == 0) {
+            EXPECT_EQ(parts[i].top, rcClient.top);
+        } else {
+            EXPECT_TRUE(parts[i].top > parts[i - 1].top && parts[i].top <= parts[i - 1].bottom + 1)
+                << i << ": " << parts[i].top << " after " << parts[i - 1].top << ".." << parts[i - 1].bottom;
+        }
     }
     // A control hosted in the floating bar finds them through its frame.
     CEdit edit;

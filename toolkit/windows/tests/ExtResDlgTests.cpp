@@ -172,10 +172,17 @@ struct CProbeDlg : CExtResDlg
         BOOL bResult = CExtResDlg::OnInitDialog();
         m_face = FontFace(m_hWnd);
         m_nStrings = (int)::SendDlgItemMessage(m_hWnd, 791, CB_GETCOUNT, 0, 0);
+        if (m_nStrings > 0) {
+            char sz[32] = {};
+            ::SendDlgItemMessage(m_hWnd, 791, CB_GETLBTEXT, 0, (LPARAM)sz);
+            m_first = sz;
+        }
         if (m_bEndAtInit)
             EndDialog(IDOK);
         return bResult;
     }
+    std::string m_first; // the combo box's first string
+    void HandOverDialogInit(void* pInit) { m_lpDialogInit = pInit; }
 };
 
 } // namespace
@@ -242,6 +249,48 @@ TEST(ResDlg, EveryWayOfMakingADialogPreparesItsTemplate)
         }
     }
     ::GlobalFree(hTemplate);
+}
+
+// A dialog run from a named template takes that template's block through the
+// resource manager, once, even with a block handed over in memory beside it.
+TEST(ResDlg, ANamedTemplatesBlockWinsOverOneHandedOver)
+{
+    const BYTE init[] = {
+        0x17, 0x03, 0x43, 0x01, 5, 0, 0, 0, 'W', 'e', 's', 't', 0, // 791, CB_ADDSTRING
+        0x00, 0x00,
+    };
+    CProbeDlg dlg(790);
+    dlg.HandOverDialogInit((void*)init);
+    dlg.m_bEndAtInit = true;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nStrings, 2);
+    EXPECT_EQ(dlg.m_first, "Nord");
+}
+
+// A page template without a font of its own is shown in the property-sheet font too.
+TEST(ResDlg, APageTemplateWithoutAFontTakesThePropertySheetFont)
+{
+    CString strSheet;
+    WORD nSheet = 0;
+    if (!CExtResDlg::GetPropertySheetFont(strSheet, nSheet))
+        GTEST_SKIP() << "no property-sheet font in this system";
+    LPCDLGTEMPLATE p = LoadTemplate(795);
+    ASSERT_TRUE(p != NULL);
+    CString face;
+    WORD nSize = 0;
+    ASSERT_FALSE(CExtResDlg::GetTemplateFont(p, face, nSize));
+    CExtResPP page;
+    LPCDLGTEMPLATE pAdjusted = page.AdjustPageTemplate(p, 0);
+    ASSERT_TRUE(pAdjusted != NULL);
+    ASSERT_TRUE(CExtResDlg::GetTemplateFont(pAdjusted, face, nSize));
+    EXPECT_STREQ((LPCTSTR)face, (LPCTSTR)strSheet);
+    EXPECT_EQ(nSize, nSheet);
+    HWND h = ::CreateDialogIndirect(::GetModuleHandle(NULL), pAdjusted, NULL,
+                                    [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+    ASSERT_TRUE(h != NULL);
+    EXPECT_TRUE(::GetDlgItem(h, 796) != NULL);
+    EXPECT_EQ(FontFace(h), std::string((LPCTSTR)strSheet));
+    ::DestroyWindow(h);
 }
 
 TEST(ResDlg, EndingWhileMadeOrMissingTemplate)

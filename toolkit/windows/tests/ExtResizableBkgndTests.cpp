@@ -25,17 +25,24 @@ class CBkgndPM : public CExtPaintManager
 public:
     bool m_bThemed = true;
     int m_nBkgnd = 0, m_nDone = 0, m_nGrip = 0;
-    int m_nSplitX = 0; // from here on the background is CLR_THEME_RIGHT (0: not split)
+    int m_nSplitX = 0;           // from here on the background is m_clrRight (0: not split)
+    bool m_bSplitAtHalf = false; // split in the middle of the window instead
+    COLORREF m_clrRight = CLR_THEME_RIGHT;
+    HWND m_hWndCounted = NULL; // the window whose backgrounds m_nBkgndCounted counts
+    int m_nBkgndCounted = 0;
     bool IsDialogBkgndThemed(CObject*, LPARAM) override { return m_bThemed; }
     bool PaintDockerBkgndOrFill(bool, CDC& dc, CWnd* pWnd, LPARAM) override
     {
         ++m_nBkgnd;
+        if (pWnd->GetSafeHwnd() == m_hWndCounted)
+            ++m_nBkgndCounted;
         RECT rc;
         ::GetClientRect(pWnd->GetSafeHwnd(), &rc);
         Fill(dc.GetSafeHdc(), rc, CLR_THEME);
-        if (m_nSplitX > 0) {
-            rc.left = m_nSplitX;
-            Fill(dc.GetSafeHdc(), rc, CLR_THEME_RIGHT);
+        const int nSplitX = m_bSplitAtHalf ? rc.right / 2 : m_nSplitX;
+        if (nSplitX > 0) {
+            rc.left = nSplitX;
+            Fill(dc.GetSafeHdc(), rc, m_clrRight);
         }
         return true;
     }
@@ -303,5 +310,51 @@ TEST_F(ThemedBackground, ControlsShowTheBackgroundTheDialogPaints)
             EXPECT_EQ(ClientPixel(h, 115, 8), k.clrRight) << ::GetDlgCtrlID(h) << " own " << k.clrOwn;
         }
     }
+    dlg.DestroyWindow();
+}
+
+// The background the controls show is drawn once for the dialog and kept: a repaint draws it only for the
+// dialog itself. It is drawn again when it may look otherwise: the dialog's size or the theme's colours
+// changed (its own colour: see ControlsShowTheBackgroundTheDialogPaints).
+TEST_F(ThemedBackground, ControlsKeepTheBackgroundTillTheDialogsSizeOrTheThemeChanges)
+{
+    m_pPM->m_bSplitAtHalf = true;
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    ::ShowWindow(::GetDlgItem(dlg.m_hWnd, 702), SW_HIDE);
+    const int xStatic = 200, yStatic = 50; // the control's pixel (10, 8) lies at dialog x 210
+    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, xStatic, yStatic, 60, 16, dlg.m_hWnd,
+                                    (HMENU)777, NULL, NULL);
+    ::SendMessage(hStatic, WM_SETFONT, (WPARAM)dlg.SendMessage(WM_GETFONT), FALSE);
+    dlg.SetWindowPos(NULL, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    auto expected = [&dlg, xStatic]() {
+        CRect rc;
+        dlg.GetClientRect(&rc);
+        return xStatic + 10 < rc.Width() / 2 ? CLR_THEME : CLR_THEME_RIGHT;
+    };
+    Redraw(dlg.m_hWnd);
+    const COLORREF clrBefore = expected();
+    EXPECT_EQ(ClientPixel(hStatic, 10, 8), clrBefore);
+
+    m_pPM->m_hWndCounted = dlg.m_hWnd;
+    Redraw(dlg.m_hWnd);
+    EXPECT_EQ(m_pPM->m_nBkgndCounted, 1); // the dialog's own paint
+    EXPECT_EQ(ClientPixel(hStatic, 10, 8), clrBefore);
+
+    // Wider, the split moves past the control.
+    CRect rcWnd;
+    dlg.GetWindowRect(&rcWnd);
+    dlg.SetWindowPos(NULL, 0, 0, rcWnd.Width() + 400, rcWnd.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    Redraw(dlg.m_hWnd);
+    ASSERT_NE(expected(), clrBefore);
+    EXPECT_EQ(ClientPixel(hStatic, 10, 8), expected());
+
+    // The theme's colours change in place, told by the relayed system change.
+    m_pPM->m_bSplitAtHalf = false;
+    m_pPM->m_nSplitX = 1;
+    m_pPM->m_clrRight = RGB(0, 0, 255);
+    g_PaintManager.OnSysColorChange(NULL);
+    Redraw(dlg.m_hWnd);
+    EXPECT_EQ(ClientPixel(hStatic, 10, 8), RGB(0, 0, 255));
     dlg.DestroyWindow();
 }
