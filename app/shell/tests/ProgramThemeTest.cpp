@@ -2,6 +2,8 @@
 // and comes back after a restart.
 #include "ProgramHarness.h"
 
+#include <set>
+
 using namespace programtest;
 
 namespace {
@@ -140,6 +142,21 @@ TEST_F(ProgramTest, ThemeListDropsDownFromTheThemeButtonAndShowsInTheViewMenu)
     EXPECT_LE(abs(rcList.left - rcButtonScreen.left), 8);
     EXPECT_LE(abs(rcList.top - rcButtonScreen.bottom), 8);
     EXPECT_GE(rcList.bottom - rcList.top, 15 * 16);
+    // Each theme shows its icon in the list's icon column: rows of several
+    // colours there, where the plain column has one (and the current theme's
+    // radio mark a few rows).
+    {
+        const ScreenImage img = ScreenImageOf(rcList);
+        ASSERT_FALSE(img.Empty());
+        int nColourRows = 0;
+        for (int y = 0; y < img.cy; y++) {
+            std::set<DWORD> colours;
+            for (int x = 2; x < 28 && x < img.cx; x++)
+                colours.insert(img.At(x, y));
+            nColourRows += colours.size() >= 3;
+        }
+        EXPECT_GE(nColourRows, 15 * 8) << "theme list without icons";
+    }
     // The third theme of the list, by the keyboard: Office 2003.
     ASSERT_TRUE(ChooseMenuItem(velk, 3));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return CurrentTheme(velk) == NAME_OFFICE_2003; }, 20000))
