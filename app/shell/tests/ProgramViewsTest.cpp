@@ -115,6 +115,45 @@ TEST_F(ProgramTest, TakeOverButtonShowsItsWholeText)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The text buttons above the node list (new, delete, rename, ID type, ID,
+// enabled or not) keep their texts clear of the clip a quarter icon (4 pixels)
+// from the right edge: the last columns before it stay free.
+TEST_F(ProgramTest, NodeListButtonTextsStayClearOfTheirRightEdges)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1060));
+    ASSERT_TRUE(BringToFront(velk));
+    for (int nButton : {1063, 1064, 1065, 1069, 1068}) {
+        HWND hButton = CVelkProcess::FindChild(ViewWnd(velk), nButton);
+        ASSERT_NE(hButton, nullptr) << nButton;
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hButton) != FALSE; })) << nButton;
+        ::RedrawWindow(hButton, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        int nText = 0, nFrei = -1;
+        ASSERT_TRUE(afxtest::PumpUntil([&] {
+            const ScreenImage img = WindowImage(hButton, true);
+            if (img.Empty())
+                return false;
+            // Text pixels (dark or the grey of a disabled text) between the frames.
+            auto dunkel = [&](int x0, int x1) {
+                int n = 0;
+                for (int x = x0; x < x1; x++)
+                    for (int y = 3; y < img.cy - 3; y++) {
+                        const DWORD c = img.At(x, y);
+                        n += std::min({(int)(c >> 16 & 0xFF), (int)(c >> 8 & 0xFF), (int)(c & 0xFF)}) < 180;
+                    }
+                return n;
+            };
+            nText = dunkel(24, img.cx - 4);
+            nFrei = dunkel(img.cx - 4 - 3, img.cx - 4);
+            return nText > 10;
+        })) << nButton;
+        EXPECT_EQ(nFrei, 0) << nButton << " \"" << WindowText(hButton) << "\" reaches the clip";
+    }
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
 {
     CVelkProcess velk;
