@@ -233,7 +233,9 @@ CExtCmdIcon* CExtPopupMenuWnd::MENUITEMDATA::GetIcon()
 {
     if (!m_icon.IsEmpty())
         return &m_icon;
-    if (IsSeparator() || IsPopup() || IsSpecific() || m_hWndCmdReceiver == NULL)
+    // A specific item keeps its own texts, but without an icon of its own it shows its command's (the theme
+    // list's items take the icons of the switcher's menu icon set this way).
+    if (IsSeparator() || IsPopup() || m_hWndCmdReceiver == NULL)
         return NULL;
     CExtCmdIcon* pIcon = g_CmdManager->GetCommandIcon(ProfileOf(m_hWndCmdReceiver), m_nCmdID);
     return (pIcon != NULL && !pIcon->IsEmpty()) ? pIcon : NULL;

@@ -585,7 +585,7 @@ void CExtWSBackground::SetPaintedBackground(HWND hWnd)
     t_hWndPaintedBackground = hWnd;
 }
 
-bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult)
+bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult, COLORREF clrBackground)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
     if (hWnd != NULL && hWnd == t_hWndPaintedBackground) {
@@ -594,12 +594,19 @@ bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult)
     }
     if (hDC == NULL || ::WindowFromDC(hDC) != hWnd)
         return false;
-    if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CLIPCHILDREN) != 0 && IsThemed(pWnd)) {
+    const bool bThemed = IsThemed(pWnd);
+    if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CLIPCHILDREN) != 0 && bThemed) {
         lResult = 1;
         return true;
     }
     ExcludeChildAreas(hDC, hWnd);
-    return false;
+    if (!bThemed && clrBackground == (COLORREF)-1)
+        return false;
+    // Erased to what WM_PAINT paints, not to the face colour the default erase takes: the transparent texts
+    // painted before WM_PAINT keep what the erase left, and the face colour stayed behind them as a band.
+    PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground);
+    lResult = 1;
+    return true;
 }
 
 namespace {

@@ -40,8 +40,9 @@ public:
     static void PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground);
     // WM_PAINT of the layer; answers the result.
     static LRESULT OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler);
-    // WM_ERASEBKGND: true and lResult when the layer answers; false: the base erases (children excluded).
-    static bool OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult);
+    // WM_ERASEBKGND: true and lResult when the layer answers (it erases to the background it paints); false:
+    // the base erases (children excluded).
+    static bool OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult, COLORREF clrBackground);
     static LRESULT OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault,
                               COLORREF clrBackground);
     // A pattern brush of the background the window paints, its own colour or the theme's (client
@@ -238,7 +239,7 @@ protected:
             case WM_ERASEBKGND: {
                 LRESULT lr = 0;
                 if (!CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_ERASEBKGND)
-                    && CExtWSBackground::OnEraseBkgnd(this, (HDC)wParam, lr))
+                    && CExtWSBackground::OnEraseBkgnd(this, (HDC)wParam, lr, m_clrBackground))
                     return lr;
                 return Base::WindowProc(message, wParam, lParam);
             }

@@ -2,6 +2,9 @@
 // and comes back after a restart.
 #include "ProgramHarness.h"
 
+#include <map>
+#include <set>
+
 using namespace programtest;
 
 namespace {
@@ -140,6 +143,21 @@ TEST_F(ProgramTest, ThemeListDropsDownFromTheThemeButtonAndShowsInTheViewMenu)
     EXPECT_LE(abs(rcList.left - rcButtonScreen.left), 8);
     EXPECT_LE(abs(rcList.top - rcButtonScreen.bottom), 8);
     EXPECT_GE(rcList.bottom - rcList.top, 15 * 16);
+    // Each theme shows its icon in the list's icon column: rows of several
+    // colours there, where the plain column has one (and the current theme's
+    // radio mark a few rows).
+    {
+        const ScreenImage img = ScreenImageOf(rcList);
+        ASSERT_FALSE(img.Empty());
+        int nColourRows = 0;
+        for (int y = 0; y < img.cy; y++) {
+            std::set<DWORD> colours;
+            for (int x = 2; x < 28 && x < img.cx; x++)
+                colours.insert(img.At(x, y));
+            nColourRows += colours.size() >= 3;
+        }
+        EXPECT_GE(nColourRows, 15 * 8) << "theme list without icons";
+    }
     // The third theme of the list, by the keyboard: Office 2003.
     ASSERT_TRUE(ChooseMenuItem(velk, 3));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return CurrentTheme(velk) == NAME_OFFICE_2003; }, 20000))
@@ -167,6 +185,74 @@ TEST_F(ProgramTest, ThemeListDropsDownFromTheThemeButtonAndShowsInTheViewMenu)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return CurrentTheme(velk) == NAME_2010_BLACK; }, 20000))
         << CurrentTheme(velk);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// In an Office look the texts of a property page stand on the page's own
+// background: no band of another colour behind a label (the most frequent
+// colour of each label is the page's colour beside it).
+TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
+{
+    StoredThemeReset reset;
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL; }, 20000));
+    ASSERT_TRUE(ChooseTheme(velk, NAME_LUNA_BLUE));
+    // The program's options first, as a user may open them before (the tour
+    // saw the bands after them).
+    HWND hOptions = OpenOptions(velk);
+    ASSERT_NE(hOptions, nullptr);
+    ::PostMessageA(hOptions, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hOptions); }));
+    HWND hSheet = OpenSheet(velk, 32846);
+    ASSERT_NE(hSheet, nullptr);
+    // The first page as the sheet shows it, untouched.
+    HWND hPage = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        return hPage != NULL && ::IsWindowVisible(hPage);
+    }));
+    // Its five texts, once the page has them all.
+    std::vector<HWND> labels;
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        labels.clear();
+        for (HWND h = ::GetWindow(hPage, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            char szClass[32] = "";
+            ::GetClassNameA(h, szClass, sizeof(szClass));
+            if (lstrcmpiA(szClass, "Static") == 0 && ::IsWindowVisible(h))
+                labels.push_back(h);
+        }
+        return labels.size() == 5;
+    })) << labels.size();
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            const ScreenImage before = WindowImage(hSheet);
+            afxtest::PumpFor(300);
+            return WindowImage(hSheet).pixels == before.pixels;
+        },
+        10000));
+    std::string strBands;
+    for (HWND hLabel : labels) {
+        RECT rc;
+        ::GetWindowRect(hLabel, &rc);
+        const ScreenImage img = ScreenImageOf(rc);
+        const RECT rcBeside = {rc.left - 3, rc.top + 1, rc.left - 2, rc.top + 2};
+        const ScreenImage beside = ScreenImageOf(rcBeside);
+        ASSERT_FALSE(img.Empty() || beside.Empty());
+        std::map<DWORD, int> counts;
+        for (DWORD c : img.pixels)
+            counts[c]++;
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most->first != beside.At(0, 0)) {
+            char sz[64];
+            sprintf_s(sz, " %06lX on %06lX", most->first, beside.At(0, 0));
+            strBands += "\"" + WindowText(hLabel) + "\"" + sz;
+        }
+    }
+    EXPECT_EQ(strBands, "");
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
 

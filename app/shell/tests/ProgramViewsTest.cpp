@@ -30,6 +30,36 @@ int SelectedRow(HWND hList)
     return (int)::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
 
+// Text pixels (dark, or the grey of a disabled text) in the columns x0 to x1
+// of a button's picture, in the rows between its frames.
+int TextPixels(const ScreenImage& img, int x0, int x1)
+{
+    int n = 0;
+    for (int x = x0; x < x1; x++)
+        for (int y = 3; y < img.cy - 3; y++) {
+            const DWORD c = img.At(x, y);
+            n += std::min({(int)(c >> 16 & 0xFF), (int)(c >> 8 & 0xFF), (int)(c & 0xFF)}) < 180;
+        }
+    return n;
+}
+
+// The text pixels in the last three columns before an icon button's text
+// clip, a quarter icon (4 pixels) from its right edge, once the button shows
+// more than nText text pixels right of its icon; -1 when it never does.
+int TextPixelsBeforeTheClip(HWND hButton, int nText)
+{
+    ::RedrawWindow(hButton, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    int nBeforeClip = -1;
+    const bool bShown = afxtest::PumpUntil([&] {
+        const ScreenImage img = WindowImage(hButton, true);
+        if (img.Empty())
+            return false;
+        nBeforeClip = TextPixels(img, img.cx - 4 - 3, img.cx - 4);
+        return TextPixels(img, 24, img.cx - 4) > nText;
+    });
+    return bShown ? nBeforeClip : -1;
+}
+
 TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
 {
     CVelkProcess velk;
@@ -88,28 +118,30 @@ TEST_F(ProgramTest, TakeOverButtonShowsItsWholeText)
         ASSERT_GT(strText.size(), 3u) << nAnsicht;
         EXPECT_EQ(strText.substr(strText.size() - 3), "...") << nAnsicht;
         ASSERT_TRUE(BringToFront(velk));
-        ::RedrawWindow(hButton, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
-        int nText = 0, nFrei = -1;
-        ASSERT_TRUE(afxtest::PumpUntil([&] {
-            const ScreenImage img = WindowImage(hButton, true);
-            if (img.Empty())
-                return false;
-            // Dark pixels (text) in the rows between the frames: somewhere
-            // in the text area at all, and in the columns before the clip.
-            auto dunkel = [&](int x0, int x1) {
-                int n = 0;
-                for (int x = x0; x < x1; x++)
-                    for (int y = 3; y < img.cy - 3; y++) {
-                        const DWORD c = img.At(x, y);
-                        n += std::min({(int)(c >> 16 & 0xFF), (int)(c >> 8 & 0xFF), (int)(c & 0xFF)}) < 180;
-                    }
-                return n;
-            };
-            nText = dunkel(24, img.cx - 4);
-            nFrei = dunkel(img.cx - 4 - 3, img.cx - 4);
-            return nText > 50;
-        })) << nAnsicht;
+        const int nFrei = TextPixelsBeforeTheClip(hButton, 50);
+        ASSERT_GE(nFrei, 0) << nAnsicht;
         EXPECT_EQ(nFrei, 0) << nAnsicht << " \"" << strText << "\" reaches the clip";
+    }
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The text buttons above the node list (new, delete, rename, ID type, ID,
+// enabled or not) keep their texts clear of the clip a quarter icon (4 pixels)
+// from the right edge: the last columns before it stay free.
+TEST_F(ProgramTest, NodeListButtonTextsStayClearOfTheirRightEdges)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1060));
+    ASSERT_TRUE(BringToFront(velk));
+    for (int nButton : {1063, 1064, 1065, 1069, 1068}) {
+        HWND hButton = CVelkProcess::FindChild(ViewWnd(velk), nButton);
+        ASSERT_NE(hButton, nullptr) << nButton;
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hButton) != FALSE; })) << nButton;
+        const int nFrei = TextPixelsBeforeTheClip(hButton, 10);
+        ASSERT_GE(nFrei, 0) << nButton;
+        EXPECT_EQ(nFrei, 0) << nButton << " \"" << WindowText(hButton) << "\" reaches the clip";
     }
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);

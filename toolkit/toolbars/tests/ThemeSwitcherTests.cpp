@@ -94,7 +94,7 @@ namespace {
 
 // A menu built from a platform menu whose only item is the switcher's
 // placeholder (with an empty text, as the main frame's theme button has it)
-// shows the themes in its place once the switcher prepares it.
+// shows the themes with their icons in its place once the switcher prepares it.
 TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
 {
     SwitcherFixture f;
@@ -116,6 +116,11 @@ TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
         if (!f.bar.IsThemeCommand(pPopup->ItemGetCmdID(i)))
             continue;
         nThemes++;
+        // Each theme shows its 16-pixel icon though the item brings none of its own.
+        const CExtCmdIcon& icon = pPopup->ItemGetIcon(i);
+        EXPECT_FALSE(icon.IsEmpty()) << i;
+        EXPECT_EQ(icon.GetSize().cx, 16) << i;
+        EXPECT_TRUE(pPopup->ItemGetInfo(i).IsSpecific()) << i;
         // Only the current theme carries the radio mark.
         if (pPopup->ItemGetInfo(i).IsRadio() || pPopup->ItemGetInfo(i).IsChecked()) {
             EXPECT_EQ(nMarked, 0u) << i;

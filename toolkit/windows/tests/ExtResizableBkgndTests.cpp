@@ -338,7 +338,10 @@ TEST_F(ThemedBackground, ControlsKeepTheBackgroundTillTheDialogsSizeOrTheThemeCh
 
     m_pPM->m_hWndCounted = dlg.m_hWnd;
     Redraw(dlg.m_hWnd);
-    EXPECT_EQ(m_pPM->m_nBkgndCounted, 1); // the dialog's own paint
+    // The dialog's own erase and paint (without WS_CLIPCHILDREN it erases to its background), none for the
+    // controls' brush.
+    const int nOwn = (dlg.GetStyle() & WS_CLIPCHILDREN) != 0 ? 1 : 2;
+    EXPECT_EQ(m_pPM->m_nBkgndCounted, nOwn);
     EXPECT_EQ(ClientPixel(hStatic, 10, 8), clrBefore);
 
     // Wider, the split moves past the control.
@@ -356,5 +359,53 @@ TEST_F(ThemedBackground, ControlsKeepTheBackgroundTillTheDialogsSizeOrTheThemeCh
     g_PaintManager.OnSysColorChange(NULL);
     Redraw(dlg.m_hWnd);
     EXPECT_EQ(ClientPixel(hStatic, 10, 8), RGB(0, 0, 255));
+    dlg.DestroyWindow();
+}
+
+// An embedded dialog without WS_CLIPCHILDREN erases its surface, under its texts too, to the background it
+// paints (the theme's or its own colour): a text painted between the erase and WM_PAINT keeps what the erase
+// left, so the face colour would stay behind it as a band.
+TEST_F(ThemedBackground, EmbeddedDialogErasesToTheBackgroundItPaints)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    CExtResizableDialog child;
+    ASSERT_TRUE(child.Create(710, &dlg));
+    child.ModifyStyle(WS_CLIPCHILDREN, 0);
+    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 5, 40, 60, 16, child.m_hWnd,
+                                    (HMENU)778, NULL, NULL);
+    child.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    dlg.SetWindowPos(NULL, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    Redraw(dlg.m_hWnd);
+    RECT rcStatic;
+    ::GetWindowRect(hStatic, &rcStatic);
+    ::MapWindowPoints(NULL, child.m_hWnd, (POINT*)&rcStatic, 2);
+    // Bottom right of the static, clear of its text; a spot of the dialog clear of every child.
+    const POINT ptText = {rcStatic.right - 2, rcStatic.bottom - 2}, ptFree = {90, 70};
+    const COLORREF clrOwn = RGB(0, 128, 0);
+    struct Case
+    {
+        COLORREF clrBackground; // the dialog's own colour (-1: the theme's)
+        COLORREF clrErased;
+    } cases[] = {
+        {(COLORREF)-1, CLR_THEME},
+        {clrOwn, clrOwn},
+    };
+    for (const Case& k : cases) {
+        child.m_clrBackground = k.clrBackground;
+        RECT rcClient;
+        child.GetClientRect(&rcClient);
+        HDC hDC = ::GetDC(child.m_hWnd);
+        Fill(hDC, rcClient, RGB(0, 0, 0));
+        {
+            const int nSaved = ::SaveDC(hDC);
+            EXPECT_NE(child.SendMessage(WM_ERASEBKGND, (WPARAM)hDC), 0) << k.clrBackground;
+            ::RestoreDC(hDC, nSaved);
+        }
+        EXPECT_EQ(::GetPixel(hDC, ptText.x, ptText.y), k.clrErased) << k.clrBackground;
+        EXPECT_EQ(::GetPixel(hDC, ptFree.x, ptFree.y), k.clrErased) << k.clrBackground;
+        ::ReleaseDC(child.m_hWnd, hDC);
+    }
+    child.DestroyWindow();
     dlg.DestroyWindow();
 }
