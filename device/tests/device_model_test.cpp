@@ -290,6 +290,9 @@ TEST_F(ModelTest, PlugOpensUnplugClosesReplugReopens)
     CEmuTester tester(WithTraffic());
     tester.Plug();
     ASSERT_TRUE(model->IsConnected());
+    // The test polls itself: the status timer's own poll, 200 ms on (soon on a
+    // loaded machine), would take the status change before the test's first poll.
+    ::KillTimer(model->GetSafeHwnd(), VELK_STATUS_TIMER);
     EXPECT_EQ(1, CUsbEmuBus::Get()->GetOpenHandleCount(&tester) >= 1);
     // The start-up commands in their order (no baud-rate entry in this project).
     std::vector<BYTE> codes;

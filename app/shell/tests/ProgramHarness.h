@@ -937,18 +937,23 @@ inline RECT WindowRect(HWND h)
     return rc;
 }
 
-// Drags the frame by its caption with the real pointer by (dx, dy), Shift
-// held when bShift.
+// Drags the frame by its caption with the real pointer by (dx, dy), once.
+// With bShift, Shift is held down from before the press until the frame's
+// move loop has ended; FALSE in *pbShiftHeld when it was not down all that
+// time: the display resets the keys it knows as down when it moves the focus,
+// and a sent key is not among them.
 // TRUE when the frame's move loop ran the drag and ended.
-inline bool DragFrame(HWND hFrame, int dx, int dy, bool bShift)
+inline bool DragFrameOnce(HWND hFrame, int dx, int dy, bool bShift, bool* pbShiftHeld)
 {
     const RECT rc = WindowRect(hFrame);
     const POINT pt = {(rc.left + rc.right) / 2, rc.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
     ::SetCursorPos(pt.x, pt.y);
     afxtest::PumpFor(200);
+    auto shiftDown = [] { return ::GetAsyncKeyState(VK_SHIFT) < 0; };
+    bool bShiftHeld = true;
     if (bShift) {
         Key(VK_SHIFT, false);
-        afxtest::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) < 0; }, 2000);
+        bShiftHeld = afxtest::PumpUntil(shiftDown, 2000);
         afxtest::PumpFor(200);
     }
     // On a loaded machine the frame follows the pointer late: each step waits
@@ -984,10 +989,37 @@ inline bool DragFrame(HWND hFrame, int dx, int dy, bool bShift)
     const bool bLoopSeen = inMoveLoop();
     MouseButton(MOUSEEVENTF_LEFTUP);
     const bool bLoopEnded = afxtest::PumpUntil([&] { return !inMoveLoop(); }, 20000);
-    if (bShift)
+    if (bShift) {
+        // Nothing but this test presses Shift, and a reset only lets it go: down
+        // now, it was down at every move the loop took since it was seen down.
+        bShiftHeld = bShiftHeld && shiftDown();
         Key(VK_SHIFT, true);
+    }
     standStill();
+    if (pbShiftHeld != NULL)
+        *pbShiftHeld = bShiftHeld;
     return bLoopSeen && bLoopEnded;
+}
+
+// Drags the frame by its caption with the real pointer by (dx, dy), Shift
+// held when bShift. A drag that lost Shift on the way is undone (the frame
+// put back where it was) and made again.
+// TRUE when the frame's move loop ran the drag and ended (with Shift held
+// all the time when bShift).
+inline bool DragFrame(HWND hFrame, int dx, int dy, bool bShift)
+{
+    const RECT rc = WindowRect(hFrame);
+    for (int nTry = 0; nTry < 3; nTry++) {
+        bool bShiftHeld = true;
+        const bool bDragged = DragFrameOnce(hFrame, dx, dy, bShift, &bShiftHeld);
+        if (!bDragged || bShiftHeld)
+            return bDragged;
+        printf("DragFrame: Shift was let go during the drag; the drag is made again\n");
+        ::SetWindowPos(hFrame, NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!afxtest::PumpUntil([&] { return WindowRect(hFrame).left == rc.left && WindowRect(hFrame).top == rc.top; }))
+            return false;
+    }
+    return false;
 }
 
 // The rectangle a control of the program gives for an item (TB_GETRECT,

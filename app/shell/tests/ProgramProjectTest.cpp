@@ -133,17 +133,31 @@ TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
         << Titel(velk.m_hMain);
     EXPECT_EQ(velk.FindWindowTitled(strLade), nullptr);
 
+    // The save's window may show for a moment only: the program's main thread
+    // writes down every window it shows, and the test reads the record after
+    // the save (a test starved meanwhile misses nothing).
     ULONGLONG nVorher = ReadFile(strPfad).size();
-    BOOL bSichereFenster = FALSE;
+    const std::string strShown = TempPath(("velk-shown-" + std::to_string(velk.m_pi.dwProcessId) + ".txt").c_str());
+    ::DeleteFileA(strShown.c_str());
+    HMODULE hLog = ::LoadLibraryA((BuildDir() + "\\app\\shell\\VELKWindowLog.dll").c_str());
+    ASSERT_NE(hLog, nullptr);
+    auto pfnHook = (HOOKPROC)(void (*)(void))::GetProcAddress(hLog, "WindowLogHook");
+    ASSERT_NE(pfnHook, nullptr);
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, pfnHook, hLog, velk.m_pi.dwThreadId);
+    ASSERT_NE(hHook, nullptr);
+    auto gezeigt = [&] {
+        const std::vector<unsigned char> log = ReadFile(strShown);
+        return std::string(log.begin(), log.end());
+    };
     velk.Command(57603);
-    afxtest::PumpUntil(
-        [&] {
-            if (ZeigtFenster(velk, strSichere))
-                bSichereFenster = TRUE;
-            return bSichereFenster && !ZeigtFenster(velk, strSichere);
-        },
-        60000);
-    EXPECT_TRUE(bSichereFenster);
+    // Shown, and then gone again: the save has ended.
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return gezeigt().find(strSichere + "\n") != std::string::npos && !ZeigtFenster(velk, strSichere); },
+        60000))
+        << gezeigt();
+    ::UnhookWindowsHookEx(hHook);
+    ::FreeLibrary(hLog);
+    ::DeleteFileA(strShown.c_str());
     EXPECT_EQ(ReadFile(strPfad).size(), nVorher);
     EXPECT_TRUE(velk.CloseAndWait());
     ::DeleteFileA(strPfad.c_str());
