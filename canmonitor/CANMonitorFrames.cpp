@@ -589,6 +589,7 @@ LRESULT CCANMonitorTxFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
         return ShowMessageString(wParam, CStringEx(!pDoc->m_bConnected        ? IDS_CANMON_BUS_NO_TESTER
                                                    : pDoc->m_bTransmitPending ? IDS_CANMON_TX_PENDING
                                                                               : AFX_IDS_IDLEMESSAGE));
+    // Id 0 carries its text in lParam: the platform shows that text.
     if (!pDoc->m_bTransmitPending || wParam == 0)
         return CFrameWnd::OnSetMessageString(wParam, lParam);
     CString strPrompt;

@@ -209,6 +209,8 @@ void CCANMonitorRxFindDlg::ShowSearchKind()
     m_btnDec.SetCheck(bHex ? BST_UNCHECKED : BST_CHECKED);
     m_btnStandard.EnableWindow(bID);
     m_btnExtended.EnableWindow(bID);
+    // An incomplete data field turned the default button off; the identifier
+    // search has no such field and gets it back.
     if (bID)
         m_btnOK.EnableWindow(TRUE);
     else

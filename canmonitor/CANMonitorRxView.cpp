@@ -35,6 +35,8 @@ int ProfileInt(LPCTSTR pszEntry, int nDefault)
     return pApp != NULL ? (int)pApp->GetProfileInt(kSection, pszEntry, nDefault) : nDefault;
 }
 
+// A stored value of another size is left alone: a column order of the wrong
+// length would put indexes into the header that it does not have.
 void ProfileBinary(LPCTSTR pszEntry, void* pOut, UINT nSize)
 {
     CWinApp* pApp = AfxGetApp();
@@ -308,18 +310,24 @@ void CCANMonitorRxView::UpdateItemCount()
     if (pStore == NULL)
         return;
     int n = pStore->GetItemCount();
+    // Within the last tenth of the list: also judged on the place the user
+    // had before the new rows came. Judged only after them, a stream of more
+    // than a tenth of the list per update leaves the end behind at once and
+    // the list stays at its first rows while frames come.
+    auto nearEnd = [this] {
+        SCROLLINFO si = {sizeof(si), SIF_ALL};
+        GetListCtrl().GetScrollInfo(SB_VERT, &si);
+        return si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax);
+    };
+    const BOOL bFollowing = pStore->GetViewMode() == 0 && nearEnd();
     // A full list under a stream keeps its count: redrawing its rows is all
     // that is needed, without the list's scroll and header layout.
     if (n == GetListCtrl().GetItemCount())
         GetListCtrl().Invalidate();
     else
         GetListCtrl().SetItemCountEx(n, LVSICF_NOSCROLL);
-    if (pStore->GetViewMode() == 0 && n > 0) {
-        SCROLLINFO si = {sizeof(si), SIF_ALL};
-        GetListCtrl().GetScrollInfo(SB_VERT, &si);
-        if (si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax))
-            GetListCtrl().EnsureVisible(n - 1, FALSE);
-    }
+    if (pStore->GetViewMode() == 0 && n > 0 && (bFollowing || nearEnd()))
+        GetListCtrl().EnsureVisible(n - 1, FALSE);
 }
 
 void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)

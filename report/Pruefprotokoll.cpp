@@ -888,8 +888,8 @@ void CPruefprotokoll::DrawMessungenliste()
         if (pListe->GetMessungAt(i, messung)) {
             DrawMessartIcon(messung.nArt,
                             CRect(rTyp.left, rTyp.top, rTyp.left + HmmToDevX(300), rTyp.top + HmmToDevY(300)));
-            DrawDruckText(messung.strKommentar.IsEmpty() ? messung.strMessort : messung.strKommentar, F9, rText,
-                          DT_ZEILE | DT_VCENTER);
+            // The column is the measuring point: the measurement's name, as in every other list.
+            DrawDruckText(messung.strMessort, F9, rText, DT_ZEILE | DT_VCENTER);
             DrawDruckText(FormatDatum(messung.Zeit), F9, rDatum, DT_ZEILE | DT_VCENTER | DT_CENTER);
             DrawDruckText(FormatUhrzeit(messung.Zeit, FALSE), F9, rZeit, DT_ZEILE | DT_VCENTER | DT_CENTER);
         }

@@ -65,10 +65,12 @@ void CSplashScreen::SetBitmap(Gdiplus::Image* pImage)
     m_pImage = pImage;
     if (pImage != NULL)
         m_size = CSize((int)pImage->GetWidth(), (int)pImage->GetHeight());
+    // With both centring flags the parent's centre is taken.
     if (m_dwFlags & SPLASH_CENTER_SCREEN) {
         m_pos = CPoint((::GetSystemMetrics(SM_CXFULLSCREEN) - m_size.cx) / 2,
                        (::GetSystemMetrics(SM_CYFULLSCREEN) - m_size.cy) / 2);
-    } else if ((m_dwFlags & SPLASH_CENTER_PARENT) && m_pParent != NULL && m_pParent->GetSafeHwnd() != NULL) {
+    }
+    if ((m_dwFlags & SPLASH_CENTER_PARENT) && m_pParent != NULL && m_pParent->GetSafeHwnd() != NULL) {
         CRect rc;
         m_pParent->GetWindowRect(&rc);
         m_pos = CPoint(rc.left + (rc.Width() - m_size.cx) / 2, rc.top + (rc.Height() - m_size.cy) / 2);
@@ -229,8 +231,11 @@ void CSplashScreen::Show()
         }
         m_nAlpha = 255;
         Blend();
-    } else
+    } else {
+        // Full strength also after an earlier fade-out of this object.
+        m_nAlpha = 255;
         Redraw();
+    }
     // Without a picture nothing is drawn, and an undrawn layered window stays unseen.
     if (m_pImage != NULL)
         ShowWindow(SW_SHOWNOACTIVATE);
@@ -240,8 +245,12 @@ void CSplashScreen::Show()
 
 void CSplashScreen::Hide()
 {
-    if (GetSafeHwnd() == NULL)
+    if (GetSafeHwnd() == NULL) {
+        // Texts added to a splash whose window was never made go as well.
+        DeleteTexts();
+        m_pImage = NULL;
         return;
+    }
     // Departure: without a picture or UpdateLayeredWindow nothing is drawn, so the fade's steps would only wait.
     if ((m_dwFlags & SPLASH_FADEOUT) && m_pImage != NULL && m_pfnUpdateLayeredWindow != NULL && m_nStep != 0
         && m_nFadeOut / m_nStep != 0) {

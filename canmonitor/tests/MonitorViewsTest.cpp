@@ -2,11 +2,12 @@
 // the number editor of the identifier column and the masked editor of the data
 // column in both radixes, real input on the header, the rows and the cells,
 // the popup menus, the frame's status prompts. Receive: clicks while frames
-// arrive, the header items' tips; in its monitor frame, the column item of the
-// view mode in the menu bar's menu and the header menu.
+// arrive, the header items' tips, the find dialog; in its monitor frame, the
+// column item of the view mode in the menu bar's menu and the header menu.
 #include <afxpriv.h>
 
 #include "CANMonitorTestUtil.h"
+#include "base/StringEx.h"
 #include "canmonitor/CANMonitorFrames.h"
 #include "canmonitor/CANMonitorResource.h"
 #include "canmonitor/CANMonitorRxDocDaten.h"
@@ -17,6 +18,7 @@
 #include "device/UsbIoThread.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
+#include "platform/afx/testing/WindowDriver.h"
 #include "platform/afx/testing/afxtest.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
@@ -1130,6 +1132,59 @@ TEST_F(RxView, TheScrollingListKeepsItsPlaceAcrossTheOverwriteList)
     }
 }
 
+// A stream into the scrolling list, one update per timer tick with the frames
+// of that tick: the list shows the newest row from the stream's start, however
+// many frames a tick brings, until the user scrolls up; then it stays there
+// while frames go on coming, and follows again once the user is back at the end.
+TEST_F(RxView, TheScrollingListFollowsAStreamFromItsStartUntilTheUserScrollsUp)
+{
+    CCANMonitorRxView* pView = Open(0, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    CListCtrl& list = pView->GetListCtrl();
+    int nSent = 0;
+    auto tick = [&](int nCount) {
+        for (int i = 0; i < nCount; i++, nSent++)
+            pStore->AddMessage(cmtest::Record(1, (WORD)nSent, FALSE, FALSE, 2, 0x100, {1, 2}).data(), nullptr);
+        pDoc->UpdateAllViews(NULL, 0);
+    };
+    const int nPage = list.GetCountPerPage();
+    ASSERT_GT(nPage, 3);
+    auto newestShown = [&] { return list.GetTopIndex() + nPage >= list.GetItemCount(); };
+    struct CASE
+    {
+        int nPerTick;
+        int nTicks;
+    };
+    // Less than a page, a page, more than a page per tick.
+    for (const CASE c : {CASE{7, 30}, CASE{nPage, 20}, CASE{3 * nPage, 10}}) {
+        SCOPED_TRACE(c.nPerTick);
+        pFrame->SendMessage(WM_COMMAND, ID_CANRX_CLEAR);
+        ASSERT_EQ(list.GetItemCount(), 0);
+        for (int t = 0; t < c.nTicks; t++) {
+            tick(c.nPerTick);
+            ASSERT_EQ(list.GetItemCount(), pStore->GetItemCount());
+            ASSERT_TRUE(newestShown()) << "tick " << t << ": rows " << list.GetItemCount() << ", top "
+                                       << list.GetTopIndex();
+        }
+    }
+    // Scrolled up to the first rows with the Home key: they stay.
+    list.SetFocus();
+    ASSERT_TRUE(Pump([&] { return ::GetFocus() == list.m_hWnd; }));
+    SendKey(VK_HOME);
+    ASSERT_TRUE(Pump([&] { return list.GetTopIndex() == 0; }));
+    for (int t = 0; t < 5; t++) {
+        tick(2 * nPage);
+        EXPECT_EQ(list.GetTopIndex(), 0);
+    }
+    // Back at the end: it follows again.
+    list.EnsureVisible(list.GetItemCount() - 1, FALSE);
+    for (int t = 0; t < 5; t++) {
+        tick(2 * nPage);
+        EXPECT_TRUE(newestShown()) << "tick " << t;
+    }
+}
+
 namespace {
 
 // The state a command's update handler gives: 1 enabled, 0 disabled, -1
@@ -1179,4 +1234,117 @@ TEST_F(RxView, TheCsvExportIsOfferedWithRowsWhileNoFramesCome)
     }
     pDoc->m_bControllerActive = FALSE;
     pDoc->m_bReceivePaused = FALSE;
+}
+
+namespace {
+
+// For a thread that drives a modal window of the test's thread: waits
+// without pumping (the window's loop runs on the other thread).
+template <class Done>
+bool WaitFromDriver(Done done, DWORD dwMs = 5000)
+{
+    for (DWORD t = 0; t < dwMs && !done(); t += 20)
+        ::Sleep(20);
+    return done();
+}
+
+// The middle of a dialog control, or the point x pixels from its left edge.
+POINT ControlPoint(HWND hDlg, int nID, int x = -1)
+{
+    RECT rc = {};
+    ::GetWindowRect(::GetDlgItem(hDlg, nID), &rc);
+    return POINT{x >= 0 ? rc.left + x : (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+bool IsChecked(HWND hDlg, int nID)
+{
+    return ::SendMessageA(::GetDlgItem(hDlg, nID), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+} // namespace
+
+// The find dialog as a user works it. Find Previous before any search opens
+// it upwards. A data field typed half full turns the default button off until
+// the field is whole; the identifier search, which has no such field, has it
+// on. A radix clicked in the dialog is the list's: its caption changes and the
+// document is modified, also when the dialog is then cancelled. A search that
+// finds nothing says so (201, caption 203) and leaves the selection.
+TEST_F(RxView, FindDialogAsTheUserWorksIt)
+{
+    CCANMonitorRxView* pView = Open(6, 760);
+    ASSERT_NE(pView, nullptr);
+    CListCtrl& list = pView->GetListCtrl();
+    ASSERT_TRUE(Pump([&] { return list.GetItemCount() == 6; }));
+    pDoc->SetModifiedFlag(FALSE);
+    ASSERT_TRUE(pDoc->m_pDaten->m_pListe->IsDataHex());
+    std::vector<std::string> seen;
+    auto note = [&](bool b, const char* pszWhat) {
+        if (!b)
+            seen.push_back(pszWhat);
+    };
+    afxtest::WindowDriver driver(::GetCurrentThreadId(), "#32770", [&](HWND hDlg) {
+        HWND hOK = ::GetDlgItem(hDlg, IDOK);
+        // The direction radios are set last as the dialog fills itself.
+        note(WaitFromDriver([&] { return IsChecked(hDlg, 1260) || IsChecked(hDlg, 1261); }), "dialog filled");
+        note(IsChecked(hDlg, 1260) && !IsChecked(hDlg, 1261), "opened upwards");
+        auto searchIn = [&](int nItem) {
+            HWND hIn = ::GetDlgItem(hDlg, 1257);
+            ::SendMessageA(hIn, CB_SETCURSEL, nItem, 0);
+            ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
+        };
+        auto okIs = [&](bool b) { return WaitFromDriver([&] { return (::IsWindowEnabled(hOK) != FALSE) == b; }); };
+        searchIn(1);
+        note(WaitFromDriver([&] { return ::IsWindowVisible(::GetDlgItem(hDlg, 1258)) != FALSE; }), "data field");
+        note(okIs(true), "all wildcards: on");
+        Click(ControlPoint(hDlg, 1258, 3));
+        SendKey('0');
+        note(okIs(false), "half a field: off");
+        SendKey('A');
+        note(okIs(true), "whole field: on");
+        SendKey('1');
+        note(okIs(false), "half the next field: off");
+        searchIn(0);
+        note(okIs(true), "identifier search: on");
+        searchIn(1);
+        note(okIs(false), "back to the half field: off");
+        Click(ControlPoint(hDlg, 1272));
+        note(WaitFromDriver([&] { return IsChecked(hDlg, 1272) && !IsChecked(hDlg, 1271); }), "decimal");
+        Click(ControlPoint(hDlg, IDCANCEL));
+    });
+    pView->SendMessage(WM_COMMAND, ID_CANRX_FIND_PREVIOUS);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_TRUE(seen.empty()) << testing::PrintToString(seen);
+    // Cancelled: the request stays the view's, the radix the list's.
+    EXPECT_FALSE(pDoc->m_pDaten->m_pListe->IsDataHex());
+    EXPECT_TRUE(pDoc->IsModified());
+    char szCaption[64] = "";
+    LVCOLUMNA col = {};
+    col.mask = LVCF_TEXT;
+    col.pszText = szCaption;
+    col.cchTextMax = sizeof(szCaption);
+    ASSERT_TRUE(list.GetColumn(3, &col));
+    EXPECT_STREQ(CStringEx(IDS_CANMON_DATA_DEZ), szCaption);
+    EXPECT_EQ(pView->m_Search.bFound, 0);
+
+    // A data pattern no row holds, searched on from row 2.
+    list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    pView->m_Search.bFound = 1;
+    pView->m_Search.nSearchIn = 3;
+    pView->m_Search.nFixedBytes = 2;
+    cmtest::FillPattern(pView->m_Search.abPattern, {1, 3});
+    std::string strText, strCaption;
+    afxtest::WindowDriver box(::GetCurrentThreadId(), "#32770", [&](HWND hBox) {
+        char sz[256] = "";
+        ::GetDlgItemTextA(hBox, 0xFFFF, sz, sizeof(sz));
+        strText = sz;
+        ::GetWindowTextA(hBox, sz, sizeof(sz));
+        strCaption = sz;
+        ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    });
+    pView->SendMessage(WM_COMMAND, ID_CANRX_FIND_NEXT);
+    EXPECT_TRUE(box.Acted());
+    EXPECT_EQ(std::string(CStringEx(IDS_CANMON_DATA_NOT_FOUND)), strText);
+    EXPECT_EQ(std::string(CStringEx(IDS_CANMON_NOTE)), strCaption);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
 }

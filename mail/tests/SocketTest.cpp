@@ -139,8 +139,11 @@ TEST(WSocket, Socks4Failures)
         FakeServer proxy(c.script);
         CWSocket socket;
         socket.Create();
-        EXPECT_EQ(SocketError([&] { socket.ConnectThroughSocks4("10.1.2.3", 25, "127.0.0.1", proxy.Port(), 300); }),
-                  c.nError);
+        // Only the silent proxy is waited for briefly: a reply may take long on a busy machine.
+        const int nTimeout = c.nError == WSAETIMEDOUT ? 300 : 10000;
+        EXPECT_EQ(
+            SocketError([&] { socket.ConnectThroughSocks4("10.1.2.3", 25, "127.0.0.1", proxy.Port(), nTimeout); }),
+            c.nError);
         EXPECT_FALSE(socket.IsCreated()); // a failed tunnel closes the socket
         proxy.Received();
     }
@@ -205,8 +208,9 @@ TEST(WSocket, Socks5Failures)
         FakeServer proxy(c.script);
         CWSocket socket;
         socket.Create();
+        const int nTimeout = c.nError == WSAETIMEDOUT ? 300 : 10000;
         EXPECT_EQ(SocketError([&] {
-                      socket.ConnectThroughSocks5("10.0.0.1", 25, "127.0.0.1", proxy.Port(), c.pszUser, "", 300);
+                      socket.ConnectThroughSocks5("10.0.0.1", 25, "127.0.0.1", proxy.Port(), c.pszUser, "", nTimeout);
                   }),
                   c.nError);
         EXPECT_FALSE(socket.IsCreated());

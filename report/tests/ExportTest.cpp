@@ -16,6 +16,7 @@
 #include "views/graphics/GrafikExport.h"
 
 #include <gdiplus.h>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -228,6 +229,14 @@ protected:
         return n;
     }
 
+    // The CSV sections the tests export: the node list and the quality level.
+    void WaehleTeilnehmerUndQualitaet()
+    {
+        _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
+        e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
+        m_pDaten->SetCSVExportEinstellungen(e);
+    }
+
     ULONG_PTR m_ulGdiplus = 0;
     std::unique_ptr<CWinApp> m_pApp;
     std::unique_ptr<CTestDoc> m_pDoc;
@@ -239,9 +248,7 @@ protected:
 
 TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
 {
-    _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
-    e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
-    m_pDaten->SetCSVExportEinstellungen(e);
+    WaehleTeilnehmerUndQualitaet();
     CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
     m_pDoc->SetAusgabeAuswahl(-1, 2);
     CString strZiel;
@@ -484,6 +491,33 @@ std::string Zwischenablage()
     return str;
 }
 
+// TMP names the folder while the object lives (the page's temporary file goes there).
+class CTmpOrdner
+{
+public:
+    explicit CTmpOrdner(const CString& strOrdner)
+    {
+        m_bAlt = ::GetEnvironmentVariableA("TMP", m_szAlt, sizeof(m_szAlt)) != 0;
+        ::SetEnvironmentVariableA("TMP", strOrdner);
+    }
+    ~CTmpOrdner() { ::SetEnvironmentVariableA("TMP", m_bAlt ? m_szAlt : NULL); }
+
+private:
+    char m_szAlt[MAX_PATH] = "";
+    bool m_bAlt = false;
+};
+
+// The first temporary file left in the folder, "" when there is none.
+std::string ErsteTmpDatei(const CString& strOrdner)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA(strOrdner + "\\*.tmp", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return "";
+    ::FindClose(h);
+    return fd.cFileName;
+}
+
 void SetzeZwischenablage(const char* psz)
 {
     ASSERT_TRUE(::OpenClipboard(NULL));
@@ -578,12 +612,8 @@ TEST_F(ExportSheet, CsvPageOffersTheSectionsWithDataAndTheProjectKeepsTheOtherCh
 // temporary file cannot be made, the clipboard keeps what it held.
 TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile)
 {
-    _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
-    e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
-    m_pDaten->SetCSVExportEinstellungen(e);
+    WaehleTeilnehmerUndQualitaet();
     CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
-    char szAlt[MAX_PATH] = "";
-    const DWORD nAlt = ::GetEnvironmentVariableA("TMP", szAlt, sizeof(szAlt));
     const CString strTemp = m_strOrdner + "\\temp";
     ::CreateDirectoryA(strTemp, NULL);
     struct CASE
@@ -597,9 +627,9 @@ TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile
     for (const CASE& c : faelle) {
         SCOPED_TRACE(c.pszWas);
         SetzeZwischenablage("vorher");
-        ::SetEnvironmentVariableA("TMP", c.strTemp);
         CString strZiel;
         {
+            CTmpOrdner tmp(c.strTemp);
             CTestSheet sheet(m_pDoc.get(), &typen, 0);
             sheet.strOrdner = m_strOrdner;
             sheet.nSeite = 0;
@@ -607,18 +637,97 @@ TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile
             EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
             strZiel = sheet.strZiel;
         }
-        ::SetEnvironmentVariableA("TMP", nAlt != 0 ? szAlt : NULL);
         const std::string strDatei = LeseDatei((LPCTSTR)strZiel);
         ASSERT_FALSE(strDatei.empty());
         EXPECT_EQ(Zwischenablage(), c.bKopiert ? strDatei : std::string("vorher"));
         ::DeleteFileA(strZiel);
-        WIN32_FIND_DATAA fd;
-        HANDLE h = ::FindFirstFileA(strTemp + "\\*.tmp", &fd);
-        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << fd.cFileName;
-        if (h != INVALID_HANDLE_VALUE)
-            ::FindClose(h);
+        EXPECT_EQ("", ErsteTmpDatei(strTemp));
     }
     ::RemoveDirectoryA(strTemp);
+}
+
+namespace {
+
+// The failure message seen, without its line breaks.
+std::string OhneZeilen(std::string str)
+{
+    str.erase(std::remove_if(str.begin(), str.end(), [](char c) { return c == '\r' || c == '\n'; }), str.end());
+    return str;
+}
+
+} // namespace
+
+// An export onto a CSV file that another program holds open (a spreadsheet
+// showing it) fails with its message, and the file keeps every byte it had,
+// with no scrap beside it. The copy button, pressed while the file is still
+// held, puts the whole CSV text on the clipboard: the text the export writes
+// into the file once it is free.
+TEST_F(ExportSheet, CsvExportOntoAHeldFileKeepsItWholeAndTheCopyStillGivesTheText)
+{
+    WaehleTeilnehmerUndQualitaet();
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    const CString strTemp = m_strOrdner + "\\temp";
+    ::CreateDirectoryA(strTemp, NULL);
+    std::unique_ptr<CTmpOrdner> tmp(new CTmpOrdner(strTemp));
+    // The file under the name the sheet proposes is there, held open.
+    CString strMessung;
+    strMessung.Format(CStringEx(758), " - ", "Halle 3_4_ _Nord_ _A_B___");
+    const CString strDatei = m_strOrdner + "\\Anlage 7" + strMessung + ".csv";
+    const std::string strAlt = "alt;1\r\nalt;2\r\n";
+    std::ofstream((LPCTSTR)strDatei, std::ios::binary) << strAlt;
+    HANDLE hGehalten = ::CreateFileA(strDatei, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hGehalten);
+    SetzeZwischenablage("vorher");
+    const std::string strMeldung = OhneZeilen((LPCTSTR)CStringEx(186));
+    // First OK alone, then the copy button and OK; with the file free at last, OK alone.
+    struct CASE
+    {
+        const char* pszWas;
+        bool bKopieren;
+        bool bGehalten;
+    };
+    const CASE faelle[] = {{"export onto the held file", false, true},
+                           {"copy, then the export again", true, true},
+                           {"export onto the freed file", false, false}};
+    for (const CASE& c : faelle) {
+        SCOPED_TRACE(c.pszWas);
+        if (!c.bGehalten && hGehalten != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(hGehalten);
+            hGehalten = INVALID_HANDLE_VALUE;
+            EXPECT_EQ(strAlt, LeseDatei((LPCTSTR)strDatei));
+        }
+        s_strMeldung.clear();
+        const UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, SchliesseMeldung);
+        {
+            CTestSheet sheet(m_pDoc.get(), &typen, 0);
+            sheet.strOrdner = m_strOrdner;
+            sheet.nSeite = 0;
+            if (c.bKopieren)
+                sheet.pruefe = [](CTestSheet& s) { s.PostMessage(WM_COMMAND, IDC_EXPORT_KOPIEREN); };
+            EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
+            EXPECT_STREQ(strDatei, sheet.strZiel);
+        }
+        ::KillTimer(NULL, nTimer);
+        EXPECT_EQ(c.bGehalten ? strMeldung : std::string(), OhneZeilen(s_strMeldung));
+        // Only the file itself in its folder, and nothing left in the temporary folder.
+        EXPECT_EQ(1, Dateien());
+        EXPECT_EQ("", ErsteTmpDatei(strTemp));
+        if (!c.bGehalten)
+            continue;
+        if (!c.bKopieren) {
+            EXPECT_EQ("vorher", Zwischenablage());
+            continue;
+        }
+        const std::string strText = Zwischenablage();
+        EXPECT_NE(strText.find((LPCTSTR)CStringEx(IDS_CSV_TEILNEHMERLISTE)), std::string::npos) << strText;
+    }
+    if (hGehalten != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hGehalten);
+    tmp.reset();
+    ::RemoveDirectoryA(strTemp);
+    // The freed file holds exactly the text that was copied while it was held.
+    EXPECT_EQ(Zwischenablage(), LeseDatei((LPCTSTR)strDatei));
+    EXPECT_NE(strAlt, LeseDatei((LPCTSTR)strDatei));
 }
 
 namespace {

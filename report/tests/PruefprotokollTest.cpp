@@ -381,7 +381,7 @@ protected:
         vt.d = 123.4;
         p->SetVerdrahtungstestDaten(vt);
         CMessungenListe* pMessungen = p->GetMessungenListe();
-        pMessungen->AddMessung(_STRUCT_MESSUNG_INTERN{1, 1, "", "Schaltschrank 1", {1700000000, 0}});
+        pMessungen->AddMessung(_STRUCT_MESSUNG_INTERN{1, 1, "Kommentar zur Messung", "Schaltschrank 1", {1700000000, 0}});
         CTeilnehmerListe* pListe = p->GetTeilnehmerListe();
         for (int i = 0; i < nKnoten; i++) {
             const DWORD dwID = 0x100 + i;
@@ -540,6 +540,14 @@ TEST_F(PruefprotokollDruck, ManyNodesRunOverPagesAndEverySectionIsOnItsPage)
         nLetzte = nSeite;
     }
     EXPECT_GT(nLetzte, nListe);
+
+    // The measurement list names each measurement by its measuring point, the
+    // standard measurement too; the comments are not printed.
+    const int nMessungen = SeiteMit(seiten, "Schaltschrank 1");
+    EXPECT_GE(nMessungen, 1);
+    EXPECT_NE(SeiteMit(seiten, S(437)), 0);
+    EXPECT_EQ(SeiteMit(seiten, "Kommentar zur Messung"), 0);
+    EXPECT_EQ(SeiteMit(seiten, S(436).substr(0, 12)), 0);
 
     // Quality table after the lists, with the evaluation of a critical node.
     const int nQualitaet = SeiteMit(seiten, S(735));

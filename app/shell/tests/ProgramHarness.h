@@ -163,6 +163,23 @@ inline std::string Titel(HWND hWnd)
     return sz;
 }
 
+// The texts of a window's static children, one after the other.
+inline std::string StaticTexts(HWND hBox)
+{
+    std::string s;
+    ::EnumChildWindows(
+        hBox,
+        [](HWND h, LPARAM l) -> BOOL {
+            char cls[32] = "";
+            ::GetClassNameA(h, cls, sizeof(cls));
+            if (_stricmp(cls, "Static") == 0)
+                *reinterpret_cast<std::string*>(l) += WindowText(h);
+            return TRUE;
+        },
+        (LPARAM)&s);
+    return s;
+}
+
 // The system's text of an error code, for failure messages.
 inline std::string ErrorText(DWORD dwError)
 {
@@ -332,7 +349,49 @@ private:
 class CVelkProcess
 {
 public:
-    ~CVelkProcess() { EndProcess(m_pi, 99); }
+    ~CVelkProcess()
+    {
+        SaveCrashReport();
+        EndProcess(m_pi, 99);
+    }
+    // When the program shows its crash report, the test fails, the report's
+    // diagnostic file is saved and a copy kept in the build folder (tools/test-run
+    // prints the stack it holds).
+    void SaveCrashReport()
+    {
+        if (m_pi.hProcess == NULL || ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0)
+            return;
+        const std::string strTitel = Lang() == "en" ? "Crash report" : "Crash-Report";
+        HWND hReport = FindWindowTitled(strTitel);
+        if (hReport == NULL || ::GetDlgItem(hReport, IDOK) == NULL)
+            return;
+        ADD_FAILURE() << "VELK crashed";
+        ::PostMessageA(hReport, WM_COMMAND, IDOK, 0);
+        std::string strText;
+        afxtest::PumpUntil(
+            [&] {
+                for (HWND h : Visible())
+                    if (h != hReport && h != m_hMain
+                        && (strText = StaticTexts(h)).find('\'') != std::string::npos)
+                        return true;
+                return false;
+            },
+            30000);
+        const size_t nAnfang = strText.find('\''), nEnde = strText.rfind('\'');
+        if (nAnfang == std::string::npos || nEnde <= nAnfang) {
+            printf("VELK crashed; no diagnostic file: %s\n", strText.c_str());
+            return;
+        }
+        const std::string strOrdner = BuildDir() + "\\test-dumps";
+        ::CreateDirectoryA(strOrdner.c_str(), NULL);
+        const std::string strKopie = strOrdner + "\\VELK-" + std::to_string(m_pi.dwProcessId) + "-"
+                                     + std::to_string(::GetTickCount64()) + ".dmp";
+        if (::CopyFileA(strText.substr(nAnfang + 1, nEnde - nAnfang - 1).c_str(), strKopie.c_str(), FALSE))
+            printf("VELK crashed; diagnostic file %s\n", strKopie.c_str());
+        else
+            printf("VELK crashed; %s (not copied: %s)\n", strText.c_str(), ErrorText(::GetLastError()).c_str());
+        fflush(stdout);
+    }
     // Starts VELK with the emulator setting and waits for its main window.
     ::testing::AssertionResult Start(const std::string& strEmulator, const std::string& strArgs = "",
                                      const char* pszPipe = NULL)
@@ -770,23 +829,6 @@ inline bool CloseWithoutSaving(CVelkProcess& velk)
             return false;
         },
         30000);
-}
-
-// The texts of a box's static children, one after the other.
-inline std::string StaticTexts(HWND hBox)
-{
-    std::string s;
-    ::EnumChildWindows(
-        hBox,
-        [](HWND h, LPARAM l) -> BOOL {
-            char cls[32] = "";
-            ::GetClassNameA(h, cls, sizeof(cls));
-            if (_stricmp(cls, "Static") == 0)
-                *reinterpret_cast<std::string*>(l) += WindowText(h);
-            return TRUE;
-        },
-        (LPARAM)&s);
-    return s;
 }
 
 // Waits until a tip of the program shows a text that fits (any text when

@@ -184,6 +184,12 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     EXPECT_NEAR(rcTip.top, pt.y + 15, 2);
     const std::string strText = WindowText(hTip);
     EXPECT_FALSE(strText.empty());
+    // Its last line names the observation's resolution (5 ms, which the
+    // project's own resolutions do not offer).
+    const std::string strAufloesung = Lang() == "en" ? "\r\nResolution:  5 ms" : "\r\nAufl\xF6sung:  5 ms";
+    EXPECT_TRUE(strText.size() >= strAufloesung.size()
+                && strText.compare(strText.size() - strAufloesung.size(), std::string::npos, strAufloesung) == 0)
+        << strText;
 
     // Dragged to a later slot: the tip follows with that slot's text.
     const POINT pt2 = SlotPoint(velk, 9);

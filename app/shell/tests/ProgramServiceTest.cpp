@@ -424,7 +424,11 @@ TEST_F(UpdateTest, UpdateButtonsComeBackOnlyWithTheNextRefreshAfterNoOrCancel)
                 ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDatei); }));
             }
             ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(m_hAbout, 1002) || Enabled(m_hAbout, 1003); }, 10000));
-            EXPECT_EQ(WindowText(hEigenschaften), strEigenschaften);
+            EXPECT_NE(WindowText(hEigenschaften), "-");
+            // A read of the tester that misses its time on a starved machine shows its
+            // value as "-" (the CAN types, say) until a later refresh reads it.
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(hEigenschaften) == strEigenschaften; }, 5000))
+                << WindowText(hEigenschaften);
         }
     }
     ::SetCursorPos(0, 0);

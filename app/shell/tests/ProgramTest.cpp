@@ -565,29 +565,68 @@ TEST_F(SharedTesterTest, TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// F7 and F8 as the menu shows them ("Stopp Messung\tF7", "Abbruch
+// Messung\tF8"), pressed on the main window while an online-trigger recording
+// runs. The emulated tester records a continuous recording without trigger
+// until it is made single. F7 stops: the tester is told to end at the next
+// trigger, the recording goes on to it and ends with the trigger's frame read
+// and the data kept (the take-over question follows). F8 aborts: the thread is
+// shut down at once, nothing waits for a trigger and no frame is read. The
+// debug window's log tells the two ends apart.
 TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-    ::SetForegroundWindow(velk.m_hMain);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000));
-    PressKey(VK_F6); // continuous measurement
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
-    PressKey(VK_F7); // "Stopp Messung\tF7": the run ends after its pass, only abort is left
-    // (A short pass may end before the tool bar shows Abort in idle time.)
+    HWND hDebug = ShowDebugWindowInFront(velk);
+    ASSERT_NE(hDebug, nullptr);
+    HWND hLog = ::GetDlgItem(hDebug, 1023);
+    // The log of the latest recording: from its thread's start on.
+    auto lastRun = [&] {
+        const std::string strLog = PaneText(hLog);
+        const size_t n = strLog.rfind("ThreadProc_Logger ---> STATE_START");
+        return n == std::string::npos ? std::string() : strLog.substr(n);
+    };
+    auto startContinuous = [&] {
+        if (!BringToFront(velk))
+            return false;
+        PressKey(VK_F6); // "Dauermessung starten\tF6"
+        return afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000)
+               && afxtest::PumpUntil([&] { return lastRun().find("STATE_WAIT_MEASUREMENT") != std::string::npos; },
+                                     20000);
+    };
+
+    ASSERT_TRUE(startContinuous());
+    PressKey(VK_F7);
+    // The recording ends by itself at the trigger, with its data: the
+    // take-over question comes ("no").
+    ASSERT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 30000)) << lastRun();
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    std::string strRun;
     ASSERT_TRUE(afxtest::PumpUntil(
-        [&] { return velk.ButtonEnabled(32978) || (velk.HasButton(32981) && velk.ButtonEnabled(32981)); }, 20000));
-    if (!velk.ButtonEnabled(32978))
-        EXPECT_FALSE(velk.HasButton(32980));
-    // The recording has values: its end brings the take-over question; "no",
-    // and the main window takes the keys again.
-    AnswerBox(velk, UebernehmenCaption(), IDNO, 5000);
-    ::SetForegroundWindow(velk.m_hMain);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000));
-    PressKey(VK_F8); // "Abbruch Messung\tF8": nothing left to abort
+        [&] { return (strRun = lastRun()).find("ThreadProc_Logger ---> Ende") != std::string::npos; }, 10000))
+        << strRun;
+    for (const char* pszZeile : {"VELKStopM5 On Next Trigger ... ", "ThreadProc_Logger ---> STATE_READM5BREADDATA",
+                                 "ThreadProc_Logger---> STATE_STOP"})
+        EXPECT_NE(strRun.find(pszZeile), std::string::npos) << pszZeile << "\n" << strRun;
+    EXPECT_EQ(strRun.find("ShutdownMessThread_Logger"), std::string::npos) << strRun;
+
+    // F8 once the recording has data (a logger read), which the abort keeps.
+    ASSERT_TRUE(startContinuous());
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return lastRun().find("ThreadProc_Logger ---> STATE_READM5AREADDATA") != std::string::npos; }, 20000))
+        << lastRun();
+    PressKey(VK_F8);
+    // Ended at once: start offered again, nothing left to stop or abort. (The
+    // take-over question, shown before the tool bar changes, is answered "no".)
     ASSERT_TRUE(afxtest::PumpUntil(
         [&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return (strRun = lastRun()).find("ThreadProc_Logger ---> Ende") != std::string::npos; }, 10000))
+        << strRun;
+    EXPECT_NE(strRun.find("ShutdownMessThread_Logger (0x"), std::string::npos) << strRun;
+    for (const char* pszZeile : {"On Next Trigger", "STATE_READM5BREADDATA"})
+        EXPECT_EQ(strRun.find(pszZeile), std::string::npos) << pszZeile << "\n" << strRun;
     // The measurement left unsaved data: closing asks first; "no" keeps the
     // program, "yes" ends it.
     auto answerClose = [&](int nAnswer) {

@@ -410,28 +410,70 @@ TEST(OsziGrafik, ZoomInButtonShowsNoHoverAt64)
     EXPECT_EQ(owner.nInvalidate, 1) << "the zoom-out button shows hover";
 }
 
+namespace {
+// The project's online-trigger graphic laid out at (10, 10), its tips
+// recorded while it lives; mouse messages at points of the graphic.
+struct OTMitTips
+{
+    COsziOwner owner;
+    COnlineTriggerGrafik ot;
+    explicit OTMitTips(OTProjekt& p)
+    {
+        ot.SetParameter(&p.doc, 10, 10, 610, 266, &owner, 4, NULL);
+        g_ViewGraphicsHooks.pfnShowTrackingToolTip = MerkeTip;
+        g_tips.clear();
+    }
+    ~OTMitTips() { g_ViewGraphicsHooks.pfnShowTrackingToolTip = NULL; }
+    void Maus(UINT nMsg, WPARAM wParam, int x, int y)
+    {
+        MSG msg = MausMsg(owner.GetSafeHwnd(), nMsg, wParam, 10 + x, 10 + y);
+        ot.OnMouseMessage(&msg);
+    }
+};
+} // namespace
+
 TEST(OnlineTriggerGrafik, PressedButtonShowsTheTimeOfTheSlotUnderTheCursor)
 {
     OTProjekt p(300);
-    COsziOwner owner;
-    COnlineTriggerGrafik ot;
-    ot.SetParameter(&p.doc, 10, 10, 610, 266, &owner, 4, NULL);
-    g_ViewGraphicsHooks.pfnShowTrackingToolTip = MerkeTip;
-    g_tips.clear();
-    MSG msg = MausMsg(owner.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 10 + 40 + 99, 10 + 100);
-    ot.OnMouseMessage(&msg);
-    EXPECT_EQ(ot.GetCursorX(), 139);
+    OTMitTips g(p);
+    g.Maus(WM_LBUTTONDOWN, MK_LBUTTON, 40 + 99, 100);
+    EXPECT_EQ(g.ot.GetCursorX(), 139);
     ASSERT_FALSE(g_tips.empty());
     EXPECT_EQ(g_tips.back().nKind, 487u);
     EXPECT_TRUE(g_tips.back().bShow);
     // Slot 99 ends 10 s after the start: 1700000000 + 10 s is 22:13:30 UTC, shown in local time with milliseconds.
     EXPECT_NE(g_tips.back().strText.find(":30"), std::string::npos) << g_tips.back().strText;
-    msg = MausMsg(owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, 10 + 40 + 99, 10 + 100);
-    ot.OnMouseMessage(&msg);
+    g.Maus(WM_MOUSEMOVE, 0, 40 + 99, 100);
     EXPECT_FALSE(g_tips.back().bShow);
-    msg = MausMsg(owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, 10 + 400, 10 + 100);
-    ot.OnMouseMessage(&msg);
-    EXPECT_EQ(ot.GetCursorX(), 0) << "beyond the data end";
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return owner.nInvalidate > 0; })) << "the changed cursor posts a redraw";
-    g_ViewGraphicsHooks.pfnShowTrackingToolTip = NULL;
+    g.Maus(WM_MOUSEMOVE, 0, 400, 100);
+    EXPECT_EQ(g.ot.GetCursorX(), 0) << "beyond the data end";
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return g.owner.nInvalidate > 0; })) << "the changed cursor posts a redraw";
+}
+
+// The hint's last line is the recording's resolution: the project's name for
+// it, or its milliseconds when the project offers no such resolution (an
+// imported observation's), never an empty line.
+TEST(OnlineTriggerGrafik, TimeStampHintNamesTheResolutionOfAnyRecording)
+{
+    struct Case
+    {
+        WORD wAufloesung;
+        const char* pszText;
+    };
+    const Case cases[] = {{100, "100 ms"}, {10, "10 ms"}, {1000, "1 s"}, {60000, "1 min"}, {5, "5 ms"}, {1500, "1500 ms"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wAufloesung);
+        OTProjekt p(300);
+        AsOnlinetrigger(p.Liste()->GetOnlineTriggerMessObjekt(4))->GetKanaele()->wAufloesung = c.wAufloesung;
+        OTMitTips g(p);
+        g.Maus(WM_LBUTTONDOWN, MK_LBUTTON, 40 + 20, 100);
+        ASSERT_FALSE(g_tips.empty());
+        ASSERT_TRUE(g_tips.back().bShow);
+        const std::string& strText = g_tips.back().strText;
+        const size_t nZeile = strText.rfind("\r\n");
+        ASSERT_NE(nZeile, std::string::npos) << strText;
+        // "Auflösung:  %s" / "Resolution:  %s"
+        const std::string strZeile = strText.substr(nZeile + 2);
+        EXPECT_EQ(strZeile.substr(strZeile.find(':')), std::string(":  ") + c.pszText) << strText;
+    }
 }
