@@ -141,4 +141,13 @@ function(velk_program name)
     target_link_options(${name} PRIVATE -mwindows)
   endif()
   velk_link_static(${name})
+  # An optimised program keeps its debug information in <program>.debug beside it, named by
+  # its debug link: Wine reads every section of an image when it starts the program, and the
+  # debug sections are five times the size of the rest.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${name}> $<TARGET_FILE:${name}>.debug
+      COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE:${name}>.debug $<TARGET_FILE:${name}>
+      VERBATIM)
+  endif()
 endfunction()

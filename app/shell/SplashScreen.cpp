@@ -216,16 +216,18 @@ void CSplashScreen::Show()
     SetWindowPos(NULL, m_pos.x, m_pos.y, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_dwFlags & SPLASH_FADEIN) {
         CDWordArray steps;
-        FadeInSteps(m_nFadeIn, m_nStep, steps);
+        // Departure: without a picture nothing is drawn, so the fade's steps would only wait.
+        if (m_pImage != NULL)
+            FadeInSteps(m_nFadeIn, m_nStep, steps);
         for (INT_PTR i = 0; i + 1 < steps.GetSize(); ++i) {
             m_nAlpha = (BYTE)steps[i];
             if (i == 0)
                 DeleteBild();
             Blend();
-            if (i == 0 && m_pImage != NULL)
+            if (i == 0)
                 ShowWindow(SW_SHOWNOACTIVATE);
             else
-                ::Sleep(m_nStep);
+                FadePause(m_nStep);
         }
         m_nAlpha = 255;
         Blend();
@@ -249,13 +251,15 @@ void CSplashScreen::Hide()
         m_pImage = NULL;
         return;
     }
-    if ((m_dwFlags & SPLASH_FADEOUT) && m_nStep != 0 && m_nFadeOut / m_nStep != 0) {
+    // Departure: without a picture or UpdateLayeredWindow nothing is drawn, so the fade's steps would only wait.
+    if ((m_dwFlags & SPLASH_FADEOUT) && m_pImage != NULL && m_pfnUpdateLayeredWindow != NULL && m_nStep != 0
+        && m_nFadeOut / m_nStep != 0) {
         int nDelta = 255 / (int)(m_nFadeOut / m_nStep);
         DeleteBild();
         while (nDelta < m_nAlpha) {
             m_nAlpha = (BYTE)(m_nAlpha - nDelta);
             Blend();
-            ::Sleep(m_nStep);
+            FadePause(m_nStep);
         }
         m_nAlpha = 0;
         Blend();
@@ -263,6 +267,11 @@ void CSplashScreen::Hide()
     DeleteTexts();
     m_pImage = NULL;
     DestroyWindow();
+}
+
+void CSplashScreen::FadePause(UINT nStep)
+{
+    ::Sleep(nStep);
 }
 
 void CSplashScreen::DeleteTexts()

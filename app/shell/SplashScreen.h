@@ -64,6 +64,8 @@ protected:
     // a fade change nothing else); after DeleteBild, draws it anew first.
     void Blend();
     void DeleteBild();
+    // Waits one step of a fade (tests count the steps here).
+    virtual void FadePause(UINT nStep);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

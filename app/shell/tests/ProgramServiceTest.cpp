@@ -393,6 +393,10 @@ TEST_F(UpdateTest, UpdateButtonsComeBackOnlyWithTheNextRefreshAfterNoOrCancel)
     m_hAbout = velk.OpenAboutBoxShowingTester();
     ASSERT_NE(m_hAbout, nullptr);
     HWND hEigenschaften = ::GetDlgItem(m_hAbout, 1004);
+    // A CAN-type read that failed shows "-" until a later refresh: the
+    // properties are taken once they list the tester's CAN types.
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return WindowText(hEigenschaften).find("CANopen") != std::string::npos; }, 10000));
     const std::string strEigenschaften = WindowText(hEigenschaften);
     for (int nAntwort : {IDNO, IDYES}) {
         SCOPED_TRACE(nAntwort == IDNO ? "no" : "yes, then cancel");

@@ -39,6 +39,67 @@ TEST(SplashScreenTest, FadeInRaisesTheAlphaByTwentyOnePerStep)
     EXPECT_EQ(steps[1], 255u);
 }
 
+// Counts the fade's pauses with the alpha each one shows.
+class PauseCountingSplash : public CSplashScreen
+{
+public:
+    std::vector<BYTE> pauses;
+    void ForgetUpdateLayeredWindow() { m_pfnUpdateLayeredWindow = NULL; }
+
+protected:
+    void FadePause(UINT nStep) override
+    {
+        EXPECT_EQ(nStep, 25u);
+        pauses.push_back(GetAlpha());
+    }
+};
+
+// A fade pauses only while it draws something: with a picture and
+// UpdateLayeredWindow every step runs, else neither fade waits.
+TEST(SplashScreenTest, FadesPauseOnlyWhenTheyDrawAPicture)
+{
+    GdiPlus gdiplus;
+    Gdiplus::Bitmap picture(80, 40, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&picture);
+        g.Clear(Gdiplus::Color(255, 200, 40, 40));
+    }
+    const std::vector<BYTE> fadeIn = {21, 42, 63, 84, 105, 126, 147, 168, 189, 210, 231, 252};
+    const std::vector<BYTE> fadeOut = {234, 213, 192, 171, 150, 129, 108, 87, 66, 45, 24, 3};
+    struct Case
+    {
+        bool bPicture, bUpdateLayered;
+        std::vector<BYTE> showPauses, hidePauses;
+        bool bVisible;
+    };
+    const Case cases[] = {
+        {true, true, fadeIn, fadeOut, true},
+        {false, true, {}, {}, false},
+        {true, false, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "picture " << c.bPicture << ", UpdateLayeredWindow " << c.bUpdateLayered);
+        PauseCountingSplash splash;
+        if (!c.bUpdateLayered)
+            splash.ForgetUpdateLayeredWindow();
+        // (The class may be registered already: the shadow flag makes the window anyway.)
+        ASSERT_TRUE(splash.Create(NULL, 0,
+                                  CSplashScreen::SPLASH_SHADOW | CSplashScreen::SPLASH_FADEIN
+                                      | CSplashScreen::SPLASH_FADEOUT | CSplashScreen::SPLASH_CENTER_SCREEN));
+        splash.SetBitmap(c.bPicture ? &picture : NULL);
+        splash.AddText(NULL, Gdiplus::RectF(4, 20, 72, 16), Gdiplus::Color(255, 255, 255, 255), "Start", 0);
+        splash.Show();
+        EXPECT_EQ(splash.pauses, c.showPauses);
+        EXPECT_EQ(splash.GetAlpha(), 255);
+        HWND hSplash = splash.GetSafeHwnd();
+        EXPECT_EQ(::IsWindowVisible(hSplash) != FALSE, c.bVisible);
+        splash.pauses.clear();
+        splash.Hide();
+        EXPECT_EQ(splash.pauses, c.hidePauses);
+        EXPECT_FALSE(::IsWindow(hSplash));
+    }
+}
+
 TEST(SplashScreenTest, SecondWindowNeedsTheShadowFlagWhileTheClassExists)
 {
     CSplashScreen first, second, third;
