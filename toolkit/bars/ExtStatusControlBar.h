@@ -9,8 +9,9 @@
 #include <afxext.h>
 
 #include "toolkit/core/ExtPmBridge.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 
-class CExtStatusControlBar : public CStatusBar, public CExtPmBridge
+class CExtStatusControlBar : public CStatusBar, public CExtPmBridge, public IExtPaintStatusBar
 {
     DECLARE_DYNAMIC(CExtStatusControlBar)
 public:
@@ -50,6 +51,7 @@ public:
     ~CExtStatusControlBar() override;
 
     HWND GetBridgeWindow() const override { return m_hWnd; }
+    bool PaintStatus_HidesDisabledText() const override { return (m_nOptions & NO_DISABLED_TEXT) != 0; }
 
     bool SetIndicators(const UINT* lpIDArray, int nIDCount);
     void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);

@@ -71,6 +71,11 @@ IExtPaintControlText* ExtPaintGetControlText(CObject* pObject)
     return pObject != NULL ? dynamic_cast<IExtPaintControlText*>(pObject) : NULL;
 }
 
+IExtPaintStatusBar* ExtPaintGetStatusBar(CObject* pObject)
+{
+    return pObject != NULL ? dynamic_cast<IExtPaintStatusBar*>(pObject) : NULL;
+}
+
 bool ExtPaintIsRightToLeftMenu(CObject* pObject)
 {
     IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(pObject);

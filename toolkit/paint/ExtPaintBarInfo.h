@@ -42,6 +42,8 @@
 //                            toolkit's own owner-area painter
 //   PaintMenu_GetLastItemIconColumnWidth
 //                            the icon-column width of its last item
+// A status bar implements IExtPaintStatusBar:
+//   PaintStatus_HidesDisabledText  the texts of disabled panes are not shown
 // A button (check and radio boxes too) or a group box implements
 // IExtPaintControlText:
 //   PaintControl_GetTextColors  the text colours the control was given for
@@ -131,6 +133,13 @@ public:
     virtual int PaintMenu_GetLastItemIconColumnWidth() const { return 0; }
 };
 
+class IExtPaintStatusBar
+{
+public:
+    virtual ~IExtPaintStatusBar() {}
+    virtual bool PaintStatus_HidesDisabledText() const = 0;
+};
+
 class IExtPaintControlText
 {
 public:
@@ -146,6 +155,7 @@ IExtPaintBar* ExtPaintGetBar(HWND hWnd);
 IExtPaintBarButton* ExtPaintGetBarButton(CObject* pObject);
 IExtPaintPopupMenu* ExtPaintGetPopupMenu(CObject* pObject);
 IExtPaintControlText* ExtPaintGetControlText(CObject* pObject);
+IExtPaintStatusBar* ExtPaintGetStatusBar(CObject* pObject);
 // Right to left when the object is a popup menu laid out so.
 bool ExtPaintIsRightToLeftMenu(CObject* pObject);
 // A bar button on a menu bar (a slider button asked with parameter 7 excepted).

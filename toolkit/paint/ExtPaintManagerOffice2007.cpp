@@ -969,6 +969,54 @@ UINT CExtPaintManagerOffice2010_R2_Black::GetThemeNameStringId() const
     return IDS_EXT_PM_NAME_OFFICE2010_R2_BLACK;
 }
 
+// Dark schemes: an idle button on the dark bars (menu bars, tool bars that
+// ask for it) and one without a source gets light text unless the caller gave
+// a colour; dialog push buttons and buttons in popup menus, drawn on light
+// faces, keep theirs.
+static void DarkSchemeButtonTextColors(CExtPaintManager::PushButtonPaintData_t& data, COLORREF clrNormal)
+{
+    CObject* pSource = data.source;
+    if (!data.hover && !data.pushed && !data.dropDownPushed && data.textColorNormal == (COLORREF)-1) {
+        bool bLight = pSource == NULL;
+        IExtPaintBarButton* pButton = ExtPaintGetBarButton(pSource);
+        CRuntimeClass* pMdiRight = CRuntimeClass::FromName("CExtBarMdiRightButton");
+        const bool bMdiRight = pSource != NULL && pMdiRight != NULL && pSource->IsKindOf(pMdiRight);
+        if (pSource != NULL && (pButton == NULL || bMdiRight)) {
+            IExtPaintBar* pBar = ExtPaintGetBar(pSource);
+            bLight = ExtPaintGetPopupMenu(pSource) == NULL
+                     && (pBar == NULL || pBar->PaintBar_GetKind() != IExtPaintBar::PB_MENU_BAR);
+        } else if (pButton != NULL && pSource != g_pExtObjectPaintedIntoMenu) {
+            IExtPaintBar* pBar = ExtPaintGetBar(pButton->PaintButton_GetBar());
+            if (pBar != NULL) {
+                const BYTE nOptions = pBar->PaintBar_GetOptions();
+                bLight = pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR
+                         || (pBar->PaintBar_GetDockSite() == NULL
+                             && (nOptions & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) == 0)
+                         || (pBar->PaintBar_GetDockSite() != NULL
+                             && (nOptions & IExtPaintBar::PB_OPT_NO_THEME_FRAME) != 0);
+            }
+        }
+        if (bLight)
+            data.textColorNormal = clrNormal;
+    }
+    if (data.textColorDisabled == (COLORREF)-1)
+        data.textColorDisabled = RGB(141, 141, 141);
+}
+
+void CExtPaintManagerOffice2007_R2_Obsidian::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    if (!IsHighContrast() && (data.source == NULL || !data.source->IsKindOf(RUNTIME_CLASS(CButton))))
+        DarkSchemeButtonTextColors(data, RGB(255, 255, 255));
+    CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, data);
+}
+
+void CExtPaintManagerOffice2010_R2_Black::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    if (!IsHighContrast() && (data.source == NULL || !data.source->IsKindOf(RUNTIME_CLASS(CButton))))
+        DarkSchemeButtonTextColors(data, RGB(220, 220, 220));
+    CExtPaintManagerOffice2010_Impl::PaintPushButton(dc, data);
+}
+
 // Dark schemes: light text on buttons, check boxes and group boxes unless the
 // control has a colour of its own for the state: pressed, else hovered, else
 // normal (a pressed button without a pressed colour takes the normal one).

@@ -61,6 +61,9 @@ public:
     virtual bool StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore, const RECT& rcAfter,
                                           CObject* pStatusBar, LPARAM lParam = 0) override;
     virtual void ExcludeRegionCorners(HRGN hRgn, const RECT& rc, bool bFlag = false, int nInset = 0) override;
+    virtual bool StatusBar_PaintPaneContent(CDC& dc, int nPane, const RECT& rc, DWORD dwPaneStyle, HICON hIcon,
+                                            LPCTSTR lpszText, UINT nDrawTextFlags, COLORREF clrText,
+                                            CObject* pStatusBar, LPARAM lParam = 0) override;
     virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0) override;
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;
@@ -202,6 +205,7 @@ class CExtPaintManagerOffice2007_R2_Obsidian : public CExtPaintManagerOffice2007
 public:
     CExtPaintManagerOffice2007_R2_Obsidian();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual COLORREF GetControlTextColor(CDC* pDC, bool bEnabled, bool bFocused, bool bHover, bool bPushed,
                                          CObject* pControl, LPARAM lParam = 0) override;
 };
@@ -289,6 +293,7 @@ class CExtPaintManagerOffice2010_R2_Black : public CExtPaintManagerOffice2010_Im
 public:
     CExtPaintManagerOffice2010_R2_Black();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual COLORREF GetControlTextColor(CDC* pDC, bool bEnabled, bool bFocused, bool bHover, bool bPushed,
                                          CObject* pControl, LPARAM lParam = 0) override;
 };

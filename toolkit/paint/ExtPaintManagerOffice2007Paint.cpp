@@ -517,6 +517,58 @@ void CExtPaintManagerOffice2007_Impl::ExcludeRegionCorners(HRGN hRgn, const RECT
             ::DeleteObject(h);
 }
 
+// The size an icon handle was made with.
+static SIZE IconNaturalSize(HICON hIcon)
+{
+    SIZE size = {0, 0};
+    ICONINFO ii = {};
+    if (!::GetIconInfo(hIcon, &ii))
+        return size;
+    CScopedGdiObject<HBITMAP> mask(ii.hbmMask), colour(ii.hbmColor);
+    BITMAP bm = {};
+    if (::GetObject(ii.hbmMask, sizeof(bm), &bm) == sizeof(bm)) {
+        size.cx = bm.bmWidth;
+        // A monochrome icon keeps its AND and XOR masks one above the other.
+        size.cy = ii.hbmColor != NULL ? bm.bmHeight : bm.bmHeight / 2;
+    }
+    return size;
+}
+
+// Pane texts take the skin's colours: the system's button text colour, which
+// the bar would use, is black and unreadable on the dark skins.
+bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintPaneContent(CDC& dc, int nPane, const RECT& rc,
+                                                                 DWORD dwPaneStyle, HICON hIcon, LPCTSTR lpszText,
+                                                                 UINT nDrawTextFlags, COLORREF clrText,
+                                                                 CObject* pStatusBar, LPARAM lParam)
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::StatusBar_PaintPaneContent(dc, nPane, rc, dwPaneStyle, hIcon, lpszText,
+                                                                          nDrawTextFlags, clrText, pStatusBar, lParam);
+    RECT rcText = rc;
+    ::InflateRect(&rcText, -1, -1);
+    if (hIcon != NULL) {
+        SIZE size = IconNaturalSize(hIcon);
+        ::DrawIconEx(dc.GetSafeHdc(), rcText.left, rcText.top + (rcText.bottom - rcText.top - size.cy) / 2, hIcon,
+                     size.cx, size.cy, 0, NULL, DI_NORMAL);
+        rcText.left += size.cx + 1;
+    }
+    const bool bEnabled = (dwPaneStyle & SBPS_DISABLED) == 0;
+    const bool bEmpty = lpszText == NULL || lpszText[0] == _T('\0');
+    IExtPaintStatusBar* pBar = ExtPaintGetStatusBar(pStatusBar);
+    if (!bEnabled && (bEmpty || (pBar != NULL && pBar->PaintStatus_HidesDisabledText())))
+        return true;
+    if (bEmpty || rcText.left >= rcText.right || rcText.top >= rcText.bottom)
+        return true;
+    if (clrText == NONE)
+        clrText = m_clrStatusPaneText[bEnabled ? 1 : 0];
+    if (clrText == NONE)
+        return true;
+    COLORREF clrOld = dc.SetTextColor(clrText);
+    dc.DrawText(lpszText, -1, &rcText, nDrawTextFlags);
+    dc.SetTextColor(clrOld);
+    return true;
+}
+
 bool CExtPaintManagerOffice2007_Impl::PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (IsHighContrast())

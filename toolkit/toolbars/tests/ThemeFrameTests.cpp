@@ -23,7 +23,10 @@
 #include "platform/afx/testing/DisplayRunLock.h"
 #include "ToolBarsTestRes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -359,5 +362,113 @@ TEST(ThemeFrame, GoldenImages)
         ::BitBlt(c.hDC, 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
         ::ReleaseDC(NULL, hScreen);
         ExpectFrameGolden(c, std::string(g.m_lpszFile) + "_" + lang + ".bin");
+    }
+}
+
+namespace {
+
+double RelativeLuminance(COLORREF clr)
+{
+    auto channel = [](int v) {
+        double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(clr)) + 0.7152 * channel(GetGValue(clr)) + 0.0722 * channel(GetBValue(clr));
+}
+
+double ContrastRatio(COLORREF a, COLORREF b)
+{
+    double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct TextContrast
+{
+    double m_dRatio = 1.0;
+    COLORREF m_clrText = 0, m_clrBack = 0;
+};
+
+// The text in a window's client rectangle as the screen shows it: in each
+// row of the middle half (where the glyphs are, away from the skin's edges)
+// the most frequent colour is the background, and the pixel that stands out
+// most from it is the text.
+TextContrast TextContrastIn(CWnd& wnd, const RECT& rcClient)
+{
+    CRect rc(rcClient);
+    wnd.ClientToScreen(&rc);
+    afxtest::DibCanvas c(rc.Width(), rc.Height());
+    HDC hScreen = ::GetDC(NULL);
+    ::BitBlt(c.hDC, 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
+    ::ReleaseDC(NULL, hScreen);
+    TextContrast best;
+    for (int y = c.cy / 4; y < c.cy - c.cy / 4; ++y) {
+        std::map<COLORREF, int> counts;
+        for (int x = 0; x < c.cx; ++x)
+            ++counts[c.At(x, y)];
+        COLORREF clrBack = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first;
+        for (int x = 0; x < c.cx; ++x) {
+            double d = ContrastRatio(c.At(x, y), clrBack);
+            if (d > best.m_dRatio)
+                best = TextContrast{d, c.At(x, y), clrBack};
+        }
+    }
+    return best;
+}
+
+std::string Hex(COLORREF clr)
+{
+    char sz[16];
+    snprintf(sz, sizeof(sz), "#%02X%02X%02X", GetRValue(clr), GetGValue(clr), GetBValue(clr));
+    return sz;
+}
+
+} // namespace
+
+// Menu bar items and status bar texts stand out from their backgrounds in the
+// dark looks (light text) as in the light ones (dark text): the contrast of
+// the text's strongest pixel against the background of its row, 4.5 at least.
+TEST(ThemeFrame, MenuBarAndStatusBarTextsAreReadableInEveryOfficeLook)
+{
+    ThemeFrameFixture f;
+    ASSERT_TRUE(f.m_bReady);
+    // The first pane holds the prompt as in the program's frames.
+    f.statusBar.SetPaneInfo(0, 0, SBPS_NOBORDERS | SBPS_STRETCH, 0);
+    f.statusBar.SetPaneText(0, _T("Bereit"));
+    f.frame.RecalcLayout();
+    // The pointer away from the menu bar, whose items would light up under it.
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    ::SetCursorPos(rcFrame.right + 50, rcFrame.bottom + 50);
+    CRuntimeClass* looks[] = {
+        RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Obsidian), RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Obsidian),
+        RUNTIME_CLASS(CExtPaintManagerOffice2007_Black),       RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black),
+        RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Silver),
+    };
+    for (CRuntimeClass* pClass : looks) {
+        f.Switch(pClass);
+        PumpFrame(&f.frame, 100); // the screen shows the finished paint
+        ASSERT_GT(f.menuBar.GetButtonsCount(), 0);
+        CExtBarButton* pItem = f.menuBar.GetButton(0);
+        ASSERT_TRUE(pItem != NULL);
+        ASSERT_FALSE(pItem->IsHover()) << pClass->m_lpszClassName;
+        TextContrast menu = TextContrastIn(f.menuBar, pItem->Rect());
+        EXPECT_GE(menu.m_dRatio, 4.5) << pClass->m_lpszClassName << ": menu bar text " << Hex(menu.m_clrText)
+                                      << " on " << Hex(menu.m_clrBack);
+        CRect rcPane;
+        f.statusBar.GetItemRect(0, &rcPane);
+        ASSERT_GT(rcPane.Width(), 40) << pClass->m_lpszClassName;
+        const char* pDir = getenv("VELK_SHOT_DIR");
+        if (pDir != NULL && *pDir != 0) {
+            std::string path = std::string(pDir) + "/texts_" + pClass->m_lpszClassName + "_"
+                               + (getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx") + ".bmp";
+            CRect rc;
+            f.frame.GetWindowRect(&rc);
+            EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
+        }
+        TextContrast status = TextContrastIn(f.statusBar, rcPane);
+        EXPECT_GE(status.m_dRatio, 4.5) << pClass->m_lpszClassName << ": status bar text " << Hex(status.m_clrText)
+                                        << " on " << Hex(status.m_clrBack);
     }
 }
