@@ -877,6 +877,12 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
     POINT pt = {x, y}, ptScreen;
     bool bInside = MouseOverSelf(pt, ptScreen);
     if (!bInside) {
+        if (bLeftUp && IsItemTipShown()) {
+            CRect rcTip;
+            GetItemTipWnd()->GetWindowRect(&rcTip);
+            if (rcTip.PtInRect(ptScreen))
+                return true;
+        }
         // The click belongs to a parent level when it lies over one.
         if (m_pWndParentMenu != NULL) {
             CExtPopupMenuWnd* pParent = m_pWndParentMenu;

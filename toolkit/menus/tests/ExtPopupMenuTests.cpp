@@ -1619,14 +1619,18 @@ void PressWithoutPumping(POINT ptScreen)
     CExtPopupMenuSite::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, (LPARAM)&mhs);
 }
 
-CExtPopupMenuTipWnd* Tip()
+// Whether a menu's own item tip shows.
+bool TipShows(CExtPopupMenuWnd* pMenu)
 {
-    return g_PopupMenuSite.m_pWndToolTip;
+    CExtPopupMenuTipWnd* pTip = pMenu->GetItemTipWnd();
+    return pTip != NULL && pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible();
 }
 
-bool TipShows()
+// Whether the tip the site shares among the other controls shows.
+bool SharedTipShows()
 {
-    return Tip() != NULL && Tip()->GetSafeHwnd() != NULL && Tip()->IsWindowVisible();
+    CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.m_pWndToolTip;
+    return pTip != NULL && pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible();
 }
 
 } // namespace
@@ -1676,38 +1680,74 @@ TEST_F(PopupMenu, ItemTipsShowInPalettesAndOnTheTearOffBarNotOnOrdinaryItems)
     WaitUntilOpened();
     Mouse(WM_MOUSEMOVE, ItemCenter(p, 0));
     EXPECT_EQ(0, p->GetCurIndex());
-    EXPECT_FALSE(TipShows());
-    // Its tear-off bar tells what dragging it does.
+    EXPECT_FALSE(TipShows(p));
+    // Its tear-off bar tells what dragging it does, in the menu's own tip.
     RECT rcBar;
     p->GetItemRect(CExtPopupMenuWnd::IDX_TEAROFF, rcBar);
     POINT ptBar = {(rcBar.left + rcBar.right) / 2, (rcBar.top + rcBar.bottom) / 2};
     ::ClientToScreen(p->GetSafeHwnd(), &ptBar);
     Mouse(WM_MOUSEMOVE, ptBar);
-    afxtest::PumpUntil([] { return TipShows(); }, 2000);
-    ASSERT_TRUE(TipShows());
-    EXPECT_STREQ(_T("Ziehen um dieses Menü zu entankern"), Tip()->GetText());
-    EXPECT_EQ(CExtPopupMenuWnd::g_nTearOffTipStyle, Tip()->GetShape());
+    afxtest::PumpUntil([&] { return TipShows(p); }, 2000);
+    ASSERT_TRUE(TipShows(p));
+    EXPECT_TRUE(p->IsItemTipShown());
+    EXPECT_FALSE(SharedTipShows());
+    EXPECT_STREQ(_T("Ziehen um dieses Menü zu entankern"), p->GetItemTipWnd()->GetText());
+    EXPECT_EQ(CExtPopupMenuWnd::g_nTearOffTipStyle, p->GetItemTipWnd()->GetShape());
+    EXPECT_EQ(p->GetSafeHwnd(), ::GetParent(p->GetItemTipWnd()->GetSafeHwnd()));
     // Back on an item: the tip goes.
     Mouse(WM_MOUSEMOVE, ItemCenter(p, 0));
-    EXPECT_FALSE(TipShows());
+    EXPECT_FALSE(TipShows(p));
     CExtPopupMenuWnd::CancelMenuTracking();
     afxtest::PumpFor(30);
 
-    // A palette cell shows its tip.
+    // A palette cell shows its tip in the palette's own tip window.
     CExtPopupMenuWnd* pPal = NewPalette(m_wnd.m_hWnd);
     pPal->ItemGetInfo(4).SetTipText(_T("Cell four"));
     ASSERT_TRUE(Track(pPal, CExtPopupMenuWnd::TPMX_PALETTE | CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
     WaitUntilOpened();
     Mouse(WM_MOUSEMOVE, ItemCenter(pPal, 4));
     EXPECT_EQ(4, pPal->GetCurIndex());
-    afxtest::PumpUntil([] { return TipShows(); }, 2000);
-    ASSERT_TRUE(TipShows());
-    EXPECT_STREQ(_T("Cell four"), Tip()->GetText());
-    EXPECT_EQ(CExtPopupMenuWnd::g_nPaletteItemTipStyle, Tip()->GetShape());
-    // Closing the menu hides the tip.
+    afxtest::PumpUntil([&] { return TipShows(pPal); }, 2000);
+    ASSERT_TRUE(TipShows(pPal));
+    EXPECT_FALSE(SharedTipShows());
+    CExtPopupMenuTipWnd* pTip = pPal->GetItemTipWnd();
+    EXPECT_STREQ(_T("Cell four"), pTip->GetText());
+    EXPECT_EQ(CExtPopupMenuWnd::g_nPaletteItemTipStyle, pTip->GetShape());
+    EXPECT_EQ(pPal->GetSafeHwnd(), ::GetParent(pTip->GetSafeHwnd()));
+    // A left button-up on the menu's own tip leaves the menu open.
+    CRect rcTip;
+    pTip->GetWindowRect(&rcTip);
+    bool bPassOn = false;
+    POINT ptTip = rcTip.CenterPoint();
+    ::ScreenToClient(pPal->GetSafeHwnd(), &ptTip);
+    EXPECT_TRUE(pPal->OnMouseClick(WM_LBUTTONUP, ptTip.x, ptTip.y, &bPassOn));
+    EXPECT_FALSE(bPassOn);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    // Closing the menu hides the tip (its window goes with the menu's).
+    HWND hTip = pTip->GetSafeHwnd();
     CExtPopupMenuWnd::CancelMenuTracking();
     afxtest::PumpFor(30);
-    EXPECT_FALSE(TipShows());
+    EXPECT_FALSE(::IsWindow(hTip) && ::IsWindowVisible(hTip));
+}
+
+// Each menu has its own item tip; a menu finds the item that leads to a sub-menu.
+TEST_F(PopupMenu, EachMenuHasItsOwnItemTipAndFindsTheItemOfASubMenu)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd other;
+    EXPECT_NE(p->GetItemTipWnd(), other.GetItemTipWnd());
+    EXPECT_NE(p->GetItemTipWnd(), g_PopupMenuSite.m_pWndToolTip);
+    int nPopup = -1;
+    for (int i = 0; i < p->ItemGetCount() && nPopup < 0; i++) {
+        if (p->ItemGetPopup(i) != NULL)
+            nPopup = i;
+    }
+    ASSERT_GE(nPopup, 0);
+    EXPECT_EQ(nPopup, p->ItemFindPopup(p->ItemGetPopup(nPopup)));
+    EXPECT_EQ(-1, p->ItemFindPopup(&other));
+    EXPECT_EQ(-1, p->ItemFindPopup(NULL));
+    EXPECT_EQ(-1, p->ItemFindPopup(p));
+    delete p;
 }
 
 namespace {
