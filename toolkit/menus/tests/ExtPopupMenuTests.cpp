@@ -841,6 +841,43 @@ TEST_F(PopupMenu, CommandUiUpdatesItemsBeforeShowing)
     EXPECT_EQ(2222u, m_wnd.LastCommand());
 }
 
+// The layered shadow of the collapsed menu does not stay over the grown menu:
+// once the expansion has been shown the shadow is made anew around it.
+TEST_F(PopupMenu, ExpandingMakesTheLayeredShadowAnewAtTheGrownSize)
+{
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    const UINT basics[] = {2221, 2222, 0};
+    ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    ASSERT_TRUE(p->HasHiddenItems());
+    if (!p->IsLayeredShadow())
+        GTEST_SKIP() << "no layered windows";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->m_wndShadow.GetSafeHwnd() != NULL; }, 3000));
+    CRect rcShadowBefore;
+    p->m_wndShadow.GetWindowRect(&rcShadowBefore);
+    p->ExpandHiddenItems();
+    ASSERT_TRUE(p->IsExpanded());
+    CRect rcMenu;
+    p->GetWindowRect(&rcMenu);
+    ASSERT_GT(rcMenu.bottom, rcShadowBefore.bottom);
+    const bool bAnew = afxtest::PumpUntil(
+        [&] {
+            if (!p->IsAnimationFinished() || p->m_wndShadow.GetSafeHwnd() == NULL)
+                return false;
+            CRect rc;
+            p->m_wndShadow.GetWindowRect(&rc);
+            return rc.bottom > rcMenu.bottom;
+        },
+        5000);
+    EXPECT_TRUE(bAnew);
+    CRect rcShadow;
+    p->m_wndShadow.GetWindowRect(&rcShadow);
+    EXPECT_GT(rcShadow.right, rcMenu.right);
+    EXPECT_LE(rcShadow.top, rcMenu.top);
+    EXPECT_LE(rcShadow.left, rcMenu.left);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
 TEST_F(PopupMenu, RarelyUsedCommandsAreHiddenUntilExpanded)
 {
     m_wnd.m_bEnableSecond = true;
