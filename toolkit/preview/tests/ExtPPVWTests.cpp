@@ -17,6 +17,7 @@
 #include "toolkit/windows/tests/TestUtil.h"
 #include "../../controls/tests/ExtLabelEditTestUtil.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/RealInput.h"
 #include "platform/afx/testing/WindowDriver.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/preview/ExtPPVW.h"
@@ -726,19 +727,7 @@ void ClickCentre(HWND hWnd)
 {
     RECT rc;
     ::GetWindowRect(hWnd, &rc);
-    const POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    ::SetCursorPos(pt.x, pt.y);
-    afxtest::PumpUntil(
-        [&] {
-            POINT p;
-            return ::GetCursorPos(&p) && p.x == pt.x && p.y == pt.y;
-        },
-        2000);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, in, sizeof(INPUT));
+    realinput::Click(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
 }
 
 } // namespace
