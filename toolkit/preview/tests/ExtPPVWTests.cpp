@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <afxdlgs.h>
+#include <afxgdiscope.h>
 #include <dlgs.h>
 #include <algorithm>
 #include <functional>
@@ -767,6 +768,18 @@ TEST(ExtPPVW, ThePrintingDialogIsSkinnedWithToolkitLabelsAndButtonAndItsCancelAb
     }
     EXPECT_EQ(nLabels, 9);
     EXPECT_EQ(nButtons, 1);
+    // The button's text fits inside its frame (4 pixels a side for frame and margin).
+    {
+        HWND hCancel = ::GetDlgItem(pDlg->m_hWnd, IDCANCEL);
+        CString strCancel;
+        CWnd::FromHandle(hCancel)->GetWindowText(strCancel);
+        strCancel.Remove(_T('&'));
+        CClientDC dc(CWnd::FromHandle(hCancel));
+        CScopedSelect font(dc.GetSafeHdc(), (HGDIOBJ)::SendMessage(hCancel, WM_GETFONT, 0, 0));
+        CRect rcCancel;
+        ::GetClientRect(hCancel, &rcCancel);
+        EXPECT_LE(dc.GetTextExtent(strCancel).cx + 8, rcCancel.Width()) << (LPCTSTR)strCancel;
+    }
     pDlg->ShowWindow(SW_SHOW);
     pDlg->UpdateWindow();
     std::string shot = ShotPath("printing-dialog.bmp");
