@@ -906,7 +906,10 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         }
         bool bButtonAtOpen = (m_nOpenFlags & 1) != 0;
         m_nOpenFlags &= ~1;
-        if (!CExtPopupMenuWnd::IsBarMenuTracking() || ::WindowFromPoint(ptScreen) == NULL || bButtonAtOpen)
+        // The release on the bar button that opened the menu leaves it open.
+        bool bOnOwnerButton = (m_nPlaceFlags & PLACE_HAS_OWNER_RECT) != 0 && ::PtInRect(&m_rcExclude, ptScreen);
+        if (!CExtPopupMenuWnd::IsBarMenuTracking() || ::WindowFromPoint(ptScreen) == NULL || bOnOwnerButton
+            || bButtonAtOpen)
             return true;
         CloseMenuLevel(false);
         return true;

@@ -878,6 +878,45 @@ TEST_F(PopupMenu, ExpandingMakesTheLayeredShadowAnewAtTheGrownSize)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+// While a bar tracks menus, a left button-up outside the menu closes it,
+// except on the bar button that opened it.
+TEST_F(PopupMenu, AButtonUpOnTheOwnerButtonLeavesTheMenuOpenElsewhereItCloses)
+{
+    bool (*pfnSaved)() = CExtPopupMenuWnd::g_pfnIsBarMenuTracking;
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return true; };
+    CRect rcWnd;
+    m_wnd.GetWindowRect(&rcWnd);
+    const CRect rcOwner(rcWnd.left + 10, rcWnd.top + 40, rcWnd.left + 60, rcWnd.top + 60);
+    const struct
+    {
+        const char* name;
+        POINT ptScreen;
+        bool bStaysOpen;
+    } cases[] = {
+        {"on the owner button", rcOwner.CenterPoint(), true},
+        {"beside it", {rcOwner.right + 5, rcOwner.top + 5}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExtPopupMenuWnd* p = NewMenu(2220, true);
+        ASSERT_TRUE(Track(p, 4, rcOwner.left, rcOwner.bottom, &rcOwner));
+        CRect rcMenu;
+        p->GetWindowRect(&rcMenu);
+        ASSERT_FALSE(rcMenu.PtInRect(c.ptScreen));
+        ASSERT_EQ(::GetAncestor(::WindowFromPoint(c.ptScreen), GA_ROOT), m_wnd.m_hWnd);
+        POINT pt = c.ptScreen;
+        p->ScreenToClient(&pt);
+        p->m_nOpenFlags &= ~1;
+        bool bPassOn = false;
+        EXPECT_TRUE(p->OnMouseClick(WM_LBUTTONUP, pt.x, pt.y, &bPassOn));
+        afxtest::PumpFor(30);
+        EXPECT_EQ(c.bStaysOpen, CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+    }
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnSaved;
+}
+
 TEST_F(PopupMenu, RarelyUsedCommandsAreHiddenUntilExpanded)
 {
     m_wnd.m_bEnableSecond = true;
