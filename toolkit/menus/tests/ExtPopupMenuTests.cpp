@@ -554,11 +554,21 @@ TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)
     }
     Key(VK_UP);
     EXPECT_EQ(7, p->GetCurIndex());
-    // A key repeating within 20 ms of the last one is dropped.
-    ::Sleep(25);
-    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_SPACE, 1); // does nothing, at once
-    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_UP, 1);
-    EXPECT_EQ(7, p->GetCurIndex());
+    // A key repeating within 20 ms of the last one is dropped. That is told
+    // only when the second key came within the 20 ms (the throttle still
+    // holds after it); a busy machine may part the two calls: then again.
+    bool bChecked = false;
+    for (int i = 0; i < 20 && !bChecked; i++) {
+        p->ItemFocusSet(7, false, true);
+        ::Sleep(25); // past the window of the key before
+        CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_SPACE, 1); // does nothing, at once
+        CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_UP, 1);
+        if (CExtPopupMenuWnd::IsKeyThrottled()) {
+            bChecked = true;
+            EXPECT_EQ(7, p->GetCurIndex());
+        }
+    }
+    EXPECT_TRUE(bChecked);
     Key(VK_TAB);
     EXPECT_EQ(0, p->GetCurIndex());
     // Page keys and Space do nothing; Home and End match no mnemonic.
