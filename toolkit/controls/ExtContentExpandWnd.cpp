@@ -42,7 +42,46 @@ void AddRect(CRgn& rgn, const RECT& r)
 
 } // namespace
 
-CExtContentExpandWnd::CExtContentExpandWnd() : m_hFont(NULL)
+CExtRedirectOleDropTarget::CExtRedirectOleDropTarget(COleDropTarget* pTarget, CWnd* pWndReport, CWnd* pWndRegister)
+    : m_pTarget(pTarget), m_pWndReport(pWndReport), m_pWndRegister(pWndRegister)
+{
+    Register(pWndRegister);
+}
+
+DROPEFFECT CExtRedirectOleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                                                  CPoint point)
+{
+    return m_pTarget->OnDragEnter(Reported(pWnd), pDataObject, dwKeyState, point);
+}
+
+DROPEFFECT CExtRedirectOleDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState,
+                                                 CPoint point)
+{
+    return m_pTarget->OnDragOver(Reported(pWnd), pDataObject, dwKeyState, point);
+}
+
+BOOL CExtRedirectOleDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point)
+{
+    return m_pTarget->OnDrop(Reported(pWnd), pDataObject, dropEffect, point);
+}
+
+DROPEFFECT CExtRedirectOleDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
+                                               DROPEFFECT dropList, CPoint point)
+{
+    return m_pTarget->OnDropEx(Reported(pWnd), pDataObject, dropDefault, dropList, point);
+}
+
+void CExtRedirectOleDropTarget::OnDragLeave(CWnd* pWnd)
+{
+    m_pTarget->OnDragLeave(Reported(pWnd));
+}
+
+DROPEFFECT CExtRedirectOleDropTarget::OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point)
+{
+    return m_pTarget->OnDragScroll(Reported(pWnd), dwKeyState, point);
+}
+
+CExtContentExpandWnd::CExtContentExpandWnd() : m_hFont(NULL), m_pDropTarget(NULL)
 {
     ResetState();
     InstallBridge(true);
@@ -55,10 +94,21 @@ CExtContentExpandWnd::~CExtContentExpandWnd()
         Deactivate();
 }
 
+void CExtContentExpandWnd::RevokeDropTarget()
+{
+    CExtRedirectOleDropTarget* pTarget = m_pDropTarget;
+    m_pDropTarget = NULL;
+    if (pTarget == NULL)
+        return;
+    pTarget->Revoke();
+    delete pTarget;
+}
+
 void CExtContentExpandWnd::ResetState()
 {
     m_nStateFlags = 0;
     m_hFont = NULL;
+    RevokeDropTarget();
     ::SetRectEmpty(&m_rcWindow);
     ::SetRectEmpty(&m_rcContent);
     m_pWndOwner = NULL;
@@ -207,7 +257,8 @@ bool CExtContentExpandWnd::CalcRegions()
     return true;
 }
 
-bool CExtContentExpandWnd::Activate(const RECT& rcItem, CWnd* pWndOwner, DWORD dwFlags)
+bool CExtContentExpandWnd::Activate(const RECT& rcItem, CWnd* pWndOwner, DWORD dwFlags,
+                                    COleDropTarget* pRedirectTarget, CWnd* pWndReport)
 {
     if (!RegisterWndClass())
         return false;
@@ -237,9 +288,11 @@ bool CExtContentExpandWnd::Activate(const RECT& rcItem, CWnd* pWndOwner, DWORD d
         Deactivate();
         AfxThrowResourceException();
     }
+    if (pRedirectTarget != NULL)
+        m_pDropTarget = new CExtRedirectOleDropTarget(pRedirectTarget, pWndReport, this);
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if ((dwFlags & ECWAF_NO_CAPTURE) == 0)
-        SetCapture();
+        CExtMouseCaptureSink::SetCapture(m_hWnd);
     return true;
 }
 
@@ -251,6 +304,7 @@ void CExtContentExpandWnd::Deactivate()
             m_pWndOwner->Invalidate(TRUE);
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
+        RevokeDropTarget();
         DestroyWindow();
     }
     ResetState();
@@ -280,6 +334,8 @@ void CExtContentExpandWnd::PaintContent(CDC& dc)
 
 LRESULT CExtContentExpandWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DESTROY)
+        RevokeDropTarget();
     switch (message) {
         case WM_NCCALCSIZE: return 0;
         case WM_ERASEBKGND: return TRUE;

@@ -1,13 +1,41 @@
 // A borderless top-most popup floating over its owner at a rectangle: either
 // content that the owner paints on request, or a marker of its own (a dotted
-// edge or a pair of arrows). Mouse messages can be forwarded to the owner.
+// edge or a pair of arrows). Mouse messages can be forwarded to the owner,
+// OLE drags over it to another drop target.
 #pragma once
 
 #include <afxwin.h>
+#include <afxole.h>
 
+#include "toolkit/core/ExtAnimation.h"
 #include "toolkit/core/ExtPmBridge.h"
+#include "toolkit/menus/ExtPopupShadow.h"
 
-class CExtContentExpandWnd : public CWnd, public CExtPmBridge
+// Registered for one window, hands every drag over it to another drop
+// target, telling that target of a window of the caller's choice.
+class CExtRedirectOleDropTarget : public COleDropTarget
+{
+public:
+    // pWndReport: the window the target is told of (NULL: the registered one).
+    CExtRedirectOleDropTarget(COleDropTarget* pTarget, CWnd* pWndReport, CWnd* pWndRegister);
+
+    DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+    DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                        CPoint point) override;
+    void OnDragLeave(CWnd* pWnd) override;
+    DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) override;
+
+    COleDropTarget* m_pTarget;
+    CWnd* m_pWndReport;
+    CWnd* m_pWndRegister;
+
+private:
+    CWnd* Reported(CWnd* pWnd) const { return m_pWndReport != NULL ? m_pWndReport : pWnd; }
+};
+
+class CExtContentExpandWnd : public CWnd, public CExtMouseCaptureSink, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtContentExpandWnd)
 public:
@@ -48,7 +76,9 @@ public:
     CExtContentExpandWnd();
     ~CExtContentExpandWnd() override;
 
-    bool Activate(const RECT& rcItem, CWnd* pWndOwner, DWORD dwFlags);
+    // pRedirectTarget: drags over the window go to it, told of pWndReport (NULL: this window).
+    bool Activate(const RECT& rcItem, CWnd* pWndOwner, DWORD dwFlags, COleDropTarget* pRedirectTarget = NULL,
+                  CWnd* pWndReport = NULL);
     void Deactivate();
     bool IsActive() const { return m_pWndOwner != NULL && m_hWnd != NULL; }
     DWORD GetFlags() const { return m_dwExpandFlags; }
@@ -57,6 +87,7 @@ public:
     bool IsVerticalMarker() const { return (m_nStateFlags & 0x02) != 0; }
     static bool RegisterWndClass();
 
+    CExtShadowCtrl m_wndShadow; // not used by the window itself
     HFONT m_hFont;
 
 protected:
@@ -67,8 +98,10 @@ protected:
     DWORD m_dwExpandFlags;
     CRgn m_rgnOutline, m_rgnWindow, m_rgnContent;
     CBrush m_brushOutline;
+    CExtRedirectOleDropTarget* m_pDropTarget;
 
     void ResetState();
+    void RevokeDropTarget();
     bool CalcRegions();
     void AddDots(CRgn& rgn, const RECT& rc, bool bHorzEdges, bool bVertEdges);
     void PaintContent(CDC& dc);

@@ -407,12 +407,13 @@ bool CExtPopupColorMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassO
     if (nHit >= 0 && g_bItemTips && GetInputMenu() == this && IsAnimationFinished()) {
         CRect rc = GetCellRect(nHit);
         ClientToScreen(&rc);
-        if (CExtPopupMenuTipWnd* pTip = site.GetTipWnd()) {
+        if (CExtPopupMenuTipWnd* pTip = GetItemTipWnd()) {
+            pTip->SetShape(GetItemTipStyle());
             pTip->SetText(GetColorName(nHit));
             pTip->Show(this, rc);
         }
     } else
-        site.HideTipWnd();
+        HideItemTip();
     return true;
 }
 
@@ -455,7 +456,7 @@ bool CExtPopupColorMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool*
             if (n == m_nCurrent)
                 return false;
             m_nCurrent = n;
-            g_PopupMenuSite.HideTipWnd();
+            HideItemTip();
             NotifyColor(false);
             Invalidate();
             return true;

@@ -71,6 +71,7 @@ public:
 
     // ---- popup menu operations ----
     int HitTest(const POINT&, bool* = NULL, bool* = NULL) override { return -1; }
+    int GetItemTipStyle() const override { return g_nColorItemTipStyle; }
     void SyncItems() override;
     void PaintItems(CDC& dc) override;
     bool OnMouseMove(UINT message, int x, int y, bool* pPassOn) override;

@@ -863,6 +863,10 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
         return;
     CRect rcOld;
     GetWindowRect(&rcOld);
+    // A layered shadow of the old size is made anew once the expansion has been shown.
+    const bool bLayeredShadow = m_wndShadow.GetSafeHwnd() != NULL;
+    if (bLayeredShadow)
+        m_nShadowFlags |= 1;
     SIZE szOld = CalcContentSize();
     m_nMenuFlags |= MF_EXPANDED;
     SyncItems();
@@ -870,11 +874,23 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
     SIZE szNew = CalcContentSize();
     if (szOld.cx != szNew.cx || szOld.cy != szNew.cy) {
         ::SetWindowRgn(hWnd, NULL, FALSE);
-        ShowWindow(SW_HIDE);
+        if (!bLayeredShadow)
+            ShowWindow(SW_HIDE);
+        CWnd* pTop = GetTopLevelParent();
+        CRect rcTop;
+        if (pTop != NULL && pTop != this && pTop->IsWindowVisible()) {
+            pTop->GetWindowRect(&rcTop);
+            if (rcTop.IntersectRect(&rcTop, &rcOld))
+                pTop->UpdateWindow();
+        }
         ResetLayout();
         m_ptTrack = m_ptTrackOrig;
         RecalcPlacementStart();
         RECT rc = CalcWindowRect();
+        if (rc.top != rcOld.top && rc.bottom != rcOld.bottom && m_wndShadow.GetSafeHwnd() != NULL) {
+            m_wndShadow.DestroyWindow();
+            m_nShadowFlags &= ~1;
+        }
         if (IsCombined() && m_rgnWnd.GetSafeHandle() != NULL) {
             HRGN h = ::CreateRectRgn(0, 0, 0, 0);
             ::CombineRgn(h, (HRGN)m_rgnWnd.GetSafeHandle(), NULL, RGN_COPY);

@@ -877,6 +877,12 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
     POINT pt = {x, y}, ptScreen;
     bool bInside = MouseOverSelf(pt, ptScreen);
     if (!bInside) {
+        if (bLeftUp && IsItemTipShown()) {
+            CRect rcTip;
+            GetItemTipWnd()->GetWindowRect(&rcTip);
+            if (rcTip.PtInRect(ptScreen))
+                return true;
+        }
         // The click belongs to a parent level when it lies over one.
         if (m_pWndParentMenu != NULL) {
             CExtPopupMenuWnd* pParent = m_pWndParentMenu;
@@ -900,7 +906,10 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         }
         bool bButtonAtOpen = (m_nOpenFlags & 1) != 0;
         m_nOpenFlags &= ~1;
-        if (!CExtPopupMenuWnd::IsBarMenuTracking() || ::WindowFromPoint(ptScreen) == NULL || bButtonAtOpen)
+        // The release on the bar button that opened the menu leaves it open.
+        bool bOnOwnerButton = (m_nPlaceFlags & PLACE_HAS_OWNER_RECT) != 0 && ::PtInRect(&m_rcExclude, ptScreen);
+        if (!CExtPopupMenuWnd::IsBarMenuTracking() || ::WindowFromPoint(ptScreen) == NULL || bOnOwnerButton
+            || bButtonAtOpen)
             return true;
         CloseMenuLevel(false);
         return true;

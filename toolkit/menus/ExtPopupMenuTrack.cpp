@@ -1178,17 +1178,20 @@ bool CExtPopupMenuWnd::IsPointInWindow(int x, int y)
     return GetSafeHwnd() != NULL && ::WindowFromPoint(pt) == m_hWnd;
 }
 
+bool CExtPopupMenuWnd::IsItemTipShown()
+{
+    CExtPopupMenuTipWnd* pTip = GetItemTipWnd();
+    return pTip != NULL && pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible();
+}
+
 void CExtPopupMenuWnd::HideItemTip()
 {
-    CExtPopupMenuSite& site = g_PopupMenuSite;
-    if (site.m_pWndToolTip != NULL && site.m_pWndToolTip->GetSafeHwnd() != NULL
-        && site.m_pWndToolTip->IsWindowVisible())
-        site.HideTipWnd();
+    if (IsItemTipShown())
+        GetItemTipWnd()->Hide();
 }
 
 void CExtPopupMenuWnd::ShowItemTip(int nIndex)
 {
-    CExtPopupMenuSite& site = g_PopupMenuSite;
     if (GetSafeHwnd() == NULL || !g_bItemTips || GetInputMenu() != this || (m_nMenuFlags & MF_COVERED) != 0)
         return;
     CString sText;
@@ -1200,7 +1203,7 @@ void CExtPopupMenuWnd::ShowItemTip(int nIndex)
                     ? s
                     : CString(_T("Drag to make this menu float"));
     } else if (nIndex >= 0 && nIndex < ItemGetCount()) {
-        nStyle = IsPaletteMode() ? g_nPaletteItemTipStyle : g_nItemTipStyle;
+        nStyle = GetItemTipStyle();
         sText = m_arrItems[nIndex].GetTipText();
     } else
         return;
@@ -1211,11 +1214,10 @@ void CExtPopupMenuWnd::ShowItemTip(int nIndex)
     RECT rc;
     GetItemRect(nIndex, rc);
     ClientToScreen(&rc);
-    CExtPopupMenuTipWnd* pTip = site.GetTipWnd();
+    CExtPopupMenuTipWnd* pTip = GetItemTipWnd();
     if (pTip == NULL)
         return;
-    if (pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && pTip->GetText() == sText
-        && pTip->GetShape() == nStyle)
+    if (IsItemTipShown() && pTip->GetText() == sText && pTip->GetShape() == nStyle)
         return;
     pTip->SetShape(nStyle);
     pTip->SetText(sText);

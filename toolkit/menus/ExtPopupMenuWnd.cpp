@@ -697,6 +697,17 @@ bool CExtPopupMenuWnd::ItemSetAccelText(int nPos, LPCTSTR lpszText)
     return true;
 }
 
+int CExtPopupMenuWnd::ItemFindPopup(const CExtPopupMenuWnd* pPopup) const
+{
+    if (pPopup == NULL)
+        return -1;
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
+        if (m_arrItems[i].IsPopup() && m_arrItems[i].m_pPopup == pPopup)
+            return (int)i;
+    }
+    return -1;
+}
+
 CExtPopupMenuWnd* CExtPopupMenuWnd::ItemGetPopup(int nPos)
 {
     return (EXT_BAD_INDEX(nPos) || !m_arrItems[nPos].IsPopup()) ? NULL : m_arrItems[nPos].m_pPopup;

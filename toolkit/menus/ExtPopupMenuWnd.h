@@ -12,6 +12,7 @@
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtHook.h"
 #include "toolkit/menus/ExtPopupBaseWnd.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 class CExtCmdItem;
@@ -504,6 +505,8 @@ public:
     static TEAROFFNOTIFICATON* g_pRunningTearOff;
 
     // ---- items and building ----
+    // The index of the item whose sub-menu is pPopup (this level only); -1: none.
+    virtual int ItemFindPopup(const CExtPopupMenuWnd* pPopup) const;
     virtual HWND GetCmdReceiverHWND();
     virtual bool LoadMenuResource(HWND hWndCmdReceiver, UINT nResourceId, bool bPopOver = true,
                                   bool bNoRefToCmdMngr = false);
@@ -625,6 +628,8 @@ public:
     virtual BOOL TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExclude = NULL, LPVOID pCookie = NULL,
                                 PFN_PaintPopupOwnerArea pCbPaint = NULL, UINT* pResultCmdID = NULL,
                                 bool bCookieIsObject = false);
+    // The menu's own tip window for its item tips and its tear-off bar's tip.
+    virtual CExtPopupMenuTipWnd* GetItemTipWnd() { return &m_wndItemTip; }
     virtual BOOL TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT prcExclude, LPVOID pCookie,
                                     PFN_PaintPopupOwnerArea pCbPaint, bool bCookieIsObject);
     virtual bool CreateMenuWindow(HWND hWndOwner);
@@ -671,7 +676,10 @@ public:
     virtual bool IsSubMenuAllowed() { return true; }
     virtual int FindNavigationTarget(int nCode);
     int FindPaletteRowTarget(int nCur, bool bDown);
-    void HideItemTip();
+    virtual bool IsItemTipShown();
+    virtual void HideItemTip();
+    // The tip shape of this menu's items.
+    virtual int GetItemTipStyle() const { return IsPaletteMode() ? g_nPaletteItemTipStyle : g_nItemTipStyle; }
     // Shows the tip of an item (or the tear-off bar's tip for IDX_TEAROFF) at its rectangle.
     void ShowItemTip(int nIndex);
 
@@ -760,6 +768,7 @@ public:
     BYTE m_nOpenFlags;
     POINT m_ptOpenCursor;
     HWND m_hWndBarNotify;
+    CExtPopupMenuTipWnd m_wndItemTip;
     BYTE m_nChainFlags;
     CRgn m_rgnWnd;
     RECT m_rcMenuArea;

@@ -9,6 +9,9 @@
 
 #include "toolkit/controls/ExtNcScrollBar.h"
 #include "toolkit/core/ExtPmBridge.h"
+#include "toolkit/controls/ExtButton.h"
+#include "toolkit/controls/ExtLabel.h"
+#include "toolkit/windows/ExtNcFrame.h"
 #include "toolkit/windows/ExtResizable.h"
 #include "toolkit/preview/ExtPPVWResource.h"
 
@@ -101,6 +104,38 @@ public:
     bool LastJobCompleted() const { return m_bLastJobCompleted; }
     static bool g_bUserAbort;
 
+    // The modeless printing dialog with document, page, printer and port; its
+    // Cancel stops the job at the next page.
+    class _PrintingDialog : public CExtNCW<CExtResizableDialog>
+    {
+    public:
+        // The toolkit label and button its texts and its button become; each
+        // deletes itself when its window is gone.
+        class _DynamicLabel : public CExtLabel
+        {
+        protected:
+            void PostNcDestroy() override
+            {
+                CExtLabel::PostNcDestroy();
+                delete this;
+            }
+        };
+        class _DynamicButton : public CExtButton
+        {
+        protected:
+            void PostNcDestroy() override
+            {
+                CExtButton::PostNcDestroy();
+                delete this;
+            }
+        };
+
+        explicit _PrintingDialog(CWnd* pParent);
+        ~_PrintingDialog() override;
+        BOOL OnInitDialog() override;
+        void OnCancel() override;
+    };
+
 protected:
     bool m_bLastJobCompleted;
 
@@ -190,16 +225,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
     void PaintBackground(CDC& dc);
-};
-
-// The modeless printing dialog with document, page, printer and port.
-class CExtPPVW_PrintingDialog : public CExtResizableDialog
-{
-public:
-    explicit CExtPPVW_PrintingDialog(CWnd* pParent);
-    BOOL OnInitDialog() override;
-    void OnCancel() override;
-    void PostNcDestroy() override {}
 };
 
 // A view class T made printable: print commands and, while a preview is

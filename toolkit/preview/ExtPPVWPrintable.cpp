@@ -45,29 +45,46 @@ CString LoadText(UINT nId)
 
 // ---- printing dialog ----
 
-CExtPPVW_PrintingDialog::CExtPPVW_PrintingDialog(CWnd* pParent)
+CExtPPVW_Printable::_PrintingDialog::_PrintingDialog(CWnd* pParent)
 {
-    m_nWsState |= EWS_SUBCLASS;
     Create(IDD_EXT_PPVW_PRINTING, pParent);
-    if (m_hWnd != NULL)
+    if (m_hWnd != NULL) {
         ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+        for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            TCHAR szClass[16] = {0};
+            ::GetClassName(h, szClass, 15);
+            CWnd* pControl = NULL;
+            if (lstrcmpi(szClass, _T("STATIC")) == 0)
+                pControl = new _DynamicLabel;
+            else if (lstrcmpi(szClass, _T("BUTTON")) == 0)
+                pControl = new _DynamicButton;
+            if (pControl != NULL && !pControl->SubclassWindow(h))
+                delete pControl;
+        }
+    }
     CExtPPVW_Printable::g_bUserAbort = false;
 }
 
-BOOL CExtPPVW_PrintingDialog::OnInitDialog()
+CExtPPVW_Printable::_PrintingDialog::~_PrintingDialog()
+{
+    if (m_hWnd != NULL)
+        DestroyWindow();
+}
+
+BOOL CExtPPVW_Printable::_PrintingDialog::OnInitDialog()
 {
     CWinApp* pApp = AfxGetApp();
     if (pApp != NULL && pApp->m_pszAppName != NULL)
         SetWindowText(pApp->m_pszAppName);
     CenterWindow();
     ShowSizeGripper(false);
-    return CExtResizableDialog::OnInitDialog();
+    return CExtNCW<CExtResizableDialog>::OnInitDialog();
 }
 
-void CExtPPVW_PrintingDialog::OnCancel()
+void CExtPPVW_Printable::_PrintingDialog::OnCancel()
 {
     CExtPPVW_Printable::g_bUserAbort = true;
-    CExtResizableDialog::OnCancel();
+    CExtNCW<CExtResizableDialog>::OnCancel();
 }
 
 // ---- printable core ----
@@ -312,7 +329,7 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
     CWnd* pMain = GetMainWindow();
     if (pMain != NULL && pMain->GetSafeHwnd() != NULL)
         pMain->EnableWindow(FALSE);
-    CExtPPVW_PrintingDialog* pDlg = new CExtPPVW_PrintingDialog(GetPreviewParent());
+    _PrintingDialog* pDlg = new _PrintingDialog(GetPreviewParent());
     if (pDlg->m_hWnd != NULL) {
         pDlg->SetDlgItemText(IDC_EXT_PPVW_DOCUMENT, strTitle);
         pDlg->SetDlgItemText(IDC_EXT_PPVW_PRINTER, strPrinterName);
@@ -324,8 +341,6 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         if (pMain != NULL && ::IsWindow(pMain->GetSafeHwnd()))
             pMain->EnableWindow(TRUE);
         OnPpvEndPrinting(&dc, P);
-        if (pDlg->m_hWnd != NULL)
-            pDlg->DestroyWindow();
         delete pDlg;
         if (!P->m_bDocObject)
             dc.Detach();

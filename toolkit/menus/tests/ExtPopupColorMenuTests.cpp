@@ -243,6 +243,26 @@ TEST(ColorMenu, BlackChosenWithTheRealPointerReachesTheCaller)
     EXPECT_EQ(f.wnd.m_nCommands, 0); // a colour is no command
 }
 
+TEST(ColorMenu, ACellUnderThePointerShowsItsNameInTheMenusOwnTip)
+{
+    ColorFixture f;
+    ASSERT_TRUE(f.Track());
+    CRect rc = f.pMenu->GetCellRect(5);
+    f.pMenu->ClientToScreen(&rc);
+    const CPoint pt = rc.CenterPoint();
+    ::SetCursorPos(pt.x, pt.y);
+    CExtPopupMenuTipWnd* pTip = f.pMenu->GetItemTipWnd();
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return f.pMenu->IsItemTipShown(); }, 3000));
+    EXPECT_STREQ((LPCTSTR)pTip->GetText(), (LPCTSTR)f.pMenu->GetColorName(5));
+    EXPECT_EQ(pTip->GetShape(), CExtPopupColorMenuWnd::g_nColorItemTipStyle);
+    EXPECT_EQ(::GetParent(pTip->GetSafeHwnd()), f.pMenu->GetSafeHwnd());
+    CExtPopupMenuTipWnd* pShared = g_PopupMenuSite.m_pWndToolTip;
+    EXPECT_FALSE(pShared != NULL && pShared->GetSafeHwnd() != NULL && pShared->IsWindowVisible());
+    // Off the cells the tip goes.
+    ::SetCursorPos(rc.left - 200, rc.top);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !f.pMenu->IsItemTipShown(); }, 3000));
+}
+
 TEST(ColorMenu, KeyboardChoosesAndEscapeChoosesNothing)
 {
     {

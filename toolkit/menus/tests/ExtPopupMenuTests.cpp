@@ -554,11 +554,21 @@ TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)
     }
     Key(VK_UP);
     EXPECT_EQ(7, p->GetCurIndex());
-    // A key repeating within 20 ms of the last one is dropped.
-    ::Sleep(25);
-    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_SPACE, 1); // does nothing, at once
-    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_UP, 1);
-    EXPECT_EQ(7, p->GetCurIndex());
+    // A key repeating within 20 ms of the last one is dropped. That is told
+    // only when the second key came within the 20 ms (the throttle still
+    // holds after it); a busy machine may part the two calls: then again.
+    bool bChecked = false;
+    for (int i = 0; i < 20 && !bChecked; i++) {
+        p->ItemFocusSet(7, false, true);
+        ::Sleep(25); // past the window of the key before
+        CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_SPACE, 1); // does nothing, at once
+        CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_UP, 1);
+        if (CExtPopupMenuWnd::IsKeyThrottled()) {
+            bChecked = true;
+            EXPECT_EQ(7, p->GetCurIndex());
+        }
+    }
+    EXPECT_TRUE(bChecked);
     Key(VK_TAB);
     EXPECT_EQ(0, p->GetCurIndex());
     // Page keys and Space do nothing; Home and End match no mnemonic.
@@ -839,6 +849,82 @@ TEST_F(PopupMenu, CommandUiUpdatesItemsBeforeShowing)
     Key('S');
     afxtest::PumpFor(30);
     EXPECT_EQ(2222u, m_wnd.LastCommand());
+}
+
+// The layered shadow of the collapsed menu does not stay over the grown menu:
+// once the expansion has been shown the shadow is made anew around it.
+TEST_F(PopupMenu, ExpandingMakesTheLayeredShadowAnewAtTheGrownSize)
+{
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    const UINT basics[] = {2221, 2222, 0};
+    ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    ASSERT_TRUE(p->HasHiddenItems());
+    if (!p->IsLayeredShadow())
+        GTEST_SKIP() << "no layered windows";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->m_wndShadow.GetSafeHwnd() != NULL; }, 3000));
+    CRect rcShadowBefore;
+    p->m_wndShadow.GetWindowRect(&rcShadowBefore);
+    p->ExpandHiddenItems();
+    ASSERT_TRUE(p->IsExpanded());
+    CRect rcMenu;
+    p->GetWindowRect(&rcMenu);
+    ASSERT_GT(rcMenu.bottom, rcShadowBefore.bottom);
+    const bool bAnew = afxtest::PumpUntil(
+        [&] {
+            if (!p->IsAnimationFinished() || p->m_wndShadow.GetSafeHwnd() == NULL)
+                return false;
+            CRect rc;
+            p->m_wndShadow.GetWindowRect(&rc);
+            return rc.bottom > rcMenu.bottom;
+        },
+        5000);
+    EXPECT_TRUE(bAnew);
+    CRect rcShadow;
+    p->m_wndShadow.GetWindowRect(&rcShadow);
+    EXPECT_GT(rcShadow.right, rcMenu.right);
+    EXPECT_LE(rcShadow.top, rcMenu.top);
+    EXPECT_LE(rcShadow.left, rcMenu.left);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// While a bar tracks menus, a left button-up outside the menu closes it,
+// except on the bar button that opened it.
+TEST_F(PopupMenu, AButtonUpOnTheOwnerButtonLeavesTheMenuOpenElsewhereItCloses)
+{
+    bool (*pfnSaved)() = CExtPopupMenuWnd::g_pfnIsBarMenuTracking;
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return true; };
+    CRect rcWnd;
+    m_wnd.GetWindowRect(&rcWnd);
+    const CRect rcOwner(rcWnd.left + 10, rcWnd.top + 40, rcWnd.left + 60, rcWnd.top + 60);
+    const struct
+    {
+        const char* name;
+        POINT ptScreen;
+        bool bStaysOpen;
+    } cases[] = {
+        {"on the owner button", rcOwner.CenterPoint(), true},
+        {"beside it", {rcOwner.right + 5, rcOwner.top + 5}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExtPopupMenuWnd* p = NewMenu(2220, true);
+        ASSERT_TRUE(Track(p, 4, rcOwner.left, rcOwner.bottom, &rcOwner));
+        CRect rcMenu;
+        p->GetWindowRect(&rcMenu);
+        ASSERT_FALSE(rcMenu.PtInRect(c.ptScreen));
+        ASSERT_EQ(::GetAncestor(::WindowFromPoint(c.ptScreen), GA_ROOT), m_wnd.m_hWnd);
+        POINT pt = c.ptScreen;
+        p->ScreenToClient(&pt);
+        p->m_nOpenFlags &= ~1;
+        bool bPassOn = false;
+        EXPECT_TRUE(p->OnMouseClick(WM_LBUTTONUP, pt.x, pt.y, &bPassOn));
+        afxtest::PumpFor(30);
+        EXPECT_EQ(c.bStaysOpen, CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+    }
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnSaved;
 }
 
 TEST_F(PopupMenu, RarelyUsedCommandsAreHiddenUntilExpanded)
@@ -1619,14 +1705,18 @@ void PressWithoutPumping(POINT ptScreen)
     CExtPopupMenuSite::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, (LPARAM)&mhs);
 }
 
-CExtPopupMenuTipWnd* Tip()
+// Whether a menu's own item tip shows.
+bool TipShows(CExtPopupMenuWnd* pMenu)
 {
-    return g_PopupMenuSite.m_pWndToolTip;
+    CExtPopupMenuTipWnd* pTip = pMenu->GetItemTipWnd();
+    return pTip != NULL && pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible();
 }
 
-bool TipShows()
+// Whether the tip the site shares among the other controls shows.
+bool SharedTipShows()
 {
-    return Tip() != NULL && Tip()->GetSafeHwnd() != NULL && Tip()->IsWindowVisible();
+    CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.m_pWndToolTip;
+    return pTip != NULL && pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible();
 }
 
 } // namespace
@@ -1676,38 +1766,74 @@ TEST_F(PopupMenu, ItemTipsShowInPalettesAndOnTheTearOffBarNotOnOrdinaryItems)
     WaitUntilOpened();
     Mouse(WM_MOUSEMOVE, ItemCenter(p, 0));
     EXPECT_EQ(0, p->GetCurIndex());
-    EXPECT_FALSE(TipShows());
-    // Its tear-off bar tells what dragging it does.
+    EXPECT_FALSE(TipShows(p));
+    // Its tear-off bar tells what dragging it does, in the menu's own tip.
     RECT rcBar;
     p->GetItemRect(CExtPopupMenuWnd::IDX_TEAROFF, rcBar);
     POINT ptBar = {(rcBar.left + rcBar.right) / 2, (rcBar.top + rcBar.bottom) / 2};
     ::ClientToScreen(p->GetSafeHwnd(), &ptBar);
     Mouse(WM_MOUSEMOVE, ptBar);
-    afxtest::PumpUntil([] { return TipShows(); }, 2000);
-    ASSERT_TRUE(TipShows());
-    EXPECT_STREQ(_T("Ziehen um dieses Menü zu entankern"), Tip()->GetText());
-    EXPECT_EQ(CExtPopupMenuWnd::g_nTearOffTipStyle, Tip()->GetShape());
+    afxtest::PumpUntil([&] { return TipShows(p); }, 2000);
+    ASSERT_TRUE(TipShows(p));
+    EXPECT_TRUE(p->IsItemTipShown());
+    EXPECT_FALSE(SharedTipShows());
+    EXPECT_STREQ(_T("Ziehen um dieses Menü zu entankern"), p->GetItemTipWnd()->GetText());
+    EXPECT_EQ(CExtPopupMenuWnd::g_nTearOffTipStyle, p->GetItemTipWnd()->GetShape());
+    EXPECT_EQ(p->GetSafeHwnd(), ::GetParent(p->GetItemTipWnd()->GetSafeHwnd()));
     // Back on an item: the tip goes.
     Mouse(WM_MOUSEMOVE, ItemCenter(p, 0));
-    EXPECT_FALSE(TipShows());
+    EXPECT_FALSE(TipShows(p));
     CExtPopupMenuWnd::CancelMenuTracking();
     afxtest::PumpFor(30);
 
-    // A palette cell shows its tip.
+    // A palette cell shows its tip in the palette's own tip window.
     CExtPopupMenuWnd* pPal = NewPalette(m_wnd.m_hWnd);
     pPal->ItemGetInfo(4).SetTipText(_T("Cell four"));
     ASSERT_TRUE(Track(pPal, CExtPopupMenuWnd::TPMX_PALETTE | CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
     WaitUntilOpened();
     Mouse(WM_MOUSEMOVE, ItemCenter(pPal, 4));
     EXPECT_EQ(4, pPal->GetCurIndex());
-    afxtest::PumpUntil([] { return TipShows(); }, 2000);
-    ASSERT_TRUE(TipShows());
-    EXPECT_STREQ(_T("Cell four"), Tip()->GetText());
-    EXPECT_EQ(CExtPopupMenuWnd::g_nPaletteItemTipStyle, Tip()->GetShape());
-    // Closing the menu hides the tip.
+    afxtest::PumpUntil([&] { return TipShows(pPal); }, 2000);
+    ASSERT_TRUE(TipShows(pPal));
+    EXPECT_FALSE(SharedTipShows());
+    CExtPopupMenuTipWnd* pTip = pPal->GetItemTipWnd();
+    EXPECT_STREQ(_T("Cell four"), pTip->GetText());
+    EXPECT_EQ(CExtPopupMenuWnd::g_nPaletteItemTipStyle, pTip->GetShape());
+    EXPECT_EQ(pPal->GetSafeHwnd(), ::GetParent(pTip->GetSafeHwnd()));
+    // A left button-up on the menu's own tip leaves the menu open.
+    CRect rcTip;
+    pTip->GetWindowRect(&rcTip);
+    bool bPassOn = false;
+    POINT ptTip = rcTip.CenterPoint();
+    ::ScreenToClient(pPal->GetSafeHwnd(), &ptTip);
+    EXPECT_TRUE(pPal->OnMouseClick(WM_LBUTTONUP, ptTip.x, ptTip.y, &bPassOn));
+    EXPECT_FALSE(bPassOn);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    // Closing the menu hides the tip (its window goes with the menu's).
+    HWND hTip = pTip->GetSafeHwnd();
     CExtPopupMenuWnd::CancelMenuTracking();
     afxtest::PumpFor(30);
-    EXPECT_FALSE(TipShows());
+    EXPECT_FALSE(::IsWindow(hTip) && ::IsWindowVisible(hTip));
+}
+
+// Each menu has its own item tip; a menu finds the item that leads to a sub-menu.
+TEST_F(PopupMenu, EachMenuHasItsOwnItemTipAndFindsTheItemOfASubMenu)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd other;
+    EXPECT_NE(p->GetItemTipWnd(), other.GetItemTipWnd());
+    EXPECT_NE(p->GetItemTipWnd(), g_PopupMenuSite.m_pWndToolTip);
+    int nPopup = -1;
+    for (int i = 0; i < p->ItemGetCount() && nPopup < 0; i++) {
+        if (p->ItemGetPopup(i) != NULL)
+            nPopup = i;
+    }
+    ASSERT_GE(nPopup, 0);
+    EXPECT_EQ(nPopup, p->ItemFindPopup(p->ItemGetPopup(nPopup)));
+    EXPECT_EQ(-1, p->ItemFindPopup(&other));
+    EXPECT_EQ(-1, p->ItemFindPopup(NULL));
+    EXPECT_EQ(-1, p->ItemFindPopup(p));
+    delete p;
 }
 
 namespace {

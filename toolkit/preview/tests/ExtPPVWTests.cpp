@@ -4,18 +4,21 @@
 // the PostScript, a printer that fails in the middle of a job, the page range
 // of a job (also backwards), the print dialog a job shows first, the label
 // button that never fades, and an MDI child whose messages the menu bar eats
-// while it shows a preview.
+// while it shows a preview; the printing dialog and its Cancel.
 #include <gtest/gtest.h>
 
 #include <afxdlgs.h>
+#include <afxgdiscope.h>
 #include <dlgs.h>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "toolkit/windows/tests/TestUtil.h"
 #include "../../controls/tests/ExtLabelEditTestUtil.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/RealInput.h"
 #include "platform/afx/testing/WindowDriver.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/preview/ExtPPVW.h"
@@ -156,6 +159,7 @@ public:
     UINT nFromPage = 0, nToPage = 0;
     UINT nStopAtPage = 0; // the view ends the job on reaching it
     std::vector<PrintDialogSeen> dialogs;
+    std::function<void(UINT)> onPrintPage; // called as each page is printed
     bool PreparePrinting(CPrintInfo* pInfo) override
     {
         pInfo->SetMinPage(1);
@@ -184,6 +188,8 @@ public:
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
         printed.push_back(pInfo->m_nCurPage);
+        if (onPrintPage)
+            onPrintPage(pInfo->m_nCurPage);
         const CRect& r = pInfo->m_rectDraw;
         CFont font;
         font.CreatePointFont(240, _T("Arial"), pDC);
@@ -692,6 +698,135 @@ TEST(ExtPPVW, ThePrintDialogIsHookedCentredOnTheFrameAndItsAnswerDecidesTheJob)
         EXPECT_TRUE(f.view.m_pWndHost == NULL);
         EXPECT_TRUE(f.frame.IsWindowEnabled());
     }
+}
+
+namespace {
+
+// The printing dialog a job shows over the frame: an owned window of the frame with the port field.
+HWND FindPrintingDialog(HWND hWndFrame)
+{
+    struct Search
+    {
+        HWND hFrame, hFound;
+    } search = {hWndFrame, NULL};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* p = reinterpret_cast<Search*>(l);
+            if (::GetWindow(h, GW_OWNER) == p->hFrame && ::GetDlgItem(h, IDC_EXT_PPVW_PORT) != NULL) {
+                p->hFound = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.hFound;
+}
+
+// A real left click at the centre of a window.
+void ClickCentre(HWND hWnd)
+{
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    realinput::Click(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+} // namespace
+
+// The printing dialog is the skinned resizable dialog; its texts are toolkit
+// labels, its button a toolkit button; it clears the abort flag, its Cancel sets it.
+TEST(ExtPPVW, ThePrintingDialogIsSkinnedWithToolkitLabelsAndButtonAndItsCancelAbortsTheJob)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    ASSERT_TRUE(f.Open());
+    CExtPPVW_Printable::g_bUserAbort = true;
+    auto* pDlg = new CExtPPVW_Printable::_PrintingDialog(&f.frame);
+    ASSERT_TRUE(pDlg->GetSafeHwnd() != NULL);
+    EXPECT_FALSE(CExtPPVW_Printable::g_bUserAbort);
+    EXPECT_TRUE(dynamic_cast<CExtNcFrameImpl*>(pDlg) != nullptr);
+    EXPECT_EQ(::GetWindow(pDlg->m_hWnd, GW_OWNER), f.frame.m_hWnd);
+    EXPECT_EQ(pDlg->GetStyle() & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN), (DWORD)(WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+    CString strCaption;
+    pDlg->GetWindowText(strCaption);
+    EXPECT_STREQ((LPCTSTR)strCaption, AfxGetApp()->m_pszAppName);
+    EXPECT_FALSE(pDlg->IsSizeGripperShown());
+    int nLabels = 0, nButtons = 0;
+    std::vector<HWND> controls;
+    for (HWND h = ::GetWindow(pDlg->m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        TCHAR szClass[16] = {0};
+        ::GetClassName(h, szClass, 15);
+        if (lstrcmpi(szClass, _T("STATIC")) == 0) {
+            EXPECT_TRUE(dynamic_cast<CExtPPVW_Printable::_PrintingDialog::_DynamicLabel*>(pWnd) != nullptr);
+            nLabels++;
+        } else if (lstrcmpi(szClass, _T("BUTTON")) == 0) {
+            EXPECT_TRUE(dynamic_cast<CExtPPVW_Printable::_PrintingDialog::_DynamicButton*>(pWnd) != nullptr);
+            nButtons++;
+        }
+        controls.push_back(h);
+    }
+    EXPECT_EQ(nLabels, 9);
+    EXPECT_EQ(nButtons, 1);
+    // The button's text fits inside its frame (4 pixels a side for frame and margin).
+    {
+        HWND hCancel = ::GetDlgItem(pDlg->m_hWnd, IDCANCEL);
+        CString strCancel;
+        CWnd::FromHandle(hCancel)->GetWindowText(strCancel);
+        strCancel.Remove(_T('&'));
+        CClientDC dc(CWnd::FromHandle(hCancel));
+        CScopedSelect font(dc.GetSafeHdc(), (HGDIOBJ)::SendMessage(hCancel, WM_GETFONT, 0, 0));
+        CRect rcCancel;
+        ::GetClientRect(hCancel, &rcCancel);
+        EXPECT_LE(dc.GetTextExtent(strCancel).cx + 8, rcCancel.Width()) << (LPCTSTR)strCancel;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    pDlg->UpdateWindow();
+    std::string shot = ShotPath("printing-dialog.bmp");
+    if (!shot.empty())
+        SaveWindowShot(pDlg->m_hWnd, shot);
+    // A real click on Cancel.
+    ClickCentre(::GetDlgItem(pDlg->m_hWnd, IDCANCEL));
+    EXPECT_TRUE(afxtest::PumpUntil([] { return CExtPPVW_Printable::g_bUserAbort; }, 3000));
+    // Deleted, it takes its window and its controls' objects with it.
+    HWND hDlg = pDlg->m_hWnd;
+    delete pDlg;
+    EXPECT_FALSE(::IsWindow(hDlg));
+    for (HWND h : controls)
+        EXPECT_TRUE(CWnd::FromHandlePermanent(h) == NULL);
+    CExtPPVW_Printable::g_bUserAbort = false;
+
+    // In a job: the dialog shows the port line, and Cancel during the first
+    // page ends the job after it, aborted.
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CString strPortLine, strOn;
+    strOn.LoadString(IDS_EXT_PPVW_ON_PORT);
+    strOn = strOn.Left(strOn.Find(_T("%1")));
+    bool bCancelled = false;
+    f.view.onPrintPage = [&](UINT nPage) {
+        if (nPage != 1)
+            return;
+        HWND hPrinting = FindPrintingDialog(f.frame.m_hWnd);
+        if (hPrinting == NULL)
+            return;
+        CWnd::FromHandle(::GetDlgItem(hPrinting, IDC_EXT_PPVW_PORT))->GetWindowText(strPortLine);
+        ClickCentre(::GetDlgItem(hPrinting, IDCANCEL));
+        bCancelled = afxtest::PumpUntil([] { return CExtPPVW_Printable::g_bUserAbort; }, 3000);
+    };
+    CString strJob = JobFile(f.title);
+    ::DeleteFile(strJob);
+    f.Command(ID_FILE_PRINT);
+    EXPECT_TRUE(bCancelled);
+    EXPECT_EQ(strPortLine.Left(strOn.GetLength()), strOn);
+    EXPECT_GT(strPortLine.GetLength(), strOn.GetLength());
+    EXPECT_EQ(f.view.printed, (std::vector<UINT>{1}));
+    EXPECT_FALSE(f.view.LastJobCompleted());
+    EXPECT_TRUE(f.frame.IsWindowEnabled());
+    EXPECT_TRUE(FindPrintingDialog(f.frame.m_hWnd) == NULL);
+    afxtest::PumpUntil([&] { return FileExists(strJob); }, 4000);
+    EXPECT_FALSE(FileExists(strJob));
+    CExtPPVW_Printable::g_bUserAbort = false;
 }
 
 TEST(ExtBarLabelButton, NeverFadesWhereItsNeighbourDoes)
