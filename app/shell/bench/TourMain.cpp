@@ -214,6 +214,8 @@ struct CTour : MonitorWindows
                 MenuShot("chevron-menu-bars");
         }
         Step(CloseMenus(), "the chevron's menu did not close");
+        // No button lit by the pointer in the next pictures.
+        ParkPointer();
     }
 
     // The main frame's CAN monitor menu, opened by its keys, its items
@@ -330,13 +332,17 @@ struct CTour : MonitorWindows
                   "no print preview"))
             return;
         Shot(velk.m_hMain, "print-preview");
-        // The next page, by the preview's tool bar command to its host.
+        // The second page alone, as wide as the preview, by the commands of
+        // the preview's tool bar (one page, next page, fit width) to its host.
         HWND hHost = CVelkProcess::FindChild(hPreview, 0xE900);
+        // (Layout and zoom may be kept from an earlier preview: only the page
+        // is sure to change.)
         if (Step(hHost != NULL, "no print preview host")) {
             const ScreenImage before = WindowImage(hHost);
-            ::PostMessageA(hHost, WM_COMMAND, 30551, 0);
+            for (UINT nCommand : {30553u, 30551u, 30561u})
+                ::PostMessageA(hHost, WM_COMMAND, nCommand, 0);
             if (Step(afxtest::PumpUntil([&] { return WindowImage(hHost).pixels != before.pixels; }, 10000),
-                     "the print preview showed no next page"))
+                     "the print preview showed no second page"))
                 Shot(velk.m_hMain, "print-preview-page2");
         }
         // A switch to another view closes the preview.
