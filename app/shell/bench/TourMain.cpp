@@ -1,9 +1,10 @@
 // Screen tour of the optimised program, driven from outside as a user would,
 // on a tester of the emulator process (VELK.exe of the language in
 // VELK_LANG): the views of the menu at rest, the measuring views during and after a
-// measurement, the dialogs of the menus, both CAN monitors with traffic and
-// the find dialog, each saved as <language>-<theme>-<window>.png in the
-// folder given.
+// measurement, the take-over dialog, the dialogs of the menus, the test
+// record with the measurement taken over, the tool bar's chevron menu, both
+// CAN monitors with traffic, the CAN monitor menu and the find dialog, each
+// saved as <language>-<theme>-<window>.png in the folder given.
 //
 //   app_shell_tour <folder> [long [theme]]
 // The short form visits a handful of windows in the platform's theme; the
@@ -20,6 +21,9 @@ using namespace programtest;
 namespace {
 
 const char* const kSerial = "71301-00/12345";
+
+// The command of a tool bar's chevron, the last button of a docked bar.
+const WPARAM CHEVRON_ID = 0xFFFFFFBE;
 
 struct Theme
 {
@@ -62,14 +66,81 @@ struct CTour : MonitorWindows
         if (!Step(hWnd != NULL && ::IsWindowVisible(hWnd), "no window for the picture " + strName))
             return false;
         ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return ShotOf(WindowRect(hWnd), strName);
+    }
+
+    // The popup menus shown (a menu and its open sub-menus), each with its
+    // frame and the shadows it owns.
+    RECT MenusRect()
+    {
+        struct UNION
+        {
+            std::vector<HWND> menus;
+            RECT rc;
+        } u = {Menus(), {}};
+        for (HWND h : u.menus) {
+            const RECT rc = WindowRect(h);
+            ::UnionRect(&u.rc, &u.rc, &rc);
+        }
+        ::EnumWindows(
+            [](HWND h, LPARAM l) -> BOOL {
+                UNION* p = reinterpret_cast<UNION*>(l);
+                if (::IsWindowVisible(h)
+                    && std::find(p->menus.begin(), p->menus.end(), ::GetWindow(h, GW_OWNER)) != p->menus.end()) {
+                    const RECT rc = WindowRect(h);
+                    ::UnionRect(&p->rc, &p->rc, &rc);
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&u));
+        return u.rc;
+    }
+
+    // The program's popup menus that show now (its frames aside).
+    std::vector<HWND> Menus()
+    {
+        std::vector<HWND> menus;
+        for (HWND h : velk.Visible()) {
+            char szClass[64] = "";
+            ::GetClassNameA(h, szClass, sizeof(szClass));
+            if (h != velk.m_hMain && h != hTx && h != hRx && strncmp(szClass, "Lumbra-", 7) != 0
+                && strcmp(szClass, "tooltips_class32") != 0 && strcmp(szClass, "#32770") != 0)
+                menus.push_back(h);
+        }
+        return menus;
+    }
+
+    bool MenuShot(const std::string& strName)
+    {
+        const RECT rc = MenusRect();
+        return Step(!::IsRectEmpty(&rc), "no menu for the picture " + strName) && ShotOf(rc, strName);
+    }
+
+    // Closes the open menus with Esc, one after the other.
+    bool CloseMenus()
+    {
+        return afxtest::PumpUntil(
+            [&] {
+                if (Menus().empty())
+                    return true;
+                PressKey(VK_ESCAPE);
+                afxtest::PumpFor(200);
+                return Menus().empty();
+            },
+            10000);
+    }
+
+    // The screen in rc, once it has painted.
+    bool ShotOf(const RECT& rc, const std::string& strName)
+    {
         // Painted once two readings a little apart agree (a blinking mark
         // or a running chart may never agree: then the last reading counts).
         ScreenImage img;
         afxtest::PumpUntil(
             [&] {
-                const ScreenImage before = WindowImage(hWnd);
+                const ScreenImage before = ScreenImageOf(rc);
                 afxtest::PumpFor(250);
-                img = WindowImage(hWnd);
+                img = ScreenImageOf(rc);
                 return img.pixels == before.pixels;
             },
             3000);
@@ -110,10 +181,59 @@ struct CTour : MonitorWindows
         if (!Step(!::IsRectEmpty(&rcList), "the theme button's list did not drop down"))
             return false;
         if (bLong)
-            Shot(ShownPopupMenu(velk), "theme-list");
+            MenuShot("theme-list");
         return Step(ChooseMenuItem(velk, theme.nListItem)
                         && afxtest::PumpUntil([&] { return CurrentTheme(velk) == theme.nNameId; }, 20000),
                     "the theme did not become current");
+    }
+
+    // The tool bar's chevron menu, opened by a click on the chevron, then
+    // its sub-menu of the bars by the keys.
+    void Chevron()
+    {
+        BringToFront(velk);
+        const RECT rcChevron = ItemRect(velk, velk.ToolBar(), TB_GETRECT, CHEVRON_ID);
+        if (!Step(!::IsRectEmpty(&rcChevron), "no chevron in the tool bar"))
+            return;
+        ClickAt(velk.ToolBar(), rcChevron);
+        const RECT rcMenu = WaitForPopupMenu(velk);
+        if (!Step(!::IsRectEmpty(&rcMenu), "the chevron's menu did not open"))
+            return;
+        MenuShot("chevron-menu");
+        afxtest::PumpFor(100);
+        if (Step(PressMenuKey(rcMenu, VK_DOWN), "the chevron's menu took no key")) {
+            afxtest::PumpFor(100);
+            PressKey(VK_RIGHT);
+            if (Step(afxtest::PumpUntil(
+                         [&] {
+                             const std::vector<HWND> menus = Menus();
+                             return menus.size() >= 2 && std::all_of(menus.begin(), menus.end(), PopupMenuOpened);
+                         },
+                         10000),
+                     "the chevron's sub-menu did not open"))
+                MenuShot("chevron-menu-bars");
+        }
+        Step(CloseMenus(), "the chevron's menu did not close");
+        // No button lit by the pointer in the next pictures.
+        ParkPointer();
+    }
+
+    // The main frame's CAN monitor menu, opened by its keys, its items
+    // checked for the monitors open.
+    void MonitorMenu()
+    {
+        BringToFront(velk);
+        const std::vector<DWORD> idle = IdleMenuBar(velk.m_hMain);
+        if (!Step(PressAltOnMenuBar(velk.m_hMain, idle), "the menu bar took no Alt"))
+            return;
+        PressKey('C');
+        const RECT rcMenu = WaitForMenu();
+        if (Step(!::IsRectEmpty(&rcMenu), "the CAN monitor menu did not open"))
+            MenuShot("monitor-menu");
+        Step(CloseMenus(), "the CAN monitor menu did not close");
+        // The menu bar leaves its menu mode with a second Esc.
+        PressKey(VK_ESCAPE);
+        Step(MenuBarIdleAgain(velk.m_hMain, idle), "the menu bar stayed in its menu mode");
     }
 
     // A view by its menu command, shown once its control nControl is there.
@@ -141,10 +261,13 @@ struct CTour : MonitorWindows
                       20000),
                   "no window " + strName))
             return;
-        HWND hTree = ::GetDlgItem(hWnd, 32494);
-        const int nPages = bPages && bLong && hTree != NULL ? (int)::SendMessageA(hTree, TVM_GETCOUNT, 0, 0) : 1;
+        // Each page by its index (the sheet may open on another one than the
+        // first, and its tree holds folders besides the pages).
+        const int nPages = bPages && bLong && ::GetDlgItem(hWnd, 32494) != NULL ? PageCount(hWnd) : 0;
+        if (nPages == 0)
+            Shot(hWnd, strName);
         for (int i = 0; i < nPages; i++) {
-            if (i > 0 && !Step(SelectPage(hWnd, i) != NULL, strName + ": no page " + std::to_string(i + 1)))
+            if (!Step(SelectPage(hWnd, i) != NULL, strName + ": no page " + std::to_string(i + 1)))
                 break;
             Shot(hWnd, nPages > 1 ? strName + "-page" + std::to_string(i + 1) : strName);
         }
@@ -181,6 +304,18 @@ struct CTour : MonitorWindows
         HWND hSettings = OpenSheet(velk, 32969);
         if (!Step(hSettings != NULL, "no print preview settings"))
             return;
+        // The measurement taken over, with the list of measurements.
+        HWND hMeasurement = ::GetDlgItem(hSettings, 1069);
+        const int nItem = ComboFind(hMeasurement, MeasuringPoint());
+        if (Step(nItem >= 0, "the print settings offer no stored measurement")) {
+            ::SendMessageA(hMeasurement, CB_SETCURSEL, nItem, 0);
+            DWORD_PTR r = 0;
+            ::SendMessageTimeoutA(hSettings, WM_COMMAND, MAKEWPARAM(1069, CBN_SELCHANGE), (LPARAM)hMeasurement,
+                                  SMTO_NORMAL, 20000, &r);
+        }
+        HWND hList = ::GetDlgItem(hSettings, 1073);
+        if (::SendMessageA(hList, BM_GETCHECK, 0, 0) != BST_CHECKED)
+            ::SendMessageA(hList, BM_CLICK, 0, 0);
         Shot(hSettings, "print-preview-settings");
         ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
         HWND hPreview = NULL;
@@ -197,10 +332,39 @@ struct CTour : MonitorWindows
                   "no print preview"))
             return;
         Shot(velk.m_hMain, "print-preview");
+        // The second page alone, as wide as the preview, by the commands of
+        // the preview's tool bar (one page, next page, fit width) to its host.
+        HWND hHost = CVelkProcess::FindChild(hPreview, 0xE900);
+        // (Layout and zoom may be kept from an earlier preview: only the page
+        // is sure to change.)
+        if (Step(hHost != NULL, "no print preview host")) {
+            const ScreenImage before = WindowImage(hHost);
+            for (UINT nCommand : {30553u, 30551u, 30561u})
+                ::PostMessageA(hHost, WM_COMMAND, nCommand, 0);
+            if (Step(afxtest::PumpUntil([&] { return WindowImage(hHost).pixels != before.pixels; }, 10000),
+                     "the print preview showed no second page"))
+                Shot(velk.m_hMain, "print-preview-page2");
+        }
         // A switch to another view closes the preview.
         velk.Command(32800);
         Step(afxtest::PumpUntil([&] { return !::IsWindow(hPreview); }, 10000), "the print preview did not close");
     }
+
+    // The take-over dialog, its measuring point filled in, confirmed.
+    void TakeOver()
+    {
+        HWND hTake = NULL;
+        const std::string strTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
+        if (!Step(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTitle)) != NULL; }, 20000),
+                  "no take-over dialog"))
+            return;
+        ::SendMessageA(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM)MeasuringPoint());
+        Shot(hTake, "take-over");
+        ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
+        Step(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }), "the take-over dialog did not close");
+    }
+
+    static const char* MeasuringPoint() { return Lang() == "en" ? "Point A" : "Messpunkt A"; }
 
     // The measuring views during and after a measurement.
     void Measurements()
@@ -223,10 +387,14 @@ struct CTour : MonitorWindows
         if (Step(SwitchTo(velk, 32801, 1072), "no view 3") && Step(SelectNode(velk, 2), "view 3: no node")) {
             BringToFront(velk);
             Shot(velk.m_hMain, "view3");
+            ForgetAnswer("StoreStandardMeasurement");
             velk.Command(32978);
             if (Step(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000),
                      "view 3 did not start measuring"))
                 Shot(velk.m_hMain, "view3-measuring");
+            // Taken over under a measuring point, for the test record.
+            if (Step(AnswerBox(velk, UebernehmenCaption(), IDYES, 60000), "view 3 asked for no take-over"))
+                TakeOver();
             Step(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 60000),
                  "view 3's measurement did not end");
             Shot(velk.m_hMain, "view3-after");
@@ -289,6 +457,7 @@ struct CTour : MonitorWindows
                 ::PostMessageA(hFind, WM_COMMAND, IDCANCEL, 0);
                 Step(afxtest::PumpUntil([&] { return !::IsWindow(hFind); }), "the find dialog did not close");
             }
+            MonitorMenu();
         }
     }
 
@@ -304,6 +473,7 @@ struct CTour : MonitorWindows
             Step(ScanNodes(velk), "the node scan did not find the three nodes");
             View(32799, 1021, "view1-nodes");
             if (bLong) {
+                Chevron();
                 Measurements();
                 View(32799, 1021, "view1-after");
                 Dialog(32834, "options", true);

@@ -1156,6 +1156,13 @@ inline int TreeItems(HWND hSheet)
     return (int)::SendMessageA(::GetDlgItem(hSheet, 32494), TVM_GETCOUNT, 0, 0);
 }
 
+// The number of the sheet's pages (its tree counts the folders as well).
+inline int PageCount(HWND hSheet)
+{
+    HWND hTab = (HWND)::SendMessageA(hSheet, PSM_GETTABCONTROL, 0, 0);
+    return hTab != NULL ? (int)::SendMessageA(hTab, TCM_GETITEMCOUNT, 0, 0) : 0;
+}
+
 inline bool ApplyEnabled(HWND hSheet)
 {
     return ::IsWindowEnabled(::GetDlgItem(hSheet, 0x3021)) != FALSE;
