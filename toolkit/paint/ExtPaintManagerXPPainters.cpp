@@ -82,14 +82,17 @@ void CExtPaintManagerXP::GetXpButtonColors(const PushButtonPaintData_t& data, bo
 {
     auto C = [&](int n) { return GetColor(n, data.source, data.sourceParam); };
     nGradA = nGradB = -1;
+    // A disabled default button keeps the plain face: the default's light
+    // highlight would make it look active.
+    const bool bDefault = data.defaultButton && data.enabled;
     if (data.backgroundColor != (COLORREF)-1) {
         F = D = data.backgroundColor;
-    } else if (!data.hover && !data.pushed && !data.indeterminate && !data.defaultButton && !data.dropDownPushed) {
+    } else if (!data.hover && !data.pushed && !data.indeterminate && !bDefault && !data.dropDownPushed) {
         F = D = data.flat ? C(1000) : ::GetSysColor(COLOR_BTNFACE);
     } else {
         F = D = C(1001);
-        if (data.pushed || data.defaultButton || data.dropDownPushed) {
-            if (data.defaultButton && !bStudio2008)
+        if (data.pushed || bDefault || data.dropDownPushed) {
+            if (bDefault && !bStudio2008)
                 F = D = dc.GetNearestColor(AdjustColorHLS(C(2003), 0, 0.2, 0));
             if (data.pushed || data.dropDownPushed || bStudio2008) {
                 COLORREF& X = data.dropDownPushed ? D : F;
@@ -110,7 +113,7 @@ void CExtPaintManagerXP::GetXpButtonColors(const PushButtonPaintData_t& data, bo
     } else if (data.pushed) {
         nGradA = m_nIdxClrBtnPressedLeft;
         nGradB = m_nIdxClrBtnPressedRight;
-    } else if (data.defaultButton && !bStudio2008) {
+    } else if (bDefault && !bStudio2008) {
         nGradA = m_nIdxClrBtnHoverLeft;
         nGradB = m_nIdxClrBtnHoverRight;
     }
@@ -159,7 +162,7 @@ void CExtPaintManagerXP::PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data,
         const bool bGradient = nGradA >= 0 && nGradB >= 0 && (!bStudio2008 || GetDisplayBitsPerPixel() > 8);
         if (bGradient) {
             COLORREF c1 = C(data.horizontal ? nGradB : nGradA), c2 = C(data.horizontal ? nGradA : nGradB);
-            if (!bStudio2008 && data.defaultButton && !data.hover && !data.pushed && !data.dropDownPushed) {
+            if (!bStudio2008 && data.defaultButton && data.enabled && !data.hover && !data.pushed && !data.dropDownPushed) {
                 c1 = dc.GetNearestColor(AdjustColorHLS(c1, 0, 0.2, 0));
                 c2 = dc.GetNearestColor(AdjustColorHLS(c2, 0, 0.2, 0));
             }

@@ -1344,6 +1344,17 @@ inline UINT CurrentTheme(CVelkProcess& velk)
     return 0;
 }
 
+// Removes the stored theme when the test ends, also after a failure, so that
+// the other program tests start with the default theme.
+struct StoredThemeReset
+{
+    ~StoredThemeReset()
+    {
+        std::string strKey = RegKey() + "\\Lumbra\\Profiles\\" + AppTitle() + "\\PaintManager";
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, strKey.c_str());
+    }
+};
+
 // Chooses a theme the way its menu item does: the command goes to the switcher bar.
 inline bool ChooseTheme(CVelkProcess& velk, UINT nNameId)
 {

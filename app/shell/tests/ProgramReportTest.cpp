@@ -691,3 +691,45 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
+
+// The export sheet's graphics page before a measurement is chosen: the
+// disabled default button "Grafik exportieren" has the face of the disabled
+// copy button beside it in the Office 2003 and Studio looks, not the light
+// face of an active default button.
+TEST_F(ProgramTest, DisabledDefaultExportButtonHasThePlainDisabledFace)
+{
+    StoredThemeReset reset;
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    for (UINT nTheme : {29752u, 29755u}) {
+        ASSERT_TRUE(ChooseTheme(velk, nTheme)) << nTheme;
+        HWND hSheet = OpenSheet(velk, 32958);
+        ASSERT_NE(hSheet, nullptr) << nTheme;
+        ASSERT_NE(SelectPage(hSheet, 1), nullptr) << nTheme;
+        HWND hExport = ::GetDlgItem(hSheet, IDOK), hKopieren = ::GetDlgItem(hSheet, 1296);
+        ASSERT_FALSE(::IsWindowEnabled(hExport)) << nTheme;
+        ASSERT_FALSE(::IsWindowEnabled(hKopieren)) << nTheme;
+        ::SetForegroundWindow(hSheet);
+        // The face's left column inside the frame, top to bottom, of both buttons.
+        std::string strExport, strKopieren;
+        auto Column = [](HWND hButton) {
+            const ScreenImage img = WindowImage(hButton);
+            std::string s;
+            for (int y = 2; y < img.cy - 2; y++)
+                s += std::to_string(img.At(2, y)) + " ";
+            return s;
+        };
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                strExport = Column(hExport);
+                strKopieren = Column(hKopieren);
+                return !strExport.empty() && strExport == strKopieren;
+            },
+            5000))
+            << nTheme << ": " << strExport << "| " << strKopieren;
+        SaveShot(hSheet, "export-graphics-disabled-" + std::to_string(nTheme));
+        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); })) << nTheme;
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+}

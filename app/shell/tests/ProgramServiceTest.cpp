@@ -599,4 +599,70 @@ TEST_F(ServiceTest, RelayTestSendsTheRelayWordAndShowsTheValues)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+TEST_F(ServiceTest, RelayTestPictureRepaintedAloneLeavesTheBoxesAndFieldsWhole)
+{
+    velk.Command(32850);
+    HWND hDlg = WaitWindowWith(1113);
+    ASSERT_NE(hDlg, nullptr);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !WindowText(::GetDlgItem(hDlg, 1113)).empty(); }, 10000));
+    HWND hBild = ::GetDlgItem(hDlg, 1096);
+    ASSERT_NE(hBild, nullptr);
+    std::vector<int> aIDs;
+    for (int nID = 1097; nID <= 1112; nID++)
+        aIDs.push_back(nID);
+    for (int nID : {1113, 1114, 1116, 1117})
+        aIDs.push_back(nID);
+
+    // The picture lies under every control and leaves them out when it paints.
+    EXPECT_NE(0, ::GetWindowLongA(hBild, GWL_STYLE) & WS_CLIPSIBLINGS);
+    for (int nID : aIDs) {
+        bool bAbove = false;
+        for (HWND h = ::GetWindow(hBild, GW_HWNDPREV); h != NULL && !bAbove; h = ::GetWindow(h, GW_HWNDPREV))
+            bAbove = ::GetDlgCtrlID(h) == nID;
+        EXPECT_TRUE(bAbove) << nID << " lies under the picture";
+    }
+
+    // The controls whose frame does not show: a box's frame or a field's border
+    // ring has no pixel other than the picture's white there.
+    auto Missing = [&] {
+        RECT rcDlg;
+        ::GetWindowRect(hDlg, &rcDlg);
+        const ScreenImage img = WindowImage(hDlg);
+        if (img.Empty())
+            return std::string(" no picture");
+        std::string strMissing;
+        for (int nID : aIDs) {
+            RECT rc;
+            ::GetWindowRect(::GetDlgItem(hDlg, nID), &rc);
+            ::OffsetRect(&rc, -rcDlg.left, -rcDlg.top);
+            const bool bFeld = nID >= 1113;
+            int nFrame = 0;
+            for (int y = rc.top; y < rc.bottom && y < img.cy; y++)
+                for (int x = rc.left; x < rc.right && x < img.cx; x++) {
+                    const bool bRing = x == rc.left || x == rc.right - 1 || y == rc.top || y == rc.bottom - 1;
+                    nFrame += (!bFeld || bRing) && img.At(x, y) != 0xFFFFFF;
+                }
+            if (nFrame < 8)
+                strMissing += " " + std::to_string(nID);
+        }
+        return strMissing;
+    };
+    ::SetForegroundWindow(hDlg);
+    std::string strMissing;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (strMissing = Missing()).empty(); }, 10000)) << strMissing;
+
+    // The picture alone repainted, as a full redraw may reach it after the
+    // controls; the dialog's own thread has it painted before this returns.
+    ::RedrawWindow(hBild, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeoutA(hDlg, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &dwResult);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return (strMissing = Missing()).empty(); }, 3000))
+        << "covered by the picture:" << strMissing;
+    SaveShot(hDlg, "relaytest-picture-repainted");
+
+    ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 } // namespace

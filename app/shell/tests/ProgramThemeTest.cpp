@@ -61,17 +61,6 @@ std::vector<DWORD> ToolBarPixels(CVelkProcess& velk)
     return ScreenPixels(rc);
 }
 
-// Removes the stored theme when the test ends, also after a failure, so that
-// the other program tests start with the default theme.
-struct StoredThemeReset
-{
-    ~StoredThemeReset()
-    {
-        std::string strKey = RegKey() + "\\Lumbra\\Profiles\\" + AppTitle() + "\\PaintManager";
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, strKey.c_str());
-    }
-};
-
 TEST_F(ProgramTest, ChosenThemeIsKeptAndComesBackAfterARestart)
 {
     StoredThemeReset reset;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <vsstyle.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -527,6 +528,36 @@ TEST(ThemeClasses, XpPushButtonFaceAndBorder)
     pm->PaintControlFrame(f.dc(), rcF, NULL);
     EXPECT_EQ(f.At(0, 0), pm->GetColor(1033));
     EXPECT_EQ(f.At(19, 19), pm->GetColor(1033));
+}
+
+// A disabled default push button looks like any disabled one in every look;
+// enabled, the XP family lights the default's face.
+TEST(ThemeClasses, DisabledDefaultPushButtonHasThePlainDisabledFace)
+{
+    const char* const xpFamily[] = {"CExtPaintManagerXP", "CExtPaintManagerOffice2003",
+                                    "CExtPaintManagerOffice2003NoThemes", "CExtPaintManagerStudio2005",
+                                    "CExtPaintManagerStudio2008"};
+    RECT rc = {0, 0, 60, 24};
+    auto Paint = [&](CExtPaintManager* pm, bool bEnabled, bool bDefault) {
+        CTestCanvas c(60, 24);
+        CExtPaintManager::PushButtonPaintData_t d(NULL, true, rc, _T(""), NULL, false, false, false, false, bEnabled,
+                                                  true, false, bDefault, 9);
+        pm->PaintPushButton(c.dc(), d);
+        return c.Pixels();
+    };
+    int nXp = 0;
+    for (CRuntimeClass* pClass : ThemeClasses()) {
+        CExtPaintManager* pm = CreateInstalled(pClass);
+        const std::string strName = pClass->m_lpszClassName;
+        EXPECT_EQ(Paint(pm, false, false), Paint(pm, false, true)) << strName;
+        if (std::find(std::begin(xpFamily), std::end(xpFamily), strName) != std::end(xpFamily)) {
+            ++nXp;
+            EXPECT_NE(Paint(pm, true, false), Paint(pm, true, true)) << strName;
+            EXPECT_NE(Paint(pm, true, true), Paint(pm, false, true)) << strName;
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    EXPECT_EQ(nXp, 5);
 }
 
 // Edit frames ring by ring: base and XP.
