@@ -656,6 +656,9 @@ TEST_F(SharedTesterTest, InfoBarStandsStillWhileTheWiringTestSheetIsOpen)
     ASSERT_NE(hInfo, nullptr);
     HWND hZustand = ::GetDlgItem(hInfo, 1030), hBar = ::GetDlgItem(hInfo, 1059), hLed = ::GetDlgItem(hInfo, 1024);
     ASSERT_TRUE(BringToFront(velk));
+    // The LED is read from the screen: no tip of a control under the pointer
+    // (left there by an earlier test) may lie over it.
+    ::SetCursorPos(0, 0);
     // With the recording on, view 1 shows each bus information's load.
     ::PostMessageA(::GetDlgItem(hView, 1152), BM_CLICK, 0, 0);
     emu.Send("bus 71301-00/12345 2 0");
@@ -683,7 +686,7 @@ TEST_F(SharedTesterTest, InfoBarStandsStillWhileTheWiringTestSheetIsOpen)
     }
     EXPECT_EQ(WindowText(hZustand), BusStateText(2));
     EXPECT_FALSE(::IsWindowEnabled(hBar));
-    EXPECT_EQ(LedColour(hLed), 'y');
+    EXPECT_EQ(LedColour(hLed), 'y') << velk.OtherWindowsText();
 
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));

@@ -86,7 +86,7 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
     EXPECT_NE(WindowText(::GetDlgItem(hDlg, 1314)).find("500"), std::string::npos);
     ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
-    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_TRUE(velk.CloseAndWait()) << velk.OtherWindowsText();
     ::DeleteFileA(strPfad.c_str());
 }
 
