@@ -37,6 +37,12 @@ inline std::string TempPath(const char* pszName)
     return std::string(szTemp) + pszName;
 }
 
+// The programs a test starts share its current directory, where the program
+// looks for its service-mode marker: each test program works in the temporary
+// folder of its own Wine prefix, so that a marker one writes is not seen by
+// the programs of another running beside it.
+inline const bool g_bOwnCurrentDirectory = ::SetCurrentDirectoryA(TempPath("").c_str()) != FALSE;
+
 // For a look by hand: with VELK_SHOT_DIR set, the window as it shows on the
 // screen (NULL: the whole screen) goes to <name>-<language>.bmp there.
 inline void SaveShot(HWND hWnd, const std::string& strName)

@@ -686,7 +686,28 @@ TEST_F(SharedTesterTest, InfoBarStandsStillWhileTheWiringTestSheetIsOpen)
     }
     EXPECT_EQ(WindowText(hZustand), BusStateText(2));
     EXPECT_FALSE(::IsWindowEnabled(hBar));
-    EXPECT_EQ(LedColour(hLed), 'y') << velk.OtherWindowsText();
+    // The LED is read from the screen: the sheet's windows (with the service
+    // mode on, its debug window too) are moved off it first.
+    auto ueberLed = [&](HWND h) {
+        RECT rcLed = WindowRect(hLed), rc = WindowRect(h), rcBoth;
+        return ::IntersectRect(&rcBoth, &rcLed, &rc) != FALSE;
+    };
+    for (HWND h : velk.Visible())
+        if (h != velk.m_hMain && ueberLed(h))
+            ::SetWindowPos(h, NULL, WindowRect(hInfo).right + 20, WindowRect(h).top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ueberLed(h))
+                    return false;
+            return true;
+        },
+        5000))
+        << velk.OtherWindowsText();
+    // (Uncovered, the LED paints again.)
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return LedColour(hLed) == 'y'; }, 5000))
+        << LedColour(hLed) << "; " << velk.OtherWindowsText();
 
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
