@@ -216,9 +216,18 @@ void CStaticPlus::OnPaint()
     CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     UINT nFormat = GetDrawTextFormat();
     BOOL bEnabled = IsWindowEnabled();
+    // The dark looks answer a light text colour for labels; the system's button text would be dark on dark.
+    CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+    COLORREF clrText = pPM != nullptr ? pPM->GetControlTextColor(&dc, bEnabled != FALSE, false, false, false, this)
+                                      : (COLORREF)-1;
     CUxThemeDLL& theme = g_UxTheme;
-    HTHEME hTheme = theme.IsVisualStyles() ? theme.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
-    if (hTheme != NULL) {
+    HTHEME hTheme = clrText == (COLORREF)-1 && theme.IsVisualStyles() ? theme.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
+    if (clrText != (COLORREF)-1) {
+        int nOldMode = dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(clrText);
+        dc.DrawText(m_strText, &rc, nFormat);
+        dc.SetBkMode(nOldMode);
+    } else if (hTheme != NULL) {
         theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_PUSHBUTTON, bEnabled ? PBS_NORMAL : PBS_DISABLED, m_strText,
                             nFormat, &rc);
         theme.CloseThemeData(hTheme);

@@ -717,6 +717,17 @@ void CExtWSBackground::ReleasePaintedBackgroundBrush(HWND hWnd)
         }
 }
 
+void CExtWSBackground::SetControlTextColor(HDC hDC, HWND hWndCtrl)
+{
+    CExtPaintManager* pPM = CurrentPaintManager();
+    if (pPM == NULL)
+        return;
+    COLORREF clr = pPM->GetControlTextColor(CDC::FromHandle(hDC), ::IsWindowEnabled(hWndCtrl) != FALSE, false, false,
+                                            false, CWnd::FromHandle(hWndCtrl));
+    if (clr != (COLORREF)-1)
+        ::SetTextColor(hDC, clr);
+}
+
 LRESULT CExtWSBackground::OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault,
                                      COLORREF clrBackground)
 {
@@ -725,6 +736,9 @@ LRESULT CExtWSBackground::OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWn
         const bool bButton = bControl && IsClassName(hWndCtrl, _T("Button"));
         if (bControl && !bButton && !IsClassName(hWndCtrl, _T("Static")))
             return lDefault;
+        // Texts the system draws would keep the window text colour, dark on the dark looks' backgrounds.
+        if (bControl)
+            SetControlTextColor(hDC, hWndCtrl);
         const bool bChild = (::GetWindowLong(pWnd->GetSafeHwnd(), GWL_STYLE) & WS_CHILD) != 0;
         if (!bButton && bChild && IsThemed(pWnd)) {
             ::SetBkMode(hDC, TRANSPARENT);

@@ -45,6 +45,8 @@ public:
     static bool OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult, COLORREF clrBackground);
     static LRESULT OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault,
                               COLORREF clrBackground);
+    // The theme's text colour for a control the system draws; the DC's own when the theme has none.
+    static void SetControlTextColor(HDC hDC, HWND hWndCtrl);
     // A pattern brush of the background the window paints, its own colour or the theme's (client
     // coordinates), kept until its next paint; NULL when neither paints it.
     static HBRUSH GetPaintedBackgroundBrush(CWnd* pWnd, COLORREF clrBackground);

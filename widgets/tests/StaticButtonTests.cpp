@@ -3,6 +3,9 @@
 #include "WidgetTestRes.h"
 #include "WidgetTestUtil.h"
 #include "platform/afx/testing/DibCanvas.h"
+#include "platform/afx/testing/TextContrast.h"
+#include "toolkit/windows/ExtNcFrame.h"
+#include "toolkit/windows/ExtResizable.h"
 #include "widgets/ButtonTheme.h"
 #include "widgets/FolderBrowser.h"
 #include "widgets/GroupLine.h"
@@ -14,6 +17,7 @@
 #include <algorithm>
 
 #include <functional>
+#include <memory>
 #include <shlobj.h>
 
 namespace {
@@ -619,4 +623,114 @@ TEST(FolderBrowser, ConfirmTakesFolderAndTypeCancelChangesNothing)
     CFolderBrowser::g_pExportTypes = NULL;
     ::SetCursorPos(2, 2);
     ::CoUninitialize();
+}
+
+namespace {
+
+class CLabelDialog : public CExtNCW<CExtResizableDialog>
+{
+public:
+    CLabelDialog() : CExtNCW<CExtResizableDialog>(IDD_LABELS, (CWnd*)NULL) {}
+    CStaticPlus m_wndPlus;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CExtNCW<CExtResizableDialog>::DoDataExchange(pDX);
+        DDX_Control(pDX, IDC_LABELS_PLUS, m_wndPlus);
+    }
+};
+
+bool SamePixels(const afxtest::DibCanvas& a, const afxtest::DibCanvas& b)
+{
+    for (int y = 0; y < a.cy; ++y)
+        for (int x = 0; x < a.cx; ++x)
+            if (a.At(x, y) != b.At(x, y))
+                return false;
+    return true;
+}
+
+// The window's pixels of the rectangle once they differ from before.
+bool CaptureChanged(CWnd& wnd, const RECT& rc, const afxtest::DibCanvas& before, afxtest::DibCanvas& shot)
+{
+    return afxtest::PumpUntil([&] {
+        afxtest::CaptureClient(wnd, rc, shot);
+        return !SamePixels(shot, before);
+    });
+}
+
+} // namespace
+
+// A resizable dialog's labels, one the system draws and one the program's
+// static draws, stand out from the dialog's background in every Office look:
+// light text in the dark looks, dark text in the light ones.
+TEST(StaticPlus, DialogLabelsAreReadableInEveryOfficeLook)
+{
+    struct Look
+    {
+        CRuntimeClass* pClass;
+        bool bLightText;
+        double dMinRatio;
+    };
+    // Office 2010 Black's own label colour 0xDCDCDC over its grey dialog gradient (0x929292 at the top)
+    // reaches 2.27 only; no text colour reaches 4.5 over the whole of that gradient.
+    const double dReadable = 4.5, dBlack2010 = 2.2;
+    // Dark and light looks take turns, so that each switch changes what the screen shows.
+    const Look looks[] = {
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Obsidian), true, dReadable},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), false, dReadable},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Obsidian), true, dReadable},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Silver), false, dReadable},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_Black), true, dReadable},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), false, dReadable},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), true, dBlack2010},
+    };
+    CLabelDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_LABELS, NULL));
+    dlg.SetWindowPos(&CWnd::wndTopMost, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    dlg.UpdateWindow();
+    CWnd* pPlain = dlg.GetDlgItem(IDC_LABELS_PLAIN);
+    ASSERT_TRUE(pPlain != NULL);
+    CWnd* labels[] = {pPlain, &dlg.m_wndPlus};
+    CRect rcLabels[2];
+    std::vector<std::unique_ptr<afxtest::DibCanvas>> shots;
+    for (int i = 0; i < 2; ++i) {
+        labels[i]->GetWindowRect(&rcLabels[i]);
+        dlg.ScreenToClient(&rcLabels[i]);
+        shots.push_back(std::make_unique<afxtest::DibCanvas>(rcLabels[i].Width(), rcLabels[i].Height()));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !dlg.GetUpdateRect(NULL) && !labels[i]->GetUpdateRect(NULL); }));
+        afxtest::CaptureClient(dlg, rcLabels[i], *shots[i]);
+    }
+    for (const Look& look : looks) {
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(look.pClass));
+        dlg.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        for (int i = 0; i < 2; ++i) {
+            const CRect& rc = rcLabels[i];
+            const char* pWhich = i == 0 ? "system-drawn label" : "program's label";
+            afxtest::DibCanvas shotText(rc.Width(), rc.Height()), shotBack(rc.Width(), rc.Height());
+            ASSERT_TRUE(CaptureChanged(dlg, rc, *shots[i], shotText)) << look.pClass->m_lpszClassName << ": " << pWhich;
+            labels[i]->ShowWindow(SW_HIDE);
+            dlg.RedrawWindow(rc, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            ASSERT_TRUE(CaptureChanged(dlg, rc, shotText, shotBack)) << look.pClass->m_lpszClassName << ": " << pWhich;
+            labels[i]->ShowWindow(SW_SHOW);
+            labels[i]->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            ASSERT_TRUE(CaptureChanged(dlg, rc, shotBack, *shots[i]));
+            afxtest::TextContrast text = afxtest::TextContrastAgainst(shotText, shotBack);
+            EXPECT_GE(text.m_dRatio, look.dMinRatio) << look.pClass->m_lpszClassName << ": " << pWhich << " "
+                                          << afxtest::Hex(text.m_clrText) << " on " << afxtest::Hex(text.m_clrBack);
+            EXPECT_EQ(afxtest::RelativeLuminance(text.m_clrText) > afxtest::RelativeLuminance(text.m_clrBack),
+                      look.bLightText)
+                << look.pClass->m_lpszClassName << ": " << pWhich;
+        }
+        const char* pDir = getenv("VELK_SHOT_DIR");
+        if (pDir != NULL && *pDir != 0) {
+            std::string path = std::string(pDir) + "/labels_" + look.pClass->m_lpszClassName + "_"
+                               + (getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx") + ".bmp";
+            CRect rc;
+            dlg.GetWindowRect(&rc);
+            EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    dlg.DestroyWindow();
 }

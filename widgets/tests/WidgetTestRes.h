@@ -19,3 +19,6 @@
 #define IDC_PAGE_TEXT 942
 // Twelve 13 x 13 check box images, image n filled with SkinCheckColor(n), its top-left pixel magenta.
 #define IDB_SKIN_CHECK 950
+#define IDD_LABELS 960
+#define IDC_LABELS_PLAIN 961
+#define IDC_LABELS_PLUS 962

@@ -21,6 +21,7 @@
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/DibCanvas.h"
 #include "platform/afx/testing/DisplayRunLock.h"
+#include "platform/afx/testing/TextContrast.h"
 #include "ToolBarsTestRes.h"
 
 #include <algorithm>
@@ -365,66 +366,9 @@ TEST(ThemeFrame, GoldenImages)
     }
 }
 
-namespace {
-
-double RelativeLuminance(COLORREF clr)
-{
-    auto channel = [](int v) {
-        double c = v / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(GetRValue(clr)) + 0.7152 * channel(GetGValue(clr)) + 0.0722 * channel(GetBValue(clr));
-}
-
-double ContrastRatio(COLORREF a, COLORREF b)
-{
-    double la = RelativeLuminance(a), lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-struct TextContrast
-{
-    double m_dRatio = 1.0;
-    COLORREF m_clrText = 0, m_clrBack = 0;
-};
-
-// The text in a window's client rectangle as the screen shows it: in each
-// row of the middle half (where the glyphs are, away from the skin's edges)
-// the most frequent colour is the background, and the pixel that stands out
-// most from it is the text.
-TextContrast TextContrastIn(CWnd& wnd, const RECT& rcClient)
-{
-    CRect rc(rcClient);
-    wnd.ClientToScreen(&rc);
-    afxtest::DibCanvas c(rc.Width(), rc.Height());
-    HDC hScreen = ::GetDC(NULL);
-    ::BitBlt(c.hDC, 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
-    ::ReleaseDC(NULL, hScreen);
-    TextContrast best;
-    for (int y = c.cy / 4; y < c.cy - c.cy / 4; ++y) {
-        std::map<COLORREF, int> counts;
-        for (int x = 0; x < c.cx; ++x)
-            ++counts[c.At(x, y)];
-        COLORREF clrBack = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                               return a.second < b.second;
-                           })->first;
-        for (int x = 0; x < c.cx; ++x) {
-            double d = ContrastRatio(c.At(x, y), clrBack);
-            if (d > best.m_dRatio)
-                best = TextContrast{d, c.At(x, y), clrBack};
-        }
-    }
-    return best;
-}
-
-std::string Hex(COLORREF clr)
-{
-    char sz[16];
-    snprintf(sz, sizeof(sz), "#%02X%02X%02X", GetRValue(clr), GetGValue(clr), GetBValue(clr));
-    return sz;
-}
-
-} // namespace
+using afxtest::Hex;
+using afxtest::TextContrast;
+using afxtest::TextContrastIn;
 
 // Menu bar items and status bar texts stand out from their backgrounds in the
 // dark looks (light text) as in the light ones (dark text): the contrast of
