@@ -148,7 +148,9 @@ void CEditMasked::SetMask(LPCTSTR pszMaske)
             pDaten->m_cZeichen = m_cPrompt;
         m_Maske.AddTail(pDaten);
     }
-    if (m_hWnd != NULL && !m_Maske.IsEmpty())
+    // Without positions the shown text is empty, so a mask taken away
+    // leaves none of its literals behind.
+    if (m_hWnd != NULL)
         Zeige(0);
 }
 
@@ -320,10 +322,9 @@ int CEditMasked::FuegeEin(int p, char c)
             strNeu += pDaten->m_cZeichen;
         i++;
     }
-    if (c != m_cPrompt && !pZiel->Passt(c))
-        return -1;
-    Verteile(strNeu, TRUE);
-    if (pZiel->m_cZeichen != (c == m_cPrompt ? c : pZiel->Wandle(c))) {
+    // Refused when the character, or one it pushes on, fits no position:
+    // a typed character never drops one entered before.
+    if (!Verteile(strNeu, TRUE)) {
         Verteile(strAlt, TRUE);
         return -1;
     }
@@ -487,6 +488,8 @@ LRESULT CEditMasked::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             char c = (char)wParam;
             if ((BYTE)c < 0x20 && c != VK_BACK)
                 break;
+            // Ctrl+Backspace (0x7F) is refused like any character that fits
+            // no position: the plain edit would put it into the masked text.
             // The case styles apply to the typed character, as in a plain edit.
             char sz[2] = {c, 0};
             if (GetStyle() & ES_UPPERCASE)

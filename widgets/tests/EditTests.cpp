@@ -384,6 +384,67 @@ TEST(MaskedEdit, MaskLanguage)
     }
 }
 
+namespace {
+
+// Counts the refusals instead of beeping.
+struct CountingMaskedEdit : CEditMasked
+{
+    using CEditMasked::CEditMasked;
+    int nRefused = 0;
+    void OnInvalidChar() override { nRefused++; }
+};
+
+} // namespace
+
+// Inserting moves the later input on; when a character moved on fits no
+// position of its class any more, the typed character is refused and the
+// text stays as it was.
+TEST(MaskedEdit, InsertThatPushesACharacterOutOfItsClassIsRefused)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen());
+    const struct
+    {
+        const char* mask;
+        const char* input;
+        int caret;
+        char typed;
+        const char* shown;
+        int refused;
+    } faelle[] = {
+        {"#?", "1a", 0, '2', "1a", 1},    // the '1' would land on the letter position
+        {"#?#", "1a", 2, '2', "1a2", 0},  // nothing moves: taken
+        {"##?", "1", 0, '3', "31_", 0},   // only a prompt falls off the end
+        {"A?", "1a", 0, 'b', "1a", 1},    // the '1' moves to a letter position
+    };
+    for (const auto& f : faelle) {
+        CountingMaskedEdit edit(f.mask);
+        edit.SetPromptChar('_', FALSE);
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 507));
+        edit.SetInputText(f.input, 0, TRUE);
+        edit.SetFocus();
+        edit.SetSel(f.caret, f.caret);
+        edit.SendMessage(WM_CHAR, (BYTE)f.typed, 1);
+        EXPECT_STREQ(Text(edit), f.shown) << f.mask << " " << f.typed;
+        EXPECT_EQ(edit.nRefused, f.refused) << f.mask << " " << f.typed;
+        edit.DestroyWindow();
+    }
+}
+
+// A mask taken away leaves an empty plain edit, not the old literals.
+TEST_F(MaskedFixture, MaskTakenAwayLeavesAnEmptyPlainEdit)
+{
+    edit.SetInputText("12", 0, TRUE);
+    ASSERT_STREQ(Text(edit), "12:__");
+    edit.SetMask(NULL);
+    EXPECT_STREQ(Text(edit), "");
+    Zeichen('x');
+    Zeichen(':');
+    EXPECT_STREQ(Text(edit), "x:");
+    edit.SetMask("##");
+    EXPECT_STREQ(Text(edit), "__");
+}
+
 TEST_F(MaskedFixture, ParentRefusingTheInputKeepsTheFocus)
 {
     CEdit other;
