@@ -98,6 +98,9 @@ BOOL CVELKModell::PostCanRecord(UINT msg, WPARAM wParam, LPARAM lParam, void* pC
 
 DWORD CVELKModell::Initialize(HWND hMainWnd)
 {
+    // The selection dialog is a window of the application, made by the host
+    // when it is first shown; which tester to open is decided by m_Select
+    // without it, so there is no hidden dialog to create here.
     m_hMainWnd = hMainWnd;
     ShowStatus("%s", (LPCSTR)CStringEx(IDS_KEIN_GERAET));
     return Create(USBIO_IID_VELK, hMainWnd, TRUE);
@@ -107,9 +110,9 @@ void CVELKModell::ShowSelectAction(DEVICESELECT_ACTION action)
 {
     if (action == DEVICESELECT_SHOW) {
         PostToMainWnd(WM_USER_CLOSEABOUTDL, 0, 0);
-        m_pHost->ShowDeviceSelectDlg();
+        ShowDeviceSelectDlg();
     } else if (action == DEVICESELECT_CLOSE) {
-        m_pHost->HideDeviceSelectDlg();
+        HideDeviceSelectDlg();
     }
 }
 

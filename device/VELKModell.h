@@ -89,6 +89,11 @@ public:
     BOOL OpenDevice(const USB_DEVICE_INFO& info);
     void CloseDevice();
 
+    // The tester-selection dialog: shown when there are several testers to
+    // choose from, hidden before a theme switch.
+    void ShowDeviceSelectDlg() { m_pHost->ShowDeviceSelectDlg(); }
+    void HideDeviceSelectDlg() { m_pHost->HideDeviceSelectDlg(); }
+
     void OnDeviceConnected(USB_DEVICE_INFO* pInfo) override;
     void OnDeviceRemoved(USB_DEVICE_INFO* pInfo) override;
     LRESULT WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -722,8 +722,8 @@ LRESULT CMainFrame::OnCloseAboutDlg(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnThemeSwitchBeforeChanging(WPARAM, LPARAM)
 {
-    if (CVELKAppHost* pHost = VELKGetApp()->GetHost())
-        pHost->HideDeviceSelectDlg();
+    if (g_pVELKModell != NULL)
+        g_pVELKModell->HideDeviceSelectDlg();
     return 0;
 }
 
@@ -804,8 +804,8 @@ void CMainFrame::OnUpdateBarToggle(CCmdUI* pCmdUI)
 
 void CMainFrame::OnSelectTester()
 {
-    if (g_pVELKModell != NULL && VELKGetApp()->GetHost() != NULL)
-        VELKGetApp()->GetHost()->ShowDeviceSelectDlg();
+    if (g_pVELKModell != NULL)
+        g_pVELKModell->ShowDeviceSelectDlg();
 }
 
 void CMainFrame::OnUpdateSelectTester(CCmdUI* pCmdUI)

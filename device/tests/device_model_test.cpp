@@ -877,6 +877,17 @@ TEST_F(ModelTest, TesterPickedWhileHeldIsOpenedOnceFreeWithoutTheUserWaiting)
 
 // Two testers: the rows with their in-use marks, choosing one, one held by
 // another program, unplugging the open one and another one.
+// The main frame shows and hides the selection dialog through the model.
+TEST_F(ModelTest, SelectionDialogShownAndHiddenThroughTheModel)
+{
+    model->ShowDeviceSelectDlg();
+    EXPECT_EQ(1, host.nShown);
+    EXPECT_EQ(0, host.nHidden);
+    model->HideDeviceSelectDlg();
+    EXPECT_EQ(1, host.nShown);
+    EXPECT_EQ(1, host.nHidden);
+}
+
 TEST_F(ModelTest, TwoTestersSelectionAndInUse)
 {
     TwoPluggedTesters testers;
