@@ -82,7 +82,7 @@ BOOL SendNotificationMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, con
                           CString& sLog, CZANSMTPConnection* pConnection, ZANCLOCKPROC pfnClock)
 {
     WSADATA wsaData;
-    const BOOL bWinsock = WSAStartup(MAKEWORD(2, 2), &wsaData) == 0;
+    const BOOL bWinsock = WSAStartup(MAKEWORD(1, 1), &wsaData) == 0;
 
     CZANSMTPMessage message;
     message.SetClock(pfnClock);

@@ -507,7 +507,10 @@ BOOL CVELKApp::SaveImageAsJpeg(Gdiplus::Image* pImage, LPCSTR pszPath)
     CLSID clsid;
     if (GetEncoderClsid(L"image/jpeg", &clsid) < 0)
         return FALSE;
-    // Transparent parts become white.
+    // Transparent parts become white. The white and the picture go into a
+    // copy: the caller's image (the branding library's splash picture) stays
+    // as it is, and an image of indexed colours, on which no graphics can
+    // draw, is flattened all the same.
     Gdiplus::Bitmap flat(pImage->GetWidth(), pImage->GetHeight(), PixelFormat32bppARGB);
     {
         Gdiplus::Graphics g(&flat);
@@ -582,7 +585,9 @@ BOOL WriteSplashPicture(LPCTSTR lpszPath, void*)
 } // namespace
 
 // A notification mail with one picture that pfnWrite makes; the body comes
-// from the main window's document.
+// from the main window's document. The mail library sends it (temporary
+// picture, message, SMTP dialogue, log text); a failure's text goes to the
+// debug window here.
 static BOOL SendPictureMail(CVELKApp* pApp, BOOL bTrigger, LPCTSTR lpszImageTitle, ZANWRITEIMAGEPROC pfnWrite,
                             CString& strLog)
 {

@@ -75,14 +75,11 @@ int MagentaAufSeite1(const std::string& strJob)
 TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
 {
     // The test's own copy of the program with the test branding library.
-    const std::string strOrdner = TempPath("velk_logo_programm");
-    ::CreateDirectoryA(strOrdner.c_str(), NULL);
-    const std::string strExe = strOrdner + "\\VELK.exe", strDLL = strOrdner + "\\VELKLogo.dll";
-    ASSERT_TRUE(::CopyFileA((BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe").c_str(), strExe.c_str(), FALSE));
-    ASSERT_TRUE(::CopyFileA((BuildDir() + "\\app\\shell\\VELKLogo.dll").c_str(), strDLL.c_str(), FALSE));
+    CProgramWithLogo programm("velk_logo_programm");
+    ASSERT_TRUE(programm.bCopied);
     {
         CVelkProcess velk;
-        velk.m_strExe = strExe;
+        velk.m_strExe = programm.strExe;
         ASSERT_TRUE(velk.Start("71301-00/12345"));
         // The logo control (0xFFFF) right of the tool bar shows the picture.
         HWND hLogo = CVelkProcess::FindChild(velk.m_hMain, 0xFFFF);
@@ -202,7 +199,4 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
         EXPECT_TRUE(velk.CloseAndWait());
         EXPECT_EQ(velk.ExitCode(), 0u);
     }
-    ::DeleteFileA(strDLL.c_str());
-    ::DeleteFileA(strExe.c_str());
-    ::RemoveDirectoryA(strOrdner.c_str());
 }

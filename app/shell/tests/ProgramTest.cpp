@@ -965,6 +965,39 @@ TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// A test mail (the branding library's splash picture) that no server takes
+// (nothing answers on the mail port): the page's log shows the error text
+// and the debug window's log the same text on a line of its own.
+TEST_F(ProgramTest, FailedTestMailShowsItsErrorOnThePageAndInTheDebugWindow)
+{
+    CProgramWithLogo programm("velk_mail_programm");
+    ASSERT_TRUE(programm.bCopied);
+    CVelkProcess velk;
+    velk.m_strExe = programm.strExe;
+    ASSERT_TRUE(velk.Start("1"));
+    HWND hDebug = ShowDebugWindowInFront(velk);
+    ASSERT_NE(hDebug, nullptr);
+    HWND hSheet = OpenOptions(velk);
+    ASSERT_NE(hSheet, nullptr);
+    HWND hPage = SelectPage(hSheet, 2);
+    ASSERT_NE(hPage, nullptr);
+    ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "127.0.0.1");
+    ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
+    std::string strLog;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !(strLog = PaneText(::GetDlgItem(hPage, 1214))).empty(); }, 30000));
+    std::string strDebug;
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return (strDebug = PaneText(::GetDlgItem(hDebug, 1023))).find(strLog + "\r\n") != std::string::npos; }))
+        << strLog << "\n" << strDebug;
+    // No message box: besides the main window only the sheet and the debug window show.
+    EXPECT_EQ(velk.OtherWindows(), 2);
+    SaveShot(hSheet, "test-mail-failed");
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 // A dark screen pixel: text or a mark, not a face or a greyed text.
 bool IsDark(DWORD c)
 {
