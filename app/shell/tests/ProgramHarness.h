@@ -96,28 +96,6 @@ inline std::string BuildDir()
     return s.substr(0, s.find_last_of("\\/")); // build
 }
 
-// A copy of the tested language's VELK.exe with the test branding library
-// beside it, in a temporary folder of its own (never next to the build's
-// program); removed with the object.
-struct CProgramWithLogo
-{
-    std::string strFolder, strExe, strDLL;
-    bool bCopied;
-    explicit CProgramWithLogo(const char* pszFolder)
-        : strFolder(TempPath(pszFolder)), strExe(strFolder + "\\VELK.exe"), strDLL(strFolder + "\\VELKLogo.dll")
-    {
-        ::CreateDirectoryA(strFolder.c_str(), NULL);
-        bCopied = ::CopyFileA((BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe").c_str(), strExe.c_str(), FALSE)
-                  && ::CopyFileA((BuildDir() + "\\app\\shell\\VELKLogo.dll").c_str(), strDLL.c_str(), FALSE);
-    }
-    ~CProgramWithLogo()
-    {
-        ::DeleteFileA(strDLL.c_str());
-        ::DeleteFileA(strExe.c_str());
-        ::RemoveDirectoryA(strFolder.c_str());
-    }
-};
-
 // CreateProcess that tries once more when Wine itself failed to create the
 // process (ERROR_INTERNAL_ERROR: none of the program's code ran). The second
 // try is printed and listed in the build's re-run log, as tools/test-run does
@@ -1147,6 +1125,34 @@ inline HWND OpenSheet(CVelkProcess& velk, UINT nCommand)
     });
     return hSheet;
 }
+
+// A copy of the tested language's VELK.exe with the test branding library
+// beside it, in a temporary folder of its own (never next to the build's
+// program); removed with the object.
+struct CProgramWithLogo
+{
+    std::string strFolder, strExe, strDLL;
+    bool bCopied;
+    explicit CProgramWithLogo(const char* pszFolder)
+        : strFolder(TempPath(pszFolder)), strExe(strFolder + "\\VELK.exe"), strDLL(strFolder + "\\VELKLogo.dll")
+    {
+        ::CreateDirectoryA(strFolder.c_str(), NULL);
+        bCopied = ::CopyFileA((BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe").c_str(), strExe.c_str(), FALSE)
+                  && ::CopyFileA((BuildDir() + "\\app\\shell\\VELKLogo.dll").c_str(), strDLL.c_str(), FALSE);
+    }
+    // Starts velk from this copy; false when the copy or the start failed.
+    bool Start(CVelkProcess& velk, const char* pszSerial)
+    {
+        velk.m_strExe = strExe;
+        return bCopied && velk.Start(pszSerial);
+    }
+    ~CProgramWithLogo()
+    {
+        ::DeleteFileA(strDLL.c_str());
+        ::DeleteFileA(strExe.c_str());
+        ::RemoveDirectoryA(strFolder.c_str());
+    }
+};
 
 // The program options.
 inline HWND OpenOptions(CVelkProcess& velk)

@@ -76,11 +76,9 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
 {
     // The test's own copy of the program with the test branding library.
     CProgramWithLogo programm("velk_logo_programm");
-    ASSERT_TRUE(programm.bCopied);
     {
         CVelkProcess velk;
-        velk.m_strExe = programm.strExe;
-        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        ASSERT_TRUE(programm.Start(velk, "71301-00/12345"));
         // The logo control (0xFFFF) right of the tool bar shows the picture.
         HWND hLogo = CVelkProcess::FindChild(velk.m_hMain, 0xFFFF);
         ASSERT_NE(hLogo, nullptr);

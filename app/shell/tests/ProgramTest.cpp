@@ -939,18 +939,27 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
     }
 }
 
+// Opens the options on the e-mail page and starts a test mail to the server,
+// without login and with an empty password; the page, NULL when it did not show.
+HWND SendTestMailTo(CVelkProcess& velk, const char* pszServer, HWND& hSheet)
+{
+    hSheet = OpenOptions(velk);
+    HWND hPage = hSheet != NULL ? SelectPage(hSheet, 2) : NULL;
+    if (hPage == NULL)
+        return NULL;
+    ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM)pszServer);
+    ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
+    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
+    return hPage;
+}
+
 TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("1"));
-    HWND hSheet = OpenOptions(velk);
-    ASSERT_NE(hSheet, nullptr);
-    HWND hPage = SelectPage(hSheet, 2);
-    ASSERT_NE(hPage, nullptr);
-    ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "testmail.example.test");
-    ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
-    ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
-    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
+    HWND hSheet = NULL;
+    ASSERT_NE(SendTestMailTo(velk, "testmail.example.test", hSheet), nullptr);
     // The values are written one after the other: the last one ends the storing.
     ASSERT_TRUE(afxtest::PumpUntil([&] {
         return GetOption("EMailNotification_SMTPServerHostname") == "testmail.example.test"
@@ -971,19 +980,13 @@ TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
 TEST_F(ProgramTest, FailedTestMailShowsItsErrorOnThePageAndInTheDebugWindow)
 {
     CProgramWithLogo programm("velk_mail_programm");
-    ASSERT_TRUE(programm.bCopied);
     CVelkProcess velk;
-    velk.m_strExe = programm.strExe;
-    ASSERT_TRUE(velk.Start("1"));
+    ASSERT_TRUE(programm.Start(velk, "1"));
     HWND hDebug = ShowDebugWindowInFront(velk);
     ASSERT_NE(hDebug, nullptr);
-    HWND hSheet = OpenOptions(velk);
-    ASSERT_NE(hSheet, nullptr);
-    HWND hPage = SelectPage(hSheet, 2);
+    HWND hSheet = NULL;
+    HWND hPage = SendTestMailTo(velk, "127.0.0.1", hSheet);
     ASSERT_NE(hPage, nullptr);
-    ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "127.0.0.1");
-    ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
-    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
     std::string strLog;
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !(strLog = PaneText(::GetDlgItem(hPage, 1214))).empty(); }, 30000));
     std::string strDebug;
