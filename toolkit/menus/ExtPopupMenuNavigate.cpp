@@ -928,7 +928,16 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
                     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
                         PostMessage(WM_EXT_START_TEAROFF);
                     return true;
-                default: return true; // the menu's own border
+                default: {
+                    // A press on the menu's own border or between its items closes this level.
+                    // The parent level takes the input: closing alone would leave the chain
+                    // without a menu that answers the next key or click.
+                    CExtPopupMenuWnd* pParent = m_pWndParentMenu;
+                    CloseMenuLevel(false);
+                    if (pParent != NULL && pParent->GetSafeHwnd() != NULL)
+                        pParent->SetAsInputMenu();
+                    return true;
+                }
             }
         }
         if (nHit == IDX_SCROLL_UP || nHit == IDX_SCROLL_DOWN)

@@ -497,6 +497,8 @@ public:
     virtual bool IsMenuCombinedWithExcludeArea(CObject* pHelper = NULL) override;
     virtual bool IsExpandMenuCombinable() override;
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
+                                        bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0) override;
     virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
     virtual bool PaintMenuItemSelection(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
     virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind);
@@ -563,6 +565,7 @@ public:
     virtual void InitTranslatedColors() override;
     virtual SIZE GetPushedOffset() override;
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
     virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
                                         bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void GetControlBarMargins(RECT& rc, CObject* p1 = NULL, LPARAM l1 = 0) const override;

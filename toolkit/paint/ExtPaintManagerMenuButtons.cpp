@@ -86,6 +86,18 @@ void PaintMenuExpandGlyph(CDC& dc, const RECT& rcBox, COLORREF clr)
             FillMenuSolid(dc, RECT{cx - 3 + i, cy + k * 4 + i, cx + 4 - i, cy + k * 4 + i + 1}, clr);
 }
 
+// ---- Base ----
+
+void CExtPaintManager::PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow,
+                                                  const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (::IsRectEmpty(&rc))
+        return;
+    PushButtonPaintData_t button = ScrollArrowButton(pHelper, lParam, rc, bSecondArrow, false, bHover || bPressed, true,
+                                                     false, GetFont(FONT_GLYPH));
+    PaintPushButton(dc, button);
+}
+
 // ---- XP family ----
 
 RECT CExtPaintManagerXP::PaintXpMenuExpandFace(CDC& dc, const RECT& rc, bool bPressed, bool bSelectEmpty,
@@ -179,10 +191,15 @@ void CExtPaintManagerOffice2003::PaintMenuExpandItem(CDC& dc, const RECT& rc, bo
     }
     if (::IsRectEmpty(&rc))
         return;
-    // An even width keeps the badge and the glyph on the same centre.
+    // An even width keeps the badge and the glyph on the same centre: the
+    // trailing edge moves in (the left one in a right-to-left menu).
     RECT r = rc;
-    if ((r.right - r.left) % 2 != 0)
-        r.right -= 1;
+    if ((r.right - r.left) % 2 != 0) {
+        if (ExtPaintIsRightToLeftMenu(pHelper))
+            r.left += 1;
+        else
+            r.right -= 1;
+    }
     RECT rcGlyph = PaintXpMenuExpandFace(dc, r, bPressed, bHover, pHelper, lParam);
     COLORREF clrDark = GetColor(3038, pHelper, lParam), clrLight = GetColor(3037, pHelper, lParam);
     int x0 = rcGlyph.left + ((rcGlyph.right - rcGlyph.left) - BADGE_SIZE) / 2;

@@ -443,24 +443,6 @@ void CExtPaintManager::PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPresse
     PaintMenuExpandGlyph(dc, r, GetColor(1018, pHelper, lParam));
 }
 
-void CExtPaintManager::PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow,
-                                                  const RECT& rc, CObject* pHelper, LPARAM lParam)
-{
-    RECT r = rc;
-    FillSolid(dc, r, GetColor(1000, pHelper, lParam));
-    if (bHover || bPressed)
-        dc.Draw3dRect(&r, GetColor(1009, pHelper, lParam), GetColor(1006, pHelper, lParam));
-    HFONT hGlyph = GetFont(FONT_GLYPH);
-    CScopedSelect font(dc, hGlyph);
-    int nOldMode = dc.SetBkMode(TRANSPARENT);
-    COLORREF clrOld = dc.SetTextColor(GetColor(1018, pHelper, lParam));
-    if (bHover || bPressed)
-        ::OffsetRect(&r, 1, 1);
-    ::DrawText(dc.GetSafeHdc(), bSecondArrow ? _T("t") : _T("u"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    dc.SetTextColor(clrOld);
-    dc.SetBkMode(nOldMode);
-}
-
 void CExtPaintManager::PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool, bool, CObject* pHelper, LPARAM lParam)
 {
     RECT r = rc;

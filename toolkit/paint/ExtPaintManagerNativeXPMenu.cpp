@@ -22,6 +22,15 @@ enum
     MP_SYSTEMRESTORE = 20
 };
 const int ARROW_AREA = 16;
+// The button part of the "TOOLBAR" class and its states.
+enum
+{
+    TP_BUTTON = 1,
+    TS_HOT = 2,
+    TS_PRESSED = 3,
+    TS_CHECKED = 5,
+    TS_HOTCHECKED = 6
+};
 
 // The leading part of a rectangle (the left, or the right when mirrored).
 RECT LeadingPart(const RECT& rc, int cx, bool bRTL)
@@ -271,6 +280,53 @@ bool CExtPaintManagerNativeXP::PaintMenuSeparator(HWND hWnd, CDC& dc, const RECT
     bOk = ux.DrawThemeBackground(hDC, MP_POPUPSEPARATOR, 0, rcLine, &rcLine) == S_OK && bOk;
     ux.CloseTheme(true);
     return bOk;
+}
+
+// The icon column of an item the classic way, its boxes from the "TOOLBAR"
+// class's button part; without visual styles the base look.
+void CExtPaintManagerNativeXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
+{
+    if (!IsThemed()) {
+        CExtPaintManager::PaintMenuItemIcon(dc, data);
+        return;
+    }
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    HWND hWnd = SourceWindow(data.Source);
+    if (IsEmptyRect(data.ItemRect) || hWnd == NULL || ux.OpenThemeData(hWnd, L"TOOLBAR") == NULL)
+        return;
+    HDC hDC = dc.GetSafeHdc();
+    const bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    const bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED), bSelected = data.Has(MenuItemPaintData_t::SELECTED);
+    const bool bChecked = data.Has(MenuItemPaintData_t::CHECKED), bRadio = data.Has(MenuItemPaintData_t::RADIO);
+    const bool bIndeterminate = data.Has(MenuItemPaintData_t::INDETERMINATE);
+    const COLORREF clrMark = ::GetSysColor(COLOR_BTNTEXT);
+    CExtCmdIcon* pIcon = data.GetIcon();
+    RECT box = CalcMenuItemIconBox(data, bRTL), frame = box;
+    ::InflateRect(&frame, 2, 2);
+    if (data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A) && data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B)) {
+        const RECT& ri = data.ItemRect;
+        const int h = ri.bottom - ri.top;
+        RECT rcSquare = {ri.left + 1, ri.top + 1, ri.left + h - 1, ri.bottom - 1};
+        if (bRTL)
+            ::SetRect(&rcSquare, ri.right - h - 1, ri.top + 1, ri.right - 1, ri.bottom - 1);
+        ux.DrawThemeBackground(hDC, TP_BUTTON, bSelected ? TS_HOTCHECKED : TS_CHECKED, rcSquare, &rcSquare);
+        PaintCheckMark(dc, rcSquare.left + (rcSquare.right - rcSquare.left) / 2 - 3,
+                       rcSquare.top + (rcSquare.bottom - rcSquare.top) / 2 - 3, clrMark);
+    }
+    if (bChecked || bRadio || bIndeterminate) {
+        int nState = bSelected ? TS_HOTCHECKED : (bIndeterminate ? TS_PRESSED : TS_CHECKED);
+        ux.DrawThemeBackground(hDC, TP_BUTTON, nState, frame, &frame);
+        if (pIcon == NULL)
+            PaintMenuItemMark(dc, box, bRadio, bIndeterminate, clrMark);
+    }
+    if (pIcon == NULL)
+        PaintSysCmdGlyph(dc, data.SysCmdId, box, bSelected, false, bEnabled);
+    else {
+        if (bSelected && bEnabled && !bChecked && !bRadio)
+            ux.DrawThemeBackground(hDC, TP_BUTTON, TS_HOT, frame, &frame);
+        pIcon->Paint(this, hDC, box.left, box.top, -1, -1, bEnabled ? 0 : 1, 255);
+    }
+    ux.CloseTheme(false);
 }
 
 // With visual styles the themed item first, else the classic item in the native look;

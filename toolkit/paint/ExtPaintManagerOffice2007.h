@@ -79,8 +79,6 @@ public:
     // Popup menus (ExtPaintManagerOffice2007Menu.cpp).
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
-    virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
-                                        bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0) override;
     virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override;

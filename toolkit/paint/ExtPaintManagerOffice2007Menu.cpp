@@ -176,38 +176,6 @@ bool CExtPaintManagerOffice2007_Impl::PaintMenuItemFull(CDC& dc, MenuItemPaintDa
     return CExtPaintManagerOffice2007Base::PaintMenuItemFull(dc, data);
 }
 
-void CExtPaintManagerOffice2007_Impl::PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth,
-                                                             bool bRarelyUsed, bool bBkgndPainted, CObject* pHelper,
-                                                             LPARAM lParam)
-{
-    if (IsHighContrast()) {
-        CExtPaintManagerOffice2007Base::PaintMenuItemSeparator(dc, rc, nIconAreaWidth, bRarelyUsed, bBkgndPainted,
-                                                               pHelper, lParam);
-        return;
-    }
-    bool bRTL = ExtPaintIsRightToLeftMenu(pHelper);
-    RECT rcIcon, rcRest;
-    SplitMenuRow(rc, nIconAreaWidth, bRTL, rcIcon, rcRest);
-    if (!bBkgndPainted)
-        PaintMenuRowBackground(dc, rcIcon, rcRest, bRarelyUsed, pHelper, lParam);
-    else
-        FillMenuSolid(dc, rcRest, GetColor(2001, pHelper, lParam));
-    MenuItemPaintData_t data;
-    data.Source = pHelper;
-    data.LParam = lParam;
-    if (bBkgndPainted)
-        data.Flags2 |= MenuItemPaintData_t::BKGND_PAINTED;
-    PaintMenuItemGutterLine(dc, data, rcIcon, rcRest);
-    RECT rcLine = rcRest;
-    if (bRTL)
-        rcLine.right -= 3;
-    else
-        rcLine.left += 3;
-    rcLine.top = rc.top + (rc.bottom - rc.top) / 2 - 1;
-    rcLine.bottom = rcLine.top + 1;
-    FillMenuSolid(dc, rcLine, GetColor(2002, pHelper, lParam));
-}
-
 RECT CExtPaintManagerOffice2007_Impl::GetPopupMenuBorders(RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (IsHighContrast() || !IsSkinTrackedMenu(pHelper))

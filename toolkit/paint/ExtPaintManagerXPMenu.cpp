@@ -184,6 +184,34 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     return true;
 }
 
+// The separator row on the icon column and the rest of the row: a line from
+// just past the column to the trailing edge.
+void CExtPaintManagerXP::PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
+                                                bool bBkgndPainted, CObject* pHelper, LPARAM lParam)
+{
+    bool bRTL = ExtPaintIsRightToLeftMenu(pHelper);
+    RECT rcIcon, rcRest;
+    SplitMenuRow(rc, nIconAreaWidth, bRTL, rcIcon, rcRest);
+    if (!bBkgndPainted)
+        PaintMenuRowBackground(dc, rcIcon, rcRest, bRarelyUsed, pHelper, lParam);
+    else
+        FillMenuSolid(dc, rcRest, GetColor(2001, pHelper, lParam));
+    MenuItemPaintData_t data;
+    data.Source = pHelper;
+    data.LParam = lParam;
+    if (bBkgndPainted)
+        data.Flags2 |= MenuItemPaintData_t::BKGND_PAINTED;
+    PaintMenuItemGutterLine(dc, data, rcIcon, rcRest);
+    RECT rcLine = rcRest;
+    if (bRTL)
+        rcLine.right -= 3;
+    else
+        rcLine.left += 3;
+    rcLine.top = rc.top + (rc.bottom - rc.top) / 2 - 1;
+    rcLine.bottom = rcLine.top + 1;
+    FillMenuSolid(dc, rcLine, GetColor(2002, pHelper, lParam));
+}
+
 // The box of a check box across the item's height, at the leading edge.
 static RECT MenuCheckBoxRect(const CExtPaintManager::MenuItemPaintData_t& data, bool bRTL)
 {

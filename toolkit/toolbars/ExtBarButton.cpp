@@ -582,7 +582,8 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
             nAlong = max(nTextAlong, nIconAlong);
             nAcross = nTextAcross + nIconAcross;
         } else {
-            // Icon and text both centred (an icon alone): the larger counts.
+            // Icon and text both centred (an icon alone): the larger counts. Taken as
+            // nothing, a large icon would be cut to the size the bar passed in.
             nAlong = max(nTextAlong, nIconAlong);
             nAcross = max(nTextAcross, nIconAcross);
         }
@@ -682,6 +683,7 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
         data.multiLine = true;
     data.checked = (GetStyle() & TBBS_CHECKED) != 0;
     data.backgroundColor = GetPaintColor(dc);
+    // The record has no hot flag for the drop-down part: its pushed flag alone follows the part.
     if (IsSeparatedDropDown()) {
         data.splitDropDown = true;
         data.dropDownPushed = (m_nFlagsB & FB_ON_DD) != 0 && bPushed;
@@ -689,11 +691,13 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
     if (CExtToolControlBar::g_bMenuTracking && m_pBar != NULL && m_pBar->GetMenuTrackingButton() >= 0
         && m_pBar->GetButton(m_pBar->GetMenuTrackingButton()) == this) {
         CExtPopupMenuWnd* pTop = g_PopupMenuSite.GetTopMenu();
+        // The look of a button whose menu is open: no face of its own.
         if (pTop != NULL && pTop->GetSafeHwnd() != NULL && pTop->IsWindowVisible()) {
             data.hover = false;
             data.pushed = false;
             data.checked = false;
             data.dropDownPushed = false;
+            data.transparentBackground = true;
         }
     }
     pPM->PaintPushButton(dc, data);

@@ -451,6 +451,9 @@ void CExtToolControlBar::RepositionCtrls()
         m_arrButtons[i]->RepositionCtrl();
 }
 
+// No button of this system moves a window through the batch (OnDeferCtrlPos does
+// nothing): the hosted controls are placed directly, and no paint messages wait to
+// be pumped after an empty batch.
 bool CExtToolControlBar::DeferCtrlPositions(HDWP* pHDWP)
 {
     RepositionCtrls();

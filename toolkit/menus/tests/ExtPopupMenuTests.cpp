@@ -1068,6 +1068,57 @@ TEST_F(PopupMenu, ClickOnDisabledItemKeepsTheMenuClickOutsideCancels)
     EXPECT_EQ(0u, m_wnd.LastCommand());
 }
 
+// A real left click on a menu's own border closes that menu's level only: a
+// top menu ends the tracking, a sub-menu closes and its parent stays open.
+// Nothing is chosen.
+TEST_F(PopupMenu, APressOnTheMenusOwnBorderClosesItsLevel)
+{
+    for (bool bSub : {false, true}) {
+        SCOPED_TRACE(bSub ? "sub-menu" : "top menu");
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+        ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+        CExtPopupMenuWnd* pTarget = p;
+        if (bSub) {
+            Key(VK_DOWN);
+            Key(VK_DOWN);
+            Key(VK_RIGHT);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible(); },
+                                           5000));
+            WaitUntilOpened();
+            pTarget = pSub;
+        }
+        // The right border beside the first item: inside the window, on no item.
+        RECT rcItem, rcClient;
+        pTarget->GetItemRect(0, rcItem, true);
+        pTarget->GetClientRect(&rcClient);
+        POINT pt = {rcClient.right - pTarget->GetMenuBorders().right / 2 - 1, (rcItem.top + rcItem.bottom) / 2};
+        ASSERT_EQ(-1, pTarget->HitTest(pt));
+        pTarget->ClientToScreen(&pt);
+        ASSERT_EQ(pTarget->GetSafeHwnd(), ::WindowFromPoint(pt));
+        realinput::NoDoubleClick();
+        ASSERT_TRUE(realinput::MoveAbsolute(pt));
+        realinput::Button(MOUSEEVENTF_LEFTDOWN);
+        const bool bClosed = afxtest::PumpUntil(
+            [&] { return pTarget->GetSafeHwnd() == NULL || !pTarget->IsWindowVisible(); }, 5000);
+        realinput::Button(MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(bClosed);
+        afxtest::PumpFor(40);
+        EXPECT_EQ(bSub, CExtPopupMenuWnd::IsMenuTracking());
+        if (bSub) {
+            // The top menu takes the keys again.
+            EXPECT_TRUE(p->GetSafeHwnd() != NULL && p->IsWindowVisible());
+            EXPECT_EQ(p, g_PopupMenuSite.GetInputMenu());
+            Key(VK_DOWN);
+            EXPECT_EQ(4, p->GetCurIndex());
+        }
+        EXPECT_EQ(0u, m_wnd.LastCommand());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+        ParkPointer();
+    }
+}
+
 TEST_F(PopupMenu, PlacementKeepsMenusInsideTheWorkArea)
 {
     MonitorInfo_t mon;

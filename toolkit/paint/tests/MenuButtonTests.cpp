@@ -289,6 +289,63 @@ TEST(MenuButtons, ScrollArrowButtonsOfferTheHooksTheirThemeAsks)
     }
 }
 
+// The base theme's scroll arrow is a flat push button of the glyph font's
+// arrow, with a border, centred; never hovered, pushed when hovered or pressed.
+TEST(MenuButtons, BaseScrollArrowIsAPushButtonOfTheGlyphFontsArrow)
+{
+    class CButtonNotingTheme : public CExtPaintManager
+    {
+    public:
+        std::vector<std::string> calls;
+        HFONT hFont = NULL;
+        void PaintPushButton(CDC&, PushButtonPaintData_t& b) override
+        {
+            char buf[96];
+            snprintf(buf, sizeof(buf), "button '%s'%s%s%s%s%s%s align %d", (const char*)CStringA(b.text),
+                     b.hover ? " hover" : "", b.pushed ? " pushed" : "", b.enabled ? " enabled" : "",
+                     b.drawBorder ? " border" : "", b.transparentBackground ? " transparent" : "",
+                     b.flat ? " flat" : "", b.textAlign);
+            calls.push_back(buf);
+            hFont = b.font;
+        }
+    };
+    struct Case
+    {
+        bool hover, pressed, second;
+        const char* call;
+    };
+    const Case cases[] = {
+        {false, false, false, "button 'u' enabled border flat align 9"},
+        {true, false, true, "button 't' pushed enabled border flat align 9"},
+        {false, true, false, "button 'u' pushed enabled border flat align 9"},
+    };
+    for (const Case& cs : cases) {
+        ScopedTheme<CButtonNotingTheme> pm;
+        CTestCanvas c(60, 20);
+        pm->PaintMenuScrollArrowButton(c.dc(), cs.hover, cs.pressed, cs.second, RECT{2, 2, 58, 18}, NULL);
+        EXPECT_EQ(pm->calls, std::vector<std::string>{cs.call}) << cs.hover << cs.pressed;
+        EXPECT_TRUE(pm->hFont != NULL && pm->hFont == pm->GetFont(CExtPaintManager::FONT_GLYPH));
+    }
+}
+
+// In a right-to-left menu the Office 2003 expand item of odd width loses its
+// pixel at the trailing edge, the left one.
+TEST(MenuButtons, Office2003ExpandItemOfOddWidthLosesItsTrailingPixelRightToLeft)
+{
+    for (bool bRTL : {false, true}) {
+        CFakeMenuWnd menu;
+        menu.rtl = bRTL;
+        ScopedTheme<CNotingTheme<CExtPaintManagerOffice2003>> theme;
+        CTestCanvas c(120, 24);
+        theme->PaintMenuExpandItem(c.dc(), RECT{4, 2, 105, 22}, false, false, &menu);
+        const int xGone = bRTL ? 4 : 104, xKept = bRTL ? 104 : 4;
+        for (int y = 2; y < 22; ++y) {
+            EXPECT_EQ(c.At(xGone, y), RGB(1, 2, 3)) << bRTL << " " << y;
+            EXPECT_EQ(c.At(xKept, y), ITEM_FILL) << bRTL << " " << y;
+        }
+    }
+}
+
 // The XP tear-off strip: its fill less the bottom row, the frame when hot and
 // a 33-pixel grip of lines every 2 pixels, in the button text colour when hot
 // and the button shadow colour otherwise.

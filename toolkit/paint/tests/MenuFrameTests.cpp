@@ -259,3 +259,36 @@ TEST(MenuFrame, NativeClassicItemUnderStylesLeavesTheRowToTheMenu)
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
+
+// The separator row of the XP family and the Office 2007/2010 looks: the icon
+// column in its colour (Office 2003: its gradient), the rest of the row in
+// colour 2001 and a one-pixel line in colour 2002 from 3 pixels past the
+// column to the trailing edge, at the row's middle less one.
+TEST(MenuFrame, XpFamilySeparatorRowKeepsTheIconColumn)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme, false);
+    CRuntimeClass* const classes[] = {RUNTIME_CLASS(CExtPaintManagerXP), RUNTIME_CLASS(CExtPaintManagerOffice2003),
+                                      RUNTIME_CLASS(CExtPaintManagerStudio2005)};
+    for (CRuntimeClass* pClass : classes) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManager* pm = Installed(pClass);
+        CTestCanvas c(120, 9);
+        CBandMenu menu;
+        pm->PaintMenuItemSeparator(c.dc(), RECT{0, 0, 120, 9}, 24, false, false, &menu);
+        const COLORREF clrRest = pm->GetColor(2001), clrLine = pm->GetColor(2002);
+        ASSERT_NE(clrRest, clrLine);
+        // Line at y 3 from x 27 on; the rest of the row above and below it.
+        EXPECT_EQ(c.At(27, 3), clrLine);
+        EXPECT_EQ(c.At(119, 3), clrLine);
+        EXPECT_EQ(c.At(26, 3), clrRest);
+        EXPECT_EQ(c.At(60, 2), clrRest);
+        EXPECT_EQ(c.At(60, 4), clrRest);
+        // The icon column is not the rest of the row and has no line.
+        EXPECT_NE(c.At(10, 3), clrLine);
+        EXPECT_NE(c.At(10, 3), clrRest);
+        if (pClass == RUNTIME_CLASS(CExtPaintManagerXP)) {
+            EXPECT_EQ(c.At(10, 3), pm->GetColor(1000));
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}

@@ -31,6 +31,11 @@ std::vector<std::string> Calls()
     return v;
 }
 
+HTHEME WINAPI FailingOpen(HWND, LPCWSTR)
+{
+    return NULL;
+}
+
 CExtPaintManager::MenuItemPaintData_t Item(CObject* pSource, const RECT& rc, int nIconColumn)
 {
     CExtPaintManager::MenuItemPaintData_t d(pSource, rc, rc, nIconColumn, _T("&Open"), _T("Ctrl+O"), NULL, false, false,
@@ -317,6 +322,76 @@ TEST(NativeMenu, CheckAreaLayout)
     ASSERT_TRUE(pm->PaintMenuItemCheckArea(c.dc(), d));
     EXPECT_TRUE(g_openedClasses.back() == L"MENU");
     EXPECT_EQ(g_calls.size(), 2u);
+}
+
+// The native look's icon column painted the classic way (when the "MENU"
+// class is not at hand): its boxes are button parts of the "TOOLBAR" class,
+// hot-checked when selected, pressed when indeterminate, checked otherwise,
+// hot behind the icon of a selected item; the marks in the button text colour.
+TEST(NativeMenu, ItemIconBoxesAreToolBarButtonParts)
+{
+    MenuWindow w;
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    CTestCanvas c(120, 22);
+    const RECT rc = {0, 0, 120, 22};
+    typedef CExtPaintManager::MenuItemPaintData_t D;
+    CExtCmdIcon icon;
+    icon.AssignFromHICON(CExtPaintManager::CreateColorIcon(RGB(10, 200, 30)), false);
+    struct Case
+    {
+        const char* name;
+        bool rtl, withIcon;
+        int column;
+        BYTE flagsOn, flagsOff, flags2;
+        std::vector<std::string> calls;
+    };
+    const BYTE A = D::ICON_LAYOUT_A, B = D::ICON_LAYOUT_B;
+    const Case cases[] = {
+        {"plain", false, false, 24, 0, 0, 0, {}},
+        {"checked", false, false, 24, D::CHECKED, 0, 0, {"1/5 (2,1,22,21)"}},
+        {"checked and selected", false, false, 24, D::CHECKED | D::SELECTED, 0, 0, {"1/6 (2,1,22,21)"}},
+        {"radio", false, false, 24, D::RADIO, 0, 0, {"1/5 (2,1,22,21)"}},
+        {"indeterminate", false, false, 24, D::INDETERMINATE, 0, 0, {"1/3 (2,1,22,21)"}},
+        {"check box, selected", false, false, 40, D::SELECTED, 0, (BYTE)(A | B), {"1/6 (1,1,21,21)"}},
+        {"check box, mirrored", true, false, 40, 0, 0, (BYTE)(A | B), {"1/5 (97,1,119,21)"}},
+        {"icon, selected", false, true, 24, D::SELECTED, 0, 0, {"1/2 (2,1,22,21)"}},
+        {"icon, selected and checked", false, true, 24, D::SELECTED | D::CHECKED, 0, 0, {"1/6 (2,1,22,21)"}},
+        {"icon, disabled and selected", false, true, 24, D::SELECTED, D::ENABLED, 0, {}},
+    };
+    for (const Case& cs : cases) {
+        w.menu.rtl = cs.rtl;
+        D d = Item(&w.menu, rc, cs.column);
+        d.Flags = (BYTE)((d.Flags | cs.flagsOn) & ~cs.flagsOff);
+        d.Flags2 = cs.flags2;
+        d.Icon = cs.withIcon ? &icon : NULL;
+        g_calls.clear();
+        g_openedClasses.clear();
+        c.Fill(RGB(1, 2, 3));
+        pm->PaintMenuItemIcon(c.dc(), d);
+        EXPECT_EQ(Calls(), cs.calls) << cs.name;
+        ASSERT_FALSE(g_openedClasses.empty()) << cs.name;
+        EXPECT_TRUE(g_openedClasses.back() == L"TOOLBAR") << cs.name;
+        // The icon at the box's top-left, in its disabled form when disabled.
+        if (cs.withIcon) {
+            EXPECT_EQ(c.At(4, 3) == RGB(10, 200, 30), (d.Flags & D::ENABLED) != 0) << cs.name;
+        }
+    }
+    // The check mark without an icon, in the button text colour: box (4,3)-(20,19).
+    D d = Item(&w.menu, rc, 24);
+    d.Flags |= D::CHECKED;
+    c.Fill(RGB(1, 2, 3));
+    pm->PaintMenuItemIcon(c.dc(), d);
+    EXPECT_EQ(c.At(9, 10), ::GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(c.At(8, 10), RGB(1, 2, 3));
+    // The class does not open: nothing drawn.
+    FARPROC pfnSaved = g_PaintManager.m_UxTheme.GetEntry(CExtUxTheme::ENTRY_OpenThemeData);
+    g_PaintManager.m_UxTheme.CloseTheme(false);
+    g_PaintManager.m_UxTheme.SetEntry(CExtUxTheme::ENTRY_OpenThemeData, Proc(FailingOpen));
+    c.Fill(RGB(1, 2, 3));
+    pm->PaintMenuItemIcon(c.dc(), d);
+    EXPECT_EQ(c.Count(RGB(1, 2, 3)), 120 * 22);
+    g_PaintManager.m_UxTheme.SetEntry(CExtUxTheme::ENTRY_OpenThemeData, pfnSaved);
 }
 
 // The themed painters of the native look leave the device context as found.

@@ -542,6 +542,50 @@ TEST(ToolBar, DropDownButtonOpensItsMenuAndTheChosenItemRuns)
     ::DestroyMenu(hMenu);
 }
 
+// While its menu is open a button is painted without a face of its own: not
+// hovered, pushed or checked, with a transparent background.
+TEST(ToolBar, AButtonWhoseMenuIsOpenIsPaintedWithoutItsOwnFace)
+{
+    class CNotingButtonsTheme : public CExtPaintManager
+    {
+    public:
+        CObject* pSource = NULL;
+        bool bNoted = false, bHover = false, bPushed = false, bChecked = false, bTransparent = false;
+        void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
+        {
+            if (data.source == pSource) {
+                bNoted = true;
+                bHover = data.hover;
+                bPushed = data.pushed;
+                bChecked = data.checked;
+                bTransparent = data.transparentBackground;
+            }
+            CExtPaintManager::PaintPushButton(dc, data);
+        }
+    };
+    Fixture f;
+    CNotingButtonsTheme* pTheme = new CNotingButtonsTheme;
+    g_PaintManager.InstallPaintManager(pTheme);
+    HMENU hMenu = f.OpenButtonMenu();
+    ASSERT_NE(hMenu, nullptr);
+    CExtBarButton* pButton = f.bar.GetButton(4);
+    ASSERT_EQ(f.bar.GetMenuTrackingButton(), 4);
+    ASSERT_TRUE(pButton->IsPressed()); // its own record would have a face
+    pTheme->pSource = pButton;
+    {
+        CClientDC dc(&f.bar);
+        pButton->PaintEx(dc, 0);
+    }
+    ASSERT_TRUE(pTheme->bNoted);
+    EXPECT_FALSE(pTheme->bHover);
+    EXPECT_FALSE(pTheme->bPushed);
+    EXPECT_FALSE(pTheme->bChecked);
+    EXPECT_TRUE(pTheme->bTransparent);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtToolControlBar::g_bMenuTracking; }));
+    ::DestroyMenu(hMenu);
+}
+
 // A bar menu open on one UI thread (the main frame's) is not one of another
 // UI thread (a CAN monitor frame's): that thread's menus see no bar tracking
 // and no tracked button, and its own tracking is not seen here.
