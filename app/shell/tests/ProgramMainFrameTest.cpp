@@ -137,13 +137,14 @@ bool TipHasInfoTitle(HWND hTip)
                                          << strUnterschied;
 }
 
-// The titles of the hint kinds 487, 492 and 530, and the tip's title without a hint (600).
+// The titles of the hint kinds 487, 492, 493 and 530, and the tip's title without a hint (600).
 std::string HintTitle(UINT nKind)
 {
     const bool bEn = Lang() == "en";
     switch (nKind) {
         case 487: return bEn ? "Time stamp" : "Zeitstempel";
         case 492: return bEn ? "Critical quality level" : "Kritischer Qualit\xE4tswert";
+        case 493: return bEn ? "Critical disturbance-free voltage range" : "Kritischer St\xF6rspannungsabstand";
         case 600: return bEn ? "Note" : "Hinweis";
         default: return bEn ? "Measurement" : "Messung";
     }
@@ -280,40 +281,64 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
-// The critical quality level of the all-nodes view's bars (a red line at
-// 230 - 2 x level pixels of the graphic, handle at its left end) dragged up
-// by 10 pixels: the tip titled with its kind shows the new level beside the
-// pointer while the button is held, and goes when it is released.
-TEST_F(ProgramTest, QualityLevelDraggedShowsItsHintTitled)
+// The critical limits dragged with the left button: the quality level of
+// the all-nodes view's bars (a red line at 230 - 2 x level pixels of the
+// graphic, handle at its left end) up by 10 pixels, and the noise-margin mark
+// of the one-node view's voltmeter (a triangle on its scale) from 1.6 V over
+// to the 2.0 V strip. The tip titled with the limit's kind shows its new
+// value beside the pointer while the button is held and goes when it is
+// released, and the tip takes its general title again.
+TEST_F(ProgramTest, CriticalLimitsDraggedShowTheirHintsTitled)
 {
+    const bool bEn = Lang() == "en";
+    const struct
+    {
+        UINT nAnsicht;
+        int nGrafik;
+        POINT ptGriff, ptZiel; // in the graphic
+        UINT nKind;
+        std::string strText;
+    } faelle[] = {{32800, 1074, {35, 110}, {35, 100}, 492, " 65 %"},
+                  {32801, 1072, {201, 63}, {241, 63}, 493, bEn ? "2.00 V" : "2,00 V"}};
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    ASSERT_TRUE(SwitchTo(velk, 32800, 1074));
-    ASSERT_TRUE(BringToFront(velk));
-    // A new project's level is 60 %: the handle at 30..40, 110 of the graphic.
-    const RECT rcGrafik = WindowRect(::GetDlgItem(ViewWnd(velk), 1074));
-    const POINT ptGriff = {rcGrafik.left + 35, rcGrafik.top + 110}, ptZiel = {ptGriff.x, ptGriff.y - 10};
-    MoveTo(POINT{ptGriff.x - 4, ptGriff.y}, ptGriff);
-    afxtest::PumpFor(100);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    MoveTo(ptGriff, ptZiel);
-    HWND hTip = WaitForShownTip(velk);
-    ASSERT_NE(hTip, nullptr) << "no tip for the handle at " << ptGriff.x << "," << ptGriff.y;
-    EXPECT_TRUE(TipTitled(velk, hTip, 492));
-    EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(492)));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(hTip) == " 65 %"; }, 5000)) << WindowText(hTip);
-    EXPECT_TRUE(afxtest::PumpUntil(
-        [&] {
-            const RECT rc = WindowRect(hTip);
-            return abs(rc.left - (ptZiel.x + 15)) <= 2 && abs(rc.top - (ptZiel.y + 15)) <= 2;
-        },
-        5000));
-    SaveShot(NULL, "hint-quality-level");
-    MouseButton(MOUSEEVENTF_LEFTUP);
-    MoveTo(ptZiel, POINT{ptZiel.x + 3, ptZiel.y});
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
-    EXPECT_TRUE(TipTitled(velk, hTip, 600));
-    ::SetCursorPos(0, 0);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nKind);
+        ASSERT_TRUE(SwitchTo(velk, f.nAnsicht, f.nGrafik));
+        ASSERT_TRUE(BringToFront(velk));
+        // A new project's limits: 60 % and 1.6 V.
+        const RECT rcGrafik = WindowRect(::GetDlgItem(ViewWnd(velk), f.nGrafik));
+        const POINT ptGriff = {rcGrafik.left + f.ptGriff.x, rcGrafik.top + f.ptGriff.y};
+        const POINT ptZiel = {rcGrafik.left + f.ptZiel.x, rcGrafik.top + f.ptZiel.y};
+        // The graphic places its handle when it draws it: the press waits for its red.
+        auto rot = [&] {
+            const RECT rc = {ptGriff.x, ptGriff.y, ptGriff.x + 1, ptGriff.y + 1};
+            const DWORD c = ScreenPixels(rc)[0];
+            return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80;
+        };
+        ASSERT_TRUE(afxtest::PumpUntil(rot, 5000)) << "no handle at " << ptGriff.x << "," << ptGriff.y;
+        MoveTo(POINT{ptGriff.x - 4, ptGriff.y}, ptGriff);
+        afxtest::PumpFor(100);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MoveTo(ptGriff, ptZiel);
+        HWND hTip = WaitForShownTip(velk);
+        ASSERT_NE(hTip, nullptr) << "no tip for the handle at " << ptGriff.x << "," << ptGriff.y;
+        EXPECT_TRUE(TipTitled(velk, hTip, f.nKind));
+        EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(f.nKind)));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(hTip) == f.strText; }, 5000)) << WindowText(hTip);
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                const RECT rc = WindowRect(hTip);
+                return abs(rc.left - (ptZiel.x + 15)) <= 2 && abs(rc.top - (ptZiel.y + 15)) <= 2;
+            },
+            5000));
+        SaveShot(NULL, "hint-limit-" + std::to_string(f.nKind));
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        MoveTo(ptZiel, POINT{ptZiel.x + 3, ptZiel.y});
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
+        EXPECT_TRUE(TipTitled(velk, hTip, 600));
+        ::SetCursorPos(0, 0);
+    }
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
