@@ -15,6 +15,39 @@ std::string Trim(const std::string& s)
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+// The options "#firmware=XXXX" and "#fpga=XXXX" (four hex digits each) at
+// the end of an item: the version words the tester reports. They are taken
+// off the item; false for an unknown or malformed option.
+bool TakeVersionOptions(std::string& item, EMU_TESTER_CONFIG& c)
+{
+    const size_t hash = item.find('#');
+    if (hash == std::string::npos)
+        return true;
+    std::string options = item.substr(hash);
+    item = Trim(item.substr(0, hash));
+    for (size_t pos = 0; pos < options.size();) {
+        size_t end = options.find('#', pos + 1);
+        if (end == std::string::npos)
+            end = options.size();
+        const std::string option = Trim(options.substr(pos + 1, end - pos - 1));
+        pos = end;
+        const size_t eq = option.find('=');
+        if (eq == std::string::npos)
+            return false;
+        const std::string name = option.substr(0, eq), value = option.substr(eq + 1);
+        if (value.size() != 4 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return false;
+        const WORD w = (WORD)strtoul(value.c_str(), NULL, 16);
+        if (name == "firmware")
+            c.wFirmware = w;
+        else if (name == "fpga")
+            c.wFpga = w;
+        else
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<EMU_NODE> EmuDefaultSegment()
@@ -65,6 +98,8 @@ std::vector<EMU_TESTER_CONFIG> EmuParseTesterList(const char* pszValue)
         if (item.empty())
             continue;
         EMU_TESTER_CONFIG c;
+        if (!TakeVersionOptions(item, c))
+            return std::vector<EMU_TESTER_CONFIG>();
         size_t at = item.find('@');
         if (at != std::string::npos) {
             std::string mps = item.substr(at + 1);

@@ -1,7 +1,8 @@
 // Emulated testers named by the environment, for running the programs
 // without a tester: VELK_EMULATOR is either a count ("2") or a list of
 // serial numbers ("71301-00/12345;71301-00/12346"), each optionally followed
-// by "@512" for a high-speed command endpoint.
+// by "@512" for a high-speed command endpoint and by "#firmware=0213" or
+// "#fpga=0140" (hex version words) for a tester of older versions.
 #pragma once
 
 #include "EmuTester.h"

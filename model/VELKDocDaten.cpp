@@ -501,6 +501,14 @@ CString CVELKDocDaten::GetAufloesungText(WORD wAufloesung) const
     return CString();
 }
 
+CString CVELKDocDaten::ResolutionShown(WORD wAufloesung) const
+{
+    CString str = GetAufloesungText(wAufloesung);
+    if (str.IsEmpty() && wAufloesung != 0)
+        str.Format("%u ms", static_cast<unsigned>(wAufloesung));
+    return str;
+}
+
 WORD CVELKDocDaten::GetAufloesungIntervall() const
 {
     for (int i = 0; i < m_daAufloesungen.GetSize(); i++) {

@@ -276,6 +276,9 @@ public:
     CStringEx GetTimeoutText(BOOL bOhnePrefix = FALSE) const;
     CStringEx GetTimeoutMeldung() const;
     CString GetAufloesungText(WORD wAufloesung) const;
+    // The table's name of the resolution or, for one the table does not offer
+    // (an imported recording's own), the value in ms; empty for 0.
+    CString ResolutionShown(WORD wAufloesung) const;
     WORD GetAufloesungIntervall() const;
     _STRUCT_TIMEOUT_ENTRY GetTimeoutEntry(int nIndex) const { return m_daTimeouts.GetAt(nIndex); }
     _STRUCT_RESOLUTION_ENTRY GetAufloesungEntry(int nIndex) const { return m_daAufloesungen.GetAt(nIndex); }

@@ -1043,7 +1043,8 @@ void CPruefprotokoll::DrawOnlineTrigger()
             DrawDruckText(strWert2, F9, CRect(x2 + HmmToDevX(4000), y, PageXFromRight(0), y + h), DT_ZEILE);
         }
     };
-    block(y0, 772, m_pDaten->GetAufloesungText(pAufzeichnung->wAufloesung), 0, 0, CString());
+    // As the graphic's hint: an imported recording's own resolution in ms.
+    block(y0, 772, m_pDaten->ResolutionShown(pAufzeichnung->wAufloesung), 0, 0, CString());
     block(y0 + h, 780, FormatDauer(pObjekt->GetGesamtlaufzeit(), FALSE), 0, 0, CString());
     block(y0 + 3 * h, 777, FormatDatum(start), 8000, 779, FormatDatum(ende));
     block(y0 + 4 * h, 776, FormatUhrzeit(start, FALSE), 8000, 778, FormatUhrzeit(ende, FALSE));

@@ -7,6 +7,7 @@
 #include <afxcmn.h>
 #include "base/DynamicDLL.h"
 #include "base/LogoDLL.h"
+#include "app/shell/HintToolTip.h"
 #include "app/shell/SplashScreen.h"
 #include "widgets/Snapper.h"
 
@@ -117,7 +118,7 @@ public:
     CVELKAppHost* GetHost() const { return m_pHost; }
 
     CToolTipCtrl m_ToolTip;
-    CToolTipCtrl m_HintToolTip;
+    CHintToolTip m_HintToolTip;
     CLogoDLL m_LogoDLL;
     CAdditionalBaudratesDLL m_BaudratesDLL;
     CMiniDump* m_pMiniDump;

@@ -96,7 +96,7 @@ void PopToolTips()
     CVELKApp* pApp = VELKGetApp();
     if (pApp == NULL)
         return;
-    for (CToolTipCtrl* pTip : {&pApp->m_ToolTip, &pApp->m_HintToolTip})
+    for (CToolTipCtrl* pTip : {&pApp->m_ToolTip, static_cast<CToolTipCtrl*>(&pApp->m_HintToolTip)})
         if (pTip->GetSafeHwnd() != NULL)
             pTip->Pop();
     // The hint tip tracks: a pop leaves it shown, so its tracking ends too.

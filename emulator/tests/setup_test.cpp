@@ -42,6 +42,40 @@ TEST(EmuTesterList, CountOrSerialNumbers)
     EXPECT_TRUE(EmuParseTesterList(NULL).empty());
 }
 
+TEST(EmuTesterList, VersionOptionsGiveTheReportedVersions)
+{
+    struct Case
+    {
+        const char* value;
+        std::vector<std::string> serials;
+        std::vector<WORD> firmware, fpga, mps;
+    };
+    const Case cases[] = {
+        {"A-1", {"A-1"}, {0x0214}, {0x0141}, {64}},
+        {"A-1#firmware=0213", {"A-1"}, {0x0213}, {0x0141}, {64}},
+        {"A-1@512#fpga=0140;B-2 # firmware=01aF # fpga=0102",
+         {"A-1", "B-2"},
+         {0x0214, 0x01AF},
+         {0x0140, 0x0102},
+         {512, 64}},
+        {"A-1#firmware=213", {}, {}, {}, {}},   // not four digits
+        {"A-1#firmware=021G", {}, {}, {}, {}},  // not hex
+        {"A-1#bootloader=0100", {}, {}, {}, {}}, // unknown option
+        {"A-1#firmware", {}, {}, {}, {}},
+        {"#firmware=0213", {}, {}, {}, {}}, // no serial number
+    };
+    for (const Case& c : cases) {
+        auto list = EmuParseTesterList(c.value);
+        ASSERT_EQ(c.serials.size(), list.size()) << c.value;
+        for (size_t i = 0; i < list.size(); i++) {
+            EXPECT_EQ(c.serials[i], list[i].strSerial) << c.value;
+            EXPECT_EQ(c.firmware[i], list[i].wFirmware) << c.value;
+            EXPECT_EQ(c.fpga[i], list[i].wFpga) << c.value;
+            EXPECT_EQ(c.mps[i], list[i].wMaxPacketSize) << c.value;
+        }
+    }
+}
+
 TEST(EmuTesterList, InstallPlugsTheNamedTesters)
 {
     _putenv("VELK_EMULATOR=T-1;T-2@512");

@@ -56,8 +56,8 @@ bool TipHasInfoTitle(HWND hTip)
 // Whether the program's tip shows the title strTitle with the icon nIcon
 // above its text: a tip of this process (the same control, style and width)
 // with that title and the program's tip's text, shown where nothing else is,
-// then looks the same pixel for pixel. (Wine's tip control does not answer
-// TTM_GETTITLE, so the title cannot be read back.)
+// then looks the same pixel for pixel. (ReadTipTitle gives the title the
+// program set; this shows it is the one drawn.)
 ::testing::AssertionResult TipShowsTitle(HWND hTip, const std::string& strTitle, int nIcon = TTI_INFO)
 {
     HWND hOwner = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
@@ -137,14 +137,72 @@ bool TipHasInfoTitle(HWND hTip)
                                          << strUnterschied;
 }
 
-// The titles of the hint kinds 487 and 530.
+// The titles of the hint kinds 487, 492, 493 and 530, and the tip's title without a hint (600).
 std::string HintTitle(UINT nKind)
 {
     const bool bEn = Lang() == "en";
     switch (nKind) {
         case 487: return bEn ? "Time stamp" : "Zeitstempel";
+        case 492: return bEn ? "Critical quality level" : "Kritischer Qualit\xE4tswert";
+        case 493: return bEn ? "Critical disturbance-free voltage range" : "Kritischer St\xF6rspannungsabstand";
+        case 600: return bEn ? "Note" : "Hinweis";
         default: return bEn ? "Measurement" : "Messung";
     }
+}
+
+// The title the program's tip gives back for TTM_GETTITLE (asked into a
+// buffer in the program's memory), in the ANSI code page, with its icon.
+struct TipTitle
+{
+    std::string strTitle;
+    UINT nIcon = 0;
+    bool operator==(const TipTitle& o) const { return strTitle == o.strTitle && nIcon == o.nIcon; }
+};
+
+std::ostream& operator<<(std::ostream& os, const TipTitle& t)
+{
+    return os << "\"" << t.strTitle << "\" (icon " << t.nIcon << ")";
+}
+
+TipTitle ReadTipTitle(CVelkProcess& velk, HWND hTip)
+{
+    struct Remote
+    {
+        TTGETTITLE get;
+        WCHAR wsz[100];
+    };
+    TipTitle t;
+    t.strTitle = "<not read>";
+    auto* pRemote = static_cast<Remote*>(
+        ::VirtualAllocEx(velk.m_pi.hProcess, NULL, sizeof(Remote), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (pRemote == NULL)
+        return t;
+    Remote r = {};
+    r.get.dwSize = sizeof(TTGETTITLE);
+    r.get.cch = 100;
+    r.get.pszTitle = pRemote->wsz;
+    DWORD_PTR dwResult = 0;
+    if (::WriteProcessMemory(velk.m_pi.hProcess, pRemote, &r, sizeof(r), NULL)
+        && ::SendMessageTimeoutW(hTip, TTM_GETTITLE, 0, (LPARAM)pRemote, SMTO_ABORTIFHUNG, 5000, &dwResult)
+        && ::ReadProcessMemory(velk.m_pi.hProcess, pRemote, &r, sizeof(r), NULL)) {
+        r.wsz[99] = L'\0';
+        char sz[200] = "";
+        ::WideCharToMultiByte(1252, 0, r.wsz, -1, sz, sizeof(sz), NULL, NULL);
+        t.strTitle = sz;
+        t.nIcon = r.get.uTitleBitmap;
+    }
+    ::VirtualFreeEx(velk.m_pi.hProcess, pRemote, 0, MEM_RELEASE);
+    return t;
+}
+
+// Waits until the tip's title is nKind's title with the icon nIcon.
+::testing::AssertionResult TipTitled(CVelkProcess& velk, HWND hTip, UINT nKind, UINT nIcon = TTI_INFO)
+{
+    const TipTitle erwartet = {HintTitle(nKind), nIcon};
+    TipTitle t;
+    if (afxtest::PumpUntil([&] { return (t = ReadTipTitle(velk, hTip)) == erwartet; }, 5000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tip's title is " << t << ", not " << erwartet;
 }
 
 // The observation's recording in the online-trigger view (its twelve slots
@@ -178,6 +236,7 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     // The title: the kind's string with the information icon.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return TipHasInfoTitle(hTip); }, 5000));
     EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(487)));
+    EXPECT_TRUE(TipTitled(velk, hTip, 487));
     SaveShot(NULL, "hint-tip");
     RECT rcTip = WindowRect(hTip);
     EXPECT_NEAR(rcTip.left, pt.x + 15, 2);
@@ -203,9 +262,10 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
         << rcTip.left << " for the pointer at " << pt2.x;
     EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(hTip) != strText; }, 5000)) << strText;
 
-    // Released: no hint is left, the tip goes.
+    // Released: no hint is left, the tip goes and takes its general title again.
     MouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
+    EXPECT_TRUE(TipTitled(velk, hTip, 600));
 
     // Held again, then another view: no tip of the previous view stays.
     ::SetCursorPos(pt.x, pt.y);
@@ -216,6 +276,69 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
     MouseButton(MOUSEEVENTF_LEFTUP);
     ::SetCursorPos(0, 0);
+
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The critical limits dragged with the left button: the quality level of
+// the all-nodes view's bars (a red line at 230 - 2 x level pixels of the
+// graphic, handle at its left end) up by 10 pixels, and the noise-margin mark
+// of the one-node view's voltmeter (a triangle on its scale) from 1.6 V over
+// to the 2.0 V strip. The tip titled with the limit's kind shows its new
+// value beside the pointer while the button is held and goes when it is
+// released, and the tip takes its general title again.
+TEST_F(ProgramTest, CriticalLimitsDraggedShowTheirHintsTitled)
+{
+    const bool bEn = Lang() == "en";
+    const struct
+    {
+        UINT nAnsicht;
+        int nGrafik;
+        POINT ptGriff, ptZiel; // in the graphic
+        UINT nKind;
+        std::string strText;
+    } faelle[] = {{32800, 1074, {35, 110}, {35, 100}, 492, " 65 %"},
+                  {32801, 1072, {201, 63}, {241, 63}, 493, bEn ? "2.00 V" : "2,00 V"}};
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nKind);
+        ASSERT_TRUE(SwitchTo(velk, f.nAnsicht, f.nGrafik));
+        ASSERT_TRUE(BringToFront(velk));
+        // A new project's limits: 60 % and 1.6 V.
+        const RECT rcGrafik = WindowRect(::GetDlgItem(ViewWnd(velk), f.nGrafik));
+        const POINT ptGriff = {rcGrafik.left + f.ptGriff.x, rcGrafik.top + f.ptGriff.y};
+        const POINT ptZiel = {rcGrafik.left + f.ptZiel.x, rcGrafik.top + f.ptZiel.y};
+        // The graphic places its handle when it draws it: the press waits for its red.
+        auto rot = [&] {
+            const RECT rc = {ptGriff.x, ptGriff.y, ptGriff.x + 1, ptGriff.y + 1};
+            const DWORD c = ScreenPixels(rc)[0];
+            return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80;
+        };
+        ASSERT_TRUE(afxtest::PumpUntil(rot, 5000)) << "no handle at " << ptGriff.x << "," << ptGriff.y;
+        MoveTo(POINT{ptGriff.x - 4, ptGriff.y}, ptGriff);
+        afxtest::PumpFor(100);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MoveTo(ptGriff, ptZiel);
+        HWND hTip = WaitForShownTip(velk);
+        ASSERT_NE(hTip, nullptr) << "no tip for the handle at " << ptGriff.x << "," << ptGriff.y;
+        EXPECT_TRUE(TipTitled(velk, hTip, f.nKind));
+        EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(f.nKind)));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(hTip) == f.strText; }, 5000)) << WindowText(hTip);
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                const RECT rc = WindowRect(hTip);
+                return abs(rc.left - (ptZiel.x + 15)) <= 2 && abs(rc.top - (ptZiel.y + 15)) <= 2;
+            },
+            5000));
+        SaveShot(NULL, "hint-limit-" + std::to_string(f.nKind));
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        MoveTo(ptZiel, POINT{ptZiel.x + 3, ptZiel.y});
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
+        EXPECT_TRUE(TipTitled(velk, hTip, 600));
+        ::SetCursorPos(0, 0);
+    }
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -266,6 +389,7 @@ TEST_F(ProgramTest, MeasuringHintOfTheOscilloscopeAndTwoHintsAtOnce)
     HWND hTip = WaitForShownTip(velk);
     ASSERT_NE(hTip, nullptr) << velk.OtherWindowsText();
     EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(530)));
+    EXPECT_TRUE(TipTitled(velk, hTip, 530));
     EXPECT_TRUE(afxtest::PumpUntil(
         [&] {
             const RECT rc = WindowRect(hTip);
@@ -276,6 +400,7 @@ TEST_F(ProgramTest, MeasuringHintOfTheOscilloscopeAndTwoHintsAtOnce)
     SaveShot(NULL, "hint-measuring");
     MouseButton(MOUSEEVENTF_RIGHTUP);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
+    EXPECT_TRUE(TipTitled(velk, hTip, 600));
 
     // The time stamp held on the recording, then the frame beside it.
     const POINT ptSlot = SlotPoint(velk, 5);
@@ -284,11 +409,13 @@ TEST_F(ProgramTest, MeasuringHintOfTheOscilloscopeAndTwoHintsAtOnce)
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hTip) != FALSE; }, 5000));
     EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(487)));
+    EXPECT_TRUE(TipTitled(velk, hTip, 487));
     ::SetCursorPos(ptA.x, ptA.y);
     afxtest::PumpFor(200);
     measure();
     EXPECT_TRUE(afxtest::PumpUntil([&] { return PixelAt(ptMitte) != dwOhneRahmen; }, 5000));
     EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(530)));
+    EXPECT_TRUE(TipTitled(velk, hTip, 530));
     SaveShot(NULL, "hint-two-kinds");
     // The frame goes (its picture with it): the time stamp's hint keeps the tip.
     MouseButton(MOUSEEVENTF_RIGHTUP);
@@ -299,8 +426,10 @@ TEST_F(ProgramTest, MeasuringHintOfTheOscilloscopeAndTwoHintsAtOnce)
     afxtest::PumpFor(200);
     MoveTo(ptSlot, POINT{ptSlot.x + 2, ptSlot.y});
     EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(487)));
+    EXPECT_TRUE(TipTitled(velk, hTip, 487));
     MouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
+    EXPECT_TRUE(TipTitled(velk, hTip, 600));
     ::SetCursorPos(0, 0);
 
     EXPECT_TRUE(CloseWithoutSaving(velk));

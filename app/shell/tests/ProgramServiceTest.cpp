@@ -506,6 +506,89 @@ TEST_F(UpdateTest, UnpluggingDuringAnUpdateEndsItWithAMessageAndTheTesterStaysUs
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// The orange frame of the update mark within a control's rectangle on the
+// screen: its pixel count (0 where the mark is not drawn).
+int MarkPixels(HWND hMark)
+{
+    int n = 0;
+    for (DWORD c : ScreenPixels(WindowRect(hMark))) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        n += r > 200 && g > 110 && b < 120 && r - b > 110 ? 1 : 0;
+    }
+    return n;
+}
+
+// A tester of an older firmware or FPGA configuration than the program needs
+// (the emulated tester reports the versions it is named with): the program
+// says so with the version-conflict message, then opens the about box by
+// itself; its error list names the update needed and the mark behind that
+// update's button shows, the other not. A tester of the current versions
+// gets neither message nor marks.
+TEST_F(ProgramTest, AboutBoxMarksTheUpdatesAnOlderTesterNeeds)
+{
+    const bool bEn = Lang() == "en";
+    const std::string strFirmware = bEn ? "Firmware version V02.14 required." : "Firmware Version V02.14 ben\xF6tigt.";
+    const std::string strFpga = bEn ? "FPGA version V01.41 required." : "FPGA Version V01.41 ben\xF6tigt.";
+    const std::string strKonfliktTitel = bEn ? "Ondrafix - Version Conflict" : "Ondrafix - Versionskonflikt";
+    const std::string strAboutTitel =
+        bEn ? "Program, Manufacturer and Device Information" : "Programm-, Hersteller- und Ger\xE4teinformationen";
+    const struct
+    {
+        const char* pszVersionen;
+        bool bFirmware, bFpga;
+    } faelle[] = {{"#firmware=0213", true, false},
+                  {"#fpga=0140", false, true},
+                  {"#firmware=0100#fpga=0100", true, true},
+                  {"#firmware=0214#fpga=0141", false, false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.pszVersionen);
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start(std::string("71301-00/12345") + f.pszVersionen));
+        HWND hAbout = NULL;
+        if (f.bFirmware || f.bFpga) {
+            HWND hKonflikt = NULL;
+            ASSERT_TRUE(afxtest::PumpUntil(
+                [&] { return (hKonflikt = velk.FindWindowTitled(strKonfliktTitel)) != NULL; }, 20000))
+                << velk.OtherWindowsText();
+            const std::string strText = StaticTexts(hKonflikt);
+            EXPECT_NE(strText.find(bEn ? "Firmware V02.14 (or higher)" : "Firmware V02.14 (oder h\xF6her)"),
+                      std::string::npos)
+                << strText;
+            EXPECT_NE(strText.find(bEn ? "FPGA V01.41 (or higher)" : "FPGA V01.41 (oder h\xF6her)"), std::string::npos)
+                << strText;
+            SaveShot(hKonflikt, "version-conflict");
+            ::PostMessageA(hKonflikt, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return (hAbout = velk.FindWindowTitled(strAboutTitel)) != NULL; }, 20000))
+                << velk.OtherWindowsText();
+        } else {
+            hAbout = velk.OpenAboutBoxShowingTester();
+            ASSERT_NE(hAbout, nullptr);
+            EXPECT_EQ(NULL, velk.FindWindowTitled(strKonfliktTitel));
+        }
+        HWND hFehler = ::GetDlgItem(hAbout, 1005);
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] { return WindowText(::GetDlgItem(hAbout, 1004)).find("71301") != std::string::npos; }, 10000));
+        const std::string strFehler = WindowText(hFehler);
+        EXPECT_EQ(f.bFirmware, strFehler.find(strFirmware) != std::string::npos) << strFehler;
+        EXPECT_EQ(f.bFpga, strFehler.find(strFpga) != std::string::npos) << strFehler;
+        HWND hFirmwareMarke = ::GetDlgItem(hAbout, 1000), hFpgaMarke = ::GetDlgItem(hAbout, 1001);
+        EXPECT_EQ(f.bFirmware, ::IsWindowEnabled(hFirmwareMarke) != FALSE);
+        EXPECT_EQ(f.bFpga, ::IsWindowEnabled(hFpgaMarke) != FALSE);
+        // On the screen: the orange frame of a mark around its button, or nothing.
+        ::SetCursorPos(0, 0);
+        ::SetForegroundWindow(hAbout);
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] { return (MarkPixels(hFirmwareMarke) > 20) == f.bFirmware && (MarkPixels(hFpgaMarke) > 20) == f.bFpga; },
+            5000))
+            << MarkPixels(hFirmwareMarke) << " / " << MarkPixels(hFpgaMarke);
+        if (f.bFirmware && f.bFpga)
+            SaveShot(hAbout, "about-update-marks");
+        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+}
+
 TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
 {
     // A product type with a mask: its prefix stands, the five digits wait as
