@@ -133,7 +133,14 @@ CEmuTester::~CEmuTester()
         ::CloseHandle(m_hCyclic);
     }
     if (m_hUnplug != NULL) {
-        ::WaitForSingleObject(m_hUnplug, INFINITE);
+        // The pull's thread ends once the windows told of it have answered; a
+        // window of this thread answers while it waits (a test that ends the
+        // tester before it has taken the pull would wait for ever otherwise).
+        // Windows of other threads answer from their own loops.
+        while (::MsgWaitForMultipleObjects(1, &m_hUnplug, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
         ::CloseHandle(m_hUnplug);
     }
     Unplug();

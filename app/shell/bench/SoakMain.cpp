@@ -438,27 +438,10 @@ struct CSoak : MonitorWindows
             nCount / kBusRate * 1000 + 60000);
         return nStreamed;
     }
-    // The frames the receive monitor stored, read once the probe frames of
-    // StartController are all in: its clicks may still wait at the transmit
-    // monitor when the first probe has come back. A column width posted to
-    // its list behind them shows when they are handled (the thread takes its
-    // posted messages in order), and the frames they sent then reach the
-    // receive monitor within its next posts: the count is read when it has
-    // stood still for a second after that. -1 when a step failed.
-    long StoredAfterProbes()
-    {
-        const HWND hList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
-        const int nWidth = (int)AskProgram(hList, LVM_GETCOLUMNWIDTH, 0, 0, -1);
-        if (nWidth < 0)
-            return -1;
-        ::PostMessageA(hList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(nWidth + 1, 0));
-        const bool bHandled = afxtest::PumpUntil(
-            [&] { return AskProgram(hList, LVM_GETCOLUMNWIDTH, 0, 0, -1) == nWidth + 1 || CrashBoxes(); }, 30000);
-        ::PostMessageA(hList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(nWidth, 0));
-        if (!bHandled)
-            return -1;
-        return WaitStoredUntil([](long) { return false; }, 1000, 60000);
-    }
+    // The frames the receive monitor stored once StartController has cleared
+    // its probe frame away (nothing else was sent), read when the count has
+    // stood still for a second. -1 when it cannot be read.
+    long StoredAfterProbes() { return WaitStoredUntil([](long) { return false; }, 1000, 60000); }
     // Waits until the receive monitor has stored nExpected frames since
     // nStored0, or nothing more came for 3 s.
     void WaitStored(long nStored0, long long nExpected)

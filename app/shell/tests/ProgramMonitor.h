@@ -8,6 +8,8 @@ namespace programtest {
 
 // Window id of the monitor frames' views (the receive view is its list).
 const int kMonitorView = 0xE900;
+// The transmit list's column button (the send buttons of its rows).
+const int kSendButton = 32839;
 
 // The transmit list file: two entries as the file format stores them
 // (entry id, ID name, description, mode, cycle time, count, ID type, ID, RTR,
@@ -212,21 +214,26 @@ struct MonitorWindows
             ::RegisterWindowMessageA("LVN_CLISTCTRLEX_BUTTONCLICKED-{E003B45A-95DA-41c3-914E-92FD267739E4}");
         ::PostMessageA(CVelkProcess::FindChild(hTx, kMonitorView), nClicked, nRow, 0);
     }
-    // Starts the controller from the receive monitor. The emulated tester
-    // reports it running with its next status; from then on a frame sent by
-    // row nProbe comes back. The probe frames are cleared away again.
-    bool StartController(int nProbe = 0)
+    // Whether the transmit list offers its send buttons: the transmit monitor
+    // enables them once the tester has reported its controller running.
+    bool SendButtonsOffered()
+    {
+        HWND hList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
+        HWND hButton = CVelkProcess::FindChild(hList, kSendButton);
+        return hButton != NULL && ::IsWindowEnabled(hButton);
+    }
+    // Starts the controller from the receive monitor and waits until the
+    // tester has reported it running; from then on every frame sent comes
+    // back. One frame of the first row (sent once) proves it and is cleared
+    // away again: it is the only one sent, so none can come after the clear.
+    bool StartController()
     {
         Send(hRx, 32875);
-        if (!afxtest::PumpUntil(
-                [&] {
-                    ClickSend(nProbe);
-                    afxtest::PumpFor(200);
-                    return RxRows() > 0;
-                },
-                20000))
+        if (!afxtest::PumpUntil([&] { return SendButtonsOffered(); }, 20000))
             return false;
-        afxtest::PumpFor(300);
+        ClickSend(0);
+        if (!afxtest::PumpUntil([&] { return RxRows() == 1; }, 20000))
+            return false;
         Send(hRx, 32877);
         return afxtest::PumpUntil([&] { return RxRows() == 0; });
     }

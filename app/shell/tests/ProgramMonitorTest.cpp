@@ -807,7 +807,7 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     // By data: "Daten (hex)" in the combo, then 0A 1B typed from the first
     // position; the other six fields stay wildcards.
     HWND hFind = openFind();
-    ASSERT_NE(hFind, nullptr);
+    ASSERT_NE(hFind, nullptr) << velk.OtherWindowsText();
     HWND hIn = ::GetDlgItem(hFind, 1257);
     ::SendMessageA(hIn, CB_SETCURSEL, 1, 0);
     ::SendMessageA(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
@@ -839,14 +839,16 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     // By identifier, decimal: the format radio clicked, then 1110 (0x456)
     // typed; the search goes on from row 5 round to row 0.
     hFind = openFind();
-    ASSERT_NE(hFind, nullptr);
+    ASSERT_NE(hFind, nullptr) << velk.OtherWindowsText();
     hIn = ::GetDlgItem(hFind, 1257);
     ::SendMessageA(hIn, CB_SETCURSEL, 0, 0);
     ::SendMessageA(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1256)) != FALSE; }));
     clickControl(hFind, 1272);
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hFind, 1272), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hFind, 1271), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // The click is taken when the dialog's thread comes to it.
+    auto checked = [&](int nID) { return ::SendMessageA(::GetDlgItem(hFind, nID), BM_GETCHECK, 0, 0); };
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return checked(1272) == BST_CHECKED && checked(1271) == BST_UNCHECKED; }))
+        << checked(1272) << " " << checked(1271);
     // The list shows identifiers in decimal too.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ListText(velk, RxList(), 5, 2).find("291") != std::string::npos; }))
         << ListText(velk, RxList(), 5, 2);

@@ -51,6 +51,10 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     BOOL bIdle = TRUE;
     LONG lIdleCount = 0;
     BOOL bShowIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
+    // A thread that never runs out of messages (a busy display on a loaded
+    // machine) would never show the window asked for: it shows at the latest
+    // this long into the loop.
+    const ULONGLONG tShowAtLatest = ::GetTickCount64() + 500;
     HWND hWndParent = ::GetParent(m_hWnd);
     m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
     MSG* pMsg = &AfxGetThreadState()->m_msgCur;
@@ -85,7 +89,8 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
                 return -1;
             }
-            if (bShowIdle && (pMsg->message == 0x0118 || pMsg->message == WM_SYSKEYDOWN)) {
+            if (bShowIdle
+                && (pMsg->message == 0x0118 || pMsg->message == WM_SYSKEYDOWN || ::GetTickCount64() >= tShowAtLatest)) {
                 ShowWindow(SW_SHOWNORMAL);
                 UpdateWindow();
                 bShowIdle = FALSE;

@@ -544,6 +544,51 @@ TEST(Dialog, ModalEndedByPostedMessage)
     owner.DestroyWindow();
 }
 
+// A window whose every message posts the next one, until the dialog shows or
+// the time runs out: its thread never runs out of messages meanwhile.
+const UINT WM_TEST_BUSY = WM_APP + 21;
+struct BusyState
+{
+    HWND hDlg = nullptr;
+    ULONGLONG tEnd = 0;
+};
+BusyState g_busy;
+
+LRESULT CALLBACK BusyProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_TEST_BUSY)
+        return ::DefWindowProc(hWnd, message, wParam, lParam);
+    if (::IsWindowVisible(g_busy.hDlg))
+        ::PostMessage(g_busy.hDlg, WM_TEST_END, 1, 0); // shown while the thread was busy
+    else if (::GetTickCount64() < g_busy.tEnd)
+        ::PostMessage(hWnd, WM_TEST_BUSY, 0, 0);
+    else
+        ::PostMessage(g_busy.hDlg, WM_TEST_END, 2, 0);
+    return 0;
+}
+
+// The modal loop shows its dialog once the queue runs empty; on a thread that
+// never runs out of messages it shows it all the same.
+TEST(Dialog, ModalShowsOnAThreadThatNeverRunsOutOfMessages)
+{
+    ClearCurrentMessage clearMsg;
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = BusyProc;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.lpszClassName = _T("DlgTestBusy");
+    ::RegisterClass(&wc);
+    HWND hBusy = ::CreateWindow(wc.lpszClassName, _T(""), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hBusy, nullptr);
+    CDdxDlg dlg;
+    dlg.m_onInit = [&](CDdxDlg* p) {
+        g_busy.hDlg = p->m_hWnd;
+        g_busy.tEnd = ::GetTickCount64() + 20000;
+        ::PostMessage(hBusy, WM_TEST_BUSY, 0, 0);
+    };
+    EXPECT_EQ(dlg.DoModal(), 1);
+    ::DestroyWindow(hBusy);
+}
+
 TEST(Dialog, ModalOkWithInvalidInputStaysOpen)
 {
     ClearCurrentMessage clearMsg;

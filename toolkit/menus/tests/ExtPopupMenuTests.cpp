@@ -198,6 +198,26 @@ ON_UPDATE_COMMAND_UI(2222, CReceiverWnd::OnUpdateSecond)
 ON_UPDATE_COMMAND_UI(2223, CReceiverWnd::OnUpdateThird)
 END_MESSAGE_MAP()
 
+// Pumps one message at a time and asks done() after each: for a sequence of
+// messages the test must see one by one (the steps of an animation).
+template <class Done>
+bool PumpEachMessageUntil(Done done, DWORD dwTimeoutMs)
+{
+    const ULONGLONG tEnd = ::GetTickCount64() + dwTimeoutMs;
+    while (!done()) {
+        if (::GetTickCount64() > tEnd)
+            return false;
+        MSG msg;
+        if (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        } else {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT | QS_SENDMESSAGE);
+        }
+    }
+    return true;
+}
+
 class PopupMenu : public ::testing::Test
 {
 protected:
@@ -2159,10 +2179,14 @@ TEST_F(PopupMenu, FadeModeMenuFadesOutAfterItsCommandACancelledOneClosesAtOnce)
     HWND hWnd = p->GetSafeHwnd();
     ASSERT_TRUE(hWnd != NULL);
     Key(VK_DOWN);
-    Key(VK_RETURN);
-    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    // Return without Key's pump: each step of the fade is one timer message,
+    // and the alpha is read after each message (a pump that empties the queue
+    // between readings can run the whole fade at once on a busy machine).
+    WaitUntilOpened();
+    ::Sleep(25);
+    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_RETURN, 1);
     std::vector<int> alphas;
-    afxtest::PumpUntil(
+    PumpEachMessageUntil(
         [&] {
             if (!::IsWindow(hWnd))
                 return true;
@@ -2175,6 +2199,7 @@ TEST_F(PopupMenu, FadeModeMenuFadesOutAfterItsCommandACancelledOneClosesAtOnce)
             return false;
         },
         3000);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_FALSE(::IsWindow(hWnd));
     afxtest::PumpFor(30);
     EXPECT_EQ(2201u, m_wnd.LastCommand());
