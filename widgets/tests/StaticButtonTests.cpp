@@ -672,9 +672,7 @@ TEST(StaticPlus, DialogLabelsAreReadableInEveryOfficeLook)
         bool bLightText;
         double dMinRatio;
     };
-    // Office 2010 Black's own label colour 0xDCDCDC over its grey dialog gradient (0x929292 at the top)
-    // reaches 2.27 only; no text colour reaches 4.5 over the whole of that gradient.
-    const double dReadable = 4.5, dBlack2010 = 2.2;
+    const double dReadable = 4.5;
     // Dark and light looks take turns, so that each switch changes what the screen shows.
     const Look looks[] = {
         {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Obsidian), true, dReadable},
@@ -683,7 +681,7 @@ TEST(StaticPlus, DialogLabelsAreReadableInEveryOfficeLook)
         {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Silver), false, dReadable},
         {RUNTIME_CLASS(CExtPaintManagerOffice2007_Black), true, dReadable},
         {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), false, dReadable},
-        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), true, dBlack2010},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), true, dReadable},
     };
     CLabelDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_LABELS, NULL));
@@ -703,6 +701,11 @@ TEST(StaticPlus, DialogLabelsAreReadableInEveryOfficeLook)
     }
     for (const Look& look : looks) {
         ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(look.pClass));
+        // The look with all its skin pictures, as in the program (a look without
+        // them falls back to the Office 2003 gradients).
+        auto* pSkinned = dynamic_cast<CExtPaintManagerOffice2007_Impl*>(g_PaintManager.GetPaintManager());
+        ASSERT_TRUE(pSkinned != NULL);
+        EXPECT_EQ(pSkinned->GetMissingSkinCount(), 0) << look.pClass->m_lpszClassName;
         dlg.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         for (int i = 0; i < 2; ++i) {
             const CRect& rc = rcLabels[i];
