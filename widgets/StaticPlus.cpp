@@ -220,6 +220,15 @@ void CStaticPlus::OnPaint()
     CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
     COLORREF clrText = pPM != nullptr ? pPM->GetControlTextColor(&dc, bEnabled != FALSE, false, false, false, this)
                                       : (COLORREF)-1;
+    // On a light background (a tree sheet's page shows its frame's face) that light text would not read: the
+    // parent's colour answer, as for the system's statics, keeps the background it painted under this label.
+    if (clrText != (COLORREF)-1 && !m_bThemedBackground && GetParent() != NULL) {
+        int nSaved = dc.SaveDC();
+        GetParent()->SendMessage(WM_CTLCOLORSTATIC, (WPARAM)dc.GetSafeHdc(), (LPARAM)m_hWnd);
+        dc.RestoreDC(nSaved);
+        if (!CExtWSBackground::ReadsBetterOnPaintedBackground(clrText, ::GetSysColor(COLOR_BTNTEXT), m_hWnd))
+            clrText = (COLORREF)-1;
+    }
     CUxThemeDLL& theme = g_UxTheme;
     HTHEME hTheme = clrText == (COLORREF)-1 && theme.IsVisualStyles() ? theme.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
     if (clrText != (COLORREF)-1) {

@@ -1,5 +1,7 @@
 #include "toolkit/windows/ExtResizable.h"
 #include <afxgdiscope.h>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 #include "toolkit/core/ExtPlacement.h"
 #include "toolkit/controls/ExtButton.h"
@@ -717,6 +719,66 @@ void CExtWSBackground::ReleasePaintedBackgroundBrush(HWND hWnd)
         }
 }
 
+namespace {
+double Luminance(COLORREF clr)
+{
+    auto channel = [](int c) {
+        double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(clr)) + 0.7152 * channel(GetGValue(clr)) + 0.0722 * channel(GetBValue(clr));
+}
+
+double Contrast(COLORREF a, double dLuminance)
+{
+    double la = Luminance(a), lb = dLuminance;
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mean luminance of the window's painted background along the middle line
+// of the control's rectangle (window client coordinates); -1 when not known.
+double PaintedLuminanceIn(HWND hWnd, const RECT& rcCtrl)
+{
+    for (const PaintedBackground& entry : t_paintedBackgrounds) {
+        if (entry.hWnd != hWnd)
+            continue;
+        CScopedCreatedDC dcMem(::CreateCompatibleDC(NULL));
+        if (dcMem.Get() == NULL)
+            return -1;
+        CScopedSelect select(dcMem, entry.hBitmap);
+        const int y = (rcCtrl.top + rcCtrl.bottom) / 2;
+        double dSum = 0;
+        int n = 0;
+        for (int i = 0; i < 8; i++) {
+            const COLORREF clr = ::GetPixel(dcMem, rcCtrl.left + (rcCtrl.right - rcCtrl.left) * (2 * i + 1) / 16, y);
+            if (clr != CLR_INVALID) {
+                dSum += Luminance(clr);
+                n++;
+            }
+        }
+        return n > 0 ? dSum / n : -1;
+    }
+    return -1;
+}
+} // namespace
+
+double CExtWSBackground::PaintedLuminanceUnder(HWND hWndCtrl)
+{
+    HWND hWndParent = ::GetParent(hWndCtrl);
+    if (hWndParent == NULL)
+        return -1;
+    RECT rc;
+    ::GetWindowRect(hWndCtrl, &rc);
+    ::MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
+    return PaintedLuminanceIn(hWndParent, rc);
+}
+
+bool CExtWSBackground::ReadsBetterOnPaintedBackground(COLORREF clr, COLORREF clrOther, HWND hWndCtrl)
+{
+    const double dBack = PaintedLuminanceUnder(hWndCtrl);
+    return dBack < 0 || Contrast(clr, dBack) >= Contrast(clrOther, dBack);
+}
+
 void CExtWSBackground::SetControlTextColor(HDC hDC, HWND hWndCtrl)
 {
     CExtPaintManager* pPM = CurrentPaintManager();
@@ -724,7 +786,11 @@ void CExtWSBackground::SetControlTextColor(HDC hDC, HWND hWndCtrl)
         return;
     COLORREF clr = pPM->GetControlTextColor(CDC::FromHandle(hDC), ::IsWindowEnabled(hWndCtrl) != FALSE, false, false,
                                             false, CWnd::FromHandle(hWndCtrl));
-    if (clr != (COLORREF)-1)
+    if (clr == (COLORREF)-1)
+        return;
+    // The dark looks' light text belongs on their dark backgrounds; where the window shows a light one
+    // (a tree sheet's page shows its frame's face) the DC's own text colour stays when it reads better.
+    if (ReadsBetterOnPaintedBackground(clr, ::GetTextColor(hDC), hWndCtrl))
         ::SetTextColor(hDC, clr);
 }
 
@@ -737,8 +803,10 @@ LRESULT CExtWSBackground::OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWn
         if (bControl && !bButton && !IsClassName(hWndCtrl, _T("Static")))
             return lDefault;
         // Texts the system draws would keep the window text colour, dark on the dark looks' backgrounds.
-        if (bControl)
+        if (bControl) {
+            GetPaintedBackgroundBrush(pWnd, clrBackground);
             SetControlTextColor(hDC, hWndCtrl);
+        }
         const bool bChild = (::GetWindowLong(pWnd->GetSafeHwnd(), GWL_STYLE) & WS_CHILD) != 0;
         if (!bButton && bChild && IsThemed(pWnd)) {
             ::SetBkMode(hDC, TRANSPARENT);

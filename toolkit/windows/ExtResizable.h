@@ -45,8 +45,14 @@ public:
     static bool OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult, COLORREF clrBackground);
     static LRESULT OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault,
                               COLORREF clrBackground);
-    // The theme's text colour for a control the system draws; the DC's own when the theme has none.
+    // The theme's text colour for a control the system draws; the DC's own when the theme has none
+    // or when the DC's own reads better on the background the control's parent painted under it.
     static void SetControlTextColor(HDC hDC, HWND hWndCtrl);
+    // The mean luminance of the background the control's parent painted under it (kept since the
+    // parent's last colour answer), -1 when not known.
+    static double PaintedLuminanceUnder(HWND hWndCtrl);
+    // Whether clr contrasts at least as much as clrOther with that background (true when not known).
+    static bool ReadsBetterOnPaintedBackground(COLORREF clr, COLORREF clrOther, HWND hWndCtrl);
     // A pattern brush of the background the window paints, its own colour or the theme's (client
     // coordinates), kept until its next paint; NULL when neither paints it.
     static HBRUSH GetPaintedBackgroundBrush(CWnd* pWnd, COLORREF clrBackground);

@@ -6,6 +6,7 @@
 #include "platform/afx/testing/afxtest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -685,6 +686,107 @@ TEST_F(ViewsTest, SegmentViewsLabelsAndValueFieldsHaveToolTipsOverTheirRectangle
     EXPECT_FALSE(g_FeldTip.HitTest(pView, rcEdit.CenterPoint(), &ti));
     pView->DestroyWindow();
     g_FeldTip.DestroyWindow();
+}
+
+// The upright "min", "akt", "max" and "abs" beside the monitoring fields show
+// whole on the screen: no control of the rows lies over the strip a label is
+// drawn in, so every label of the same text shows as many dark pixels as the
+// others; the labels and check boxes left of the strips still hold their texts.
+TEST_F(ViewsTest, SegmentViewShowsItsUprightFieldLabelsWhole)
+{
+    CVELKView1* pView = static_cast<CVELKView1*>(apViews[0]);
+    Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, 900, 600, SWP_SHOWWINDOW);
+    Aktiviere(0);
+    Frame()->RecalcLayout();
+    pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    afxtest::DibCanvas bild(rcClient.Width(), rcClient.Height());
+    KopiereFenster(pView->m_hWnd, bild);
+    const struct
+    {
+        int nId;
+        int nText; // 0 min, 1 akt, 2 max, 3 abs
+    } aLabels[] = {{1162, 0}, {1163, 1}, {1164, 2}, {1168, 0}, {1169, 1}, {1170, 2},
+                   {1171, 3}, {1172, 0}, {1173, 1}, {1174, 2}, {1175, 3}};
+    // The label reads upwards from the placeholder's bottom, its line in a
+    // strip as wide as the placeholder is high at the placeholder's right and
+    // as long as the text. The letters leave the line's first 3 pixels (the
+    // font's ascent above its tallest letters); the string's padding (a sixth
+    // of the size at either end) lies outside the letters.
+    ULONG_PTR nGdiplus = 0;
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&nGdiplus, &input, NULL), Gdiplus::Ok);
+    const UINT anTexte[4] = {IDS_VIEWS_MIN, IDS_VIEWS_AKT, IDS_VIEWS_MAX, IDS_VIEWS_ABS};
+    int anLaenge[4] = {};
+    {
+        HDC hDC = ::GetDC(NULL);
+        Gdiplus::Graphics g(hDC);
+        Gdiplus::FontFamily family(L"Tahoma");
+        Gdiplus::Font font(&family, 11, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+        for (int i = 0; i < 4; i++) {
+            CString strText = CStringEx(anTexte[i]);
+            WCHAR szText[32] = L"";
+            ::MultiByteToWideChar(CP_ACP, 0, strText, -1, szText, 32);
+            Gdiplus::RectF rcText;
+            g.MeasureString(szText, -1, &font, Gdiplus::PointF(0, 0), &rcText);
+            anLaenge[i] = (int)ceilf(rcText.Width - 11.0f / 3);
+        }
+        ::ReleaseDC(NULL, hDC);
+    }
+    Gdiplus::GdiplusShutdown(nGdiplus);
+    auto streifen = [&](int nId, int nText) {
+        CRect rc;
+        pView->GetDlgItem(nId)->GetWindowRect(&rc);
+        pView->ScreenToClient(&rc);
+        return CRect(rc.right - rc.Height() + 3, rc.bottom - 1 - anLaenge[nText], rc.right + 1, rc.bottom - 1);
+    };
+    std::vector<HWND> aNachbarn;
+    for (HWND h = ::GetWindow(pView->m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (::IsWindowVisible(h))
+            aNachbarn.push_back(h);
+    int anDunkel[4] = {-1, -1, -1, -1};
+    for (const auto& label : aLabels) {
+        const CRect rcStreifen = streifen(label.nId, label.nText);
+        for (HWND h : aNachbarn) {
+            CRect rc, rcSchnitt;
+            ::GetWindowRect(h, &rc);
+            pView->ScreenToClient(&rc);
+            EXPECT_FALSE(rcSchnitt.IntersectRect(rc, rcStreifen))
+                << "control " << ::GetDlgCtrlID(h) << " lies over label " << label.nId;
+        }
+        int n = 0;
+        for (int y = rcStreifen.top; y < rcStreifen.bottom; y++)
+            for (int x = rcStreifen.left; x < rcStreifen.right; x++) {
+                const COLORREF c = bild.At(x, y);
+                n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+            }
+        EXPECT_GT(n, 20) << label.nId;
+        if (anDunkel[label.nText] < 0)
+            anDunkel[label.nText] = n;
+        EXPECT_EQ(n, anDunkel[label.nText]) << label.nId;
+    }
+    // The texts left of the strips fit their windows (the check boxes' after their box).
+    CClientDC dc(pView);
+    CFont* pOld = dc.SelectObject(pView->GetFont());
+    const CRect rcZeilen(0, streifen(1162, 0).top, streifen(1162, 0).left, streifen(1172, 0).bottom);
+    for (HWND h : aNachbarn) {
+        CRect rc, rcSchnitt;
+        ::GetWindowRect(h, &rc);
+        pView->ScreenToClient(&rc);
+        char szKlasse[16] = "";
+        ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+        if (!rcSchnitt.IntersectRect(rc, rcZeilen) || ::GetWindowTextLengthA(h) == 0)
+            continue;
+        CString strText;
+        CWnd::FromHandle(h)->GetWindowText(strText);
+        strText.Remove('&');
+        int nPlatz = rc.Width();
+        if (_stricmp(szKlasse, "Button") == 0)
+            nPlatz -= ::GetSystemMetrics(SM_CXMENUCHECK) + 4;
+        EXPECT_LE(dc.GetTextExtent(strText).cx, nPlatz) << (LPCTSTR)strText;
+    }
+    dc.SelectObject(pOld);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "widgets/GroupLine.h"
 #include "widgets/ProgressCtrlEx.h"
 #include "widgets/StaticPlus.h"
+#include "widgets/TreePropSheet.h"
 #include "widgets/UxThemeDLL.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
@@ -672,9 +673,7 @@ TEST(StaticPlus, DialogLabelsAreReadableInEveryOfficeLook)
         bool bLightText;
         double dMinRatio;
     };
-    // Office 2010 Black's own label colour 0xDCDCDC over its grey dialog gradient (0x929292 at the top)
-    // reaches 2.27 only; no text colour reaches 4.5 over the whole of that gradient.
-    const double dReadable = 4.5, dBlack2010 = 2.2;
+    const double dReadable = 4.5;
     // Dark and light looks take turns, so that each switch changes what the screen shows.
     const Look looks[] = {
         {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Obsidian), true, dReadable},
@@ -683,7 +682,7 @@ TEST(StaticPlus, DialogLabelsAreReadableInEveryOfficeLook)
         {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Silver), false, dReadable},
         {RUNTIME_CLASS(CExtPaintManagerOffice2007_Black), true, dReadable},
         {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), false, dReadable},
-        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), true, dBlack2010},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), true, dReadable},
     };
     CLabelDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_LABELS, NULL));
@@ -703,6 +702,11 @@ TEST(StaticPlus, DialogLabelsAreReadableInEveryOfficeLook)
     }
     for (const Look& look : looks) {
         ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(look.pClass));
+        // The look with all its skin pictures, as in the program (a look without
+        // them falls back to the Office 2003 gradients).
+        auto* pSkinned = dynamic_cast<CExtPaintManagerOffice2007_Impl*>(g_PaintManager.GetPaintManager());
+        ASSERT_TRUE(pSkinned != NULL);
+        EXPECT_EQ(pSkinned->GetMissingSkinCount(), 0) << look.pClass->m_lpszClassName;
         dlg.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         for (int i = 0; i < 2; ++i) {
             const CRect& rc = rcLabels[i];
@@ -733,4 +737,68 @@ TEST(StaticPlus, DialogLabelsAreReadableInEveryOfficeLook)
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
     dlg.DestroyWindow();
+}
+
+namespace {
+
+class CLightPage : public CTreeExtResizablePropertyPage
+{
+public:
+    CLightPage() : CTreeExtResizablePropertyPage(IDD_SEITE_NAME) {}
+};
+
+} // namespace
+
+// A tree sheet's page shows its frame's light face in every look: its labels,
+// the one the system draws and the program's own, stay dark there in the
+// dark Office looks too (they took the looks' light text, light on light).
+TEST(StaticPlus, TreeSheetPageLabelsStayDarkOnTheLightPageInTheDarkLooks)
+{
+    const CRuntimeClass* looks[] = {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black),
+                                    RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Obsidian),
+                                    RUNTIME_CLASS(CExtPaintManagerOffice2007_Black)};
+    CLightPage page;
+    CTreePropSheet sheet(_T("Optionen"));
+    sheet.SetTreeViewMode(TRUE, TRUE, FALSE);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return page.GetSafeHwnd() != NULL && page.IsWindowVisible(); }));
+    sheet.SetWindowPos(&CWnd::wndTopMost, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    CWnd* pPlain = NULL;
+    for (CWnd* p = page.GetWindow(GW_CHILD); p != NULL; p = p->GetWindow(GW_HWNDNEXT))
+        if (p->GetDlgCtrlID() != IDC_SEITE_NAME)
+            pPlain = p; // "Bezeichnung:"
+    ASSERT_TRUE(pPlain != NULL);
+    CRect rcPlain = afxtest::ChildRect(page, *pPlain);
+    CStaticPlus plus;
+    ASSERT_TRUE(plus.Create(_T("Messung: WWWWWW"), WS_CHILD | WS_VISIBLE, CRect(rcPlain.left, rcPlain.bottom + 20,
+                                                                               rcPlain.left + 120, rcPlain.bottom + 36),
+                            &page, 4711));
+    plus.SetFont(page.GetFont());
+    CWnd* labels[] = {pPlain, &plus};
+    for (const CRuntimeClass* pLook : looks) {
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(const_cast<CRuntimeClass*>(pLook)));
+        // As in the program: controls show the background their parents paint.
+        g_PaintManager->SetDockerBkgndEnabled(true);
+        for (CWnd* pLabel : labels) {
+            const CRect rc = afxtest::ChildRect(page, *pLabel);
+            const char* pWhich = pLabel == pPlain ? "system-drawn label" : "program's label";
+            afxtest::DibCanvas shotText(rc.Width(), rc.Height()), shotBack(rc.Width(), rc.Height());
+            sheet.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            afxtest::PumpPending();
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return !page.GetUpdateRect(NULL) && !pLabel->GetUpdateRect(NULL); }));
+            afxtest::CaptureClient(page, rc, shotText);
+            pLabel->ShowWindow(SW_HIDE);
+            page.RedrawWindow(rc, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            ASSERT_TRUE(CaptureChanged(page, rc, shotText, shotBack)) << pLook->m_lpszClassName << ": " << pWhich;
+            pLabel->ShowWindow(SW_SHOW);
+            afxtest::TextContrast text = afxtest::TextContrastAgainst(shotText, shotBack);
+            EXPECT_GE(text.m_dRatio, 4.5) << pLook->m_lpszClassName << ": " << pWhich << " "
+                                          << afxtest::Hex(text.m_clrText) << " on " << afxtest::Hex(text.m_clrBack);
+            EXPECT_LT(afxtest::RelativeLuminance(text.m_clrText), afxtest::RelativeLuminance(text.m_clrBack))
+                << pLook->m_lpszClassName << ": " << pWhich;
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    sheet.DestroyWindow();
 }
