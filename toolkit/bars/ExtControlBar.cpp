@@ -566,6 +566,15 @@ void CExtControlBar::UpdateDialogBarsCmdUI(CWnd* pDialog, BOOL bDisableIfNoHndle
     if (pDialog == NULL || pDialog->GetSafeHwnd() == NULL)
         return;
     HWND hDialog = pDialog->m_hWnd;
+    // The walk below asks the system for each child in turn; a dialog that
+    // holds none of this thread's bars (most do) is passed over without it.
+    bool bHatBar = false;
+    for (INT_PTR i = 0; i < g_arrLiveBars.GetSize() && !bHatBar; ++i) {
+        HWND hBar = g_arrLiveBars[i]->m_hWnd;
+        bHatBar = hBar != NULL && (::GetWindowLong(hBar, GWL_STYLE) & WS_CHILD) != 0 && ::GetParent(hBar) == hDialog;
+    }
+    if (!bHatBar)
+        return;
     for (HWND h = ::GetWindow(hDialog, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(h));
         if (pBar == NULL || (pBar->m_nOptionBits & 0x10) != 0)

@@ -187,6 +187,36 @@ TEST(ResizableDialogBars, UpdateDialogBarsCmdUIWithoutDisabling)
     CExtControlBar::UpdateDialogBarsCmdUI(NULL, TRUE); // nothing happens
 }
 
+TEST(ResizableDialogBars, OnlyTheDialogsOwnChildBarsUpdate)
+{
+    CBarsTestApp app;
+    DialogWithBar d;
+    CBarDialog other;
+    ASSERT_TRUE(other.Create(700, NULL));
+    // No update runs on its own meanwhile.
+    AfxGetThreadState()->m_msgCur.message = WM_PAINT;
+    const int n = d.bar.m_nUpdates;
+    CExtControlBar::UpdateDialogBarsCmdUI(&other, TRUE);
+    EXPECT_EQ(d.bar.m_nUpdates, n);
+    CExtControlBar::UpdateDialogBarsCmdUI(&d.dlg, TRUE);
+    EXPECT_EQ(d.bar.m_nUpdates, n + 1);
+    // Moved into the other dialog, the bar updates with that one alone.
+    d.bar.SetParent(&other);
+    CExtControlBar::UpdateDialogBarsCmdUI(&d.dlg, TRUE);
+    EXPECT_EQ(d.bar.m_nUpdates, n + 1);
+    CExtControlBar::UpdateDialogBarsCmdUI(&other, TRUE);
+    EXPECT_EQ(d.bar.m_nUpdates, n + 2);
+    // A bar inside a dialog that is the dialog's child is not its own.
+    other.SetParent(&d.dlg);
+    other.ModifyStyle(WS_POPUP, WS_CHILD);
+    CExtControlBar::UpdateDialogBarsCmdUI(&d.dlg, TRUE);
+    EXPECT_EQ(d.bar.m_nUpdates, n + 2);
+    d.bar.SetParent(&d.dlg);
+    CExtControlBar::UpdateDialogBarsCmdUI(&d.dlg, TRUE);
+    EXPECT_EQ(d.bar.m_nUpdates, n + 3);
+    other.DestroyWindow();
+}
+
 TEST(ResizableDialogBars, KeysOfAnEmbeddedDialogGoToItsBarFirst)
 {
     CBarsTestApp app;
