@@ -147,6 +147,12 @@ TEST_F(ProgramTest, TransmitMonitorAtRestLooksAsItsPicture)
     ::SetWindowPos(m.hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
     const std::string strReady = Lang() == "en" ? "Ready" : "Bereit";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return m.StatusText(m.hTx) == strReady; }, 20000));
+    // The controller's start and stop are offered once the tester has
+    // reported the controller's state; the picture shows both offered.
+    auto txOffers = [&](UINT nID) {
+        return AskProgram(MonitorWindows::Bar(m.hTx, false), TB_ISBUTTONENABLED, nID, 0, 0) != 0;
+    };
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return txOffers(32879) && txOffers(32880); }, 20000));
     ::SetCursorPos(1000, 700);
     ASSERT_TRUE(m.Foreground(m.hTx));
     EXPECT_TRUE(LooksAsGolden(SteadyImage(m.hTx), "monitor-transmit", {}));
