@@ -124,6 +124,14 @@ int EmuInstallFromEnvironment()
     if (g_bInstalled)
         return (int)g_Installed.size();
     g_bInstalled = true;
+    // At the process's end the testers go before the bus they are plugged
+    // into: a tester's threads (cyclic transmissions, a stream) take the
+    // bus's lock until the tester is deleted, and on a bus already gone they
+    // wrote into freed memory. Exit handlers run newest first: the bus is
+    // made before the handler is registered.
+    CUsbEmuBus::Get();
+    static const bool s_bRemovedAtExit = atexit(EmuRemoveInstalled) == 0;
+    (void)s_bRemovedAtExit;
     for (const EMU_TESTER_CONFIG& c : EmuParseTesterList(getenv("VELK_EMULATOR"))) {
         CEmuTester* p = new CEmuTester(c);
         p->Plug();

@@ -15,7 +15,8 @@ std::vector<EMU_TESTER_CONFIG> EmuParseTesterList(const char* pszValue);
 // The bus segment every tester named by VELK_EMULATOR sees: three nodes at 500 kbit/s.
 std::vector<EMU_NODE> EmuDefaultSegment();
 // Plugs the testers named by VELK_EMULATOR into the process's emulated bus;
-// returns how many. Calling it again plugs nothing more.
+// returns how many. Calling it again plugs nothing more. The testers are
+// removed when the process ends, before the bus.
 int EmuInstallFromEnvironment();
 // Pulls and deletes the testers plugged by EmuInstallFromEnvironment.
 void EmuRemoveInstalled();

@@ -151,7 +151,11 @@ LRESULT CALLBACK CVELKDoc::MessageWndProc(HWND hWnd, UINT message, WPARAM wParam
 
 void CVELKDoc::CreateDocDaten(int nCanTyp)
 {
-    delete m_pDocDaten;
+    // The new data's node list asks for the current project's measurements
+    // as it is made: the document holds none meanwhile, never the deleted data.
+    CVELKDocDaten* pAlt = m_pDocDaten;
+    m_pDocDaten = NULL;
+    delete pAlt;
     m_pDocDaten = ::CreateDocDaten(nCanTyp);
 }
 

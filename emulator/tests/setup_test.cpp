@@ -5,8 +5,29 @@
 #include "platform/usbio/UsbIoDefs.h"
 
 #include <stdlib.h>
+#include <tlhelp32.h>
+
+#include <set>
 
 namespace {
+
+// The threads of this process that run now.
+std::set<DWORD> RunningThreads()
+{
+    std::set<DWORD> ids;
+    HANDLE hSnap = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return ids;
+    THREADENTRY32 te = {};
+    te.dwSize = sizeof(te);
+    for (BOOL b = ::Thread32First(hSnap, &te); b; b = ::Thread32Next(hSnap, &te))
+        if (te.th32OwnerProcessID == ::GetCurrentProcessId())
+            ids.insert(te.th32ThreadID);
+    ::CloseHandle(hSnap);
+    return ids;
+}
+
+std::set<DWORD> g_ThreadsBeforeInstall;
 
 TEST(EmuTesterList, CountOrSerialNumbers)
 {
@@ -96,6 +117,31 @@ TEST(EmuTesterList, InstallPlugsTheNamedTesters)
     _putenv("VELK_EMULATOR=");
     UsbIoSetBackend(NULL);
     EXPECT_EQ(UsbIoGetDriverBackend(), UsbIoGetBackend());
+}
+
+// A program that ends with its testers plugged (as the program with the CAN
+// monitors' cyclic transmissions running): by the time the exit handlers made
+// before the install run, the bus is gone, and no thread of a tester may run
+// on it any more (it faulted there now and then, after the program's own crash
+// handler was gone). The process ends in a child of the test.
+TEST(EmuTesterList, NoTesterThreadOutlivesTheBusAtTheProcessEnd)
+{
+    EXPECT_EXIT(
+        {
+            atexit([] {
+                for (DWORD dwId : RunningThreads())
+                    if (g_ThreadsBeforeInstall.count(dwId) == 0)
+                        _exit(3);
+            });
+            g_ThreadsBeforeInstall = RunningThreads();
+            _putenv("VELK_EMULATOR=T-1");
+            if (EmuInstallFromEnvironment() != 1)
+                _exit(4);
+            // A stream until stopped: its thread asks the bus every millisecond.
+            EmuGetInstalled()[0]->StartCanStream(1000, 0);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(EmuTesterList, OtherInterfaceClassesListNothing)

@@ -24,6 +24,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -312,6 +313,44 @@ TEST_F(DocTest, UnknownDefaultTypeGivesACanProject)
     pDoc->CreateDocDaten(CANTYP_DEVICENET);
     ASSERT_NE(pDoc->GetDocDaten(), nullptr);
     EXPECT_EQ(pDoc->GetDocDaten()->GetCanTyp(), CANTYP_DEVICENET);
+}
+
+// The project data the model is given, each time it asks.
+CVELKDoc* g_pDatenDoc = NULL;
+std::vector<CVELKDocDaten*> g_GegebeneDaten;
+CVELKDocDaten* GibUndMerkeDocDaten()
+{
+    CVELKDocDaten* p = g_pDatenDoc->GetDocDaten();
+    g_GegebeneDaten.push_back(p);
+    return p;
+}
+
+// File New deletes the open project's data and makes the new one, whose node
+// list asks for the current project's measurements as it is made: meanwhile
+// the document offers no data, never the deleted one (the program read the
+// freed project there, and crashed now and then after a DeviceNet project).
+// The new project's online-trigger node still has its measurement object.
+TEST_F(DocTest, NewProjectDataIsMadeWhileTheDocumentOffersNoData)
+{
+    CVELKDoc* pDoc = Projekt(2);
+    ASSERT_NE(pDoc, nullptr);
+    for (int nCanTyp : {CANTYP_DEVICENET, CANTYP_CAN}) {
+        SCOPED_TRACE(nCanTyp);
+        g_pDatenDoc = pDoc;
+        g_GegebeneDaten.clear();
+        CVELKDocDaten* (*pfnVorher)() = g_ModelHooks.pfnGetDocDaten;
+        g_ModelHooks.pfnGetDocDaten = GibUndMerkeDocDaten;
+        pDoc->CreateDocDaten(nCanTyp);
+        g_ModelHooks.pfnGetDocDaten = pfnVorher;
+        EXPECT_FALSE(g_GegebeneDaten.empty());
+        EXPECT_EQ(std::count(g_GegebeneDaten.begin(), g_GegebeneDaten.end(), nullptr), (long)g_GegebeneDaten.size());
+        ASSERT_NE(pDoc->GetDocDaten(), nullptr);
+        CVELKDocDaten* pDaten = pDoc->GetDocDaten();
+        pDaten->ResetDefaults();
+        _STRUCT_MESSUNG_INTERN messung = {};
+        ASSERT_TRUE(pDaten->GetMessungenListe()->GetMessungAt(0, messung));
+        EXPECT_NE(pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjektByID(messung.dwID), nullptr);
+    }
 }
 
 TEST_F(DocTest, FileNewSelectionCancelledKeepsTheOpenProject)
