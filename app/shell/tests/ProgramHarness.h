@@ -151,6 +151,32 @@ inline LRESULT AskProgram(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, LR
     return (LRESULT)r;
 }
 
+// A message to a window of the program under test. A plain send would wait for
+// ever on a program thread that no longer answers: this one gives up after a
+// few seconds (at once on a thread the system counts as hung), fails the test
+// saying so and returns 0.
+inline LRESULT SendToProgram(HWND hWnd, UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0, bool bUnicode = false)
+{
+    DWORD_PTR nResult = 0;
+    LRESULT nSent = bUnicode
+        ? ::SendMessageTimeoutW(hWnd, nMsg, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &nResult)
+        : ::SendMessageTimeoutA(hWnd, nMsg, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &nResult);
+    if (nSent == 0 && ::IsWindow(hWnd))
+    {
+        char szClass[64] = "";
+        ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+        ADD_FAILURE() << "the program did not answer message 0x" << std::hex << nMsg << " to its window 0x"
+                      << (UINT_PTR)hWnd << std::dec << " (" << szClass << ") within 10 s (error "
+                      << ::GetLastError() << ")";
+    }
+    return (LRESULT)nResult;
+}
+
+inline LRESULT SendToProgramW(HWND hWnd, UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    return SendToProgram(hWnd, nMsg, wParam, lParam, true);
+}
+
 inline std::string WindowText(HWND hWnd)
 {
     char sz[4096] = "";
@@ -631,7 +657,7 @@ inline bool ConfirmFileDialog(CVelkProcess& velk, const std::string& strPath)
     HWND hName = ::GetDlgItem(hDlg, 0x47C);
     if (hName == NULL)
         hName = ::GetDlgItem(hDlg, 0x480);
-    ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
+    SendToProgram(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
     ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
     return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
 }
@@ -757,8 +783,8 @@ inline std::string UebernehmenCaption()
 inline bool SelectNode(CVelkProcess& velk, int nItem)
 {
     HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
-    ::SendMessageA(hNode, CB_SETCURSEL, nItem, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    SendToProgram(hNode, CB_SETCURSEL, nItem, 0);
+    SendToProgram(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
     return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
 }
 
@@ -808,9 +834,9 @@ inline bool ScanNodes(CVelkProcess& velk)
             return FALSE;
         },
         (LPARAM)&hListe);
-    bool bAlle = afxtest::PumpUntil([&] { return ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) == 3; }, 30000);
+    bool bAlle = afxtest::PumpUntil([&] { return SendToProgram(hListe, LVM_GETITEMCOUNT, 0, 0) == 3; }, 30000);
     if (!bAlle)
-        ADD_FAILURE() << "node scan: " << ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) << " of 3 nodes; open: "
+        ADD_FAILURE() << "node scan: " << SendToProgram(hListe, LVM_GETITEMCOUNT, 0, 0) << " of 3 nodes; open: "
                       << velk.OtherWindowsText();
     ::PostMessageA(hScan, WM_COMMAND, IDCANCEL, 0);
     return afxtest::PumpUntil([&] { return !::IsWindow(hScan); }) && bAlle;
@@ -872,8 +898,8 @@ inline bool MeasureOneNode(CVelkProcess& velk, int nItem, int nAnswer)
     HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
     if (ComboCount(hNode) != 4)
         return false;
-    ::SendMessageA(hNode, CB_SETCURSEL, nItem, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    SendToProgram(hNode, CB_SETCURSEL, nItem, 0);
+    SendToProgram(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
     if (!afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000))
         return false;
     velk.Command(32978);
@@ -1089,10 +1115,25 @@ inline void ForgetAnswer(const char* pszName)
     }
 }
 
+// The main window's thread has it active and the keyboard focus in it: a key
+// pressed now reaches it. (Foreground alone is not enough under load: the
+// thread may not yet have handled its activation and set the focus, and a key
+// to a thread without focus is lost to the accelerators.)
+inline bool MainHasKeyboardFocus(const CVelkProcess& velk)
+{
+    GUITHREADINFO gti = {};
+    gti.cbSize = sizeof(gti);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(velk.m_hMain, NULL), &gti))
+        return false;
+    return gti.hwndActive == velk.m_hMain && gti.hwndFocus != NULL
+           && (gti.hwndFocus == velk.m_hMain || ::IsChild(velk.m_hMain, gti.hwndFocus));
+}
+
 inline bool BringToFront(CVelkProcess& velk)
 {
     ::SetForegroundWindow(velk.m_hMain);
-    return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000);
+    return afxtest::PumpUntil(
+        [&] { return ::GetForegroundWindow() == velk.m_hMain && MainHasKeyboardFocus(velk); }, 5000);
 }
 
 inline std::string GetOption(const char* pszName)
@@ -1169,8 +1210,8 @@ inline HWND SelectPage(HWND hSheet, int nPage)
     ::PostMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
     HWND hPage = NULL;
     afxtest::PumpUntil([&] {
-        hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
-        return hPage != NULL && ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) == nPage;
+        hPage = (HWND)SendToProgram(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        return hPage != NULL && SendToProgram(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) == nPage;
     });
     return hPage;
 }
@@ -1187,14 +1228,14 @@ inline std::string PageText(HWND hPage, int nID, const std::string& strWant)
 // The number of items in the sheet's page tree.
 inline int TreeItems(HWND hSheet)
 {
-    return (int)::SendMessageA(::GetDlgItem(hSheet, 32494), TVM_GETCOUNT, 0, 0);
+    return (int)SendToProgram(::GetDlgItem(hSheet, 32494), TVM_GETCOUNT, 0, 0);
 }
 
 // The number of the sheet's pages (its tree counts the folders as well).
 inline int PageCount(HWND hSheet)
 {
-    HWND hTab = (HWND)::SendMessageA(hSheet, PSM_GETTABCONTROL, 0, 0);
-    return hTab != NULL ? (int)::SendMessageA(hTab, TCM_GETITEMCOUNT, 0, 0) : 0;
+    HWND hTab = (HWND)SendToProgram(hSheet, PSM_GETTABCONTROL, 0, 0);
+    return hTab != NULL ? (int)SendToProgram(hTab, TCM_GETITEMCOUNT, 0, 0) : 0;
 }
 
 inline bool ApplyEnabled(HWND hSheet)
@@ -1213,8 +1254,8 @@ inline HWND OpenDocOptions(CVelkProcess& velk)
 inline std::string ComboText(HWND hCombo, int nItem)
 {
     WCHAR wsz[512] = L"";
-    if (nItem >= 0 && ::SendMessageW(hCombo, CB_GETLBTEXTLEN, nItem, 0) < 512)
-        ::SendMessageW(hCombo, CB_GETLBTEXT, nItem, (LPARAM)wsz);
+    if (nItem >= 0 && SendToProgramW(hCombo, CB_GETLBTEXTLEN, nItem, 0) < 512)
+        SendToProgramW(hCombo, CB_GETLBTEXT, nItem, (LPARAM)wsz);
     char sz[512] = "";
     ::WideCharToMultiByte(1252, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
     return sz;
@@ -1222,7 +1263,7 @@ inline std::string ComboText(HWND hCombo, int nItem)
 
 inline std::string ComboSelText(HWND hCombo)
 {
-    return ComboText(hCombo, (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0));
+    return ComboText(hCombo, (int)SendToProgram(hCombo, CB_GETCURSEL, 0, 0));
 }
 
 // The first item whose text holds strPart, -1 when none does.

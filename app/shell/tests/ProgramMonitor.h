@@ -271,10 +271,10 @@ struct MonitorWindows
             hPage = SelectPage(hSheet, nPage);
         else
             afxtest::PumpUntil([&] {
-                hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+                hPage = (HWND)SendToProgram(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
                 return hPage != NULL && ::GetDlgItem(hPage, nControl) != NULL;
             });
-        if (hPage == NULL || ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) != nPage)
+        if (hPage == NULL || SendToProgram(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) != nPage)
             return false;
         fill(hSheet, hPage);
         afxtest::PumpFor(ShotHoldTime());
@@ -303,17 +303,17 @@ struct MonitorWindows
                 continue;
             }
             HWND hCombo = ::GetDlgItem(hDlg, kFaceCombo);
-            int nCount = (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0);
+            int nCount = (int)SendToProgram(hCombo, CB_GETCOUNT, 0, 0);
             for (int i = 0; i < nCount && strFace.empty(); ++i) {
                 // The dialog's lists hold wide texts.
                 wchar_t wsz[LF_FACESIZE * 2] = L"";
-                ::SendMessageW(hCombo, CB_GETLBTEXT, i, (LPARAM)wsz);
+                SendToProgramW(hCombo, CB_GETLBTEXT, i, (LPARAM)wsz);
                 char sz[LF_FACESIZE * 2] = "";
                 ::WideCharToMultiByte(CP_ACP, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
                 if (std::string(sz) != "Courier New" && sz[0] != '@') {
                     strFace = sz;
-                    ::SendMessageA(hCombo, CB_SETCURSEL, i, 0);
-                    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(kFaceCombo, CBN_SELCHANGE), (LPARAM)hCombo);
+                    SendToProgram(hCombo, CB_SETCURSEL, i, 0);
+                    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(kFaceCombo, CBN_SELCHANGE), (LPARAM)hCombo);
                 }
             }
             ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);

@@ -14,8 +14,8 @@ namespace {
 void CheckAsClicked(HWND hPage, int nID)
 {
     HWND h = ::GetDlgItem(hPage, nID);
-    ::SendMessageA(h, BM_SETCHECK, BST_CHECKED, 0);
-    ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)h);
+    SendToProgram(h, BM_SETCHECK, BST_CHECKED, 0);
+    SendToProgram(hPage, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)h);
 }
 
 // The face name of a monitor list font in the profile ("" when none is stored).
@@ -269,9 +269,9 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     ::SetWindowPos(hRx, HWND_TOP, 0, 340, 1000, 420, 0);
     ::SetForegroundWindow(hRx);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hRx; }, 5000));
-    HWND hHeader = (HWND)::SendMessageA(RxList(), LVM_GETHEADER, 0, 0);
+    HWND hHeader = (HWND)SendToProgram(RxList(), LVM_GETHEADER, 0, 0);
     ASSERT_NE(hHeader, nullptr);
-    auto columnWidth = [&] { return (int)::SendMessageA(RxList(), LVM_GETCOLUMNWIDTH, 1, 0); };
+    auto columnWidth = [&] { return (int)SendToProgram(RxList(), LVM_GETCOLUMNWIDTH, 1, 0); };
     ASSERT_GT(columnWidth(), 0);
     for (bool bHidden : {true, false}) {
         RECT rc = {};
@@ -353,8 +353,8 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     ASSERT_TRUE(Settings(32965, 2, 1268, [&](HWND hSheet, HWND hPage) {
         nTreeItems = TreeItems(hSheet);
         CheckAsClicked(hPage, 1268);
-        ::SendMessageA(::GetDlgItem(hPage, 1271), WM_SETTEXT, 0, (LPARAM) "456");
-        ::SendMessageA(::GetDlgItem(hPage, 1279), WM_SETTEXT, 0, (LPARAM) "2");
+        SendToProgram(::GetDlgItem(hPage, 1271), WM_SETTEXT, 0, (LPARAM) "456");
+        SendToProgram(::GetDlgItem(hPage, 1279), WM_SETTEXT, 0, (LPARAM) "2");
     }));
     EXPECT_EQ(nTreeItems, 4);
     ASSERT_TRUE(StartController());
@@ -371,7 +371,7 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     Send(hRx, 32946);
     HWND hFind = WaitForDialogWith(1256);
     ASSERT_NE(hFind, nullptr);
-    ::SendMessageA(::GetDlgItem(hFind, 1256), WM_SETTEXT, 0, (LPARAM) "123");
+    SendToProgram(::GetDlgItem(hFind, 1256), WM_SETTEXT, 0, (LPARAM) "123");
     ::PostMessageA(hFind, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxSelected() == 0; }));
 
@@ -383,16 +383,16 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     ASSERT_TRUE(Settings(1, 1300, [](HWND hPage) {
         CheckAsClicked(hPage, 1300);
         CheckAsClicked(hPage, 1187);
-        ::SendMessageA(::GetDlgItem(hPage, 1189), WM_SETTEXT, 0, (LPARAM) "400");
-        ::SendMessageA(::GetDlgItem(hPage, 1190), WM_SETTEXT, 0, (LPARAM) "400");
+        SendToProgram(::GetDlgItem(hPage, 1189), WM_SETTEXT, 0, (LPARAM) "400");
+        SendToProgram(::GetDlgItem(hPage, 1190), WM_SETTEXT, 0, (LPARAM) "400");
     }));
     // The page shows the filter again: bit 10 of mask filter 1 compared to 1,
     // the others free; 0x400 to 0x7FF accepted, the rest filtered.
     int nAccepted = -1, nFiltered = -1;
     std::string strBit10, strBit0;
     ASSERT_TRUE(Settings(1, 1300, [&](HWND hPage) {
-        nAccepted = (int)::SendMessageA(::GetDlgItem(hPage, 1194), LVM_GETITEMCOUNT, 0, 0);
-        nFiltered = (int)::SendMessageA(::GetDlgItem(hPage, 1196), LVM_GETITEMCOUNT, 0, 0);
+        nAccepted = (int)SendToProgram(::GetDlgItem(hPage, 1194), LVM_GETITEMCOUNT, 0, 0);
+        nFiltered = (int)SendToProgram(::GetDlgItem(hPage, 1196), LVM_GETITEMCOUNT, 0, 0);
         strBit10 = WindowText(::GetDlgItem(hPage, 1020));
         strBit0 = WindowText(::GetDlgItem(hPage, 1000));
     }));

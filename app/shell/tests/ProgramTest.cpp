@@ -59,7 +59,7 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
     ASSERT_TRUE(afxtest::PumpUntil(
         [&] { return (strText = WindowText(hEdit)).find("71301") != std::string::npos; }, 5000));
     afxtest::PumpFor(1500);
-    const LRESULT sel = ::SendMessageA(hEdit, EM_GETSEL, 0, 0);
+    const LRESULT sel = SendToProgram(hEdit, EM_GETSEL, 0, 0);
     EXPECT_EQ(LOWORD(sel), HIWORD(sel)) << "selected: " << LOWORD(sel) << ".." << HIWORD(sel);
     GUITHREADINFO gti = {sizeof(gti)};
     ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(hAbout, NULL), &gti));
@@ -75,7 +75,7 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
         if (nTab < nEnde) {
             while (strText[nTab] == '\t')
                 nTab++;
-            const LRESULT pos = ::SendMessageA(hEdit, EM_POSFROMCHAR, nTab, 0);
+            const LRESULT pos = SendToProgram(hEdit, EM_POSFROMCHAR, nTab, 0);
             xWerte.push_back((short)LOWORD(pos));
             strZeilen += strText.substr(nStart, nEnde - nStart) + " @" + std::to_string(xWerte.back()) + "\n";
         }
@@ -146,7 +146,7 @@ std::string PaneText(HWND hEdit)
 
 int PaneLines(HWND hEdit)
 {
-    return (int)::SendMessageA(hEdit, EM_GETLINECOUNT, 0, 0);
+    return (int)SendToProgram(hEdit, EM_GETLINECOUNT, 0, 0);
 }
 
 // Ctrl+Alt+O shows the debug output window (hidden from the start) along the
@@ -177,8 +177,8 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
     EXPECT_EQ(WindowText(::GetDlgItem(hDebug, 1021)), Lang() == "en" ? "PC Program" : "PC-Programm");
     EXPECT_EQ(WindowText(::GetDlgItem(hDebug, 1022)), "Ondrafix");
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hDebug, 1021), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hDebug, 1022), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendToProgram(::GetDlgItem(hDebug, 1021), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendToProgram(::GetDlgItem(hDebug, 1022), BM_GETCHECK, 0, 0), BST_CHECKED);
     RECT rcArbeit, rc;
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcArbeit, 0);
     ::GetWindowRect(hDebug, &rc);
@@ -423,7 +423,7 @@ TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
             n += ((dw >> 8) & 0xFF) > ((dw >> 16) & 0xFF) + 60 ? 1 : 0; // green well above red
         return n > 20;
     };
-    auto checked = [&] { return ::SendMessageA(hCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+    auto checked = [&] { return SendToProgram(hCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; };
     const bool bVorher = checked();
     EXPECT_TRUE(afxtest::PumpUntil([&] { return gruen() == bVorher; }, 5000));
     RECT rcSchalter;
@@ -433,7 +433,7 @@ TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
     SaveShot(hInfo, "infobar_switch");
     ::SetCursorPos(0, 0);
     // View 1's check box switched back (its command reads the box's state).
-    ::SendMessageA(hCheck, BM_SETCHECK, bVorher ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendToProgram(hCheck, BM_SETCHECK, bVorher ? BST_CHECKED : BST_UNCHECKED, 0);
     ClickInView(velk, 1152);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return gruen() == bVorher; }, 5000));
     EXPECT_TRUE(velk.CloseAndWait());
@@ -587,13 +587,27 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
         const size_t n = strLog.rfind("ThreadProc_Logger ---> STATE_START");
         return n == std::string::npos ? std::string() : strLog.substr(n);
     };
-    auto startContinuous = [&] {
+    auto startContinuous = [&]() -> ::testing::AssertionResult {
+        if (!velk.ButtonEnabled(32978))
+            return ::testing::AssertionFailure() << "start is not offered (tester not ready)";
         if (!BringToFront(velk))
-            return false;
+        {
+            GUITHREADINFO gti = {};
+            gti.cbSize = sizeof(gti);
+            ::GetGUIThreadInfo(::GetWindowThreadProcessId(velk.m_hMain, NULL), &gti);
+            return ::testing::AssertionFailure()
+                   << "the main window did not come to the front with the keyboard focus: foreground "
+                   << ::GetForegroundWindow() << ", active " << gti.hwndActive << ", focus " << gti.hwndFocus
+                   << ", main " << velk.m_hMain;
+        }
         PressKey(VK_F6); // "Dauermessung starten\tF6"
-        return afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000)
-               && afxtest::PumpUntil([&] { return lastRun().find("STATE_WAIT_MEASUREMENT") != std::string::npos; },
-                                     20000);
+        if (!afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000))
+            return ::testing::AssertionFailure() << "F6 did not offer the stop (button 32980)";
+        if (!afxtest::PumpUntil([&] { return lastRun().find("STATE_WAIT_MEASUREMENT") != std::string::npos; },
+                                20000))
+            return ::testing::AssertionFailure() << "the recording did not come to wait for the measurement:\n"
+                                                 << lastRun();
+        return ::testing::AssertionSuccess();
     };
 
     ASSERT_TRUE(startContinuous());
@@ -839,7 +853,7 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     HWND hDlg = NULL;
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = velk.FindWindowTitled(strTitle)) != NULL; }, 20000));
     HWND hList = ::GetDlgItem(hDlg, 1204);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return SendToProgram(hList, LVM_GETITEMCOUNT, 0, 0) == 2; }));
     EXPECT_FALSE(velk.ButtonEnabled(32978));
     // One row per tester by serial number; the close button is the toolkit's
     // (owner-drawn), the list's one column as wide as the list less 4 pixels.
@@ -851,7 +865,7 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     {
         RECT rcList;
         ::GetClientRect(hList, &rcList);
-        EXPECT_EQ(::SendMessageA(hList, LVM_GETCOLUMNWIDTH, 0, 0), rcList.right - 4);
+        EXPECT_EQ(SendToProgram(hList, LVM_GETCOLUMNWIDTH, 0, 0), rcList.right - 4);
     }
     // The user picks the second row by keyboard.
     ::SetForegroundWindow(hDlg);
@@ -875,13 +889,13 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     // row selected; the first tester picked by mouse takes its place.
     velk.Command(32808);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hDlg) != FALSE; }, 10000));
-    EXPECT_EQ(::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(SendToProgram(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
     EXPECT_NE(ListText(velk, hList, 0, 0).find("71301-00/12345"), std::string::npos);
     ::SetForegroundWindow(hDlg);
     afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
     ClickAt(hList, ItemRect(velk, hList, LVM_GETITEMRECT, 0));
     ASSERT_TRUE(
-        afxtest::PumpUntil([&] { return ::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == 0; }));
+        afxtest::PumpUntil([&] { return SendToProgram(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == 0; }));
     ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
     ASSERT_TRUE(
@@ -903,13 +917,13 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
         ASSERT_NE(hSheet, nullptr);
         HWND hPage = SelectPage(hSheet, 0);
         ASSERT_NE(hPage, nullptr);
-        ::SendMessageA(::GetDlgItem(hPage, 1049), BM_SETCHECK, BST_CHECKED, 0);
+        SendToProgram(::GetDlgItem(hPage, 1049), BM_SETCHECK, BST_CHECKED, 0);
         hPage = SelectPage(hSheet, 2);
         ASSERT_NE(hPage, nullptr);
-        ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "smtp.example.test");
-        ::SendMessageA(::GetDlgItem(hPage, 1206), WM_SETTEXT, 0, (LPARAM) "pruefer");
-        ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "Geheim-123");
-        ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_CHECKED, 0);
+        SendToProgram(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "smtp.example.test");
+        SendToProgram(::GetDlgItem(hPage, 1206), WM_SETTEXT, 0, (LPARAM) "pruefer");
+        SendToProgram(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "Geheim-123");
+        SendToProgram(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_CHECKED, 0);
         ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "smtp.example.test");
@@ -932,7 +946,7 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
         ASSERT_NE(hPage, nullptr);
         EXPECT_EQ(PageText(hPage, 1199, "smtp.example.test"), "smtp.example.test");
         EXPECT_EQ(PageText(hPage, 1206, "pruefer"), "pruefer");
-        EXPECT_EQ(::SendMessageA(::GetDlgItem(hPage, 1207), WM_GETTEXTLENGTH, 0, 0), 10);
+        EXPECT_EQ(SendToProgram(::GetDlgItem(hPage, 1207), WM_GETTEXTLENGTH, 0, 0), 10);
         ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         EXPECT_TRUE(velk.CloseAndWait());
@@ -947,9 +961,9 @@ HWND SendTestMailTo(CVelkProcess& velk, const char* pszServer, HWND& hSheet)
     HWND hPage = hSheet != NULL ? SelectPage(hSheet, 2) : NULL;
     if (hPage == NULL)
         return NULL;
-    ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM)pszServer);
-    ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
-    ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
+    SendToProgram(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM)pszServer);
+    SendToProgram(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendToProgram(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
     ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
     return hPage;
 }
@@ -1160,10 +1174,10 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     HWND hPage = SelectPage(hSheet, 0);
     // The start-up question's box does not enable Apply; the others do.
     EXPECT_FALSE(ApplyEnabled(hSheet));
-    ::SendMessageA(::GetDlgItem(hPage, 1239), BM_CLICK, 0, 0);
+    SendToProgram(::GetDlgItem(hPage, 1239), BM_CLICK, 0, 0);
     afxtest::PumpUntil([&] { return false; }, 200);
     EXPECT_FALSE(ApplyEnabled(hSheet));
-    ::SendMessageA(::GetDlgItem(hPage, 1049), BM_CLICK, 0, 0);
+    SendToProgram(::GetDlgItem(hPage, 1049), BM_CLICK, 0, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ApplyEnabled(hSheet); }, 3000));
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
@@ -1174,8 +1188,8 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     hSheet = OpenOptions(velk);
     ASSERT_NE(hSheet, nullptr);
     hPage = SelectPage(hSheet, 0);
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hPage, 1049), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    ::SendMessageA(::GetDlgItem(hPage, 1239), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendToProgram(::GetDlgItem(hPage, 1049), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SendToProgram(::GetDlgItem(hPage, 1239), BM_CLICK, 0, 0);
     ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "1");
@@ -1198,10 +1212,10 @@ TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
         EXPECT_EQ(TreeItems(hSheet), 3);
         HWND hPage = SelectPage(hSheet, 0);
         ASSERT_NE(hPage, nullptr);
-        ::SendMessageA(::GetDlgItem(hPage, 1051), WM_SETTEXT, 0, (LPARAM) "Kunde GmbH");
+        SendToProgram(::GetDlgItem(hPage, 1051), WM_SETTEXT, 0, (LPARAM) "Kunde GmbH");
         hPage = SelectPage(hSheet, 1);
         ASSERT_NE(hPage, nullptr);
-        ::SendMessageA(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "Zeile 1\r\nZeile 2");
+        SendToProgram(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "Zeile 1\r\nZeile 2");
         ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
 
@@ -1210,7 +1224,7 @@ TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
         ASSERT_NE(hSheet, nullptr);
         hPage = SelectPage(hSheet, 1);
         EXPECT_EQ(PageText(hPage, 1070, "Zeile 1\r\nZeile 2"), "Zeile 1\r\nZeile 2");
-        ::SendMessageA(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "verworfen");
+        SendToProgram(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "verworfen");
         ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         ASSERT_TRUE(SaveAsByDialog(velk, strPath));
