@@ -930,6 +930,15 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
                     return true;
                 default: {
                     // A press on the menu's own border or between its items closes this level.
+                    // The release of the button that opened the menu, where it opened (its
+                    // corner lies under the pointer), is no press: a context menu opened on a
+                    // button-down would otherwise close as the button comes up.
+                    CExtPopupMenuWnd* pTop = GetTopMenu();
+                    if ((message == WM_RBUTTONUP || message == WM_MBUTTONUP) && (pTop->m_nOpenFlags & 1) != 0) {
+                        pTop->m_nOpenFlags &= ~1;
+                        if (ptScreen.x == pTop->m_ptOpenCursor.x && ptScreen.y == pTop->m_ptOpenCursor.y)
+                            return true;
+                    }
                     // The parent level takes the input: closing alone would leave the chain
                     // without a menu that answers the next key or click.
                     CExtPopupMenuWnd* pParent = m_pWndParentMenu;

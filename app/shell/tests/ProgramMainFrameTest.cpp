@@ -307,11 +307,15 @@ TEST_F(ProgramTest, CriticalLimitsDraggedShowTheirHintsTitled)
         ASSERT_TRUE(SwitchTo(velk, f.nAnsicht, f.nGrafik));
         ASSERT_TRUE(BringToFront(velk));
         // A new project's limits: 60 % and 1.6 V.
-        const RECT rcGrafik = WindowRect(::GetDlgItem(ViewWnd(velk), f.nGrafik));
-        const POINT ptGriff = {rcGrafik.left + f.ptGriff.x, rcGrafik.top + f.ptGriff.y};
-        const POINT ptZiel = {rcGrafik.left + f.ptZiel.x, rcGrafik.top + f.ptZiel.y};
+        // The view may still lay out its controls after the switch: the
+        // graphic's place is read again until its handle shows there.
+        RECT rcGrafik = {};
+        POINT ptGriff = {}, ptZiel = {};
         // The graphic places its handle when it draws it: the press waits for its red.
         auto rot = [&] {
+            rcGrafik = WindowRect(::GetDlgItem(ViewWnd(velk), f.nGrafik));
+            ptGriff = {rcGrafik.left + f.ptGriff.x, rcGrafik.top + f.ptGriff.y};
+            ptZiel = {rcGrafik.left + f.ptZiel.x, rcGrafik.top + f.ptZiel.y};
             const RECT rc = {ptGriff.x, ptGriff.y, ptGriff.x + 1, ptGriff.y + 1};
             const DWORD c = ScreenPixels(rc)[0];
             return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80;
