@@ -1125,8 +1125,11 @@ inline bool MainHasKeyboardFocus(const CVelkProcess& velk)
     gti.cbSize = sizeof(gti);
     if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(velk.m_hMain, NULL), &gti))
         return false;
-    return gti.hwndActive == velk.m_hMain && gti.hwndFocus != NULL
-           && (gti.hwndFocus == velk.m_hMain || ::IsChild(velk.m_hMain, gti.hwndFocus));
+    // No focus at all is the main window's own state while every control that
+    // could take it is disabled (a measurement runs): keys then go to the
+    // active main window. A focus in another window is not.
+    return gti.hwndActive == velk.m_hMain
+           && (gti.hwndFocus == NULL || gti.hwndFocus == velk.m_hMain || ::IsChild(velk.m_hMain, gti.hwndFocus));
 }
 
 inline bool BringToFront(CVelkProcess& velk)
