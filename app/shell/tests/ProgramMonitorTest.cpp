@@ -845,8 +845,10 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     ::SendMessageA(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1256)) != FALSE; }));
     clickControl(hFind, 1272);
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hFind, 1272), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hFind, 1271), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // The dialog's thread takes the click in its own time.
+    auto checked = [&](int nID) { return ::SendMessageA(::GetDlgItem(hFind, nID), BM_GETCHECK, 0, 0); };
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return checked(1272) == BST_CHECKED; })) << checked(1272);
+    EXPECT_EQ(checked(1271), BST_UNCHECKED);
     // The list shows identifiers in decimal too.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ListText(velk, RxList(), 5, 2).find("291") != std::string::npos; }))
         << ListText(velk, RxList(), 5, 2);
