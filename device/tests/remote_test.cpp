@@ -4,6 +4,7 @@
 
 #include "device/VELKModell.h"
 #include "emulator/EmuServer.h"
+#include "platform/usbio/UsbEmuOps.h"
 #include "platform/usbio/UsbEmuRemote.h"
 #include "platform/afx/testing/afxtest.h"
 
@@ -209,6 +210,55 @@ TEST_F(RemoteTest, TwoClientsShareTheTestersAndTheHandleCount)
     a.DestroyInterfaceList(list);
     a.Disconnect();
     server.Stop();
+}
+
+// As in the bus of this process: a read the server completes, or the lost
+// connection fails, signals the event it started with, not the handle the
+// OVERLAPPED holds by then.
+TEST_F(RemoteTest, PendingReadSignalsTheEventItStartedWith)
+{
+    for (bool bLost : {false, true}) {
+        SCOPED_TRACE(bLost ? "connection lost" : "data");
+        CEmuServer server;
+        std::string pipe = UniquePipe(bLost ? "held-lost" : "held-data");
+        ASSERT_EQ(1, server.PlugTesters("H-1@512"));
+        ASSERT_TRUE(server.Start(pipe.c_str()));
+        CUsbEmuRemote a;
+        ASSERT_TRUE(a.Connect(pipe.c_str(), 2000));
+        CUsbIo io;
+        ASSERT_EQ(0u, OpenFirst(&a, io));
+        ASSERT_EQ(0u, io.SetConfiguration(12351));
+        {
+            CVELKDeviceLink link;
+            void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+            ASSERT_EQ(0u, link.OpenPipes(0, list, &USBIO_IID_VELK));
+            CUsbIo::FreeInterfaceList(list);
+            CUsbIoBuffer buf(16);
+            buf.NumberOfBytesToTransfer = 16;
+            ASSERT_TRUE(link.ReplyPipe().StartRead(&buf));
+            HANDLE hStart = buf.Overlapped.hEvent;
+            HANDLE hOther = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+            buf.Overlapped.hEvent = hOther;
+            if (bLost) {
+                a.Disconnect();
+            } else {
+                const BYTE data[2] = {4, 2};
+                CEmuTester* t = server.FindTester("H-1");
+                ASSERT_NE(nullptr, t);
+                CUsbEmuBus::Get()->QueueIn(t, 0x81, data, 2);
+            }
+            EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hStart, 10000));
+            EXPECT_NE(USBEMU_PENDING, buf.Overlapped.Internal);
+            EXPECT_EQ((DWORD)WAIT_TIMEOUT, ::WaitForSingleObject(hOther, 0));
+            buf.Overlapped.hEvent = hStart;
+            ::CloseHandle(hOther);
+            if (!bLost)
+                link.ClosePipes();
+        }
+        io.Close();
+        a.Disconnect();
+        server.Stop();
+    }
 }
 
 TEST_F(RemoteTest, EmulatorProcessServesAnotherProcess)

@@ -267,6 +267,41 @@ TEST_F(LinkTest, UnplugCompletesPendingReadsWithDeviceRemoved)
     EXPECT_EQ(0, CUsbEmuBus::Get()->GetDeviceCount());
 }
 
+// The waiter may close its event and free the OVERLAPPED once it sees the
+// status: the completion signals the event the read started with, never a
+// handle read from the OVERLAPPED afterwards (here one that stands for a new
+// event made under the old handle's value).
+TEST_F(LinkTest, PendingReadSignalsTheEventItStartedWith)
+{
+    const BYTE data[2] = {4, 2};
+    const struct
+    {
+        const char* pszName;
+        DWORD dwStatus;
+    } cases[] = {{"data", 0}, {"abort", 0xE0010000u}, {"unplug", 0xE000100Au}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CUsbIoBuffer buf(16);
+        buf.NumberOfBytesToTransfer = 16;
+        ASSERT_TRUE(link.ReplyPipe().StartRead(&buf));
+        ASSERT_EQ((DWORD)ERROR_IO_PENDING, buf.Status);
+        HANDLE hStart = buf.Overlapped.hEvent;
+        HANDLE hOther = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        buf.Overlapped.hEvent = hOther;
+        if (c.dwStatus == 0)
+            CUsbEmuBus::Get()->QueueIn(&tester, 0x81, data, 2);
+        else if (c.dwStatus == 0xE0010000u)
+            EXPECT_EQ(0u, link.ReplyPipe().AbortTransfers());
+        else
+            tester.Unplug();
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hStart, 0));
+        EXPECT_EQ((DWORD)WAIT_TIMEOUT, ::WaitForSingleObject(hOther, 0));
+        EXPECT_EQ(c.dwStatus, (DWORD)buf.Overlapped.Internal);
+        buf.Overlapped.hEvent = hStart;
+        ::CloseHandle(hOther);
+    }
+}
+
 TEST(UsbIoBufferPool, AllocateTakeReturnRelease)
 {
     CUsbIoBufferPool pool;

@@ -191,6 +191,7 @@ TEST_F(ProjektDatei, OlderSchemasAreConverted)
 TEST_F(ProjektDatei, NewerSchemaIsRefusedNamingTheFile)
 {
     std::vector<BYTE> bytes = LadeBytes("canopen_v4.txt");
+    ASSERT_GT(bytes.size(), 2u);
     bytes[2] = 5;
     CString strPfad;
     try {

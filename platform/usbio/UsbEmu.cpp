@@ -31,6 +31,7 @@ struct PendingRead
     BYTE* pBuffer;
     DWORD dwSize;
     DWORD dwThreadId;
+    HANDLE hHeld; // the event, held until the read completes
 };
 
 struct EmuDev
@@ -58,6 +59,13 @@ void Complete(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 {
     if (!UsbEmuSetResult(pOv, dwStatus, dwBytes) && g_pfnHook != NULL)
         g_pfnHook(pOv);
+}
+
+// Completes a queued read, whose caller may have left its call long ago.
+void Complete(const PendingRead& rd, DWORD dwStatus, DWORD dwBytes)
+{
+    if (!UsbEmuSetHeldResult(rd.pOv, rd.hHeld, dwStatus, dwBytes) && g_pfnHook != NULL)
+        g_pfnHook(rd.pOv);
 }
 
 // Finishes an operation at once: TRUE on success, else FALSE with the status as last error.
@@ -165,9 +173,9 @@ struct CUsbEmuBus::Impl
         auto& q = d.in[ep];
         auto& r = d.reads[ep];
         while (d.halted.count(ep) != 0 && !r.empty()) {
-            OVERLAPPED* pOv = r.front().pOv;
+            PendingRead rd = r.front();
             r.pop_front();
-            Complete(pOv, USBIO_ERR_STALL_PID, 0);
+            Complete(rd, USBIO_ERR_STALL_PID, 0);
         }
         while (!q.empty() && !r.empty()) {
             PendingRead rd = r.front();
@@ -176,7 +184,7 @@ struct CUsbEmuBus::Impl
             if (t.status != 0) {
                 DWORD st = t.status;
                 q.pop_front();
-                Complete(rd.pOv, st, 0);
+                Complete(rd, st, 0);
                 continue;
             }
             size_t left = t.data.size() - t.offset;
@@ -186,7 +194,7 @@ struct CUsbEmuBus::Impl
             t.offset += n;
             if (t.offset >= t.data.size())
                 q.pop_front();
-            Complete(rd.pOv, 0, n);
+            Complete(rd, 0, n);
         }
     }
 
@@ -196,9 +204,9 @@ struct CUsbEmuBus::Impl
         for (auto& [ep, list] : d.reads) {
             for (auto it = list.begin(); it != list.end();) {
                 if (it->handle == handle && (dwThreadId == 0 || it->dwThreadId == dwThreadId)) {
-                    OVERLAPPED* pOv = it->pOv;
+                    PendingRead rd = *it;
                     it = list.erase(it);
-                    Complete(pOv, dwStatus, 0);
+                    Complete(rd, dwStatus, 0);
                 } else {
                     ++it;
                 }
@@ -301,9 +309,9 @@ BOOL CUsbEmuBus::UnplugLocked(CUsbEmuDevice* pDevice, std::string& path)
     d->configured = false;
     for (auto& [ep, list] : d->reads) {
         while (!list.empty()) {
-            OVERLAPPED* pOv = list.front().pOv;
+            PendingRead rd = list.front();
             list.pop_front();
-            Complete(pOv, USBIO_ERR_DEVICE_GONE, 0);
+            Complete(rd, USBIO_ERR_DEVICE_GONE, 0);
         }
     }
     d->in.clear();
@@ -580,7 +588,7 @@ BOOL CUsbEmuBus::ReadFor(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv,
     if (dwStart != 0)
         return Finish(pOv, dwStart, 0);
     EmuDev& d = *p->dev;
-    d.reads[p->endpoint].push_back(PendingRead{(UINT_PTR)h, pOv, (BYTE*)pBuffer, dwSize, dwThreadKey});
+    d.reads[p->endpoint].push_back(PendingRead{(UINT_PTR)h, pOv, (BYTE*)pBuffer, dwSize, dwThreadKey, UsbEmuHoldEvent(pOv)});
     Impl::Pump(d, p->endpoint);
     if (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == USBEMU_PENDING) {
         ::SetLastError(ERROR_IO_PENDING);

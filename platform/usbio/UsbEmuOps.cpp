@@ -15,11 +15,34 @@ void UsbEmuStartOp(OVERLAPPED* pOv)
 
 BOOL UsbEmuSetResult(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 {
+    // Taken before the status is published: a waiter that sees it may free the OVERLAPPED.
+    HANDLE hEvent = pOv->hEvent;
     __atomic_store_n(&pOv->InternalHigh, (ULONG_PTR)dwBytes, __ATOMIC_RELAXED);
     __atomic_store_n(&pOv->Internal, (ULONG_PTR)dwStatus, __ATOMIC_RELEASE);
-    if (pOv->hEvent == NULL)
+    if (hEvent == NULL)
         return FALSE;
-    ::SetEvent(pOv->hEvent);
+    ::SetEvent(hEvent);
+    return TRUE;
+}
+
+HANDLE UsbEmuHoldEvent(OVERLAPPED* pOv)
+{
+    HANDLE hHeld = NULL;
+    if (pOv->hEvent != NULL)
+        ::DuplicateHandle(::GetCurrentProcess(), pOv->hEvent, ::GetCurrentProcess(), &hHeld, 0, FALSE,
+                          DUPLICATE_SAME_ACCESS);
+    return hHeld;
+}
+
+BOOL UsbEmuSetHeldResult(OVERLAPPED* pOv, HANDLE hHeld, DWORD dwStatus, DWORD dwBytes)
+{
+    __atomic_store_n(&pOv->InternalHigh, (ULONG_PTR)dwBytes, __ATOMIC_RELAXED);
+    __atomic_store_n(&pOv->Internal, (ULONG_PTR)dwStatus, __ATOMIC_RELEASE);
+    if (hHeld == NULL)
+        return FALSE;
+    // Our own handle: the event lives on even when the waiter has closed its handle.
+    ::SetEvent(hHeld);
+    ::CloseHandle(hHeld);
     return TRUE;
 }
 

@@ -12,8 +12,16 @@ const ULONG_PTR USBEMU_PENDING = 0x103;
 
 // Marks an operation as running and resets its event.
 void UsbEmuStartOp(OVERLAPPED* pOv);
-// Stores an operation's result and sets its event; FALSE when it has none.
+// Stores the result of an operation that ends within its call and sets its
+// event; FALSE when it has none.
 BOOL UsbEmuSetResult(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes);
+// A reference of the emulation's own to the event of an operation that stays
+// pending (NULL when it has none), taken while the caller is in its call.
+HANDLE UsbEmuHoldEvent(OVERLAPPED* pOv);
+// Stores the result of a pending operation, then sets and closes the event
+// held for it; FALSE when it has none. A waiter may free the OVERLAPPED and
+// close its event as soon as it sees the status, so neither is used after it.
+BOOL UsbEmuSetHeldResult(OVERLAPPED* pOv, HANDLE hHeld, DWORD dwStatus, DWORD dwBytes);
 // TRUE for status 0, else FALSE with the status as last error.
 BOOL UsbEmuStatusResult(DWORD dwStatus);
 // GetOverlappedResult of an emulated operation: with bWait it waits on the

@@ -153,7 +153,7 @@ void CUsbEmuRemote::FailAllPending()
         ::SetEvent(w->hEvent);
     }
     for (auto& [id, r] : m_Reads)
-        UsbEmuSetResult(r.pOv, USBIO_ERR_DEVICE_GONE, 0);
+        UsbEmuSetHeldResult(r.pOv, r.hHeld, USBIO_ERR_DEVICE_GONE, 0);
     m_Reads.clear();
     ::LeaveCriticalSection(&m_cs);
 }
@@ -199,7 +199,7 @@ DWORD WINAPI CUsbEmuRemote::ReceiverThread(void* p)
                 DWORD n = std::min<DWORD>(std::min<DWORD>(msg.dwBytes, (DWORD)payload.size()), r.dwSize);
                 if (n > 0)
                     memcpy(r.pBuffer, payload.data(), n);
-                UsbEmuSetResult(r.pOv, msg.dwStatus, n);
+                UsbEmuSetHeldResult(r.pOv, r.hHeld, msg.dwStatus, n);
             }
         } else {
             auto it = pThis->m_Calls.find(msg.dwId);
@@ -380,7 +380,7 @@ BOOL CUsbEmuRemote::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
     const BOOL bLost = IsLost();
     msg.dwId = m_dwNextId++;
     if (!bLost)
-        m_Reads[msg.dwId] = PENDING_READ{pOv, pBuffer, dwSize};
+        m_Reads[msg.dwId] = PENDING_READ{pOv, pBuffer, dwSize, UsbEmuHoldEvent(pOv)};
     ::LeaveCriticalSection(&m_cs);
     if (bLost)
         return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
@@ -390,10 +390,19 @@ BOOL CUsbEmuRemote::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
     if (!ok) {
         ConnectionLost();
         ::EnterCriticalSection(&m_cs);
-        BOOL bMine = m_Reads.erase(msg.dwId) != 0;
+        auto it = m_Reads.find(msg.dwId);
+        HANDLE hHeld = NULL;
+        BOOL bMine = it != m_Reads.end();
+        if (bMine) {
+            hHeld = it->second.hHeld;
+            m_Reads.erase(it);
+        }
         ::LeaveCriticalSection(&m_cs);
-        if (bMine)
+        if (bMine) {
+            if (hHeld != NULL)
+                ::CloseHandle(hHeld);
             return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
+        }
     }
     ::SetLastError(ERROR_IO_PENDING);
     return FALSE;

@@ -50,6 +50,7 @@ private:
         OVERLAPPED* pOv;
         void* pBuffer;
         DWORD dwSize;
+        HANDLE hHeld; // the event, held until the read completes
     };
 
     // One request and its answer; FALSE when the connection is gone.

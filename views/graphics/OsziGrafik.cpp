@@ -131,6 +131,11 @@ void COsziGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int nRight, 
         m_nCanTyp = pDocDaten->GetCanTyp();
     }
     m_nZustand = nZustand;
+    // The frame belongs to the node's measurement, which File New or Open
+    // deletes: an update without one forgets the one given before, so zoom,
+    // scroll and export do not read it afterwards.
+    m_pDaten = NULL;
+    m_pabPegel = NULL;
     if (nZustand == ZUSTAND_FRAME) {
         m_nVorlauf = nVorlauf;
         SetDaten(pDaten, pabPegel);

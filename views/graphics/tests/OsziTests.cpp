@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace Gdiplus;
@@ -191,6 +192,33 @@ TEST(OsziGrafik, ExportDrawsOnePanelWithoutDecorations)
         nDunkel += IstDunkel(Pixel(*bild, 300, y)) ? 1 : 0;
     EXPECT_GT(nDunkel, 0) << "trace at origin (0, 0): y 112 - 87.5";
     EXPECT_EQ(oszi.GetPunktAnzahl(), 5119) << "points recomputed for the screen";
+}
+
+TEST(OsziGrafik, UpdateWithoutFrameForgetsTheEarlierFrame)
+{
+    TestProjekt p(0);
+    auto frame = std::make_unique<TestFrame>(200);
+    COsziGrafik oszi;
+    oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, COsziGrafik::ZUSTAND_FRAME, 642, &frame->daten, frame->abPegel);
+    ASSERT_EQ(oszi.GetPunktAnzahl(), 5119);
+    // Each state the views pass without a frame (a new or opened project).
+    for (int nZustand : {(int)COsziGrafik::ZUSTAND_LEER, (int)COsziGrafik::ZUSTAND_TIMEOUT,
+                         (int)COsziGrafik::ZUSTAND_MARKE, (int)COsziGrafik::ZUSTAND_FRAME}) {
+        SCOPED_TRACE(nZustand);
+        oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, COsziGrafik::ZUSTAND_FRAME, 642, &frame->daten,
+                          frame->abPegel);
+        oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, nZustand, 642, NULL, NULL);
+        // The old frame changes as freed memory would: nothing may read it.
+        frame->daten.m_wSampleAnzahl = 10;
+        Zeichne(640, 112, [&](Graphics& g) { oszi.Draw(g, TRUE, TRUE, TRUE); });
+        EXPECT_EQ(oszi.GetPunktAnzahl(), 5119) << "export";
+        oszi.ZoomIn();
+        oszi.ZoomOut();
+        EXPECT_EQ(oszi.GetPunktAnzahl(), 5119) << "zoom";
+        frame->daten.m_wSampleAnzahl = CANDATEN_SAMPLES;
+    }
+    frame.reset();
+    Zeichne(769, 143, [&](Graphics& g) { oszi.Draw(g); });
 }
 
 TEST(OnlineTriggerGrafik, ChannelColoursAreOpaque)
