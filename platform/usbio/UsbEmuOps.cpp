@@ -13,12 +13,21 @@ void UsbEmuStartOp(OVERLAPPED* pOv)
         ::ResetEvent(pOv->hEvent);
 }
 
-BOOL UsbEmuSetResult(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
+namespace {
+
+// After this a waiter may free the OVERLAPPED: nothing of it is read again.
+void Publish(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 {
-    // Taken before the status is published: a waiter that sees it may free the OVERLAPPED.
-    HANDLE hEvent = pOv->hEvent;
     __atomic_store_n(&pOv->InternalHigh, (ULONG_PTR)dwBytes, __ATOMIC_RELAXED);
     __atomic_store_n(&pOv->Internal, (ULONG_PTR)dwStatus, __ATOMIC_RELEASE);
+}
+
+} // namespace
+
+BOOL UsbEmuSetResult(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
+{
+    HANDLE hEvent = pOv->hEvent;
+    Publish(pOv, dwStatus, dwBytes);
     if (hEvent == NULL)
         return FALSE;
     ::SetEvent(hEvent);
@@ -36,8 +45,7 @@ HANDLE UsbEmuHoldEvent(OVERLAPPED* pOv)
 
 BOOL UsbEmuSetHeldResult(OVERLAPPED* pOv, HANDLE hHeld, DWORD dwStatus, DWORD dwBytes)
 {
-    __atomic_store_n(&pOv->InternalHigh, (ULONG_PTR)dwBytes, __ATOMIC_RELAXED);
-    __atomic_store_n(&pOv->Internal, (ULONG_PTR)dwStatus, __ATOMIC_RELEASE);
+    Publish(pOv, dwStatus, dwBytes);
     if (hHeld == NULL)
         return FALSE;
     // Our own handle: the event lives on even when the waiter has closed its handle.
