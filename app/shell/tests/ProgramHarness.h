@@ -505,6 +505,9 @@ public:
             char szClass[64] = "";
             ::GetClassNameA(h, szClass, sizeof(szClass));
             s += std::string(s.empty() ? "" : ", ") + szClass + " \"" + Titel(h) + "\"";
+            // A message box says why it is open.
+            if (HWND hText = ::GetDlgItem(h, 0xFFFF); hText != NULL && strcmp(szClass, "#32770") == 0)
+                s += " saying \"" + Titel(hText) + "\"";
         }
         return s.empty() ? "none" : s;
     }
