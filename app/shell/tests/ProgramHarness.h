@@ -1137,9 +1137,23 @@ inline bool MainHasKeyboardFocus(const CVelkProcess& velk)
 
 inline bool BringToFront(CVelkProcess& velk)
 {
-    ::SetForegroundWindow(velk.m_hMain);
+    // Under load Wine has left the foreground with the desktop window after
+    // the request (another of the program's windows was in front before): the
+    // request is made again while the main window is not in front, as a user
+    // clicks once more.
+    ULONGLONG tAsked = 0;
     return afxtest::PumpUntil(
-        [&] { return ::GetForegroundWindow() == velk.m_hMain && MainHasKeyboardFocus(velk); }, 5000);
+        [&] {
+            if (::GetForegroundWindow() != velk.m_hMain) {
+                if (::GetTickCount64() - tAsked >= 1000) {
+                    ::SetForegroundWindow(velk.m_hMain);
+                    tAsked = ::GetTickCount64();
+                }
+                return false;
+            }
+            return MainHasKeyboardFocus(velk);
+        },
+        10000);
 }
 
 inline std::string GetOption(const char* pszName)
