@@ -1035,7 +1035,13 @@ inline bool DragFrameOnce(HWND hFrame, int dx, int dy, bool bShift, bool* pbShif
     };
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     afxtest::PumpFor(200);
-    MoveTo(pt, POINT{pt.x + dx, pt.y + dy});
+    // The steps go through the input queue, where the release comes behind
+    // them: a warp reaches the program through the display, and the release
+    // could overtake the last one (the frame then stopped a step short).
+    for (int i = 1; i <= 5; i++) {
+        realinput::MoveAbsolute(POINT{pt.x + dx * i / 5, pt.y + dy * i / 5});
+        afxtest::PumpFor(60);
+    }
     afxtest::PumpUntil(
         [&] {
             const RECT r = WindowRect(hFrame);
