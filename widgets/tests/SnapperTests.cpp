@@ -2,6 +2,12 @@
 // work area's edge; sizing snaps to another registered window.
 #include "WidgetTestUtil.h"
 #include "widgets/Snapper.h"
+#include "platform/afx/testing/RealInput.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,8 +58,7 @@ CRect WorkArea(HWND h)
 // the real pointer goes there: WM_ENTERSIZEMOVE, WM_MOVING with the
 // proposed rectangle at each pointer position (the message position being
 // the pointer's), the window placed where WM_MOVING leaves the rectangle,
-// WM_EXITSIZEMOVE. (The system's own loop does not run under the test
-// display's synthetic input.)
+// WM_EXITSIZEMOVE, as a loop that proposes each rectangle from the start.
 void Ziehe(CWnd& wnd, int dx, int dy)
 {
     CRect rc;
@@ -150,4 +155,99 @@ TEST(Snapper, SizingSnapsOnlyTheMovingEdgeToAnotherWindow)
     snapper.RemoveWindow(&rechts);
     EXPECT_EQ(snapper.GetWindowCount(), 1);
     snapper.AddWindow(&rechts);
+}
+
+namespace {
+
+// A snapping window that keeps what each WM_MOVING brought: the rectangle the
+// system proposed, the message position, and the rectangle it went back with.
+class CMovingLog : public CSnapWnd
+{
+public:
+    struct Moving
+    {
+        CRect rcProposed;
+        CPoint ptMessage;
+        CRect rcResult;
+    };
+    std::vector<Moving> m_arr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_MOVING)
+            return CSnapWnd::WindowProc(message, wParam, lParam);
+        Moving m;
+        m.rcProposed = *(RECT*)lParam;
+        DWORD dwPos = ::GetMessagePos();
+        m.ptMessage = CPoint((short)LOWORD(dwPos), (short)HIWORD(dwPos));
+        LRESULT r = CSnapWnd::WindowProc(message, wParam, lParam);
+        m.rcResult = *(RECT*)lParam;
+        m_arr.push_back(m);
+        return r;
+    }
+};
+
+} // namespace
+
+// The system's own move loop, run by the real pointer pressed on the caption
+// and moved step by step from another thread: the window ends where the
+// pointer took it, also after it passed through the snap distance on the way.
+TEST(Snapper, RealPointerDragEndsWhereThePointerWent)
+{
+    struct Fall
+    {
+        int nLeft;                 // the window's left edge from the work area's at the start
+        std::vector<int> schritte; // the pointer's steps to the right (one move each)
+        int nErwartet;             // the left edge from the work area's at the end
+    };
+    const Fall faelle[] = {
+        {300, {9, 9, 9, 9, 9, 9, 9, 9}, 372},
+        {40, {-10, -10, -10, -5}, 0},
+        {30, {-10, -10, -5, 10, 10, 10, 10, 10}, 55},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nLeft);
+        CSnapper snapper(10);
+        CMovingLog wnd;
+        CRect rcWork;
+        ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+        ASSERT_TRUE(wnd.Erzeugen(&snapper, CRect(rcWork.left + f.nLeft, 300, rcWork.left + f.nLeft + 300, 500),
+                                 _T("Snapper")));
+        CTestParent::Pumpen(5);
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        const POINT ptPress = {rc.left + 60, rc.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
+        ASSERT_TRUE(realinput::MoveTo(ptPress));
+        std::atomic<bool> bDone(false);
+        std::thread mover([&] {
+            realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
+            ::Sleep(100);
+            POINT pt = ptPress;
+            for (int d : f.schritte) {
+                pt.x += d;
+                realinput::MoveAbsolute(pt);
+                ::Sleep(60);
+            }
+            ::Sleep(200);
+            realinput::SendButton(MOUSEEVENTF_LEFTUP);
+            bDone = true;
+        });
+        // The move loop runs inside this pump, until the button comes up.
+        afxtest::PumpUntil([&] { return bDone.load(); }, 20000);
+        mover.join();
+        CTestParent::Pumpen(5);
+        CRect rcNeu;
+        wnd.GetWindowRect(&rcNeu);
+        std::string strLog;
+        for (const CMovingLog::Moving& m : wnd.m_arr)
+            strLog += " [pointer " + std::to_string(m.ptMessage.x - ptPress.x) + ": proposed "
+                      + std::to_string(m.rcProposed.left - rcWork.left) + ", result "
+                      + std::to_string(m.rcResult.left - rcWork.left) + "]";
+        EXPECT_FALSE(wnd.m_arr.empty());
+        EXPECT_EQ(rcNeu.left, rcWork.left + f.nErwartet) << strLog;
+        EXPECT_EQ(rcNeu.top, rc.top) << strLog;
+        EXPECT_EQ(rcNeu.Size(), rc.Size());
+    }
+    ::SetCursorPos(2, 2);
 }

@@ -972,6 +972,36 @@ inline RECT WindowRect(HWND h)
     return rc;
 }
 
+// SetWindowPos on a window of the program, as a request its thread carries out
+// in its own time: a plain call waits for that thread and would wait for ever
+// on one that no longer answers. Waits until the window stands at the asked
+// place (a child's in its parent's client coordinates) with the asked size.
+inline ::testing::AssertionResult PlaceProgramWindow(HWND hWnd, HWND hAfter, int x, int y, int cx, int cy,
+                                                     UINT nFlags)
+{
+    if (!::SetWindowPos(hWnd, hAfter, x, y, cx, cy, nFlags | SWP_ASYNCWINDOWPOS))
+        return ::testing::AssertionFailure() << "SetWindowPos: " << ::GetLastError();
+    RECT rc = {};
+    auto placed = [&] {
+        rc = WindowRect(hWnd);
+        if ((::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) != 0)
+            ::MapWindowPoints(NULL, ::GetParent(hWnd), (POINT*)&rc, 2);
+        return ((nFlags & SWP_NOMOVE) != 0 || (rc.left == x && rc.top == y))
+               && ((nFlags & SWP_NOSIZE) != 0 || (rc.right - rc.left == cx && rc.bottom - rc.top == cy));
+    };
+    // Only the z-order: done once the thread has answered a later message.
+    if ((nFlags & (SWP_NOMOVE | SWP_NOSIZE)) == (SWP_NOMOVE | SWP_NOSIZE)) {
+        DWORD_PTR r = 0;
+        if (!::SendMessageTimeoutA(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &r))
+            return ::testing::AssertionFailure() << "the program did not answer within 10 s";
+    }
+    if (!afxtest::PumpUntil(placed, 10000))
+        return ::testing::AssertionFailure() << "the window stands at " << rc.left << "," << rc.top << " "
+                                             << rc.right - rc.left << "x" << rc.bottom - rc.top << ", not at " << x
+                                             << "," << y << " " << cx << "x" << cy;
+    return ::testing::AssertionSuccess();
+}
+
 // Drags the frame by its caption with the real pointer by (dx, dy), once.
 // With bShift, Shift is held down from before the press until the frame's
 // move loop has ended; FALSE in *pbShiftHeld when it was not down all that
@@ -1005,7 +1035,13 @@ inline bool DragFrameOnce(HWND hFrame, int dx, int dy, bool bShift, bool* pbShif
     };
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     afxtest::PumpFor(200);
-    MoveTo(pt, POINT{pt.x + dx, pt.y + dy});
+    // The steps go through the input queue, where the release comes behind
+    // them: a warp reaches the program through the display, and the release
+    // could overtake the last one (the frame then stopped a step short).
+    for (int i = 1; i <= 5; i++) {
+        realinput::MoveAbsolute(POINT{pt.x + dx * i / 5, pt.y + dy * i / 5});
+        afxtest::PumpFor(60);
+    }
     afxtest::PumpUntil(
         [&] {
             const RECT r = WindowRect(hFrame);
@@ -1050,8 +1086,7 @@ inline bool DragFrame(HWND hFrame, int dx, int dy, bool bShift)
         if (!bDragged || bShiftHeld)
             return bDragged;
         printf("DragFrame: Shift was let go during the drag; the drag is made again\n");
-        ::SetWindowPos(hFrame, NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (!afxtest::PumpUntil([&] { return WindowRect(hFrame).left == rc.left && WindowRect(hFrame).top == rc.top; }))
+        if (!PlaceProgramWindow(hFrame, NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE))
             return false;
     }
     return false;

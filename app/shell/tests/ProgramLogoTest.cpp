@@ -157,7 +157,7 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
         EXPECT_NE(::GetDlgItem(hNeu, 1244), nullptr);
         for (int nID : {1245, 1246, 1247})
             EXPECT_EQ(::GetDlgItem(hNeu, nID), nullptr) << nID;
-        EXPECT_EQ(::SendMessageA(::GetDlgItem(hNeu, 1243), BM_GETCHECK, 0, 0), BST_CHECKED);
+        EXPECT_EQ(SendToProgram(::GetDlgItem(hNeu, 1243), BM_GETCHECK, 0, 0), BST_CHECKED);
         SaveShot(hNeu, "logo_cantypes");
         ::PostMessageA(hNeu, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hNeu); }));

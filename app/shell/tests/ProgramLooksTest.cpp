@@ -94,7 +94,9 @@ TEST_F(ProgramTest, AboutBoxLooksAsItsPicture)
     EXPECT_TRUE(LooksAsGolden(SteadyImage(hAbout), "about", masks));
 
     if (::GetEnvironmentVariableA("VELK_GOLDEN_WRITE", NULL, 0) == 0) {
-        ::ShowWindow(::GetDlgItem(hAbout, 1311), SW_HIDE);
+        HWND hLabel = ::GetDlgItem(hAbout, 1311);
+        ::ShowWindowAsync(hLabel, SW_HIDE);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hLabel); }, 10000));
         EXPECT_FALSE(LooksAsGolden(SteadyImage(hAbout), "about", masks)) << "a hidden label passed";
     }
     ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
@@ -124,7 +126,7 @@ TEST_F(ProgramTest, TesterSelectionLooksAsItsPicture)
     HWND hDlg = NULL;
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = velk.FindWindowTitled(strTitle)) != NULL; }, 20000));
     HWND hList = ::GetDlgItem(hDlg, 1204);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return SendToProgram(hList, LVM_GETITEMCOUNT, 0, 0) == 2; }));
     ::SetCursorPos(0, 0);
     ::SetForegroundWindow(hDlg);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 5000));
@@ -144,7 +146,7 @@ TEST_F(ProgramTest, TransmitMonitorAtRestLooksAsItsPicture)
                                    20000));
     m.velk.Command(32855);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (m.hTx = m.FindFrame(m.TxTitle())) != NULL; }, 30000));
-    ::SetWindowPos(m.hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+    ASSERT_TRUE(PlaceProgramWindow(m.hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE));
     const std::string strReady = Lang() == "en" ? "Ready" : "Bereit";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return m.StatusText(m.hTx) == strReady; }, 20000));
     // The controller's start and stop are offered once the tester has

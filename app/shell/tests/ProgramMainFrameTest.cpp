@@ -611,10 +611,10 @@ TEST_F(SharedTesterTest, InfoBarClicksSwitchResetAndToggleTheirFields)
     HWND hBar = ::GetDlgItem(hInfo, 1059);
     ASSERT_TRUE(BringToFront(velk));
     auto feld = [&](int nID) { return WindowText(::GetDlgItem(hView, nID)); };
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendToProgram(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     ClickField(::GetDlgItem(hInfo, 1168));
     EXPECT_TRUE(afxtest::PumpUntil(
-        [&] { return ::SendMessageA(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
+        [&] { return SendToProgram(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
     // Recorded: 73, then 20.
     for (int nLast : {73, 20}) {
         emu.Send("bus 71301-00/12345 3 " + std::to_string(nLast));
@@ -677,8 +677,8 @@ TEST_F(SharedTesterTest, InfoBarDoubleClickOnTheErrorFramesResetsTheirCounters)
     }
     ASSERT_TRUE(afxtest::PumpUntil(
         [&] {
-            return ::SendMessageA(::GetDlgItem(hView, 1153), BM_GETCHECK, 0, 0) == BST_CHECKED
-                   && ::SendMessageA(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0) == BST_CHECKED;
+            return SendToProgram(::GetDlgItem(hView, 1153), BM_GETCHECK, 0, 0) == BST_CHECKED
+                   && SendToProgram(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0) == BST_CHECKED;
         },
         5000));
     const bool bProSekunde = GetOption("ErrorFrameDisplayMode") == "1";
@@ -759,8 +759,8 @@ TEST_F(ProgramTest, InfoBarShowsErrorFramesWithoutABusStateAndKeepsItsLogoAtRefr
     ASSERT_EQ(logoTop(), 2);
     POINT ptLogo = {WindowRect(hLogo).left, 0};
     ::ScreenToClient(hInfo, &ptLogo);
-    ::SetWindowPos(hLogo, NULL, ptLogo.x, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return logoTop() == 5; }, 5000));
+    ASSERT_TRUE(PlaceProgramWindow(hLogo, NULL, ptLogo.x, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_EQ(logoTop(), 5);
     // Three refreshes, each seen in the error-frame field.
     for (int nGesamt : {400, 401, 402}) {
         emu.Send("errorframes 71301-00/12345 " + std::to_string(nGesamt) + " 12 " + std::to_string(nGesamt - 390)
@@ -828,7 +828,7 @@ TEST_F(SharedTesterTest, InfoBarStandsStillWhileTheWiringTestSheetIsOpen)
     for (HWND h : velk.Visible())
         if (h != velk.m_hMain && ueberLed(h))
             ::SetWindowPos(h, NULL, WindowRect(hInfo).right + 20, WindowRect(h).top, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
     EXPECT_TRUE(afxtest::PumpUntil(
         [&] {
             for (HWND h : velk.Visible())
@@ -1026,7 +1026,7 @@ TEST_F(ProgramTest, CloseQuestionAboutUnsavedMeasurementIsRememberedOnceTicked)
         ASSERT_NE(hCheck, nullptr);
         EXPECT_NE(::GetDlgItem(hBox, IDYES), nullptr);
         if (bAnkreuzen) {
-            ::SendMessageA(hCheck, BM_CLICK, 0, 0);
+            SendToProgram(hCheck, BM_CLICK, 0, 0);
             SaveShot(hBox, "close-question");
         }
         ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);

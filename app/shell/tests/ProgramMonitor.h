@@ -351,8 +351,8 @@ struct MonitorWindows
     {
         if (ShotHoldTime() == 0)
             return;
-        ::SetWindowPos(hTx, HWND_TOP, 0, 0, 1000, 330, SWP_NOACTIVATE);
-        ::SetWindowPos(hRx, HWND_TOP, 0, 340, 1000, 420, SWP_NOACTIVATE);
+        EXPECT_TRUE(PlaceProgramWindow(hTx, HWND_TOP, 0, 0, 1000, 330, SWP_NOACTIVATE));
+        EXPECT_TRUE(PlaceProgramWindow(hRx, HWND_TOP, 0, 340, 1000, 420, SWP_NOACTIVATE));
         afxtest::PumpFor(ShotHoldTime());
     }
 };

@@ -150,8 +150,8 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     // The menu command again closes the monitor; its changed list is not
     // saved, its place is.
     const CRect rcPlaced(123, 77, 733, 467);
-    ::SetWindowPos(hTx, NULL, rcPlaced.left, rcPlaced.top, rcPlaced.Width(), rcPlaced.Height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(PlaceProgramWindow(hTx, NULL, rcPlaced.left, rcPlaced.top, rcPlaced.Width(), rcPlaced.Height(),
+                                   SWP_NOZORDER | SWP_NOACTIVATE));
     velk.Command(32855);
     EXPECT_TRUE(AnswerSaveQuestion(IDNO, 10000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(TxTitle()) == NULL; }, 20000));
@@ -265,8 +265,8 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
 
     // The list header's menu, opened by a real right click: its second item
     // (column 1), chosen with the keys, hides the column and shows it again.
-    ::SetWindowPos(hTx, NULL, 0, 0, 1000, 330, SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SetWindowPos(hRx, HWND_TOP, 0, 340, 1000, 420, 0);
+    ASSERT_TRUE(PlaceProgramWindow(hTx, NULL, 0, 0, 1000, 330, SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(PlaceProgramWindow(hRx, HWND_TOP, 0, 340, 1000, 420, 0));
     ::SetForegroundWindow(hRx);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hRx; }, 5000));
     HWND hHeader = (HWND)SendToProgram(RxList(), LVM_GETHEADER, 0, 0);
@@ -430,8 +430,8 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
 TEST_F(MonitorTest, BothFramesCarryTheToolkitMenuBarAndTheTransmitLEDShowsItsText)
 {
     ASSERT_TRUE(StartWithBothMonitors());
-    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
-    ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+    ASSERT_TRUE(PlaceProgramWindow(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE));
+    ASSERT_TRUE(PlaceProgramWindow(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE));
     for (HWND hFrame : {hTx, hRx}) {
         SCOPED_TRACE(hFrame == hTx ? "transmit" : "receive");
         EXPECT_EQ(::GetMenu(hFrame), (HMENU)NULL);
@@ -503,8 +503,8 @@ int TextPixelsOnScreen(HWND hBar)
 TEST_F(MonitorTest, BothStatusBarsPaintTheirText)
 {
     ASSERT_TRUE(StartWithBothMonitors());
-    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
-    ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+    ASSERT_TRUE(PlaceProgramWindow(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE));
+    ASSERT_TRUE(PlaceProgramWindow(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE));
     const std::string strReady = Lang() == "en" ? "Ready" : "Bereit";
     for (HWND hFrame : {hTx, hRx}) {
         ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(hFrame) == strReady; }, 20000)) << StatusText(hFrame);
@@ -534,7 +534,7 @@ TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
     ASSERT_TRUE(velk.Start("0"));
     velk.Command(32855);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 30000));
-    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+    ASSERT_TRUE(PlaceProgramWindow(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE));
     const std::string strNoTester = Lang() == "en" ? "No Ondrafix found" : "Kein Ondrafix vorhanden";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strNoTester; }, 20000)) << StatusText(hTx);
     ASSERT_TRUE(Foreground(hTx));
@@ -610,9 +610,9 @@ TEST_F(MonitorTest, FramesDraggedNearTheMainFramesEdgeSnapOntoIt)
         SCOPED_TRACE(hFrame == hTx ? "transmit" : "receive");
         // The other monitor lies away from every edge the drag comes near.
         HWND hOther = hFrame == hTx ? hRx : hTx;
-        ::SetWindowPos(hOther, NULL, rcMain.left + 500, rcMain.top + 500, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-        ::SetWindowPos(hFrame, HWND_TOP, rcMain.left + 25, rcMain.top + 150, 400, 300, 0);
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowRect(hFrame).left == rcMain.left + 25; }));
+        ASSERT_TRUE(PlaceProgramWindow(hOther, NULL, rcMain.left + 500, rcMain.top + 500, 300, 200,
+                                       SWP_NOZORDER | SWP_NOACTIVATE));
+        ASSERT_TRUE(PlaceProgramWindow(hFrame, HWND_TOP, rcMain.left + 25, rcMain.top + 150, 400, 300, 0));
         ASSERT_TRUE(Foreground(hFrame));
         EXPECT_TRUE(DragFrame(hFrame, -19, 0, true));
         EXPECT_EQ(WindowRect(hFrame).left, rcMain.left + 6);
@@ -726,9 +726,8 @@ TEST_F(MonitorTest, ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitor
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.nItem);
         const RECT rcDefault = WindowRect(c.hFrame);
-        // Moved away and to the bottom without activation: the frame's
-        // thread has done it when the call returns.
-        ASSERT_TRUE(::SetWindowPos(c.hFrame, HWND_BOTTOM, 20, 30, 500, 300, SWP_NOACTIVATE));
+        // Moved away and to the bottom without activation.
+        ASSERT_TRUE(PlaceProgramWindow(c.hFrame, HWND_BOTTOM, 20, 30, 500, 300, SWP_NOACTIVATE));
         ASSERT_TRUE(Above(velk.m_hMain, c.hFrame)) << ZOrderText(velk.m_hMain, hRx, hTx);
         DWORD_PTR r = 0;
         ASSERT_TRUE(::SendMessageTimeoutA(c.hFrame, WM_SYSCOMMAND, c.nItem, 0, SMTO_NORMAL, 20000, &r));
@@ -758,8 +757,8 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }, 20000)) << RxRows();
     Send(hRx, 32876); // controller stopped: the search is offered
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxOffers(32937); }, 20000));
-    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
-    ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+    ASSERT_TRUE(PlaceProgramWindow(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE));
+    ASSERT_TRUE(PlaceProgramWindow(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE));
     SaveShot(NULL, "monitor-traffic");
     ASSERT_TRUE(Foreground(hRx));
     auto selected = [&] { return RxSelected(); };
@@ -769,8 +768,8 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
         // The dialog shows before it has filled its fields; the direction
         // radios are set last.
         auto ready = [&] {
-            return ::SendMessageA(::GetDlgItem(hFind, 1260), BM_GETCHECK, 0, 0) == BST_CHECKED
-                   || ::SendMessageA(::GetDlgItem(hFind, 1261), BM_GETCHECK, 0, 0) == BST_CHECKED;
+            return SendToProgram(::GetDlgItem(hFind, 1260), BM_GETCHECK, 0, 0) == BST_CHECKED
+                   || SendToProgram(::GetDlgItem(hFind, 1261), BM_GETCHECK, 0, 0) == BST_CHECKED;
         };
         if (hFind != NULL && !afxtest::PumpUntil(ready))
             hFind = NULL;
@@ -809,8 +808,8 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     HWND hFind = openFind();
     ASSERT_NE(hFind, nullptr) << velk.OtherWindowsText();
     HWND hIn = ::GetDlgItem(hFind, 1257);
-    ::SendMessageA(hIn, CB_SETCURSEL, 1, 0);
-    ::SendMessageA(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
+    SendToProgram(hIn, CB_SETCURSEL, 1, 0);
+    SendToProgram(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1258)) != FALSE; }));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hFind, 1256)));
     clickControl(hFind, 1258, 2);
@@ -841,12 +840,12 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     hFind = openFind();
     ASSERT_NE(hFind, nullptr) << velk.OtherWindowsText();
     hIn = ::GetDlgItem(hFind, 1257);
-    ::SendMessageA(hIn, CB_SETCURSEL, 0, 0);
-    ::SendMessageA(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
+    SendToProgram(hIn, CB_SETCURSEL, 0, 0);
+    SendToProgram(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1256)) != FALSE; }));
     clickControl(hFind, 1272);
     // The click is taken when the dialog's thread comes to it.
-    auto checked = [&](int nID) { return ::SendMessageA(::GetDlgItem(hFind, nID), BM_GETCHECK, 0, 0); };
+    auto checked = [&](int nID) { return SendToProgram(::GetDlgItem(hFind, nID), BM_GETCHECK, 0, 0); };
     EXPECT_TRUE(afxtest::PumpUntil([&] { return checked(1272) == BST_CHECKED && checked(1271) == BST_UNCHECKED; }))
         << checked(1272) << " " << checked(1271);
     // The list shows identifiers in decimal too.
@@ -921,7 +920,7 @@ TEST_F(MonitorTest, ThemeChosenWithBothMonitorsOpenReachesTheirFrames)
     velk.Command(32856);
     ASSERT_TRUE(WaitForFrames());
     auto barPixels = [](HWND hFrame) {
-        ::SetWindowPos(hFrame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        EXPECT_TRUE(PlaceProgramWindow(hFrame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
         ::SetForegroundWindow(hFrame);
         afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
         afxtest::PumpFor(300);

@@ -173,7 +173,7 @@ TEST_F(ProgramTest, LargeProjectOfActiveNodesFillsViewThreesNodeChoice)
     ASSERT_TRUE(WriteLargeProject(strPfad, nKnoten, TRUE));
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345", "/View=3 \"" + strPfad + "\""));
-    auto anzahl = [&] { return (int)::SendMessageA(::GetDlgItem(ViewWnd(velk), 1070), CB_GETCOUNT, 0, 0); };
+    auto anzahl = [&] { return (int)SendToProgram(::GetDlgItem(ViewWnd(velk), 1070), CB_GETCOUNT, 0, 0); };
     EXPECT_TRUE(afxtest::PumpUntil([&] { return anzahl() == nKnoten + 1; }, 120000)) << anzahl();
     EXPECT_TRUE(velk.CloseAndWait());
     ::DeleteFileA(strPfad.c_str());

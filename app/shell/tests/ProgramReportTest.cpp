@@ -35,7 +35,7 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     EXPECT_NE(::GetDlgItem(hEinstellungen, 1069), nullptr);
     // No wiring test was run: its check box is off and disabled.
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hEinstellungen, 1065)));
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hEinstellungen, 1065), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendToProgram(::GetDlgItem(hEinstellungen, 1065), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     // Customer data can be changed while the address field is on.
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hEinstellungen, 1058)));
     // Without a measurement of one node the node choice is hidden, its label
@@ -159,7 +159,7 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     // writes it: the measurement's lines, then the segment's.
     HWND hPage = SelectPage(hSheet, 0);
     ASSERT_NE(hPage, nullptr);
-    ::SendMessageA(::GetDlgItem(hPage, 1057), BM_SETCHECK, BST_CHECKED, 0);
+    SendToProgram(::GetDlgItem(hPage, 1057), BM_SETCHECK, BST_CHECKED, 0);
     const std::string strCsv = TempPath("velk-export.csv");
     ::DeleteFileA(strCsv.c_str());
     ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
@@ -177,7 +177,7 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     ASSERT_NE(hSheet, nullptr);
     hPage = SelectPage(hSheet, 0);
     ASSERT_NE(hPage, nullptr);
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hPage, 1057), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendToProgram(::GetDlgItem(hPage, 1057), BM_GETCHECK, 0, 0), BST_CHECKED);
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(CloseWithoutSaving(velk));
@@ -238,7 +238,7 @@ HWND OpenGraphicsPage(CVelkProcess& velk, const std::string& strName, HWND* phPa
     const int nItem = ComboFind(hMessung, strName);
     if (nItem < 0)
         return NULL;
-    ::SendMessageA(hMessung, CB_SETCURSEL, nItem, 0);
+    SendToProgram(hMessung, CB_SETCURSEL, nItem, 0);
     ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1069, CBN_SELCHANGE), (LPARAM)hMessung);
     *phPage = hPage;
     return afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE; }) ? hSheet : NULL;
@@ -261,7 +261,7 @@ TEST_F(ProgramTest, GraphicsPageSavesTheOnlineTriggerGraphicAndCopiesItToTheClip
     HWND hTake = NULL;
     const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
-    ::SendMessageA(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Halle 7");
+    SendToProgram(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Halle 7");
     ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(ViewWnd(velk), 1069), "Halle 7"); }));
@@ -377,9 +377,9 @@ TEST_F(ProgramTest, PrintSetupOpensWhenNoMeasurementRunsAndKeepsItsChoice)
             HWND hSetup = NULL;
             ASSERT_TRUE(afxtest::PumpUntil([&] { return (hSetup = setup()) != NULL; }, 20000)) << schritt.nAusrichtung;
             EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(hSetup, 0x470), "VELK-Print"); }));
-            EXPECT_EQ(::SendMessageA(::GetDlgItem(hSetup, schritt.nVorher), BM_GETCHECK, 0, 0), BST_CHECKED)
+            EXPECT_EQ(SendToProgram(::GetDlgItem(hSetup, schritt.nVorher), BM_GETCHECK, 0, 0), BST_CHECKED)
                 << schritt.nAusrichtung;
-            ::SendMessageA(::GetDlgItem(hSetup, schritt.nAusrichtung), BM_CLICK, 0, 0);
+            SendToProgram(::GetDlgItem(hSetup, schritt.nAusrichtung), BM_CLICK, 0, 0);
             if (schritt.nAntwort == IDOK && schritt.nAusrichtung == 0x421)
                 SaveShot(hSetup, "print-setup");
             ::PostMessageA(hSetup, WM_COMMAND, schritt.nAntwort, 0);
@@ -450,7 +450,7 @@ TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
         },
         20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(hSetup, 0x470), "VELK-Print"); }));
-    ::SendMessageA(::GetDlgItem(hSetup, 0x421), BM_CLICK, 0, 0);
+    SendToProgram(::GetDlgItem(hSetup, 0x421), BM_CLICK, 0, 0);
     ::PostMessageA(hSetup, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSetup); }));
     // A direct print refuses the paper twice: when the job is prepared and
@@ -561,7 +561,7 @@ TEST_F(ProgramTest, CsvPageButtonsFollowTheirBoxesAndOpenTheCustomerAndTesterPag
         HWND hBox = ::GetDlgItem(hPage, c.nBox);
         HWND hButton = ::GetDlgItem(hPage, c.nButton);
         ASSERT_NE(hButton, nullptr);
-        auto checked = [&] { return ::SendMessageA(hBox, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+        auto checked = [&] { return SendToProgram(hBox, BM_GETCHECK, 0, 0) == BST_CHECKED; };
         EXPECT_EQ(::IsWindowEnabled(hButton) != FALSE, checked());
         for (int nClick = 0; nClick < 2; nClick++) {
             const bool bWill = !checked();
@@ -586,7 +586,7 @@ TEST_F(ProgramTest, CsvPageButtonsFollowTheirBoxesAndOpenTheCustomerAndTesterPag
         ASSERT_TRUE(afxtest::PumpUntil([&] { return (hOptions = SheetOver(velk, hSheet)) != NULL; }));
         HWND hShown = NULL;
         EXPECT_TRUE(afxtest::PumpUntil([&] {
-            hShown = (HWND)::SendMessageA(hOptions, PSM_GETCURRENTPAGEHWND, 0, 0);
+            hShown = (HWND)SendToProgram(hOptions, PSM_GETCURRENTPAGEHWND, 0, 0);
             return hShown != NULL && ::GetDlgItem(hShown, c.nPageControl) != NULL;
         }));
         HWND hTree = ChildOfClass(hOptions, "SysTreeView32");
@@ -627,7 +627,7 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     HWND hTake = NULL;
     const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
-    ::SendMessageA(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Halle 9");
+    SendToProgram(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Halle 9");
     ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
 
@@ -638,7 +638,7 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     HWND hMessung = ::GetDlgItem(hPage, 1069);
     const int nItem = ComboFind(hMessung, "Halle 9");
     ASSERT_GE(nItem, 0);
-    ::SendMessageA(hMessung, CB_SETCURSEL, nItem, 0);
+    SendToProgram(hMessung, CB_SETCURSEL, nItem, 0);
     // Sent, not posted: the page refills the node choice for the measurement,
     // and a later node selection sent to it would otherwise come first (the
     // program takes sent messages before posted ones) and be undone.
@@ -664,7 +664,7 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
         // of the kind the node gives, since a repaint of the picture before
         // may still reach the screen first.
         const std::vector<DWORD> before = programtest::ScreenPixels(WindowRect(hVorschau));
-        ::SendMessageA(hKnoten, CB_SETCURSEL, c.nItem, 0);
+        SendToProgram(hKnoten, CB_SETCURSEL, c.nItem, 0);
         ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hKnoten);
         EXPECT_TRUE(
             afxtest::PumpUntil([&] { return (::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE) == c.bData; }));

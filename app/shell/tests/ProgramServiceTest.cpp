@@ -347,7 +347,7 @@ struct UpdateTest : ServiceTest
         ASSERT_TRUE(afxtest::PumpUntil(
             [&] { return (hDatei = WindowWith(0x47C)) != NULL || (hDatei = WindowWith(0x480)) != NULL; }));
         HWND hName = ::GetDlgItem(hDatei, 0x47C) != NULL ? ::GetDlgItem(hDatei, 0x47C) : ::GetDlgItem(hDatei, 0x480);
-        ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
+        SendToProgram(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
         ::PostMessageA(hDatei, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDatei); }));
     }
@@ -494,7 +494,7 @@ TEST_F(UpdateTest, UnpluggingDuringAnUpdateEndsItWithAMessageAndTheTesterStaysUs
     ASSERT_NE(hUpdate, nullptr);
     // Some blocks are written, then the tester goes.
     ASSERT_TRUE(
-        afxtest::PumpUntil([&] { return ::SendMessageA(::GetDlgItem(hUpdate, 1028), PBM_GETPOS, 0, 0) >= 3; }, 30000));
+        afxtest::PumpUntil([&] { return SendToProgram(::GetDlgItem(hUpdate, 1028), PBM_GETPOS, 0, 0) >= 3; }, 30000));
     emu.Send("unplug " + serial);
     std::string strBox = ErrorBox();
     EXPECT_NE(strBox.find(Lang() == "en" ? "downloading" : "Download"), std::string::npos) << strBox;
@@ -597,18 +597,18 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
     HWND hDlg = WaitWindowWith(1253);
     ASSERT_NE(hDlg, nullptr);
     HWND hTyp = ::GetDlgItem(hDlg, 1253);
-    ::SendMessageA(hTyp, CB_SETCURSEL, 3, 0);
-    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
+    SendToProgram(hTyp, CB_SETCURSEL, 3, 0);
+    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
     HWND hNummer = ::GetDlgItem(hDlg, 1026);
     EXPECT_EQ("71304-00/XXXXX", WindowText(hNummer));
     EXPECT_FALSE(Enabled(hDlg, IDOK));
     // The caret after the prefix, where the digits begin.
-    ::SendMessageA(hNummer, EM_SETSEL, 9, 9);
+    SendToProgram(hNummer, EM_SETSEL, 9, 9);
     for (char c : std::string("0004"))
-        ::SendMessageA(hNummer, WM_CHAR, c, 0);
+        SendToProgram(hNummer, WM_CHAR, c, 0);
     EXPECT_EQ("71304-00/0004X", WindowText(hNummer));
     EXPECT_FALSE(Enabled(hDlg, IDOK));
-    ::SendMessageA(hNummer, WM_CHAR, '2', 0);
+    SendToProgram(hNummer, WM_CHAR, '2', 0);
     EXPECT_EQ("71304-00/00042", WindowText(hNummer));
     EXPECT_TRUE(Enabled(hDlg, IDOK));
     SaveShot(hDlg, "serialnumber-masked");
@@ -619,10 +619,10 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
     hDlg = WaitWindowWith(1253);
     ASSERT_NE(hDlg, nullptr);
     hTyp = ::GetDlgItem(hDlg, 1253);
-    ::SendMessageA(hTyp, CB_SETCURSEL, 0, 0);
-    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
-    ::SendMessageA(::GetDlgItem(hDlg, 1251), BM_SETCHECK, BST_CHECKED, 0);
-    ::SendMessageA(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM) "PRUEF-4711");
+    SendToProgram(hTyp, CB_SETCURSEL, 0, 0);
+    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
+    SendToProgram(::GetDlgItem(hDlg, 1251), BM_SETCHECK, BST_CHECKED, 0);
+    SendToProgram(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM) "PRUEF-4711");
     SaveShot(hDlg, "serialnumber");
     ASSERT_TRUE(Enabled(hDlg, IDOK));
     Click(hDlg, IDOK);

@@ -198,7 +198,7 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
     // The first page as the sheet shows it, untouched.
     HWND hPage = NULL;
     ASSERT_TRUE(afxtest::PumpUntil([&] {
-        hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        hPage = (HWND)SendToProgram(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
         return hPage != NULL && ::IsWindowVisible(hPage);
     }));
     // Its five texts, once the page has them all.

@@ -27,7 +27,7 @@ HWND ShowMeasurementList(CVelkProcess& velk)
 
 int SelectedRow(HWND hList)
 {
-    return (int)::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+    return (int)SendToProgram(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
 
 // Text pixels (dark, or the grey of a disabled text) in the columns x0 to x1
@@ -72,8 +72,8 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     EXPECT_FALSE(velk.ButtonEnabled(32978));
     // Its name goes to the project (the title marks it modified).
     HWND hName = ::GetDlgItem(ViewWnd(velk), 1046);
-    ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM) "Halle 3");
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1046, EN_CHANGE), (LPARAM)hName);
+    SendToProgram(hName, WM_SETTEXT, 0, (LPARAM) "Halle 3");
+    SendToProgram(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1046, EN_CHANGE), (LPARAM)hName);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(velk.m_hMain).find("*") != std::string::npos; }));
     ASSERT_TRUE(ScanNodes(velk));
 
@@ -173,12 +173,12 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
     // No online-trigger measurement is stored yet: only a new one can be made.
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(hTake, 1119), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendToProgram(::GetDlgItem(hTake, 1119), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hTake, 1120)));
-    ::SendMessageA(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Linie 3");
+    SendToProgram(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Linie 3");
     HWND hKommentar = ::GetDlgItem(hTake, 1068);
-    ::SendMessageA(hKommentar, WM_SETTEXT, 0, (LPARAM) "Import");
-    ::SendMessageA(hTake, WM_COMMAND, MAKEWPARAM(1068, EN_CHANGE), (LPARAM)hKommentar);
+    SendToProgram(hKommentar, WM_SETTEXT, 0, (LPARAM) "Import");
+    SendToProgram(hTake, WM_COMMAND, MAKEWPARAM(1068, EN_CHANGE), (LPARAM)hKommentar);
     ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
     // The view's recording list offers the stored measurement beside the standard one.
@@ -194,7 +194,7 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     // measurement, with its comment.
     HWND hListe = ShowMeasurementList(velk);
     ASSERT_NE(hListe, nullptr);
-    ASSERT_EQ(::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0), 2);
+    ASSERT_EQ(SendToProgram(hListe, LVM_GETITEMCOUNT, 0, 0), 2);
     EXPECT_EQ(ListText(velk, hListe, 1, 1), "Linie 3");
     RECT rcZeile = ItemRect(velk, hListe, LVM_GETITEMRECT, 1);
     ClickAt(hListe, rcZeile);
@@ -222,7 +222,7 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     ::PostMessageA(hPane, WM_COMMAND, MAKEWPARAM(1064, BN_CLICKED), (LPARAM)::GetDlgItem(hPane, 1064));
     EXPECT_TRUE(
         AnswerBox(velk, Lang() == "en" ? "Note: delete measurement" : "Hinweis: Messung löschen", IDYES, 10000));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) == 1; }));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return SendToProgram(hListe, LVM_GETITEMCOUNT, 0, 0) == 1; }));
     ::DeleteFileA(strXml.c_str());
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
@@ -237,7 +237,7 @@ HWND NodeList(CVelkProcess& velk)
 
 int Rows(HWND hList)
 {
-    return (int)::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0);
+    return (int)SendToProgram(hList, LVM_GETITEMCOUNT, 0, 0);
 }
 
 // A real right click on the node list, on row nRow or (-1) below the rows;
