@@ -123,12 +123,24 @@ void COutputWinDlg::Layout()
     CRect rcPC, rcDevice;
     m_CheckPC.GetWindowRect(&rcPC);
     m_CheckDevice.GetWindowRect(&rcDevice);
-    m_CheckPC.SetWindowPos(NULL, rcClient.left, H, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_CheckDevice.SetWindowPos(NULL, rcClient.left + W / 2, H, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceChild(m_CheckPC, CRect(CPoint(rcClient.left, H), rcPC.Size()));
+    PlaceChild(m_CheckDevice, CRect(CPoint(rcClient.left + W / 2, H), rcDevice.Size()));
     const int yLinks = rcClient.top + H + rcPC.Height();
     const int yRechts = rcClient.top + H + rcDevice.Height();
-    m_Left.MoveWindow(rcClient.left, yLinks, W / 2, rcClient.bottom - yLinks);
-    m_Right.MoveWindow(rcClient.right - W / 2, yRechts, W / 2, rcClient.bottom - yRechts);
+    PlaceChild(m_Left, CRect(rcClient.left, yLinks, rcClient.left + W / 2, rcClient.bottom));
+    PlaceChild(m_Right, CRect(rcClient.right - W / 2, yRechts, rcClient.right, rcClient.bottom));
+}
+
+// Moves a child to rc (client coordinates) unless it is there already: the
+// set-up lays out twice (on its size and at its end), and every move asks
+// the system even when nothing changes.
+void COutputWinDlg::PlaceChild(CWnd& wnd, const CRect& rc)
+{
+    CRect rcNow;
+    wnd.GetWindowRect(&rcNow);
+    ScreenToClient(&rcNow);
+    if (rcNow != rc)
+        wnd.SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void COutputWinDlg::OnSize(UINT nType, int cx, int cy)
@@ -270,7 +282,8 @@ LRESULT COutputWinDlg::OnScrollUpdate(WPARAM wParam, LPARAM lParam)
 IMPLEMENT_DYNCREATE(COutputWin, CWinThread)
 
 COutputWin::COutputWin()
-    : m_pDlg(NULL), m_hReady(NULL), m_pQueueLeft(new CVELKLogQueue), m_pQueueRight(new CVELKLogQueue)
+    : m_pDlg(NULL), m_hReady(NULL), m_hReadyEvent(::CreateEventA(NULL, TRUE, FALSE, NULL)),
+      m_pQueueLeft(new CVELKLogQueue), m_pQueueRight(new CVELKLogQueue)
 {}
 
 COutputWin::~COutputWin()
@@ -278,6 +291,8 @@ COutputWin::~COutputWin()
     delete m_pDlg;
     delete m_pQueueLeft;
     delete m_pQueueRight;
+    if (m_hReadyEvent != NULL)
+        ::CloseHandle(m_hReadyEvent);
 }
 
 BOOL COutputWin::InitInstance()
@@ -292,7 +307,22 @@ BOOL COutputWin::InitInstance()
         return FALSE;
     m_pMainWnd = m_pDlg;
     m_hReady = m_pDlg->GetSafeHwnd();
+    if (m_hReadyEvent != NULL)
+        ::SetEvent(m_hReadyEvent);
     return TRUE;
+}
+
+BOOL COutputWin::WaitUntilReady()
+{
+    // Woken by the window or by the thread's end, instead of looking every 10 ms.
+    if (m_hReadyEvent != NULL && m_hThread != NULL) {
+        HANDLE ah[2] = {m_hReadyEvent, m_hThread};
+        ::WaitForMultipleObjects(2, ah, FALSE, INFINITE);
+    } else {
+        while (!IsReady() && ::WaitForSingleObject(m_hThread, 10) == WAIT_TIMEOUT) {
+        }
+    }
+    return IsReady();
 }
 
 int COutputWin::ExitInstance()

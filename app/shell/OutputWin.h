@@ -60,6 +60,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnUpdateDebugLevel(CCmdUI* pCmdUI);
     void Layout();
+    void PlaceChild(CWnd& wnd, const CRect& rc);
 
     CVELKLogQueue* m_pQueueLeft;
     CVELKLogQueue* m_pQueueRight;
@@ -79,6 +80,9 @@ public:
     int ExitInstance() override;
 
     BOOL IsReady() const { return m_hReady != NULL; }
+    // From the starting thread: waits until the window exists or the thread
+    // has ended without one; TRUE when the window exists.
+    BOOL WaitUntilReady();
     HWND GetWindow() const { return m_hReady; }
     LRESULT SendToWindow(UINT message, WPARAM wParam, LPARAM lParam);
     // From another thread: destroys the window, waits for the thread and
@@ -99,6 +103,7 @@ public:
 
 protected:
     volatile HWND m_hReady;
+    HANDLE m_hReadyEvent; // set once the window exists
     CVELKLogQueue* m_pQueueLeft;
     CVELKLogQueue* m_pQueueRight;
 };

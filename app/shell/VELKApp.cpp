@@ -7,6 +7,7 @@
 #include "app/shell/MainFrm.h"
 #include "app/shell/MiniDump.h"
 #include "app/shell/OutputWin.h"
+#include "app/shell/ProfileSection.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/SingleDocTemplateEx.h"
 #include "views/VELKViews.h"
@@ -107,34 +108,35 @@ CVELKApp::~CVELKApp()
 void CVELKApp::ReadOptions()
 {
     _STRUCT_OPTIONS& o = m_Options;
-    o.nTxWindowActive = GetProfileInt(s_szCANMonitor, "TxWindowActive", 0);
-    o.nRxWindowActive = GetProfileInt(s_szCANMonitor, "RxWindowActive", 0);
-    o.strCANMonitorTxLastPathName = GetProfileString(s_szCANMonitor, "CANMonitorTxLastPathName", "");
-    o.strCANMonitorRxLastPathName = GetProfileString(s_szCANMonitor, "CANMonitorRxLastPathName", "");
-    o.nEnableToolTips = GetProfileInt(s_szOptions, "EnableToolTips", 1);
-    o.nDenySuspend = GetProfileInt(s_szOptions, "DenySuspend", 1);
-    o.nShowCANTypeSelectDlg = GetProfileInt(s_szOptions, "ShowCANTypeSelectDlg", 1);
-    o.nShowDisturbanceFreeVoltageRange = GetProfileInt(s_szOptions, "ShowDisturbanceFreeVoltageRange", 0);
-    o.nShowPeakToPeakVoltage = GetProfileInt(s_szOptions, "ShowPeakToPeakVoltage", 0);
-    o.nTriggeroutInRunningMeasurement = GetProfileInt(s_szOptions, "TriggeroutInRunningMeasurement", 0);
-    o.nShowTelegramTraffic = GetProfileInt(s_szOptions, "ShowTelegramTraffic", 0);
-    o.nMeasureValidTelegramsOnly = GetProfileInt(s_szOptions, "MeasureValidTelegramsOnly", 1);
-    o.nSelectedConnector = GetProfileInt(s_szOptions, "SelectedConnector", 0);
-    o.nErrorFrameDisplayMode = GetProfileInt(s_szOptions, "ErrorFrameDisplayMode", 0);
-    o.strContactCompany = GetProfileString(s_szOptions, "Contact_Company", "");
-    o.strContactName = GetProfileString(s_szOptions, "Contact_Name", "");
-    o.strContactStreet = GetProfileString(s_szOptions, "Contact_Street", "");
-    o.strContactTown = GetProfileString(s_szOptions, "Contact_Town", "");
-    o.strContactCountry = GetProfileString(s_szOptions, "Contact_Country", "");
-    o.strContactPhone = GetProfileString(s_szOptions, "Contact_Phone", "");
-    o.strContactEMail = GetProfileString(s_szOptions, "Contact_EMail", "");
-    o.strSMTPServerHostname = GetProfileString(s_szOptions, "EMailNotification_SMTPServerHostname", "");
-    o.nUseAuthentication = GetProfileInt(s_szOptions, "EMailNotification_Use_Authentication", 0);
-    o.strUsername = GetProfileString(s_szOptions, "EMailNotification_Username", "");
-    CString strStored = GetProfileString(s_szOptions, "EMailNotification_Password", "");
-    o.strAddressSource = GetProfileString(s_szOptions, "EMailNotification_AddressSource", "");
-    o.strAddressDestination = GetProfileString(s_szOptions, "EMailNotification_AddressDestination", "");
-    o.strSubject = GetProfileString(s_szOptions, "EMailNotification_Subject", CStringEx(IDS_VELK_MAIL_BETREFF));
+    const CProfileSection monitor(GetSectionKey(s_szCANMonitor)), options(GetSectionKey(s_szOptions));
+    o.nTxWindowActive = monitor.Int("TxWindowActive", 0);
+    o.nRxWindowActive = monitor.Int("RxWindowActive", 0);
+    o.strCANMonitorTxLastPathName = monitor.String("CANMonitorTxLastPathName", "");
+    o.strCANMonitorRxLastPathName = monitor.String("CANMonitorRxLastPathName", "");
+    o.nEnableToolTips = options.Int("EnableToolTips", 1);
+    o.nDenySuspend = options.Int("DenySuspend", 1);
+    o.nShowCANTypeSelectDlg = options.Int("ShowCANTypeSelectDlg", 1);
+    o.nShowDisturbanceFreeVoltageRange = options.Int("ShowDisturbanceFreeVoltageRange", 0);
+    o.nShowPeakToPeakVoltage = options.Int("ShowPeakToPeakVoltage", 0);
+    o.nTriggeroutInRunningMeasurement = options.Int("TriggeroutInRunningMeasurement", 0);
+    o.nShowTelegramTraffic = options.Int("ShowTelegramTraffic", 0);
+    o.nMeasureValidTelegramsOnly = options.Int("MeasureValidTelegramsOnly", 1);
+    o.nSelectedConnector = options.Int("SelectedConnector", 0);
+    o.nErrorFrameDisplayMode = options.Int("ErrorFrameDisplayMode", 0);
+    o.strContactCompany = options.String("Contact_Company", "");
+    o.strContactName = options.String("Contact_Name", "");
+    o.strContactStreet = options.String("Contact_Street", "");
+    o.strContactTown = options.String("Contact_Town", "");
+    o.strContactCountry = options.String("Contact_Country", "");
+    o.strContactPhone = options.String("Contact_Phone", "");
+    o.strContactEMail = options.String("Contact_EMail", "");
+    o.strSMTPServerHostname = options.String("EMailNotification_SMTPServerHostname", "");
+    o.nUseAuthentication = options.Int("EMailNotification_Use_Authentication", 0);
+    o.strUsername = options.String("EMailNotification_Username", "");
+    CString strStored = options.String("EMailNotification_Password", "");
+    o.strAddressSource = options.String("EMailNotification_AddressSource", "");
+    o.strAddressDestination = options.String("EMailNotification_AddressDestination", "");
+    o.strSubject = options.String("EMailNotification_Subject", CStringEx(IDS_VELK_MAIL_BETREFF));
     // The password is stored enciphered; a value that cannot be read back
     // leaves it empty (the user enters it again).
     o.strPassword.Empty();
@@ -255,9 +257,7 @@ BOOL CVELKApp::InitInstance()
     // should the window fail, so that the program never waits for ever).
     m_pOutputWin = static_cast<COutputWin*>(AfxBeginThread(RUNTIME_CLASS(COutputWin)));
     if (m_pOutputWin != NULL) {
-        while (!m_pOutputWin->IsReady() && ::WaitForSingleObject(m_pOutputWin->m_hThread, 10) == WAIT_TIMEOUT) {
-        }
-        if (!m_pOutputWin->IsReady()) {
+        if (!m_pOutputWin->WaitUntilReady()) {
             delete m_pOutputWin;
             m_pOutputWin = NULL;
         }

@@ -111,4 +111,71 @@ TEST_F(OutputWinTest, CloseEndsTheThreadEvenWhenWritersKeepWriting)
     ::CloseHandle(hThread);
 }
 
+// A log thread whose window cannot be made: the thread ends without one.
+class COutputWinOhneFenster : public COutputWin
+{
+    DECLARE_DYNCREATE(COutputWinOhneFenster)
+
+public:
+    BOOL InitInstance() override
+    {
+        m_bAutoDelete = FALSE;
+        return FALSE;
+    }
+};
+IMPLEMENT_DYNCREATE(COutputWinOhneFenster, COutputWin)
+
+// The start waits for the window, woken by it: afterwards the window exists
+// on the log thread.
+TEST(OutputWinStart, WaitEndsOnceTheWindowExists)
+{
+    COutputWin* pWin = static_cast<COutputWin*>(AfxBeginThread(RUNTIME_CLASS(COutputWin)));
+    ASSERT_NE(pWin, nullptr);
+    EXPECT_TRUE(pWin->WaitUntilReady());
+    ASSERT_TRUE(pWin->IsReady());
+    EXPECT_TRUE(::IsWindow(pWin->GetWindow()));
+    EXPECT_EQ(::GetWindowThreadProcessId(pWin->GetWindow(), nullptr), pWin->m_nThreadID);
+    pWin->Close();
+}
+
+// A thread that ends without its window ends the wait too (no window).
+TEST(OutputWinStart, WaitEndsWhenTheThreadEndsWithoutAWindow)
+{
+    COutputWin* pWin = static_cast<COutputWin*>(AfxBeginThread(RUNTIME_CLASS(COutputWinOhneFenster)));
+    ASSERT_NE(pWin, nullptr);
+    EXPECT_FALSE(pWin->WaitUntilReady());
+    EXPECT_FALSE(pWin->IsReady());
+    EXPECT_EQ(::WaitForSingleObject(pWin->m_hThread, 0), WAIT_OBJECT_0);
+    pWin->Close();
+}
+
+// The panes and check boxes follow the window's size: each half of the
+// width below the menu bar and its check box, also when the window goes back
+// to a size it had.
+TEST_F(OutputWinTest, PanesFollowTheWindowsSize)
+{
+    COutputWinDlg* pDlg = pWin->m_pDlg;
+    ASSERT_NE(pDlg, nullptr);
+    auto rectIn = [&](CWnd& wnd) {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        pDlg->ScreenToClient(&rc);
+        return rc;
+    };
+    CRect rcStart;
+    pDlg->GetWindowRect(&rcStart);
+    for (const CSize size : {CSize(600, 300), CSize(401, 250), CSize(rcStart.Width(), rcStart.Height())}) {
+        pDlg->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect rcClient, rcBar;
+        pDlg->GetClientRect(&rcClient);
+        pDlg->m_wndMenuBar.GetWindowRect(&rcBar);
+        const int W = rcClient.Width(), H = rcBar.Height();
+        const CRect rcPC = rectIn(pDlg->m_CheckPC), rcDevice = rectIn(pDlg->m_CheckDevice);
+        EXPECT_EQ(rcPC.TopLeft(), CPoint(0, H)) << size.cx;
+        EXPECT_EQ(rcDevice.TopLeft(), CPoint(W / 2, H)) << size.cx;
+        EXPECT_EQ(rectIn(pDlg->m_Left), CRect(0, H + rcPC.Height(), W / 2, rcClient.bottom)) << size.cx;
+        EXPECT_EQ(rectIn(pDlg->m_Right), CRect(W - W / 2, H + rcDevice.Height(), W, rcClient.bottom)) << size.cx;
+    }
+}
+
 } // namespace

@@ -872,10 +872,24 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
     SaveShot(hDlg, "tester-selection");
     ::PostMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)hList, TRUE);
-    afxtest::PumpUntil([&] { return false; }, 300);
-    for (WORD vk : {VK_HOME, VK_DOWN}) {
-        PressKey(vk);
-        afxtest::PumpUntil([&] { return false; }, 200);
+    // The keys go where the focus is: the list has it in the active dialog
+    // before they are pressed (a loaded run pressed them into another window).
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hDlg, NULL), &gti) && gti.hwndActive == hDlg
+               && gti.hwndFocus == hList;
+    }));
+    const struct
+    {
+        WORD vk;
+        int nRow;
+    } keys[] = {{VK_HOME, 0}, {VK_DOWN, 1}};
+    for (const auto& k : keys) {
+        PressKey(k.vk);
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] { return SendToProgram(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == k.nRow; }))
+            << k.vk;
     }
     // The segment configuration view's scans come with the opened tester.
     ASSERT_TRUE(
