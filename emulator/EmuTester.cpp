@@ -668,6 +668,7 @@ void CEmuTester::LoopBack(const BYTE* t)
     const int nLen = (bExtended ? 4 : 2) + (bRTR ? 0 : nDLC);
     memcpy(rec + 7, t + 9, nLen);
     QueueCanTransfer(rec, 7 + nLen);
+    ::InterlockedIncrement(&m_nEchoed);
 }
 
 DWORD WINAPI CEmuTester::CyclicThread(void* pv)
@@ -999,6 +1000,11 @@ std::vector<CEmuTester::EMU_COPY> CEmuTester::GetCopies()
 {
     CBusLock lock(m_pBus);
     return m_Copies;
+}
+
+DWORD CEmuTester::GetEchoedCount()
+{
+    return (DWORD)::InterlockedCompareExchange(&m_nEchoed, 0, 0);
 }
 
 int CEmuTester::GetCyclicCount()

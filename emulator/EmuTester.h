@@ -107,6 +107,9 @@ public:
     void SetCanControllerFlags(BYTE nFlags);
     // The repeated transmissions the controller runs now.
     int GetCyclicCount();
+    // Frames sent once or cyclically that have come back as received records
+    // since the tester was made.
+    DWORD GetEchoedCount();
     // The bus state byte (-1: from the nodes) and the bus load in percent.
     void SetBus(int nState, BYTE bLoadPercent);
     // While held, a node scan runs but reports no node (the scan waits).
@@ -242,6 +245,7 @@ private:
     bool m_abCyclicUsed[16] = {};
     HANDLE m_hCyclic = NULL;
     volatile LONG m_bStopCyclic = 0;
+    volatile LONG m_nEchoed = 0;
 
     HANDLE m_hStream = NULL;
     HANDLE m_hUnplug = NULL;

@@ -29,7 +29,10 @@
 
 #include "app/shell/VELKApp.h"
 #include "canmonitor/CANMonitorFrames.h"
+#include "canmonitor/CANMonitorResource.h"
+#include "canmonitor/CANMonitorRxMessageListe.h"
 #include "device/VELKModell.h"
+#include "emulator/EmuTester.h"
 
 #include <dbghelp.h>
 #include <psapi.h>
@@ -37,7 +40,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <map>
 
 using namespace programtest;
@@ -70,11 +72,16 @@ struct CSoakEmulator : CEmulatorProcess
         Send("stream " + std::string(kSerial) + " " + std::to_string(dwRate) + " " + std::to_string(dwCount));
     }
     // Records of the last stream sent so far; -1 when the emulator does not answer.
-    long long Streamed()
+    long long Streamed() { return Count("streamed"); }
+    // Frames sent once or cyclically that the tester has sent back as
+    // received records since it was made; -1 when the emulator does not answer.
+    long long Echoed() { return Count("echoed"); }
+    // The number the emulator writes for the command.
+    long long Count(const char* pszCommand)
     {
-        const std::string strFile = OwnTempPath("velk-soak-streamed", ".txt");
+        const std::string strFile = OwnTempPath("velk-soak-count", ".txt");
         ::DeleteFileA(strFile.c_str());
-        Send("streamed " + std::string(kSerial) + " " + strFile);
+        Send(pszCommand + std::string(" ") + kSerial + " " + strFile);
         std::vector<unsigned char> b;
         if (!afxtest::PumpUntil(
                 [&] {
@@ -83,6 +90,7 @@ struct CSoakEmulator : CEmulatorProcess
                 },
                 10000))
             return -1;
+        ::DeleteFileA(strFile.c_str());
         return atoll(std::string(b.begin(), b.end()).c_str());
     }
 };
@@ -288,6 +296,127 @@ private:
 };
 
 /////////////////////////////////////////////////////////////////////////////
+// The receive log of a cycle against what was sent
+
+typedef CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_SCROLL RxRow;
+
+// The rows of the scrolling list in a saved receive log (".cmr": the data
+// object, then the store with two reserved ints, the row count and the rows).
+std::vector<RxRow> ReadRxLog(const std::string& strCmr)
+{
+    std::vector<RxRow> rows;
+    const std::vector<unsigned char> b = ReadFile(strCmr);
+    static const char szClass[] = "CCANMonitorRxMessageListe";
+    auto it = std::search(b.begin(), b.end(), szClass, szClass + sizeof(szClass) - 1);
+    if (it == b.end())
+        return rows;
+    size_t at = (size_t)(it - b.begin()) + sizeof(szClass) - 1 + 2 * sizeof(int);
+    int n = 0;
+    if (at + sizeof(n) > b.size())
+        return rows;
+    memcpy(&n, b.data() + at, sizeof(n));
+    at += sizeof(n);
+    for (int i = 0; i < n && at + sizeof(RxRow) <= b.size(); i++, at += sizeof(RxRow)) {
+        RxRow r;
+        memcpy(&r, b.data() + at, sizeof(r));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// A device record (padded to 19 bytes, as the reader hands it on) as the
+// receive store reads it.
+RxRow RowOfRecord(const BYTE* pRecord)
+{
+    RxRow r = {};
+    memcpy(&r.Zeit.nSekunden, pRecord, 4);
+    memcpy(&r.Zeit.wMillisekunden, pRecord + 4, 2);
+    r.bExtended = (pRecord[6] & CANRX_FRAMEINFO_EXTENDED) != 0;
+    r.bRTR = (pRecord[6] & CANRX_FRAMEINFO_RTR) != 0;
+    r.nDLC = pRecord[6] & CANRX_FRAMEINFO_DLC;
+    if (r.bExtended) {
+        r.nID = ((((DWORD)pRecord[7] << 24) | ((DWORD)pRecord[8] << 16) | ((DWORD)pRecord[9] << 8) | pRecord[10]) >> 3)
+                & 0x1FFFFFFF;
+        memcpy(r.abData, pRecord + 11, 8);
+    } else {
+        r.nID = ((((DWORD)pRecord[7] << 8) | pRecord[8]) >> 5) & 0x7FF;
+        memcpy(r.abData, pRecord + 9, 8);
+    }
+    return r;
+}
+
+bool SameFrame(const RxRow& a, const RxRow& b)
+{
+    return !a.bOverrun && !b.bOverrun && a.bExtended == b.bExtended && a.nID == b.nID && a.bRTR == b.bRTR
+           && a.nDLC == b.nDLC && memcmp(a.abData, b.abData, sizeof(a.abData)) == 0;
+}
+
+std::string RowText(const RxRow& r)
+{
+    char sz[128];
+    int n = snprintf(sz, sizeof(sz), "#%lu %d.%03u s %s %lX%s [%u]", (unsigned long)r.nNumber, r.Zeit.nSekunden,
+                     (unsigned)r.Zeit.wMillisekunden, r.bExtended ? "ext" : "std", (unsigned long)r.nID,
+                     r.bRTR ? " RTR" : "", (unsigned)r.nDLC);
+    for (int i = 0; i < std::min<int>(r.nDLC, 8) && !r.bRTR && n < (int)sizeof(sz) - 4; i++)
+        n += snprintf(sz + n, sizeof(sz) - n, " %02X", r.abData[i]);
+    return r.bOverrun ? "overrun" : sz;
+}
+
+// The frames of a receive log by their origin: the stream's records (record i
+// stamped 1 + i/1000 s and i%1000 ms by the emulator), the probe of the first
+// transmit row (0x123: 0A 1B FF) and the cyclic entry (0x456: 01 02), both
+// echoed with the tester's clock; the rest, and stream records stored more
+// than once or not at all.
+struct RxLogCount
+{
+    long nRows = 0, nStream = 0, nStreamTwice = 0, nStreamMissing = 0, nProbe = 0, nCyclic = 0, nOther = 0;
+    std::vector<std::string> examples; // the first rows that are not as sent once
+};
+
+RxLogCount CountRxLog(const std::vector<RxRow>& rows, long long nStreamed)
+{
+    RxLogCount c;
+    std::vector<unsigned char> seen((size_t)std::max(nStreamed, 0LL));
+    // Time, frame information, identifier (shifted left by 5), data.
+    static const BYTE kProbe[CANRX_RECORD_MAXSIZE] = {0, 0, 0, 0, 0, 0, 0x03, 0x24, 0x60, 0x0A, 0x1B, 0xFF};
+    static const BYTE kCyclic[CANRX_RECORD_MAXSIZE] = {0, 0, 0, 0, 0, 0, 0x02, 0x8A, 0xC0, 0x01, 0x02};
+    const RxRow probe = RowOfRecord(kProbe), cyclic = RowOfRecord(kCyclic);
+    auto example = [&](const char* pszWhat, const RxRow& r) {
+        if (c.examples.size() < 8)
+            c.examples.push_back(std::string(pszWhat) + " " + RowText(r));
+    };
+    for (const RxRow& r : rows) {
+        c.nRows++;
+        const long long i = (long long)(r.Zeit.nSekunden - 1) * 1000 + r.Zeit.wMillisekunden;
+        if (!r.bOverrun && r.Zeit.nSekunden >= 1 && r.Zeit.wMillisekunden < 1000 && i < nStreamed) {
+            BYTE rec[CANRX_RECORD_MAXSIZE] = {};
+            CEmuTester::MakePatternRecord((DWORD)i, rec);
+            if (SameFrame(r, RowOfRecord(rec))) {
+                c.nStream++;
+                if (seen[(size_t)i]++ != 0) {
+                    c.nStreamTwice++;
+                    example("stream record stored again:", r);
+                }
+                continue;
+            }
+        }
+        if (SameFrame(r, probe)) {
+            c.nProbe++;
+        } else if (SameFrame(r, cyclic)) {
+            c.nCyclic++;
+            if (c.nCyclic > 5)
+                example("cyclic frame beyond the 5th:", r);
+        } else {
+            c.nOther++;
+            example("not sent:", r);
+        }
+    }
+    for (unsigned char n : seen)
+        c.nStreamMissing += n == 0;
+    return c;
+}
+
+/////////////////////////////////////////////////////////////////////////////
 // One run of the program
 
 struct CSoak : MonitorWindows
@@ -428,6 +557,40 @@ struct CSoak : MonitorWindows
     // The crash handler's dump: the temporary folder and the program's name.
     static std::string DumpPath() { return TempPath("VELK.dmp"); }
 
+    // The lines of the program's log (the left pane of its output window,
+    // shown or not) that hold the text.
+    std::string ProgramLogLines(const char* pszText)
+    {
+        struct FIND
+        {
+            DWORD dwPid;
+            HWND hPane;
+        } find = {velk.m_pi.dwProcessId, NULL};
+        ::EnumWindows(
+            [](HWND h, LPARAM l) -> BOOL {
+                FIND* p = reinterpret_cast<FIND*>(l);
+                DWORD dwPid = 0;
+                ::GetWindowThreadProcessId(h, &dwPid);
+                if (dwPid != p->dwPid || ::GetDlgItem(h, 1023) == NULL || ::GetDlgItem(h, 1024) == NULL)
+                    return TRUE;
+                p->hPane = ::GetDlgItem(h, 1023);
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        if (find.hPane == NULL)
+            return "";
+        std::string strLog((size_t)SendToProgram(find.hPane, WM_GETTEXTLENGTH) + 1, '\0');
+        SendToProgram(find.hPane, WM_GETTEXT, strLog.size(), (LPARAM)strLog.data());
+        std::string strLines;
+        for (size_t at = 0; (at = strLog.find(pszText, at)) != std::string::npos;) {
+            const size_t nStart = strLog.rfind('\n', at) == std::string::npos ? 0 : strLog.rfind('\n', at) + 1;
+            const size_t nEnd = std::min(strLog.find('\n', at), strLog.size());
+            strLines += "    " + strLog.substr(nStart, nEnd - nStart) + "\n";
+            at = nEnd;
+        }
+        return strLines;
+    }
+
     // Waits until the emulator has streamed nCount frames; their number, -1
     // without an answer.
     long long WaitForStream(DWORD nCount)
@@ -438,33 +601,38 @@ struct CSoak : MonitorWindows
             nCount / kBusRate * 1000 + 60000);
         return nStreamed;
     }
-    // The frames the receive monitor stored once StartController has cleared
-    // its probe frame away (nothing else was sent), read when the count has
-    // stood still for a second. -1 when it cannot be read.
-    long StoredAfterProbes() { return WaitStoredUntil([](long) { return false; }, 1000, 60000); }
-    // Waits until the receive monitor has stored nExpected frames since
-    // nStored0, or nothing more came for 3 s.
-    void WaitStored(long nStored0, long long nExpected)
+    // The frames the receive monitor has stored and those the tester has
+    // sent back of the program's transmissions, read as a pair.
+    struct Counts
     {
-        WaitStoredUntil([&](long n) { return n - nStored0 >= nExpected; }, 3000, 120000);
-    }
-    // Waits until bEnough says so of the receive monitor's count, or the count
-    // has stood still for dwStillMs; the count last read (-1 unreadable).
-    long WaitStoredUntil(const std::function<bool(long)>& bEnough, DWORD dwStillMs, DWORD dwMs)
+        long nStored = -1;
+        long long nEchoed = -1;
+        bool Read() const { return nStored >= 0 && nEchoed >= 0; }
+    };
+    // Waits until the receive monitor has stored every frame the tester sent
+    // since `from`: nStreamed records of the stream and the echoes since
+    // from.nEchoed (the program's transmissions, a command it repeated
+    // included), or its count has stood still for dwStillMs. The echoes are
+    // counted before the store: the frames come in the order they were sent,
+    // so a store that holds as many holds exactly these. The pair last read.
+    Counts WaitAllStored(const Counts& from, long long nStreamed, DWORD dwStillMs)
     {
+        Counts now;
         long nLast = -2;
         ULONGLONG tLast = ::GetTickCount64();
         afxtest::PumpUntil(
             [&] {
-                const long n = probe.RxStored();
-                if (n != nLast) {
-                    nLast = n;
+                now.nEchoed = emu.Echoed();
+                now.nStored = probe.RxStored();
+                if (now.nStored != nLast) {
+                    nLast = now.nStored;
                     tLast = ::GetTickCount64();
                 }
-                return n < 0 || bEnough(n) || ::GetTickCount64() - tLast >= dwStillMs || CrashBoxes();
+                return !now.Read() || now.nStored - from.nStored == nStreamed + now.nEchoed - from.nEchoed
+                       || ::GetTickCount64() - tLast >= dwStillMs || CrashBoxes();
             },
-            dwMs);
-        return nLast;
+            120000);
+        return now;
     }
 };
 
@@ -524,26 +692,66 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
     ::DeleteFileA(strCmr.c_str());
     long long nLost = 0;
     bool bMeasured = false;
+    std::string strDetail;
+    const long long nEchoedBefore = soak.emu.Echoed();
     // A transmit list on the command line opens both monitors with the list.
     if (soak.Start("\"" + strCmt + "\"") && soak.Step(soak.WaitForFrames(), "the CAN monitors did not open")
         && soak.Step(afxtest::PumpUntil([&] { return soak.TxRows() == 2; }, 20000), "the transmit list did not show")
-        && soak.Step(soak.StartController(), "the controller did not start")) {
-        const long nStored0 = soak.StoredAfterProbes();
+        && soak.Step(soak.StartController(), "the controller did not start")
+        // The store keeps the whole cycle, so that the saved log can be
+        // compared frame by frame with what was sent.
+        && soak.Step(soak.Settings(0, IDC_CANMON_OPT_MAXCOUNT,
+                                   [](HWND hPage) {
+                                       SendToProgram(::GetDlgItem(hPage, IDC_CANMON_OPT_MAXCOUNT), WM_SETTEXT, 0,
+                                                     (LPARAM) "999999");
+                                   }),
+                     "the receive store's maximum was not set")) {
+        // The count before the stream: once the store holds the probe's
+        // echoes (the receive thread began with the program, before the
+        // controller ran).
+        const CSoak::Counts start = soak.WaitAllStored(CSoak::Counts{0, nEchoedBefore}, 0, 3000);
         // The cyclic entry (5 frames, 10 ms apart) goes out during the stream.
         const DWORD nCount = kBusRate * nSeconds;
         soak.emu.Stream(kBusRate, nCount);
         soak.ClickSend(1);
         const long long nStreamed = soak.WaitForStream(nCount);
-        soak.WaitStored(nStored0, nStreamed + 5);
-        const long nStored = soak.probe.RxStored();
-        bMeasured = nStreamed >= 0 && nStored0 >= 0 && nStored >= 0;
-        if (bMeasured)
-            nLost = nStreamed + 5 - (nStored - nStored0);
+        const CSoak::Counts end = soak.WaitAllStored(start, nStreamed, 3000);
+        bMeasured = nEchoedBefore >= 0 && nStreamed >= 0 && start.Read() && end.Read();
+        if (bMeasured) {
+            nLost = nStreamed + end.nEchoed - start.nEchoed - (end.nStored - start.nStored);
+            // A command whose answer came late is sent again: the tester
+            // then runs the entry twice, and the bus carries its frames twice.
+            if (end.nEchoed - start.nEchoed != 5)
+                strDetail += "  the tester sent " + std::to_string(end.nEchoed - start.nEchoed)
+                             + " frames of the program's transmissions during the stream (5 of the cyclic entry "
+                               "expected)\n"
+                             + soak.ProgramLogLines("Nochmal");
+        }
         soak.Step(soak.FileDialog(32873, strCmr)
                       && afxtest::PumpUntil([&] { return !ReadFile(strCmr).empty(); }, 20000),
                   "the receive log was not saved");
+        if (bMeasured && nLost != 0) {
+            // What the log holds against what was sent.
+            const RxLogCount c = CountRxLog(ReadRxLog(strCmr), nStreamed);
+            strDetail += "  receive log: " + std::to_string(c.nRows) + " rows: " + std::to_string(c.nStream)
+                         + " of the stream (" + std::to_string(c.nStreamTwice) + " stored again, "
+                         + std::to_string(c.nStreamMissing) + " missing), " + std::to_string(c.nProbe) + " probe, "
+                         + std::to_string(c.nCyclic) + " cyclic, " + std::to_string(c.nOther) + " other\n";
+            for (const std::string& str : c.examples)
+                strDetail += "    " + str + "\n";
+        }
     }
     const CycleEnd end = EndCycle(soak, totals);
+    // The program opens the receive log it saved last when its monitor
+    // opens: a log left behind would stand in the next run's monitor. One
+    // whose count differs is kept under a name of the cycle.
+    if (bMeasured && nLost != 0) {
+        const std::string strKept =
+            OwnTempPath(("velk-soak-" + Lang() + "-cycle-" + std::to_string(nCycle)).c_str(), ".cmr");
+        if (::MoveFileExA(strCmr.c_str(), strKept.c_str(), MOVEFILE_REPLACE_EXISTING))
+            strDetail += "  receive log kept: " + strKept + "\n";
+    }
+    ::DeleteFileA(strCmr.c_str());
     if (nLost > 0)
         totals.nLost += nLost;
     printf("cycle %d (%s): %.1f s, exit code %s", nCycle, Lang().c_str(), end.dSeconds, CSoak::Hex(end.dwExit).c_str());
@@ -552,7 +760,7 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
         printf(", frames lost %lld", nLost);
     else
         printf(", frames lost not measured");
-    printf("\n");
+    printf("\n%s", strDetail.c_str());
     return ReportCycle(soak, end, totals);
 }
 
@@ -611,6 +819,7 @@ int LongForm(CSoak& soak, int nMinutes)
     const long nRefused0 = soak.probe.PoolRefusals();
     const long nTruncated0 = soak.probe.Truncated();
     const long nStored0 = soak.probe.RxStored();
+    const long long nEchoed0 = soak.emu.Echoed();
     printf("at start: private bytes %zu, handles %lu, GDI objects %lu%s\n", (size_t)start.nPrivate,
            (unsigned long)start.nHandles, (unsigned long)start.nGdi,
            bGdiTable ? " (counted in the process's GDI handle table: Wine has no GetGuiResources)" : "");
@@ -633,7 +842,7 @@ int LongForm(CSoak& soak, int nMinutes)
     }
     // The rest that is on its way.
     nStreamed = soak.WaitForStream(nTotal);
-    soak.WaitStored(nStored0, nStreamed);
+    soak.WaitAllStored(CSoak::Counts{nStored0, nEchoed0}, nStreamed, 3000);
     const double s = Seconds(t0);
     const long nStored = soak.probe.RxStored() - nStored0;
     const long nRefused = soak.probe.PoolRefusals() - nRefused0;
