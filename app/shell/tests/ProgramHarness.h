@@ -378,6 +378,8 @@ private:
     PROCESS_INFORMATION m_pi = {};
 };
 
+inline std::string UebernehmenCaption();
+
 class CVelkProcess
 {
 public:
@@ -554,11 +556,13 @@ public:
                 if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0)
                     return true;
                 RepostClose();
-                if (!NoTakeOverQuestion())
-                    return false;
+                // Each box is told apart by its own caption: the take-over
+                // question may show between a look for it and this one, and a
+                // yes to it changes the project, whose save question's yes
+                // then opens the file dialog that no one closes.
                 for (HWND h : Visible())
                     if (h != m_hMain && ::GetDlgItem(h, IDYES) != NULL && ::GetDlgItem(h, IDNO) != NULL)
-                        ::PostMessageA(h, WM_COMMAND, IDYES, 0);
+                        ::PostMessageA(h, WM_COMMAND, Titel(h) == UebernehmenCaption() ? IDNO : IDYES, 0);
                 return false;
             },
             dwMs);
@@ -608,8 +612,7 @@ public:
     // standard measurement over: "no", when it is there. FALSE while it shows.
     bool NoTakeOverQuestion()
     {
-        HWND hBox = FindWindowTitled(Lang() == "en" ? "Note: take over standard measurement"
-                                                    : "Hinweis: Standardmessung übernehmen");
+        HWND hBox = FindWindowTitled(UebernehmenCaption());
         if (hBox != NULL)
             ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
         return hBox == NULL;

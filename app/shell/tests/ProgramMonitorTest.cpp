@@ -679,7 +679,9 @@ std::string ZOrderText(HWND hMain, HWND hRx, HWND hTx)
     };
     return "z-order main " + std::to_string(ZOrderIndex(hMain)) + ", rx " + std::to_string(ZOrderIndex(hRx)) + ", tx "
            + std::to_string(ZOrderIndex(hTx)) + "; foreground '" + name(::GetForegroundWindow())
-           + "'; active of the main thread '" + name(ThreadActive(hMain)) + "'";
+           + "'; active of the main thread '" + name(ThreadActive(hMain)) + "', of rx's '" + name(ThreadActive(hRx))
+           + "', of tx's '" + name(ThreadActive(hTx)) + "'; owner of rx '" + name(::GetWindow(hRx, GW_OWNER))
+           + "', of tx '" + name(::GetWindow(hTx, GW_OWNER)) + "'";
 }
 
 } // namespace

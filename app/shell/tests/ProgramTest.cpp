@@ -505,7 +505,8 @@ TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
     // come after the buttons are off: "no". Nothing else may stay open.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.OtherWindows() == 0; }, 20000))
         << "still open: " << velk.OtherWindowsText();
-    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_TRUE(velk.CloseAndWait()) << "the program did not end within 30 s of its close; still open: "
+                                     << velk.OtherWindowsText();
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
