@@ -17,6 +17,7 @@
 #include "platform/afx/testing/DisplayRunLock.h"
 #include "platform/afx/testing/MessageRecorder.h"
 #include "platform/afx/testing/RealInput.h"
+#include "platform/afx/testing/TextContrast.h"
 
 #include <ctime>
 #include <string>
@@ -1590,6 +1591,55 @@ TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsB
             EXPECT_EQ(pPM->GetColor(1018), at(cx + dx, cy)) << bOffice2003 << " " << dx;
         ::ReleaseDC(NULL, hScreen);
         SaveShot(p, bOffice2003 ? "expand_item_office2003" : "expand_item_xp");
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
+// The badge of a real menu's expand item in each Office 2003 family look
+// stands out from the item under it: its darkest pixel (the knob's lower
+// right) against the item's fill beside it is at least as distinct as in
+// the system-coloured blue scheme (about 1.6).
+TEST_F(PopupMenu, Office2003FamilyExpandBadgeStandsOutFromItsItem)
+{
+    CRuntimeClass* looks[] = {RUNTIME_CLASS(CExtPaintManagerOffice2003),
+                              RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes),
+                              RUNTIME_CLASS(CExtPaintManagerStudio2005), RUNTIME_CLASS(CExtPaintManagerStudio2008)};
+    for (CRuntimeClass* pClass : looks) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManager* pPM = (CExtPaintManager*)pClass->CreateObject();
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+        if (pPM->IsHighContrast() || CExtPaintManager::GetDisplayBitsPerPixel() <= 8)
+            GTEST_SKIP() << "the badge is drawn on true-colour displays outside high contrast";
+        m_wnd.m_bEnableSecond = true;
+        CExtPopupMenuWnd* p = NewMenu(2220, false);
+        const UINT basics[] = {2221, 2222, 0};
+        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        PaintNow(p);
+        ASSERT_TRUE(p->HasHiddenItems());
+        RECT rc;
+        p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
+        rc.right -= (rc.right - rc.left) % 2;
+        const int x0 = rc.left + (rc.right - rc.left - 16) / 2, y0 = rc.top + (rc.bottom - rc.top - 16) / 2;
+        HDC hDC = ::GetDC(p->GetSafeHwnd());
+        // The fill left of the badge, on the badge's middle row.
+        const COLORREF clrItem = ::GetPixel(hDC, x0 - 2, y0 + 8);
+        EXPECT_EQ(pPM->GetMenuFrameFillColor(p), clrItem) << afxtest::Hex(clrItem);
+        double dMost = 1.0;
+        COLORREF clrMost = clrItem;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = x0; x < x0 + 16; ++x) {
+                const COLORREF clr = ::GetPixel(hDC, x, y);
+                // the chevron over it is the text colour
+                if (clr == pPM->GetColor(1018) || afxtest::ContrastRatio(clr, clrItem) <= dMost)
+                    continue;
+                dMost = afxtest::ContrastRatio(clr, clrItem);
+                clrMost = clr;
+            }
+        ::ReleaseDC(p->GetSafeHwnd(), hDC);
+        EXPECT_GE(dMost, 1.5) << afxtest::Hex(clrMost) << " on " << afxtest::Hex(clrItem);
+        SaveShot(p, (std::string("expand_badge_") + pClass->m_lpszClassName).c_str());
         CExtPopupMenuWnd::CancelMenuTracking();
         afxtest::PumpFor(20);
     }
