@@ -289,6 +289,17 @@ protected:
         ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
         afxtest::PumpFor(20);
     }
+    // Menu 2220 tracked with only 2221 and 2222 as basic commands, so the
+    // others hide behind its expand item; null when it could not be tracked.
+    CExtPopupMenuWnd* TrackMenuWithExpandItem()
+    {
+        m_wnd.m_bEnableSecond = true;
+        CExtPopupMenuWnd* p = NewMenu(2220, false);
+        const UINT basics[] = {2221, 2222, 0};
+        if (!g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics) || !Track(p, 0, X0() + 100, 100))
+            return NULL;
+        return p;
+    }
     // With VELK_SHOT_DIR set, a screenshot of the menu (name_<language>.bmp there).
     static void SaveShot(CExtPopupMenuWnd* p, const char* pName)
     {
@@ -907,6 +918,26 @@ TEST_F(PopupMenu, ExpandingMakesTheLayeredShadowAnewAtTheGrownSize)
     EXPECT_LE(rcShadow.top, rcMenu.top);
     EXPECT_LE(rcShadow.left, rcMenu.left);
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A menu hidden while its bar was dragged off is shown again by the refresh
+// after a tear-off, without its shadow (the drag leaves the bar over it).
+TEST_F(PopupMenu, RefreshAfterTearOffShowsTheMenuAgainWithoutItsShadow)
+{
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    const bool bShadow = p->IsLayeredShadow();
+    if (bShadow)
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] { return p->m_wndShadow.GetSafeHwnd() != NULL && p->m_wndShadow.IsWindowVisible(); }, 3000));
+    p->ShowWindow(SW_HIDE);
+    ASSERT_FALSE(p->IsWindowVisible());
+    p->RefreshAfterTearOff();
+    EXPECT_TRUE(p->IsWindowVisible());
+    if (bShadow)
+        EXPECT_FALSE(p->m_wndShadow.IsWindowVisible());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
 }
 
 // While a bar tracks menus, a left button-up outside the menu closes it,
@@ -1548,11 +1579,8 @@ TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsB
         CExtPaintManager* pPM =
             bOffice2003 ? (CExtPaintManager*)new CExtPaintManagerOffice2003 : (CExtPaintManager*)new CExtPaintManagerXP;
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
-        m_wnd.m_bEnableSecond = true;
-        CExtPopupMenuWnd* p = NewMenu(2220, false);
-        const UINT basics[] = {2221, 2222, 0};
-        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
-        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+        ASSERT_TRUE(p != NULL);
         PaintNow(p);
         ASSERT_TRUE(p->HasHiddenItems());
         RECT rc;
@@ -1611,11 +1639,8 @@ TEST_F(PopupMenu, Office2003FamilyExpandBadgeStandsOutFromItsItem)
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
         if (pPM->IsHighContrast() || CExtPaintManager::GetDisplayBitsPerPixel() <= 8)
             GTEST_SKIP() << "the badge is drawn on true-colour displays outside high contrast";
-        m_wnd.m_bEnableSecond = true;
-        CExtPopupMenuWnd* p = NewMenu(2220, false);
-        const UINT basics[] = {2221, 2222, 0};
-        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
-        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+        ASSERT_TRUE(p != NULL);
         PaintNow(p);
         ASSERT_TRUE(p->HasHiddenItems());
         RECT rc;
@@ -1658,11 +1683,8 @@ TEST_F(PopupMenu, ExpandItemIsAtLeast18PixelsTallInTheOfficeLooks)
         SCOPED_TRACE(pClass->m_lpszClassName);
         CExtPaintManager* pPM = (CExtPaintManager*)pClass->CreateObject();
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
-        m_wnd.m_bEnableSecond = true;
-        CExtPopupMenuWnd* p = NewMenu(2220, false);
-        const UINT basics[] = {2221, 2222, 0};
-        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
-        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+        ASSERT_TRUE(p != NULL);
         ASSERT_TRUE(p->HasHiddenItems());
         RECT rc;
         p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
