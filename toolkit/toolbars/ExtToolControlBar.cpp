@@ -601,34 +601,6 @@ void CExtToolControlBar::CExtToolControlBarCmdUI::SetCheck(int nCheck)
     pBar->SetButtonStyle((int)m_nIndex, nStyle);
 }
 
-// The controls a bar hosts, as the platform's dialog-control update runs
-// them: each child window with an id gets its state from the target; only
-// buttons other than automatic check and radio boxes are disabled when no
-// handler answers.
-static void UpdateHostedControls(CWnd* pBar, CWnd* pTarget, BOOL bDisableIfNoHndler)
-{
-    for (HWND h = ::GetTopWindow(pBar->GetSafeHwnd()); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        const UINT nID = (UINT)::GetDlgCtrlID(h) & 0xFFFF;
-        if (nID == 0 || nID == 0xFFFF)
-            continue;
-        CCmdUI state;
-        state.m_nID = nID;
-        state.m_pOther = CWnd::FromHandle(h);
-        BOOL bDisable = bDisableIfNoHndler;
-        if (bDisable) {
-            if ((::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) == 0)
-                bDisable = FALSE;
-            else {
-                const UINT nStyle = (UINT)::GetWindowLong(h, GWL_STYLE) & 0x0F;
-                if (nStyle == BS_AUTOCHECKBOX || nStyle == BS_AUTO3STATE || nStyle == BS_GROUPBOX
-                    || nStyle == BS_AUTORADIOBUTTON)
-                    bDisable = FALSE;
-            }
-        }
-        state.DoUpdate(pTarget, bDisable);
-    }
-}
-
 void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
     CWnd* pTargetWnd = pTarget;
@@ -645,7 +617,7 @@ void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndl
         return;
     for (int i = 0; i < GetButtonsCount(); ++i)
         m_arrButtons[i]->OnUpdateCmdUI(pTargetWnd, bDisableIfNoHndler != FALSE, i);
-    UpdateHostedControls(this, pTargetWnd, bDisableIfNoHndler);
+    UpdateDialogControls(pTargetWnd, bDisableIfNoHndler); // the controls the bar hosts
 }
 
 void CExtToolControlBar::UpdateButtonCmdUI(int nIndex)

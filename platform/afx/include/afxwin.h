@@ -833,6 +833,10 @@ public:
                                                 BOOL bOnlyPerm);
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     BOOL ExecuteDlgInit(LPCTSTR lpszResourceName); // with the dialogs
+    // Each child control with an id gets its state from pTarget's update
+    // handlers; without one, bDisableIfNoHndler disables push buttons only
+    // (not automatic check boxes, radio buttons, group boxes or other controls).
+    void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
     // Lays out the children with ids nIDFirst..nIDLast (WM_SIZEPARENT) and
     // gives nIDLeftOver the rest of the client area.

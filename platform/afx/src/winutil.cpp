@@ -428,6 +428,30 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     return bResult;
 }
 
+void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
+    for (HWND h = ::GetTopWindow(m_hWnd); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        const UINT nID = (UINT)::GetDlgCtrlID(h) & 0xFFFF;
+        if (nID == 0 || nID == 0xFFFF)
+            continue;
+        CCmdUI state;
+        state.m_nID = nID;
+        state.m_pOther = CWnd::FromHandle(h);
+        BOOL bDisable = bDisableIfNoHndler;
+        if (bDisable) {
+            if ((::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) == 0) {
+                bDisable = FALSE;
+            } else {
+                const UINT nStyle = (UINT)::GetWindowLong(h, GWL_STYLE) & 0x0F;
+                if (nStyle == BS_AUTOCHECKBOX || nStyle == BS_AUTO3STATE || nStyle == BS_GROUPBOX
+                    || nStyle == BS_AUTORADIOBUTTON)
+                    bDisable = FALSE;
+            }
+        }
+        state.DoUpdate(pTarget, bDisable);
+    }
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Message boxes and strings
 

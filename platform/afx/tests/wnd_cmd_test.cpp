@@ -300,6 +300,44 @@ TEST(WndCommand, CmdUIUpdateAndDisableWithoutHandler)
     }
 }
 
+// A window's child controls take their states from the target's update
+// handlers; without a handler only push buttons are disabled, and only when asked.
+TEST(WndCommand, DialogControlsAreUpdatedFromTheTarget)
+{
+    CCmdWnd target;
+    ASSERT_TRUE(CreateMessageOnly(target));
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), _T("Eltern"), WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    const UINT ID_BOX = 32052, ID_EDIT = 32053, ID_RADIO = 32054;
+    const struct
+    {
+        LPCTSTR pszClass;
+        DWORD dwStyle;
+        UINT nID;
+        bool bHandlerOff, bDisableIfNoHndler, bEnabled;
+    } cases[] = {
+        {_T("EDIT"), 0, ID_CMD_A, false, true, true},                        // the update handler decides
+        {_T("EDIT"), 0, ID_CMD_A, true, false, false},                       // ... also when not asked to disable
+        {_T("BUTTON"), BS_PUSHBUTTON, ID_CMD_NOHANDLER, false, true, false}, // no handler: disabled
+        {_T("BUTTON"), BS_PUSHBUTTON, ID_CMD_NOHANDLER, false, false, true}, // ... unless asked not to
+        {_T("BUTTON"), BS_AUTOCHECKBOX, ID_BOX, false, true, true},          // automatic boxes stay
+        {_T("BUTTON"), BS_AUTORADIOBUTTON, ID_RADIO, false, true, true},
+        {_T("EDIT"), 0, ID_EDIT, false, true, true},              // no button: stays
+        {_T("BUTTON"), BS_PUSHBUTTON, 0xFFFF, false, true, true}, // no id of its own: left alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nID);
+        HWND hCtl = ::CreateWindowEx(0, c.pszClass, _T("x"), WS_CHILD | WS_VISIBLE | c.dwStyle, 0, 0, 60, 20,
+                                     parent.m_hWnd, (HMENU)(UINT_PTR)c.nID, nullptr, nullptr);
+        ASSERT_TRUE(hCtl != nullptr);
+        target.bDisableA = c.bHandlerOff;
+        parent.UpdateDialogControls(&target, c.bDisableIfNoHndler);
+        EXPECT_EQ(::IsWindowEnabled(hCtl) != FALSE, c.bEnabled);
+        ::DestroyWindow(hCtl);
+    }
+    parent.DestroyWindow();
+}
+
 namespace {
 
 class CReflectChild : public CWnd

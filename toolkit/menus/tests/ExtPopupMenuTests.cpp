@@ -17,6 +17,7 @@
 #include "platform/afx/testing/DisplayRunLock.h"
 #include "platform/afx/testing/MessageRecorder.h"
 #include "platform/afx/testing/RealInput.h"
+#include "platform/afx/testing/TextContrast.h"
 
 #include <ctime>
 #include <string>
@@ -287,6 +288,17 @@ protected:
         WaitUntilOpened();
         ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
         afxtest::PumpFor(20);
+    }
+    // Menu 2220 tracked with only 2221 and 2222 as basic commands, so the
+    // others hide behind its expand item; null when it could not be tracked.
+    CExtPopupMenuWnd* TrackMenuWithExpandItem()
+    {
+        m_wnd.m_bEnableSecond = true;
+        CExtPopupMenuWnd* p = NewMenu(2220, false);
+        const UINT basics[] = {2221, 2222, 0};
+        if (!g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics) || !Track(p, 0, X0() + 100, 100))
+            return NULL;
+        return p;
     }
     // With VELK_SHOT_DIR set, a screenshot of the menu (name_<language>.bmp there).
     static void SaveShot(CExtPopupMenuWnd* p, const char* pName)
@@ -906,6 +918,26 @@ TEST_F(PopupMenu, ExpandingMakesTheLayeredShadowAnewAtTheGrownSize)
     EXPECT_LE(rcShadow.top, rcMenu.top);
     EXPECT_LE(rcShadow.left, rcMenu.left);
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A menu hidden while its bar was dragged off is shown again by the refresh
+// after a tear-off, without its shadow (the drag leaves the bar over it).
+TEST_F(PopupMenu, RefreshAfterTearOffShowsTheMenuAgainWithoutItsShadow)
+{
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    const bool bShadow = p->IsLayeredShadow();
+    if (bShadow)
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] { return p->m_wndShadow.GetSafeHwnd() != NULL && p->m_wndShadow.IsWindowVisible(); }, 3000));
+    p->ShowWindow(SW_HIDE);
+    ASSERT_FALSE(p->IsWindowVisible());
+    p->RefreshAfterTearOff();
+    EXPECT_TRUE(p->IsWindowVisible());
+    if (bShadow)
+        EXPECT_FALSE(p->m_wndShadow.IsWindowVisible());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
 }
 
 // While a bar tracks menus, a left button-up outside the menu closes it,
@@ -1547,11 +1579,8 @@ TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsB
         CExtPaintManager* pPM =
             bOffice2003 ? (CExtPaintManager*)new CExtPaintManagerOffice2003 : (CExtPaintManager*)new CExtPaintManagerXP;
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
-        m_wnd.m_bEnableSecond = true;
-        CExtPopupMenuWnd* p = NewMenu(2220, false);
-        const UINT basics[] = {2221, 2222, 0};
-        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
-        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+        ASSERT_TRUE(p != NULL);
         PaintNow(p);
         ASSERT_TRUE(p->HasHiddenItems());
         RECT rc;
@@ -1595,6 +1624,52 @@ TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsB
     }
 }
 
+// The badge of a real menu's expand item in each Office 2003 family look
+// stands out from the item under it: its darkest pixel (the knob's lower
+// right) against the item's fill beside it is at least as distinct as in
+// the system-coloured blue scheme (about 1.6).
+TEST_F(PopupMenu, Office2003FamilyExpandBadgeStandsOutFromItsItem)
+{
+    CRuntimeClass* looks[] = {RUNTIME_CLASS(CExtPaintManagerOffice2003),
+                              RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes),
+                              RUNTIME_CLASS(CExtPaintManagerStudio2005), RUNTIME_CLASS(CExtPaintManagerStudio2008)};
+    for (CRuntimeClass* pClass : looks) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManager* pPM = (CExtPaintManager*)pClass->CreateObject();
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+        if (pPM->IsHighContrast() || CExtPaintManager::GetDisplayBitsPerPixel() <= 8)
+            GTEST_SKIP() << "the badge is drawn on true-colour displays outside high contrast";
+        CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+        ASSERT_TRUE(p != NULL);
+        PaintNow(p);
+        ASSERT_TRUE(p->HasHiddenItems());
+        RECT rc;
+        p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
+        rc.right -= (rc.right - rc.left) % 2;
+        const int x0 = rc.left + (rc.right - rc.left - 16) / 2, y0 = rc.top + (rc.bottom - rc.top - 16) / 2;
+        HDC hDC = ::GetDC(p->GetSafeHwnd());
+        // The fill left of the badge, on the badge's middle row.
+        const COLORREF clrItem = ::GetPixel(hDC, x0 - 2, y0 + 8);
+        EXPECT_EQ(pPM->GetMenuFrameFillColor(p), clrItem) << afxtest::Hex(clrItem);
+        double dMost = 1.0;
+        COLORREF clrMost = clrItem;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = x0; x < x0 + 16; ++x) {
+                const COLORREF clr = ::GetPixel(hDC, x, y);
+                // the chevron over it is the text colour
+                if (clr == pPM->GetColor(1018) || afxtest::ContrastRatio(clr, clrItem) <= dMost)
+                    continue;
+                dMost = afxtest::ContrastRatio(clr, clrItem);
+                clrMost = clr;
+            }
+        ::ReleaseDC(p->GetSafeHwnd(), hDC);
+        EXPECT_GE(dMost, 1.5) << afxtest::Hex(clrMost) << " on " << afxtest::Hex(clrItem);
+        SaveShot(p, (std::string("expand_badge_") + pClass->m_lpszClassName).c_str());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
 // The expand item of a real menu is as tall as the theme's check-mark box:
 // the system's metric in XP, at least 18 pixels in the Office looks.
 TEST_F(PopupMenu, ExpandItemIsAtLeast18PixelsTallInTheOfficeLooks)
@@ -1608,11 +1683,8 @@ TEST_F(PopupMenu, ExpandItemIsAtLeast18PixelsTallInTheOfficeLooks)
         SCOPED_TRACE(pClass->m_lpszClassName);
         CExtPaintManager* pPM = (CExtPaintManager*)pClass->CreateObject();
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
-        m_wnd.m_bEnableSecond = true;
-        CExtPopupMenuWnd* p = NewMenu(2220, false);
-        const UINT basics[] = {2221, 2222, 0};
-        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
-        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+        ASSERT_TRUE(p != NULL);
         ASSERT_TRUE(p->HasHiddenItems());
         RECT rc;
         p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);

@@ -933,3 +933,105 @@ TEST(SkinnedThemes, ExcludeRegionCornersCutsTheCornerPixels)
         for (const Case& c : cases)
             check(pPM, c, false);
 }
+
+namespace {
+
+// A frame whose width the user cannot change (its track widths are equal).
+class CFixedWidthWnd : public CWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GETMINMAXINFO) {
+            MINMAXINFO* p = (MINMAXINFO*)lParam;
+            p->ptMinTrackSize.x = p->ptMaxTrackSize.x = 300;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// The skinned frame's hit-test areas and caption parts with the Office skin's
+// own values (borders 3, 4, 3, 2, caption 26 at 96 DPI): a 300 x 200 frame
+// with the system buttons, the same frame with a fixed width (no side or
+// corner areas, a caption from edge to edge) and a frame without a system
+// menu (no buttons, no icon).
+TEST(SkinnedThemes, FrameHitAreasAndCaptionPartsFromTheSkinsValues)
+{
+    Restore restore;
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    ASSERT_TRUE(pPM != NULL);
+    if (pPM->IsHighContrast() || pPM->ScaleByDpi(26, 1) != 26)
+        GTEST_SKIP() << "96 DPI outside high contrast needed";
+    CWnd frame, noMenu;
+    CFixedWidthWnd fixed;
+    ASSERT_TRUE(
+        frame.CreateEx(0, AfxRegisterWndClass(0), _T("Rahmen"), WS_OVERLAPPEDWINDOW, CRect(10, 10, 310, 210), NULL, 0));
+    ASSERT_TRUE(
+        fixed.CreateEx(0, AfxRegisterWndClass(0), _T("Fest"), WS_OVERLAPPEDWINDOW, CRect(10, 10, 310, 210), NULL, 0));
+    ASSERT_TRUE(noMenu.CreateEx(0, AfxRegisterWndClass(0), _T("Ohne"), WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME,
+                                CRect(10, 10, 310, 210), NULL, 0));
+    const CRect none(0, 0, 0, 0);
+    struct HitCase
+    {
+        CWnd* pWnd;
+        UINT nHT;
+        CRect rc;
+    } hits[] = {
+        {&frame, HTCAPTION, CRect(3, 4, 297, 30)},
+        {&frame, HTSYSMENU, CRect(3, 4, 3, 34)},
+        {&frame, HTLEFT, CRect(0, 4, 3, 198)},
+        {&frame, HTRIGHT, CRect(297, 4, 300, 198)},
+        {&frame, HTTOP, CRect(3, 0, 297, 4)},
+        {&frame, HTBOTTOM, CRect(3, 198, 297, 200)},
+        {&frame, HTTOPLEFT, CRect(0, 0, 3, 4)},
+        {&frame, HTBOTTOMRIGHT, CRect(297, 198, 300, 200)},
+        {&frame, HTCLIENT, none},
+        {&fixed, HTCAPTION, CRect(0, 4, 300, 30)},
+        {&fixed, HTLEFT, none},
+        {&fixed, HTRIGHT, none},
+        {&fixed, HTTOP, CRect(0, 0, 300, 4)},
+        {&fixed, HTTOPLEFT, none},
+        {&fixed, HTBOTTOMRIGHT, none},
+        {&noMenu, HTSYSMENU, none},
+    };
+    for (const HitCase& c : hits) {
+        RECT rc;
+        pPM->NcFrame_GetHtRect(rc, c.nHT, false, false, false, NULL, c.pWnd);
+        EXPECT_EQ(CRect(rc), c.rc) << c.nHT << " of "
+                                   << (c.pWnd == &frame   ? "frame"
+                                       : c.pWnd == &fixed ? "fixed"
+                                                          : "no menu");
+    }
+    // In screen coordinates the caption area moves with the window.
+    RECT rcScreen;
+    pPM->NcFrame_GetHtRect(rcScreen, HTCAPTION, true, false, false, NULL, &frame);
+    EXPECT_EQ(CRect(rcScreen), CRect(13, 14, 307, 40));
+
+    // Buttons 24 x 23 from the right (close, maximize, minimize), the text
+    // 4 pixels off the last button and the caption's left.
+    struct LayoutCase
+    {
+        CWnd* pWnd;
+        CRect text, min, max, close;
+    } layouts[] = {
+        {&frame, CRect(7, 4, 220, 30), CRect(224, 4, 248, 27), CRect(248, 4, 272, 27), CRect(272, 4, 296, 27)},
+        {&noMenu, CRect(7, 4, 293, 30), none, none, none},
+    };
+    for (const LayoutCase& c : layouts) {
+        RECT rcIcon, rcText, rcHelp, rcMin, rcMax, rcClose;
+        pPM->NcFrame_CalcLayout(NULL, _T("Rahmen"), 0, rcIcon, rcText, rcHelp, rcMin, rcMax, rcClose, c.pWnd, NULL);
+        const char* pWhich = c.pWnd == &frame ? "frame" : "no menu";
+        EXPECT_EQ(CRect(rcText), c.text) << pWhich;
+        EXPECT_EQ(CRect(rcMin), c.min) << pWhich;
+        EXPECT_EQ(CRect(rcMax), c.max) << pWhich;
+        EXPECT_EQ(CRect(rcClose), c.close) << pWhich;
+        EXPECT_TRUE(::IsRectEmpty(&rcIcon)) << pWhich;
+        EXPECT_TRUE(::IsRectEmpty(&rcHelp)) << pWhich;
+    }
+    frame.DestroyWindow();
+    fixed.DestroyWindow();
+    noMenu.DestroyWindow();
+}

@@ -299,7 +299,9 @@ TEST(ThemeClasses, Office2003SchemeWithoutSystemThemeColours)
     EXPECT_EQ(C(3017), HLS_Adjust(C(2000), 0, -0.04, 0));
     EXPECT_EQ(C(3043), C(3015));
     EXPECT_EQ(C(3044), C(3017));
-    EXPECT_EQ(C(3038), BlendColorsPercent(W, F, 550));
+    // The expand badge: from the bars' shadow to the menu's fill.
+    EXPECT_EQ(C(3037), C(2001));
+    EXPECT_EQ(C(3038), ::GetSysColor(COLOR_3DSHADOW));
     EXPECT_EQ(C(1021), BlendColorsPercent(F, W, 50));
     EXPECT_EQ(C(1028), C(1029));
     EXPECT_EQ(C(1030), C(1027));

@@ -444,6 +444,67 @@ TEST(ToolBar, AButtonsOwnMarginsSizeItAndTheBarOffersItTheDeferredPositions)
     EXPECT_TRUE(pButton->m_hLastBatch != NULL);
 }
 
+namespace {
+
+// A text button whose text may be held to a width of its own.
+class CWrapButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    int m_nMaxTextWidth = -1;
+    int GetMaxTextWidth(bool) const override { return m_nMaxTextWidth; }
+};
+
+// Notes whether the button's face is painted with its text in several lines.
+class CNotingMultiLineTheme : public CExtPaintManager
+{
+public:
+    CObject* m_pSource = NULL;
+    int m_nPainted = 0;
+    bool m_bMultiLine = false;
+    void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
+    {
+        if (data.source == m_pSource) {
+            ++m_nPainted;
+            m_bMultiLine = data.multiLine;
+        }
+        CExtPaintManager::PaintPushButton(dc, data);
+    }
+};
+
+} // namespace
+
+// A button with a maximum text width measures its text broken into lines of
+// that width (narrower and taller than on one line) and has it painted so.
+TEST(ToolBar, AButtonsMaximumTextWidthBreaksItsTextIntoLines)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, ID_TB_NEW);
+    ASSERT_TRUE(pCmd != NULL);
+    pCmd->m_sToolbarText = _T("Neue leere Datei anlegen");
+    ASSERT_TRUE(f.bar.RemoveButton(0, false));
+    CWrapButton* pButton = new CWrapButton(&f.bar, ID_TB_NEW, 0);
+    ASSERT_TRUE(f.bar.InsertSpecButton(0, pButton));
+    CNotingMultiLineTheme* pTheme = new CNotingMultiLineTheme;
+    pTheme->m_pSource = pButton;
+    g_PaintManager.InstallPaintManager(pTheme);
+    f.frame.RecalcLayout();
+    f.Show();
+    const CRect rcOneLine = pButton->Rect();
+    ASSERT_GT(rcOneLine.Width(), 60);
+    pButton->m_nMaxTextWidth = 40;
+    f.bar.SetButtonStyle(0, f.bar.GetButtonStyle(0)); // a new layout
+    f.frame.RecalcLayout();
+    f.bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    const CRect rcLines = pButton->Rect();
+    EXPECT_LT(rcLines.Width(), rcOneLine.Width());
+    EXPECT_GT(rcLines.Height(), rcOneLine.Height());
+    ASSERT_GT(pTheme->m_nPainted, 0);
+    EXPECT_TRUE(pTheme->m_bMultiLine);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
 TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
 {
     Fixture f;
