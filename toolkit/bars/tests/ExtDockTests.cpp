@@ -281,6 +281,47 @@ TEST(Dock, DockingBesideABarByItsSide)
     EXPECT_EQ(rcA2.top, rcB2.top);
 }
 
+// A floating bar docked beside a docked one, and a floating bar docked at a side: its floating
+// frame (with its dock bar, the bar's former one) goes, and nothing reads either afterwards
+// (this program overwrites freed memory, FreedMemoryPoison.cpp).
+TEST(Dock, AFloatingBarDockedBesideABarLeavesItsFloatingFrameBehind)
+{
+    const UINT sides[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+    for (UINT nSide : sides) {
+        SCOPED_TRACE(nSide);
+        CDockFixture f;
+        CExtControlBar a, b;
+        ASSERT_TRUE(f.AddBar(a, 4051, _T("Fest"), AFX_IDW_DOCKBAR_LEFT));
+        ASSERT_TRUE(f.CreateBar(b, 4052, _T("Schwimmend")));
+        b.FloatControlBar(400, 300);
+        f.Layout();
+        ASSERT_TRUE(b.IsFloating());
+        const HWND hMini = b.GetParentFrame()->m_hWnd;
+        ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, nSide, true));
+        f.Layout();
+        EXPECT_FALSE(::IsWindow(hMini));
+        EXPECT_FALSE(b.IsFloating());
+        CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+        ASSERT_TRUE(pDyn != NULL);
+        EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
+    }
+}
+
+TEST(Dock, AFloatingBarDockedAtASideLeavesItsFloatingFrameBehind)
+{
+    CDockFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.CreateBar(bar, 4053, _T("Schwimmend")));
+    bar.FloatControlBar(400, 300);
+    f.Layout();
+    ASSERT_TRUE(bar.IsFloating());
+    const HWND hMini = bar.GetParentFrame()->m_hWnd;
+    ASSERT_TRUE(bar.DockControlBarIntoRow(AFX_IDW_DOCKBAR_BOTTOM, 1, &f.frame, true));
+    f.Layout();
+    EXPECT_FALSE(::IsWindow(hMini));
+    EXPECT_TRUE(bar.IsDockedAtBottom());
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Dragging with the real pointer
 
