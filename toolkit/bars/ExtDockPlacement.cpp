@@ -32,13 +32,6 @@ CExtDockBar* OuterDockBar(CFrameWnd* pFrame, int nSide)
     return DYNAMIC_DOWNCAST(CExtDockOuterBar, pFrame->GetControlBar(g_sideStyles[nSide].nID));
 }
 
-// The window object still stands for the window it had: a floating frame deletes itself, and its
-// dock bar with it, when it is destroyed.
-bool IsStillWindow(CWnd* pWnd, HWND hWnd)
-{
-    return hWnd != NULL && CWnd::FromHandlePermanent(hWnd) == pWnd;
-}
-
 CExtDockBar* InnermostDockBar(CFrameWnd* pFrame, int nSide)
 {
     CExtDockBar* p = OuterDockBar(pFrame, nSide);

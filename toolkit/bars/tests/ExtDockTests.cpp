@@ -309,17 +309,32 @@ TEST(Dock, AFloatingBarDockedBesideABarLeavesItsFloatingFrameBehind)
 
 TEST(Dock, AFloatingBarDockedAtASideLeavesItsFloatingFrameBehind)
 {
-    CDockFixture f;
-    CExtControlBar bar;
-    ASSERT_TRUE(f.CreateBar(bar, 4053, _T("Schwimmend")));
-    bar.FloatControlBar(400, 300);
-    f.Layout();
-    ASSERT_TRUE(bar.IsFloating());
-    const HWND hMini = bar.GetParentFrame()->m_hWnd;
-    ASSERT_TRUE(bar.DockControlBarIntoRow(AFX_IDW_DOCKBAR_BOTTOM, 1, &f.frame, true));
-    f.Layout();
-    EXPECT_FALSE(::IsWindow(hMini));
-    EXPECT_TRUE(bar.IsDockedAtBottom());
+    // 0: into a row of the bottom side; else the drop code of a drag onto the bottom side's
+    // outer edge (its own row, 6) or a new outer circle (10).
+    const int drops[] = {0, 6, 10};
+    for (int nDrop : drops) {
+        SCOPED_TRACE(nDrop);
+        CDockFixture f;
+        CExtControlBar bar;
+        ASSERT_TRUE(f.CreateBar(bar, 4053, _T("Schwimmend")));
+        bar.FloatControlBar(400, 300);
+        f.Layout();
+        ASSERT_TRUE(bar.IsFloating());
+        const HWND hMini = bar.GetParentFrame()->m_hWnd;
+        if (nDrop == 0) {
+            ASSERT_TRUE(bar.DockControlBarIntoRow(AFX_IDW_DOCKBAR_BOTTOM, 1, &f.frame, true));
+        } else {
+            CExtControlBar::InternalDraggingState_t state;
+            state.m_pBarDragged = &bar;
+            state.m_nDropType = nDrop;
+            state.m_nCircleNo = 0;
+            state.m_rcDrop = CRect(0, 0, 200, 80);
+            ASSERT_TRUE(bar.ApplyDraggingTarget(state, true));
+        }
+        f.Layout();
+        EXPECT_FALSE(::IsWindow(hMini));
+        EXPECT_TRUE(bar.IsDockedAtBottom());
+    }
 }
 
 /////////////////////////////////////////////////////////////////////////////
