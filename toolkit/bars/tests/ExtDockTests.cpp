@@ -291,19 +291,11 @@ TEST(Dock, AFloatingBarDockedBesideABarLeavesItsFloatingFrameBehind)
         SCOPED_TRACE(nSide);
         CDockFixture f;
         CExtControlBar a, b;
-        ASSERT_TRUE(f.AddBar(a, 4051, _T("Fest"), AFX_IDW_DOCKBAR_LEFT));
-        ASSERT_TRUE(f.CreateBar(b, 4052, _T("Schwimmend")));
-        b.FloatControlBar(400, 300);
-        f.Layout();
-        ASSERT_TRUE(b.IsFloating());
-        const HWND hMini = b.GetParentFrame()->m_hWnd;
-        ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, nSide, true));
-        f.Layout();
+        HWND hMini = NULL;
+        EXPECT_TRUE(NestBeside(f, a, b, 4051, nSide, NULL, &hMini) != NULL);
+        EXPECT_TRUE(hMini != NULL);
         EXPECT_FALSE(::IsWindow(hMini));
         EXPECT_FALSE(b.IsFloating());
-        CExtDynControlBar* pDyn = a.GetParentDynControlBar();
-        ASSERT_TRUE(pDyn != NULL);
-        EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
     }
 }
 
@@ -326,6 +318,7 @@ TEST(Dock, AFloatingBarDockedAtASideLeavesItsFloatingFrameBehind)
         } else {
             CExtControlBar::InternalDraggingState_t state;
             state.m_pBarDragged = &bar;
+            state.m_nFlags = 0;
             state.m_nDropType = nDrop;
             state.m_nCircleNo = 0;
             state.m_rcDrop = CRect(0, 0, 200, 80);
