@@ -480,6 +480,7 @@ bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bF
         if (pOuter == NULL)
             return false;
         CWnd* pOldMini = IsFloating() ? GetParentFrame() : NULL;
+        const HWND hOldMini = pOldMini != NULL ? pOldMini->m_hWnd : NULL;
         CExtDockBar* pTarget = NULL;
         if (state.m_nDropType <= 8) {
             CRect rc(state.m_rcDrop);
@@ -499,7 +500,8 @@ bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bF
             if (pTarget != NULL)
                 pTarget->DockControlBarOwnRow(this, false);
         }
-        if (pOldMini != NULL && ::IsWindow(pOldMini->m_hWnd)) {
+        // Docking may have destroyed (and so deleted) the floating frame.
+        if (pOldMini != NULL && IsStillWindow(pOldMini, hOldMini)) {
             CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, pOldMini);
             if (pMini != NULL && pMini->m_wndDockBar.GetDockedCount() == 0)
                 pMini->DestroyWindow();

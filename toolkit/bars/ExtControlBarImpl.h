@@ -30,6 +30,12 @@ inline bool IsExtMiniDockFrame(const CObject* p)
 {
     return IsKindOfName(p, "CExtMiniDockFrameWnd");
 }
+// The window object still stands for the window it had when hWnd was taken: a floating frame
+// deletes itself, and its dock bar with it, when it is destroyed.
+inline bool IsStillWindow(const CWnd* pWnd, HWND hWnd)
+{
+    return hWnd != NULL && CWnd::FromHandlePermanent(hWnd) == pWnd;
+}
 // A toolkit popup menu is being tracked.
 bool IsMenuTracking();
 // Dispatches the queued messages of the thread (a quit is posted again),

@@ -660,8 +660,10 @@ bool CExtControlBar::DockControlBarIntoRow(UINT nDockBarID, int nCircleNo, CFram
     CWnd* pOldMini = IsFloating() ? GetParentFrame() : NULL;
     if (pOldMini == pFrame)
         pOldMini = NULL;
+    const HWND hOldMini = pOldMini != NULL ? pOldMini->m_hWnd : NULL;
     pDockBar->DockControlBarEx(this, NULL, false, false);
-    if (pOldMini != NULL && ::IsWindow(pOldMini->m_hWnd) && IsExtMiniDockFrame(pOldMini)) {
+    // Leaving its dock bar may have destroyed (and so deleted) the floating frame.
+    if (pOldMini != NULL && IsStillWindow(pOldMini, hOldMini) && IsExtMiniDockFrame(pOldMini)) {
         CExtMiniDockFrameWnd* pMini = static_cast<CExtMiniDockFrameWnd*>(pOldMini);
         if (pMini->m_wndDockBar.GetDockedCount() == 0)
             pMini->DestroyWindow();
@@ -752,7 +754,9 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
     pDyn->m_sizeFloating = rcTarget.Size();
     // The new bar leaves its former place.
     CDockBar* pOldOfNew = pBarNew->m_pDockBar;
+    const HWND hOldOfNew = pOldOfNew != NULL ? pOldOfNew->m_hWnd : NULL;
     CWnd* pOldMini = pBarNew->IsFloating() ? pBarNew->GetParentFrame() : NULL;
+    const HWND hOldMini = pOldMini != NULL ? pOldMini->m_hWnd : NULL;
     if (pOldOfNew != NULL)
         pOldOfNew->RemoveControlBar(pBarNew);
     CExtDockDynBar* pNested = pDyn->m_pDockBarNested;
@@ -782,13 +786,14 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
         if ((p->GetStyle() & WS_VISIBLE) == 0 && p == pBarNew)
             p->ShowWindow(SW_SHOWNA);
     }
-    if (pOldMini != NULL && ::IsWindow(pOldMini->m_hWnd)) {
+    if (pOldMini != NULL && IsStillWindow(pOldMini, hOldMini)) {
         CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, pOldMini);
         if (pMini != NULL && pMini->m_wndDockBar.GetDockedCount() == 0)
             pMini->DestroyWindow();
     }
-    if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOldOfNew))
-        if (::IsWindow(pOldExt->m_hWnd))
+    // The floating frame deleted its dock bar with itself: the bar's former dock bar may be gone.
+    if (pOldOfNew != NULL && IsStillWindow(pOldOfNew, hOldOfNew))
+        if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOldOfNew))
             pOldExt->OnDynamicLayoutOptimize();
     CExtDockBar::RemoveEmptyCircles(pFrame);
     pFrame->RecalcLayout();

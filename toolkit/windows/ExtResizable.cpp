@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 #include "toolkit/core/ExtPlacement.h"
+#include "toolkit/core/ExtThreadState.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/controls/ExtScrollContainerWnd.h"
@@ -640,7 +641,20 @@ struct PaintedBackground
     HBITMAP hBitmap;
     HBRUSH hBrush;
 };
-thread_local std::vector<PaintedBackground> t_paintedBackgrounds;
+// A thread's painted backgrounds; what is left of them goes with the thread.
+struct PaintedBackgrounds : std::vector<PaintedBackground>
+{
+    ~PaintedBackgrounds()
+    {
+        for (const PaintedBackground& entry : *this) {
+            ::DeleteObject(entry.hBrush);
+            ::DeleteObject(entry.hBitmap);
+        }
+    }
+};
+// Handed to the thread, as a thread_local vector's own destructor ran after the thread's
+// storage was gone and freed the pointer it read from the freed storage.
+thread_local std::vector<PaintedBackground>& t_paintedBackgrounds = ExtThreadObject(new PaintedBackgrounds);
 
 PaintedBackgroundKey PaintedBackgroundKeyOf(HWND hWnd, CExtPaintManager* pPM, COLORREF clrBackground)
 {

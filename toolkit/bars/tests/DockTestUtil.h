@@ -148,7 +148,7 @@ inline CExtDockBar* DockInRow(CDockFixture& f, CFixedBar& one, CFixedBar& two, U
 // it on nSide: the container holding both (NULL when none was made). prcA
 // gets a's place before b came.
 inline CExtDynControlBar* NestBeside(CDockFixture& f, CExtControlBar& a, CExtControlBar& b, UINT nID, UINT nSide,
-                                     CRect* prcA = NULL)
+                                     CRect* prcA = NULL, HWND* phFloatingFrameOfB = NULL)
 {
     if (!f.AddBar(a, nID, _T("Oben"), AFX_IDW_DOCKBAR_LEFT))
         return NULL;
@@ -160,6 +160,8 @@ inline CExtDynControlBar* NestBeside(CDockFixture& f, CExtControlBar& a, CExtCon
     f.Layout();
     if (prcA != NULL)
         *prcA = WndRect(a);
+    if (phFloatingFrameOfB != NULL)
+        *phFloatingFrameOfB = b.IsFloating() ? b.GetParentFrame()->m_hWnd : NULL;
     if (!b.DockControlBarBesideBar(50, &a, nSide, true))
         return NULL;
     f.Layout();

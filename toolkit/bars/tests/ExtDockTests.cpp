@@ -281,6 +281,55 @@ TEST(Dock, DockingBesideABarByItsSide)
     EXPECT_EQ(rcA2.top, rcB2.top);
 }
 
+// A floating bar docked beside a docked one, and a floating bar docked at a side: its floating
+// frame (with its dock bar, the bar's former one) goes, and nothing reads either afterwards
+// (this program overwrites freed memory, FreedMemoryPoison.cpp).
+TEST(Dock, AFloatingBarDockedBesideABarLeavesItsFloatingFrameBehind)
+{
+    const UINT sides[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+    for (UINT nSide : sides) {
+        SCOPED_TRACE(nSide);
+        CDockFixture f;
+        CExtControlBar a, b;
+        HWND hMini = NULL;
+        EXPECT_TRUE(NestBeside(f, a, b, 4051, nSide, NULL, &hMini) != NULL);
+        EXPECT_TRUE(hMini != NULL);
+        EXPECT_FALSE(::IsWindow(hMini));
+        EXPECT_FALSE(b.IsFloating());
+    }
+}
+
+TEST(Dock, AFloatingBarDockedAtASideLeavesItsFloatingFrameBehind)
+{
+    // 0: into a row of the bottom side; else the drop code of a drag onto the bottom side's
+    // outer edge (its own row, 6) or a new outer circle (10).
+    const int drops[] = {0, 6, 10};
+    for (int nDrop : drops) {
+        SCOPED_TRACE(nDrop);
+        CDockFixture f;
+        CExtControlBar bar;
+        ASSERT_TRUE(f.CreateBar(bar, 4053, _T("Schwimmend")));
+        bar.FloatControlBar(400, 300);
+        f.Layout();
+        ASSERT_TRUE(bar.IsFloating());
+        const HWND hMini = bar.GetParentFrame()->m_hWnd;
+        if (nDrop == 0) {
+            ASSERT_TRUE(bar.DockControlBarIntoRow(AFX_IDW_DOCKBAR_BOTTOM, 1, &f.frame, true));
+        } else {
+            CExtControlBar::InternalDraggingState_t state;
+            state.m_pBarDragged = &bar;
+            state.m_nFlags = 0;
+            state.m_nDropType = nDrop;
+            state.m_nCircleNo = 0;
+            state.m_rcDrop = CRect(0, 0, 200, 80);
+            ASSERT_TRUE(bar.ApplyDraggingTarget(state, true));
+        }
+        f.Layout();
+        EXPECT_FALSE(::IsWindow(hMini));
+        EXPECT_TRUE(bar.IsDockedAtBottom());
+    }
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Dragging with the real pointer
 

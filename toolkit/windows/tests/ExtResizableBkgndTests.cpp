@@ -3,6 +3,7 @@
 #include "toolkit/windows/ExtResizable.h"
 #include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/core/ExtThreadState.h"
 #include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
@@ -408,4 +409,37 @@ TEST_F(ThemedBackground, EmbeddedDialogErasesToTheBackgroundItPaints)
     }
     child.DestroyWindow();
     dlg.DestroyWindow();
+}
+
+// A UI thread that had a window's painted background made ends: the thread's backgrounds go
+// with it through the toolkit's thread objects, their bitmap and brush deleted.
+TEST(PaintedBackground, AnEndedUiThreadFreesItsPaintedBackgrounds)
+{
+    const LONG nBefore = ExtLiveThreadObjects();
+    struct Result
+    {
+        LONG nLive = 0;
+        HBRUSH hBrush = NULL;
+    } result;
+    CWinThread* pThread = AfxBeginThread(
+        [](LPVOID p) -> UINT {
+            Result* pResult = static_cast<Result*>(p);
+            CWnd wnd;
+            if (wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Hintergrund"), WS_POPUP, 0, 0, 200, 100, NULL, NULL)) {
+                pResult->hBrush = CExtWSBackground::GetPaintedBackgroundBrush(&wnd, RGB(10, 20, 30));
+                wnd.DestroyWindow();
+            }
+            pResult->nLive = ExtLiveThreadObjects();
+            return 0;
+        },
+        &result, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(pThread, nullptr);
+    pThread->m_bAutoDelete = FALSE;
+    pThread->ResumeThread();
+    EXPECT_EQ(::WaitForSingleObject(pThread->m_hThread, 10000), WAIT_OBJECT_0);
+    delete pThread;
+    ASSERT_TRUE(result.hBrush != NULL);
+    EXPECT_GE(result.nLive, nBefore + 1);
+    EXPECT_EQ(ExtLiveThreadObjects(), nBefore);
+    EXPECT_EQ(::GetObjectType(result.hBrush), 0u);
 }
