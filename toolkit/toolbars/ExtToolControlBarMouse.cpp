@@ -70,7 +70,12 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             return lr;
         }
         case WM_CAPTURECHANGED:
-            if ((HWND)lParam != m_hWnd && (m_nPressedIndex >= 0 || m_nHoverIndex >= 0)) {
+            // Only another window taking the capture ends the press and the
+            // hover: after a plain release (none takes it) the hover stays
+            // with its button, whose leave the hover timer still sees (with
+            // the hover dropped here while the pointer was on the button, the
+            // button never left and its prompt stayed in the status bar).
+            if (lParam != 0 && (HWND)lParam != m_hWnd && (m_nPressedIndex >= 0 || m_nHoverIndex >= 0)) {
                 SendMessage(WM_CANCELMODE);
                 m_nPressedIndex = m_nHoverIndex = -1;
             }

@@ -556,6 +556,73 @@ TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The pointer rests on a tool-bar button of the main frame, whose prompt
+// shows; a monitor frame then opens over it, and the pointer, without a move,
+// is off the tool bar: the main frame's status bar is idle again.
+TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorOpensOverTheButtonUnderThePointer)
+{
+    ParkPointer();
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(BringToFront(velk));
+    const bool bEn = Lang() == "en";
+    const std::string strIdle = bEn ? "Ready" : "Bereit";
+    const std::string strPrompt = bEn ? "Create a new document." : "Erstellt ein neues Dokument.";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strIdle; }, 20000))
+        << StatusText(velk.m_hMain);
+    const RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 32966);
+    ASSERT_GT(rc.right, rc.left);
+    POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ::ClientToScreen(velk.ToolBar(), &pt);
+    ::SetCursorPos(pt.x + 1, pt.y);
+    afxtest::PumpFor(100);
+    ::SetCursorPos(pt.x, pt.y);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strPrompt; }, 5000))
+        << StatusText(velk.m_hMain);
+    velk.Command(32856);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000));
+    ::SetWindowPos(hRx, HWND_TOP, pt.x - 200, pt.y - 100, 600, 400, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetAncestor(::WindowFromPoint(pt), GA_ROOT) == hRx; }, 5000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strIdle; }, 5000))
+        << StatusText(velk.m_hMain);
+    SaveShot(NULL, "monitor-over-prompt");
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The receive monitor chosen with a click on its item of the CAN monitor
+// menu, which lies over the tool bar: once the menu has closed the pointer
+// rests on a tool-bar button, and the monitor opens over it.
+TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorChosenInTheMenuOpensOverTheToolBar)
+{
+    ParkPointer();
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(BringToFront(velk));
+    const std::string strIdle = Lang() == "en" ? "Ready" : "Bereit";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strIdle; }, 20000))
+        << StatusText(velk.m_hMain);
+    const std::vector<DWORD> idle = IdleMenuBar(velk.m_hMain);
+    ASSERT_TRUE(PressAltOnMenuBar(velk.m_hMain, idle));
+    PressKey('C');
+    const RECT rcMenu = WaitForMenu();
+    ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+    // The second item, the receive monitor.
+    POINT pt = {rcMenu.left + 60, rcMenu.top + (rcMenu.bottom - rcMenu.top) * 3 / 4 - 2};
+    ::SetCursorPos(pt.x, pt.y - 3);
+    afxtest::PumpFor(200);
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpFor(300);
+    PressButtonHere(false);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000));
+    SaveShot(NULL, "monitor-from-menu-opened");
+    ::SetWindowPos(hRx, HWND_TOP, pt.x - 200, pt.y - 100, 600, 400, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetAncestor(::WindowFromPoint(pt), GA_ROOT) == hRx; }, 5000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strIdle; }, 5000))
+        << StatusText(velk.m_hMain);
+    SaveShot(NULL, "monitor-from-menu-over-prompt");
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 namespace {
 
 // The repeated transmissions the emulator's tester runs now (-1: no answer).
