@@ -70,14 +70,18 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             return lr;
         }
         case WM_CAPTURECHANGED:
-            // Only another window taking the capture ends the press and the
-            // hover: after a plain release (none takes it) the hover stays
-            // with its button, whose leave the hover timer still sees (with
-            // the hover dropped here while the pointer was on the button, the
-            // button never left and its prompt stayed in the status bar).
-            if (lParam != 0 && (HWND)lParam != m_hWnd && (m_nPressedIndex >= 0 || m_nHoverIndex >= 0)) {
-                SendMessage(WM_CANCELMODE);
-                m_nPressedIndex = m_nHoverIndex = -1;
+            if ((HWND)lParam != m_hWnd && (m_nPressedIndex >= 0 || m_nHoverIndex >= 0)) {
+                if (lParam != 0) {
+                    SendMessage(WM_CANCELMODE);
+                    m_nPressedIndex = m_nHoverIndex = -1;
+                } else if (m_nPressedIndex >= 0) {
+                    // A plain release (no window takes the capture) ends a
+                    // press, but the hover stays as the cancel found it under
+                    // the pointer: dropped while the button stayed lit, the
+                    // button never left and its prompt stayed in the status bar.
+                    SendMessage(WM_CANCELMODE);
+                    m_nPressedIndex = -1;
+                }
             }
             break;
         case WM_TIMER:
