@@ -94,6 +94,32 @@ struct MonitorTest : ProgramTest, MonitorWindows
         ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
         ProgramTest::SetUp();
     }
+    static std::string IdleText() { return Lang() == "en" ? "Ready" : "Bereit"; }
+    // The program started with the pointer off its windows, its main frame in
+    // front and its status bar idle.
+    ::testing::AssertionResult StartIdle()
+    {
+        ParkPointer();
+        if (!velk.Start("71301-00/12345") || !BringToFront(velk))
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == IdleText(); }, 20000))
+            return ::testing::AssertionFailure() << "status: " << StatusText(velk.m_hMain);
+        return ::testing::AssertionSuccess();
+    }
+    // The receive monitor once opened, moved over the resting pointer at pt:
+    // the main frame's status bar is idle again.
+    void ExpectIdleOnceTheReceiveMonitorCovers(POINT pt, const std::string& strShot)
+    {
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000));
+        ::SetWindowPos(hRx, HWND_TOP, pt.x - 200, pt.y - 100, 600, 400, 0);
+        ASSERT_TRUE(
+            afxtest::PumpUntil([&] { return ::GetAncestor(::WindowFromPoint(pt), GA_ROOT) == hRx; }, 5000));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == IdleText(); }, 5000))
+            << StatusText(velk.m_hMain);
+        SaveShot(NULL, strShot);
+        EXPECT_TRUE(CloseWithoutSaving());
+        EXPECT_EQ(velk.ExitCode(), 0u);
+    }
 };
 
 // A test that hides a column takes its change back however it ends: the
@@ -561,14 +587,8 @@ TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
 // is off the tool bar: the main frame's status bar is idle again.
 TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorOpensOverTheButtonUnderThePointer)
 {
-    ParkPointer();
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
-    ASSERT_TRUE(BringToFront(velk));
-    const bool bEn = Lang() == "en";
-    const std::string strIdle = bEn ? "Ready" : "Bereit";
-    const std::string strPrompt = bEn ? "Create a new document." : "Erstellt ein neues Dokument.";
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strIdle; }, 20000))
-        << StatusText(velk.m_hMain);
+    ASSERT_TRUE(StartIdle());
+    const std::string strPrompt = Lang() == "en" ? "Create a new document." : "Erstellt ein neues Dokument.";
     const RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 32966);
     ASSERT_GT(rc.right, rc.left);
     POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
@@ -579,14 +599,7 @@ TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorOpensOverTheButtonUnderThePoi
     ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strPrompt; }, 5000))
         << StatusText(velk.m_hMain);
     velk.Command(32856);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000));
-    ::SetWindowPos(hRx, HWND_TOP, pt.x - 200, pt.y - 100, 600, 400, 0);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetAncestor(::WindowFromPoint(pt), GA_ROOT) == hRx; }, 5000));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strIdle; }, 5000))
-        << StatusText(velk.m_hMain);
-    SaveShot(NULL, "monitor-over-prompt");
-    EXPECT_TRUE(CloseWithoutSaving());
-    EXPECT_EQ(velk.ExitCode(), 0u);
+    ExpectIdleOnceTheReceiveMonitorCovers(pt, "monitor-over-prompt");
 }
 
 // The receive monitor chosen with a click on its item of the CAN monitor
@@ -594,12 +607,7 @@ TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorOpensOverTheButtonUnderThePoi
 // rests on a tool-bar button, and the monitor opens over it.
 TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorChosenInTheMenuOpensOverTheToolBar)
 {
-    ParkPointer();
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
-    ASSERT_TRUE(BringToFront(velk));
-    const std::string strIdle = Lang() == "en" ? "Ready" : "Bereit";
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strIdle; }, 20000))
-        << StatusText(velk.m_hMain);
+    ASSERT_TRUE(StartIdle());
     const std::vector<DWORD> idle = IdleMenuBar(velk.m_hMain);
     ASSERT_TRUE(PressAltOnMenuBar(velk.m_hMain, idle));
     PressKey('C');
@@ -612,15 +620,7 @@ TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorChosenInTheMenuOpensOverTheTo
     ::SetCursorPos(pt.x, pt.y);
     afxtest::PumpFor(300);
     PressButtonHere(false);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000));
-    SaveShot(NULL, "monitor-from-menu-opened");
-    ::SetWindowPos(hRx, HWND_TOP, pt.x - 200, pt.y - 100, 600, 400, 0);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetAncestor(::WindowFromPoint(pt), GA_ROOT) == hRx; }, 5000));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strIdle; }, 5000))
-        << StatusText(velk.m_hMain);
-    SaveShot(NULL, "monitor-from-menu-over-prompt");
-    EXPECT_TRUE(CloseWithoutSaving());
-    EXPECT_EQ(velk.ExitCode(), 0u);
+    ExpectIdleOnceTheReceiveMonitorCovers(pt, "monitor-from-menu-over-prompt");
 }
 
 namespace {
