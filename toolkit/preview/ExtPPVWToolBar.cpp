@@ -7,7 +7,12 @@
 IMPLEMENT_DYNCREATE(CExtPPVW_ToolBar, CExtToolControlBar)
 
 CExtPPVW_ToolBar::CExtPPVW_ToolBar() : m_pWndHost(NULL)
-{}
+{
+    // Row backgrounds forced, as for a bar without dock bar (the dark looks
+    // then keep their light button text off its light face), and no borders.
+    m_nBarOptions = (BYTE)((m_nBarOptions | 0x04) & ~0x40);
+    m_cxLeftBorder = m_cxRightBorder = m_cyTopBorder = m_cyBottomBorder = 0;
+}
 
 CExtPPVW_ToolBar::~CExtPPVW_ToolBar()
 {}

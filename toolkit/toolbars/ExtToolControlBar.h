@@ -331,7 +331,7 @@ public:
     int HelpHitTest(CPoint point) override;
     bool OnMouseMoveStep(UINT nFlags, CPoint point) override;
     int PaintBar_GetKind() const override;
-    BYTE PaintBar_GetOptions() const override { return 0; }
+    BYTE PaintBar_GetOptions() const override { return m_nBarOptions; }
     bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArray<int, int>& arrIndices) override;
     int PaintBar_GetTrackedButton() const override;
 
@@ -413,6 +413,10 @@ public:
     void SetMenuTrackingButton(int nIndex);
     int GetMenuTrackingButton() const { return m_nMenuTrackingIndex; }
     int GetHoverButton() const { return m_nHoverIndex; }
+    // The bar's option byte (IExtPaintBar's PB_OPT_ bits: bit 1 no row
+    // background, bit 2 forced row backgrounds, bit 3 frame and background
+    // not the theme's); none is set by the tool bar itself.
+    BYTE m_nBarOptions = 0;
     int GetPressedButton() const { return m_nPressedIndex; }
     CExtBarContentExpandButton* GetRightButton() const { return m_pRightBtn; }
     bool IsPanelMode() const { return (m_nBarFlags & TBF_PANEL) != 0; }

@@ -71,8 +71,17 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         }
         case WM_CAPTURECHANGED:
             if ((HWND)lParam != m_hWnd && (m_nPressedIndex >= 0 || m_nHoverIndex >= 0)) {
-                SendMessage(WM_CANCELMODE);
-                m_nPressedIndex = m_nHoverIndex = -1;
+                if (lParam != 0) {
+                    SendMessage(WM_CANCELMODE);
+                    m_nPressedIndex = m_nHoverIndex = -1;
+                } else if (m_nPressedIndex >= 0) {
+                    // A plain release (no window takes the capture) ends a
+                    // press, but the hover stays as the cancel found it under
+                    // the pointer: dropped while the button stayed lit, the
+                    // button never left and its prompt stayed in the status bar.
+                    SendMessage(WM_CANCELMODE);
+                    m_nPressedIndex = -1;
+                }
             }
             break;
         case WM_TIMER:

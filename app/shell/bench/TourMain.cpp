@@ -8,8 +8,8 @@
 //
 //   app_shell_tour <folder> [long [theme]]
 // The short form visits a handful of windows in the platform's theme; the
-// long form visits all of them in one theme of each family, or in the one
-// theme named (as in the file names). A step that
+// long form visits all of them in one theme of each family and in Office
+// 2010 Black, or in the one theme named (as in the file names). A step that
 // fails is reported and the tour goes on; the exit code is the number of
 // failed steps.
 #include "../tests/ProgramMonitor.h"
@@ -32,11 +32,13 @@ struct Theme
     int nListItem;       // its place in the theme button's list (from 1)
 };
 
-// One theme of each family; the list holds the themes in the order of their
+// One theme of each family and a dark look, whose light control text must
+// stay off the light pages; the list holds the themes in the order of their
 // names, those of the third Office 2007 release left out.
 const Theme kThemes[] = {
-    {"native", 29756, 7},   {"classic", 29750, 1},    {"office2003", 29752, 3},
-    {"office2007", 29758, 9}, {"office2010", 29765, 13}, {"studio", 29755, 6},
+    {"native", 29756, 7},      {"classic", 29750, 1},           {"office2003", 29752, 3},
+    {"office2007", 29758, 9},  {"office2010", 29765, 13},       {"studio", 29755, 6},
+    {"office2010black", 29767, 15},
 };
 
 struct CTour : MonitorWindows

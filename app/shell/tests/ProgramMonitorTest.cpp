@@ -94,6 +94,32 @@ struct MonitorTest : ProgramTest, MonitorWindows
         ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
         ProgramTest::SetUp();
     }
+    static std::string IdleText() { return Lang() == "en" ? "Ready" : "Bereit"; }
+    // The program started with the pointer off its windows, its main frame in
+    // front and its status bar idle.
+    ::testing::AssertionResult StartIdle()
+    {
+        ParkPointer();
+        if (!velk.Start("71301-00/12345") || !BringToFront(velk))
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == IdleText(); }, 20000))
+            return ::testing::AssertionFailure() << "status: " << StatusText(velk.m_hMain);
+        return ::testing::AssertionSuccess();
+    }
+    // The receive monitor once opened, moved over the resting pointer at pt:
+    // the main frame's status bar is idle again.
+    void ExpectIdleOnceTheReceiveMonitorCovers(POINT pt, const std::string& strShot)
+    {
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000));
+        ::SetWindowPos(hRx, HWND_TOP, pt.x - 200, pt.y - 100, 600, 400, 0);
+        ASSERT_TRUE(
+            afxtest::PumpUntil([&] { return ::GetAncestor(::WindowFromPoint(pt), GA_ROOT) == hRx; }, 5000));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == IdleText(); }, 5000))
+            << StatusText(velk.m_hMain);
+        SaveShot(NULL, strShot);
+        EXPECT_TRUE(CloseWithoutSaving());
+        EXPECT_EQ(velk.ExitCode(), 0u);
+    }
 };
 
 // A test that hides a column takes its change back however it ends: the
@@ -554,6 +580,47 @@ TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
         << StatusText(hTx) << " after " << strPrompt;
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The pointer rests on a tool-bar button of the main frame, whose prompt
+// shows; a monitor frame then opens over it, and the pointer, without a move,
+// is off the tool bar: the main frame's status bar is idle again.
+TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorOpensOverTheButtonUnderThePointer)
+{
+    ASSERT_TRUE(StartIdle());
+    const std::string strPrompt = Lang() == "en" ? "Create a new document." : "Erstellt ein neues Dokument.";
+    const RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 32966);
+    ASSERT_GT(rc.right, rc.left);
+    POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ::ClientToScreen(velk.ToolBar(), &pt);
+    ::SetCursorPos(pt.x + 1, pt.y);
+    afxtest::PumpFor(100);
+    ::SetCursorPos(pt.x, pt.y);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == strPrompt; }, 5000))
+        << StatusText(velk.m_hMain);
+    velk.Command(32856);
+    ExpectIdleOnceTheReceiveMonitorCovers(pt, "monitor-over-prompt");
+}
+
+// The receive monitor chosen with a click on its item of the CAN monitor
+// menu, which lies over the tool bar: once the menu has closed the pointer
+// rests on a tool-bar button, and the monitor opens over it.
+TEST_F(MonitorTest, MainFramePromptGoesWhenAMonitorChosenInTheMenuOpensOverTheToolBar)
+{
+    ASSERT_TRUE(StartIdle());
+    const std::vector<DWORD> idle = IdleMenuBar(velk.m_hMain);
+    ASSERT_TRUE(PressAltOnMenuBar(velk.m_hMain, idle));
+    PressKey('C');
+    const RECT rcMenu = WaitForMenu();
+    ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+    // The second item, the receive monitor.
+    POINT pt = {rcMenu.left + 60, rcMenu.top + (rcMenu.bottom - rcMenu.top) * 3 / 4 - 2};
+    ::SetCursorPos(pt.x, pt.y - 3);
+    afxtest::PumpFor(200);
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpFor(300);
+    PressButtonHere(false);
+    ExpectIdleOnceTheReceiveMonitorCovers(pt, "monitor-from-menu-over-prompt");
 }
 
 namespace {

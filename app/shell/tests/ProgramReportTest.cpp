@@ -1,5 +1,7 @@
 // The test record and the export sheet in the running program.
 #include "ProgramHarness.h"
+#include <cmath>
+#include <map>
 #include "platform/afx/testing/PrintQueue.h"
 
 using namespace programtest;
@@ -688,6 +690,68 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     }
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// In Office 2010 Black the print preview's tool bar shows its labels on its
+// face readable: the label text stands out from the face by a contrast of at
+// least 3 (the look's light button text stood on the light face at 1.4).
+TEST_F(ProgramTest, PreviewToolBarLabelsAreReadableInTheDarkLook)
+{
+    StoredThemeReset reset;
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(ChooseTheme(velk, 29767));
+    HWND hView = ViewWnd(velk);
+    HWND hSettings = OpenSheet(velk, 32969);
+    ASSERT_NE(hSettings, nullptr);
+    ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
+    HWND hContainer = NULL, hBar = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && (hBar = ::GetDlgItem(h, 0xE805)) != NULL
+                    && ::IsWindowVisible(h))
+                    return (hContainer = h) != NULL;
+            return false;
+        },
+        20000));
+    auto Luminance = [](DWORD c) {
+        auto Channel = [](DWORD v) {
+            const double d = v / 255.0;
+            return d <= 0.03928 ? d / 12.92 : std::pow((d + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * Channel((c >> 16) & 0xFF) + 0.7152 * Channel((c >> 8) & 0xFF) + 0.0722 * Channel(c & 0xFF);
+    };
+    for (UINT nLabel : {30550u, 30552u}) {
+        RECT rc = ItemRect(velk, hBar, TB_GETRECT, nLabel);
+        ASSERT_GT(rc.right, rc.left) << nLabel;
+        ::MapWindowPoints(hBar, NULL, (POINT*)&rc, 2);
+        double fBest = 0;
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                const ScreenImage img = ScreenImageOf(rc);
+                std::map<DWORD, int> counts;
+                for (DWORD c : img.pixels)
+                    counts[c]++;
+                DWORD nFace = 0;
+                int nMost = 0;
+                for (const auto& [c, n] : counts)
+                    if (n > nMost)
+                        nFace = c, nMost = n;
+                const double fFace = Luminance(nFace);
+                fBest = 0;
+                for (const auto& [c, n] : counts) {
+                    const double f = Luminance(c);
+                    fBest = std::max(fBest, (std::max(f, fFace) + 0.05) / (std::min(f, fFace) + 0.05));
+                }
+                return fBest >= 3.0;
+            },
+            5000))
+            << nLabel << ": contrast " << fBest;
+    }
+    SaveShot(velk.m_hMain, "preview-dark-labels");
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }

@@ -402,6 +402,18 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     EXPECT_EQ(nPages, 3);
 }
 
+// The preview's tool bar forces its row backgrounds, which also keeps the dark
+// looks' light button text off it, and has no borders.
+TEST(ExtPPVW, ToolBarForcesRowBackgroundsAndHasNoBorders)
+{
+    CExtPPVW_ToolBar bar;
+    EXPECT_EQ(bar.PaintBar_GetOptions() & (IExtPaintBar::PB_OPT_FORCE_ROW_BKGND | 0x40),
+              IExtPaintBar::PB_OPT_FORCE_ROW_BKGND);
+    EXPECT_EQ(bar.GetBorders(), CRect(0, 0, 0, 0));
+    CExtToolControlBar plain;
+    EXPECT_EQ(plain.PaintBar_GetOptions(), 0);
+}
+
 TEST(ExtPPVW, ToolBarRowsWrapToTheContainerAndTheHostScrollsWithThemedBars)
 {
     lbltest::ThemeScope<CExtPaintManagerXP> theme;

@@ -529,6 +529,44 @@ TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
         EXPECT_EQ(f.bar.GetButtonStyle(i) & TBBS_PRESSED, 0u) << i;
 }
 
+// The pointer on a button shows its prompt. The mouse capture released with
+// no window taking it (as a closing menu does) keeps the hover, so that once
+// a window opens over the resting pointer the button's leave brings the idle
+// prompt back.
+TEST(ToolBar, ACaptureReleasedToNoWindowKeepsTheHoverWhoseLeaveShowsTheIdlePrompt)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CRect rc = f.bar.GetButton(0)->Rect();
+    f.bar.ClientToScreen(&rc);
+    const CPoint pt = rc.CenterPoint();
+    auto Prompted = [&f](WPARAM nID) {
+        return std::find(f.frame.m_prompts.begin(), f.frame.m_prompts.end(), nID) != f.frame.m_prompts.end();
+    };
+    ::SetCursorPos(pt.x + 1, pt.y);
+    PumpFrame(&f.frame, 50);
+    ::SetCursorPos(pt.x, pt.y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.bar.GetHoverButton() == 0 && Prompted(ID_TB_NEW); }));
+    // (Read before the queue runs: the pointer move the release brings would
+    // hover the button again, which a closing menu does not let through.)
+    if (::GetCapture() != f.bar.m_hWnd)
+        f.bar.SetCapture();
+    ::ReleaseCapture();
+    EXPECT_EQ(f.bar.GetHoverButton(), 0);
+    EXPECT_TRUE(f.bar.GetButton(0)->IsHover());
+    PumpFrame(&f.frame, 50);
+    // A window over the pointer, which does not move.
+    f.frame.m_prompts.clear();
+    HWND hCover = ::CreateWindowEx(WS_EX_TOOLWINDOW, _T("STATIC"), _T(""), WS_POPUP | WS_VISIBLE | SS_NOTIFY,
+                                   pt.x - 40, pt.y - 40, 80, 80, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hCover != NULL);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [&] { return Prompted(AFX_IDS_IDLEMESSAGE); }));
+    EXPECT_EQ(f.bar.GetHoverButton(), -1);
+    EXPECT_FALSE(f.bar.GetButton(0)->IsHover());
+    ::DestroyWindow(hCover);
+}
+
 TEST(ToolBar, ACommandDisabledByItsUpdateHandlerIsNotRunFromItsButton)
 {
     Fixture f;
