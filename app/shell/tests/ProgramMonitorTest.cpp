@@ -796,11 +796,14 @@ TEST_F(MonitorTest, ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitor
         SCOPED_TRACE(c.nItem);
         const RECT rcDefault = WindowRect(c.hFrame);
         // Moved away and to the bottom without activation.
+        // Each restack is read once the order has stood for a second, as the
+        // opening above: read at once under load, it was not yet the final one.
         ASSERT_TRUE(PlaceProgramWindow(c.hFrame, HWND_BOTTOM, 20, 30, 500, 300, SWP_NOACTIVATE));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return settled(false); }, 30000)) << strLast;
         ASSERT_TRUE(Above(velk.m_hMain, c.hFrame)) << ZOrderText(velk.m_hMain, hRx, hTx);
         DWORD_PTR r = 0;
         ASSERT_TRUE(::SendMessageTimeoutA(c.hFrame, WM_SYSCOMMAND, c.nItem, 0, SMTO_NORMAL, 20000, &r));
-        ASSERT_TRUE(Handled({velk.m_hMain, hRx, hTx}));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return settled(false); }, 30000)) << strLast;
         const RECT rc = WindowRect(c.hFrame);
         EXPECT_TRUE(::EqualRect(&rc, &rcDefault));
         EXPECT_EQ(Above(c.hFrame, velk.m_hMain), c.bOnTop) << ZOrderText(velk.m_hMain, hRx, hTx);
