@@ -110,7 +110,7 @@ function(velk_test name)
   if(ARG_PCH STREQUAL "<afx.h>" OR ARG_PCH STREQUAL "<winsock2.h>;<afx.h>")
     target_precompile_headers(${name} REUSE_FROM velk_test_pch)
   elseif(ARG_PCH)
-    velk_use_pch(${name} ${ARG_PCH})
+    velk_use_pch(${name} ${ARG_PCH} <gtest/gtest.h>)
   endif()
   velk_link_static(${name})
   # Every test runs in a German and in an English Windows locale.
