@@ -8,8 +8,6 @@ set(VELK_COMMON_DEFINITIONS
 set(VELK_COMMON_OPTIONS -Wall -Wextra -Werror=conditionally-supported -finput-charset=UTF-8 -fexec-charset=CP1252)
 
 set(VELK_MANIFEST_RC ${CMAKE_SOURCE_DIR}/resources/common/manifest.rc)
-# Linked into every test program: tells tools/test-run that the program's own code ran.
-set(VELK_TEST_START_MARK ${CMAKE_CURRENT_LIST_DIR}/TestStartMark.cpp)
 
 function(velk_apply_common target)
   target_compile_definitions(${target} PRIVATE ${VELK_COMMON_DEFINITIONS})
@@ -23,6 +21,20 @@ add_library(velk_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 velk_apply_common(velk_pch)
 target_include_directories(velk_pch PRIVATE ${CMAKE_SOURCE_DIR}/platform/afx/include)
 target_precompile_headers(velk_pch PRIVATE <winsock2.h> <afx.h>)
+
+# The test programs' precompiled header: the shared one's headers and gtest's,
+# which cost every test source more to read than most tests take to compile.
+add_library(velk_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+velk_apply_common(velk_test_pch)
+target_include_directories(velk_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/platform/afx/include)
+target_link_libraries(velk_test_pch PRIVATE gtest)
+target_precompile_headers(velk_test_pch PRIVATE <winsock2.h> <afx.h> <gtest/gtest.h>)
+
+# Linked into every test program, compiled once: tells tools/test-run that the
+# program's own code ran.
+add_library(velk_test_start_mark OBJECT ${CMAKE_CURRENT_LIST_DIR}/TestStartMark.cpp)
+velk_apply_common(velk_test_start_mark)
+target_link_libraries(velk_test_start_mark PRIVATE gtest)
 
 # Gives a target a precompiled header: the shared one, unless the target is
 # part of the framework the shared one is made of.
@@ -86,8 +98,7 @@ function(velk_test name)
   if(NOT _src)
     return()
   endif()
-  add_executable(${name} ${_src} ${VELK_MANIFEST_RC} ${VELK_TEST_START_MARK})
-  set_source_files_properties(${VELK_TEST_START_MARK} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  add_executable(${name} ${_src} ${VELK_MANIFEST_RC} $<TARGET_OBJECTS:velk_test_start_mark>)
   velk_rc_depends(${_src})
   velk_apply_common(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -96,8 +107,10 @@ function(velk_test name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} gtest_main)
   endif()
-  if(ARG_PCH)
-    velk_use_pch(${name} ${ARG_PCH})
+  if(ARG_PCH STREQUAL "<afx.h>" OR ARG_PCH STREQUAL "<winsock2.h>;<afx.h>")
+    target_precompile_headers(${name} REUSE_FROM velk_test_pch)
+  elseif(ARG_PCH)
+    velk_use_pch(${name} ${ARG_PCH} <gtest/gtest.h>)
   endif()
   velk_link_static(${name})
   # Every test runs in a German and in an English Windows locale.
@@ -115,7 +128,9 @@ function(velk_test name)
         add_test(NAME ${name}.${lang}.${i}
                  COMMAND ${_run} --name ${name}.${lang}.${i} -- ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>
                          --gtest_brief=1)
-        set_tests_properties(${name}.${lang}.${i} PROPERTIES
+        # A program is sharded because it runs longest: without times of its own (a new build
+        # tree) ctest starts the entries of the highest cost first, and the short ones fill the end.
+        set_tests_properties(${name}.${lang}.${i} PROPERTIES COST 100
           ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
         list(APPEND _tests ${name}.${lang}.${i})
       endforeach()
