@@ -626,6 +626,12 @@ void CVELKDoc::Serialize(CArchive& ar)
 
 void CVELKDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
 {
+    // The load or save has ended: its progress window goes first. A message
+    // box takes the main window's last popup as its owner; under the modeless
+    // progress window it would leave the main window open to input (another
+    // save, a close) while the box waits.
+    if (g_pLoadSaveDlg != NULL && g_pLoadSaveDlg->GetSafeHwnd() != NULL)
+        g_pLoadSaveDlg->DestroyWindow();
     CDocumentEx::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
     if (bSaving || m_pDocDaten != NULL)
         return;

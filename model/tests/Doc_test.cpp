@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,9 +62,21 @@ public:
     CDocTestApp() : CWinApp(_T("VELK Doc Test")) {}
     std::deque<int> answers;
     std::vector<std::string> prompts;
+    // Per prompt: whether a progress window of a load or save was on screen.
+    std::vector<bool> progressShown;
     int DoMessageBox(LPCTSTR lpszPrompt, UINT, UINT) override
     {
         prompts.push_back(lpszPrompt);
+        bool bShown = false;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND h, LPARAM l) -> BOOL {
+                if (::IsWindowVisible(h) && ::GetDlgItem(h, IDC_LOADSAVE_PROGRESS) != NULL)
+                    *reinterpret_cast<bool*>(l) = true;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&bShown));
+        progressShown.push_back(bShown);
         if (answers.empty())
             return IDOK;
         int n = answers.front();
@@ -958,6 +971,48 @@ TEST_F(DocTest, BusInfoIsPassedOn)
     EXPECT_EQ(werte.dSummeA, -1.0);
     EXPECT_EQ(s_Empfangen.size(), 2u);
     empfaenger.DestroyWindow();
+}
+
+// A load or save that fails ends its progress window before the message, so
+// that the message belongs to the main window; the next load and save show
+// and end theirs as before.
+TEST_F(DocTest, FailedLoadOrSaveReportsAfterItsProgressWindowIsGone)
+{
+    std::string strPfad = TempPfad("gut.velk");
+    SchreibeDatei(strPfad, LadeBytes("can_v4.txt"));
+    ASSERT_NE(DateiNeu(), nullptr);
+    CVELKDoc* pDoc = static_cast<CVELKDoc*>(pTemplate->OpenDocumentFile(strPfad.c_str()));
+    ASSERT_NE(pDoc, nullptr);
+    std::vector<BYTE> kurz = LadeBytes("can_v4.txt");
+    kurz.resize(kurz.size() / 2);
+    const std::string strKurz = TempPfad("halb.velk");
+    SchreibeDatei(strKurz, kurz);
+    const struct
+    {
+        const char* pszName;
+        std::function<BOOL()> fnAktion;
+    } faelle[] = {
+        {"save into a missing folder", [&] { return pDoc->OnSaveDocument(TempPfad("fehlt\\x.velk").c_str()); }},
+        {"load of a file cut short", [&] { return pDoc->OnOpenDocument(strKurz.c_str()); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.pszName);
+        app.prompts.clear();
+        app.progressShown.clear();
+        EXPECT_FALSE(f.fnAktion());
+        ASSERT_EQ(app.progressShown.size(), 1u);
+        EXPECT_FALSE(app.progressShown[0]);
+        EXPECT_EQ(g_pLoadSaveDlg, nullptr);
+
+        // The next save and load run with their window and say nothing.
+        app.progressShown.clear();
+        EXPECT_TRUE(pDoc->OnSaveDocument(strPfad.c_str()));
+        EXPECT_TRUE(pDoc->OnOpenDocument(strPfad.c_str()));
+        EXPECT_TRUE(app.progressShown.empty());
+        EXPECT_EQ(g_pLoadSaveDlg, nullptr);
+    }
+    ::DeleteFileA(strPfad.c_str());
+    ::DeleteFileA(strKurz.c_str());
 }
 
 // The progress window: caption, the bar driven by the object arrays, and no
