@@ -169,10 +169,21 @@ struct MonitorWindows
         const RECT rcBar = WindowRect(Bar(hFrame, true));
         return !idle.empty() && afxtest::PumpUntil([&] { return ScreenPixels(rcBar) == idle; }, 10000);
     }
+    // Asked again while another window keeps the foreground, as BringToFront.
     bool Foreground(HWND hFrame)
     {
-        ::SetForegroundWindow(hFrame);
-        return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
+        ULONGLONG tAsked = 0;
+        return afxtest::PumpUntil(
+            [&] {
+                if (::GetForegroundWindow() == hFrame)
+                    return true;
+                if (::GetTickCount64() - tAsked >= 1000) {
+                    ::SetForegroundWindow(hFrame);
+                    tAsked = ::GetTickCount64();
+                }
+                return false;
+            },
+            10000);
     }
     // -1 when the list did not answer.
     int RxRows() { return (int)AskProgram(RxList(), LVM_GETITEMCOUNT, 0, 0, -1); }

@@ -759,6 +759,10 @@ std::string ZOrderText(HWND hMain, HWND hRx, HWND hTx)
 TEST_F(MonitorTest, ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitorBehind)
 {
     DeleteStoredPlacements();
+    // The pointer off every window of the program: left on the main frame's
+    // tool bar by an earlier test, the receive frame was found under the
+    // main window after its reset (not yet understood).
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     ASSERT_TRUE(StartWithBothMonitors());
     // An activation has effects that come a moment later, through the display
     // and not through the program's messages: the activated window is raised,

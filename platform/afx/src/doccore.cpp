@@ -176,9 +176,14 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
             loadArchive.Abort();
             throw;
         }
-        ReleaseFile(pFile, FALSE);
+        // ReleaseFile deletes the file even when its Close throws: the catch
+        // below must not release it a second time.
+        CFile* pDone = pFile;
+        pFile = nullptr;
+        ReleaseFile(pDone, FALSE);
     } catch (CException* e) {
-        ReleaseFile(pFile, TRUE);
+        if (pFile != nullptr)
+            ReleaseFile(pFile, TRUE);
         DeleteContents();
         ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         e->Delete();
@@ -225,8 +230,9 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
             throw;
         }
         pFile->Flush();
-        ReleaseFile(pFile, FALSE);
+        CFile* pDone = pFile;
         pFile = nullptr;
+        ReleaseFile(pDone, FALSE);
         // Keep the attributes of a file being replaced.
         DWORD dwAttr = ::GetFileAttributes((LPCTSTR)strTarget);
         if (!::MoveFileEx(szTemp, (LPCTSTR)strTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

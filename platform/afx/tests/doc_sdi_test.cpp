@@ -431,3 +431,68 @@ TEST_F(DocAppTest, ClosingAsksToSaveAModifiedDocument)
     EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     ::DeleteFile(path.c_str());
 }
+
+namespace doctest {
+
+// A file whose close fails after the handle is gone: the document releases
+// it once and reports the failure.
+int g_nCloseFailFiles = 0;
+class CCloseFailFile : public CFile
+{
+public:
+    CCloseFailFile() { g_nCloseFailFiles++; }
+    ~CCloseFailFile() override { g_nCloseFailFiles--; }
+    void Close() override
+    {
+        CFile::Close();
+        AfxThrowFileException(CFileException::hardIO);
+    }
+};
+
+class CCloseFailDoc : public CDocument
+{
+public:
+    int m_nReports = 0;
+    CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) override
+    {
+        CCloseFailFile* pFile = new CCloseFailFile;
+        if (!pFile->Open(lpszFileName, nOpenFlags, pError)) {
+            delete pFile;
+            return nullptr;
+        }
+        return pFile;
+    }
+    void Serialize(CArchive& ar) override
+    {
+        BYTE b = 7;
+        if (ar.IsStoring())
+            ar << b;
+        else
+            ar >> b;
+    }
+    void ReportSaveLoadException(LPCTSTR, CException*, BOOL, UINT) override { m_nReports++; }
+};
+
+TEST(DocFile, AFileWhoseCloseFailsIsReleasedOnceAndTheFailureReported)
+{
+    char szDir[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szDir);
+    const std::string path = std::string(szDir) + "afx_closefail.bin";
+    ::DeleteFileA(path.c_str());
+    CCloseFailDoc doc;
+    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_EQ(doc.m_nReports, 1);
+    EXPECT_EQ(g_nCloseFailFiles, 0);
+    // A file to open: written without the failing close.
+    {
+        CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        const BYTE b = 7;
+        f.Write(&b, 1);
+    }
+    EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(doc.m_nReports, 2);
+    EXPECT_EQ(g_nCloseFailFiles, 0);
+    ::DeleteFileA(path.c_str());
+}
+
+} // namespace doctest
