@@ -500,12 +500,7 @@ bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bF
             if (pTarget != NULL)
                 pTarget->DockControlBarOwnRow(this, false);
         }
-        // Docking may have destroyed (and so deleted) the floating frame.
-        if (pOldMini != NULL && IsStillWindow(pOldMini, hOldMini)) {
-            CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, pOldMini);
-            if (pMini != NULL && pMini->m_wndDockBar.GetDockedCount() == 0)
-                pMini->DestroyWindow();
-        }
+        DestroyEmptyFloatingFrame(pOldMini, hOldMini);
         CExtDockBar::RemoveEmptyCircles(pFrame);
         pFrame->RecalcLayout();
         return pTarget != NULL;

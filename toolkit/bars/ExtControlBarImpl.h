@@ -36,6 +36,16 @@ inline bool IsStillWindow(const CWnd* pWnd, HWND hWnd)
 {
     return hWnd != NULL && CWnd::FromHandlePermanent(hWnd) == pWnd;
 }
+// A bar's former floating frame (pOldMini, whose window was hOldMini) is destroyed once it holds no
+// bar, unless docking has destroyed it already.
+inline void DestroyEmptyFloatingFrame(CWnd* pOldMini, HWND hOldMini)
+{
+    if (pOldMini == NULL || !IsStillWindow(pOldMini, hOldMini))
+        return;
+    CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, pOldMini);
+    if (pMini != NULL && pMini->m_wndDockBar.GetDockedCount() == 0)
+        pMini->DestroyWindow();
+}
 // A toolkit popup menu is being tracked.
 bool IsMenuTracking();
 // Dispatches the queued messages of the thread (a quit is posted again),

@@ -662,12 +662,7 @@ bool CExtControlBar::DockControlBarIntoRow(UINT nDockBarID, int nCircleNo, CFram
         pOldMini = NULL;
     const HWND hOldMini = pOldMini != NULL ? pOldMini->m_hWnd : NULL;
     pDockBar->DockControlBarEx(this, NULL, false, false);
-    // Leaving its dock bar may have destroyed (and so deleted) the floating frame.
-    if (pOldMini != NULL && IsStillWindow(pOldMini, hOldMini) && IsExtMiniDockFrame(pOldMini)) {
-        CExtMiniDockFrameWnd* pMini = static_cast<CExtMiniDockFrameWnd*>(pOldMini);
-        if (pMini->m_wndDockBar.GetDockedCount() == 0)
-            pMini->DestroyWindow();
-    }
+    DestroyEmptyFloatingFrame(pOldMini, hOldMini);
     if (bRecalcLayout)
         pFrame->RecalcLayout();
     return true;
@@ -786,11 +781,7 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
         if ((p->GetStyle() & WS_VISIBLE) == 0 && p == pBarNew)
             p->ShowWindow(SW_SHOWNA);
     }
-    if (pOldMini != NULL && IsStillWindow(pOldMini, hOldMini)) {
-        CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, pOldMini);
-        if (pMini != NULL && pMini->m_wndDockBar.GetDockedCount() == 0)
-            pMini->DestroyWindow();
-    }
+    DestroyEmptyFloatingFrame(pOldMini, hOldMini);
     // The floating frame deleted its dock bar with itself: the bar's former dock bar may be gone.
     if (pOldOfNew != NULL && IsStillWindow(pOldOfNew, hOldOfNew))
         if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOldOfNew))
