@@ -14,6 +14,7 @@
 #include "base/StringEx.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
+#include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/toolbars/ExtBarButtonLED.h"
@@ -171,9 +172,12 @@ int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
         else
             delete pLED;
     }
+    // The bars dock in the toolkit's dock bars, as in the main frame: the
+    // platform's own ones paint the system face around the bars in every look.
     m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
-    EnableDocking(CBRS_ALIGN_ANY);
+    if (!CExtControlBar::FrameEnableDocking(this, CBRS_ALIGN_ANY, true))
+        return -1;
     DockControlBar(&m_wndMenuBar);
     DockControlBar(&m_wndToolBar);
     SetStatusIcon(0);

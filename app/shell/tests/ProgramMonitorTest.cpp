@@ -1029,5 +1029,70 @@ TEST_F(MonitorTest, ThemeChosenWithBothMonitorsOpenReachesTheirFrames)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// Beside its bars a monitor frame shows the look's dock area as the main
+// frame does: in frames of one size, a point right of the menu bar has the
+// same colour in both, in a look of each family (the Office looks paint the
+// frame's background behind the bars, the others the look's face).
+TEST_F(MonitorTest, DockAreaBesideTheBarsPaintsAsTheMainFramesInEveryLook)
+{
+    const struct
+    {
+        UINT nName;
+        const char* pszName;
+    } kLooks[] = {{29750, "classic"},    {29756, "native"},     {29752, "office2003"},     {29755, "studio"},
+                  {29758, "office2007"}, {29765, "office2010"}, {29767, "office2010black"}};
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL; }, 20000));
+    velk.Command(32855);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 30000));
+    const RECT rcMain = WindowRect(velk.m_hMain);
+    ASSERT_TRUE(PlaceProgramWindow(hTx, HWND_TOP, rcMain.left + 40, rcMain.top + 40, rcMain.right - rcMain.left,
+                                   rcMain.bottom - rcMain.top, SWP_NOACTIVATE));
+    ParkPointer();
+    // A few pixels near the right end of the frame's client area, at the
+    // height of the middle of its menu bar, once the frame is in front.
+    auto besideMenuBar = [&](HWND hFrame) {
+        EXPECT_TRUE(PlaceProgramWindow(hFrame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        Foreground(hFrame);
+        RECT rcClient = {};
+        ::GetClientRect(hFrame, &rcClient);
+        POINT pt = {rcClient.right - 24, 0};
+        ::ClientToScreen(hFrame, &pt);
+        const RECT rcBar = WindowRect(Bar(hFrame, true));
+        pt.y = (rcBar.top + rcBar.bottom) / 2;
+        const RECT rc = {pt.x, pt.y - 2, pt.x + 4, pt.y + 2};
+        std::vector<DWORD> now = ScreenPixels(rc), before;
+        afxtest::PumpUntil(
+            [&] {
+                before = now;
+                afxtest::PumpFor(100);
+                now = ScreenPixels(rc);
+                return now == before;
+            },
+            5000);
+        return now;
+    };
+    for (const auto& look : kLooks) {
+        SCOPED_TRACE(look.pszName);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(29999); }, 20000));
+        ::PostMessageA(Switcher(velk), WM_COMMAND, look.nName, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return IsCurrentTheme(velk, look.nName); }, 20000));
+        // Both frames repaint in the look: their pixels stand still and agree.
+        std::vector<DWORD> main, monitor;
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                main = besideMenuBar(velk.m_hMain);
+                monitor = besideMenuBar(hTx);
+                return !main.empty() && main == monitor;
+            },
+            10000))
+            << std::hex << "main frame 0x" << (main.empty() ? 0 : main[0]) << ", monitor 0x"
+            << (monitor.empty() ? 0 : monitor[0]);
+        SaveShot(hTx, std::string("monitor-dock-area-") + look.pszName);
+    }
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 } // namespace
 
