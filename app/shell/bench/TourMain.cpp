@@ -3,7 +3,8 @@
 // VELK_LANG): the views of the menu at rest, the measuring views during and after a
 // measurement, the take-over dialog, the dialogs of the menus, the test
 // record with the measurement taken over, the tool bar's chevron menu, both
-// CAN monitors with traffic, the CAN monitor menu and the find dialog, each
+// CAN monitors where they open and with traffic (the transmit list with all
+// its columns after sending), the CAN monitor menu and the find dialog, each
 // saved as <language>-<theme>-<window>.png in the folder given.
 //
 //   app_shell_tour <folder> [long [theme]]
@@ -156,9 +157,10 @@ struct CTour : MonitorWindows
 
     bool Start()
     {
-        // No monitor reopened from the last run.
+        // No monitor reopened from the last run, and none at a place it kept.
         SetOption("CANMonitor", "TxWindowActive", 0);
         SetOption("CANMonitor", "RxWindowActive", 0);
+        DeleteStoredPlacements();
         hTx = hRx = NULL;
         ::testing::AssertionResult r = velk.Start("pipe", "", emu.m_strPipe.c_str());
         if (!Step((bool)r, std::string("the program did not start: ") + r.message()))
@@ -413,6 +415,55 @@ struct CTour : MonitorWindows
         }
     }
 
+    // The two monitors where they opened, each brought to the front in the
+    // order they were opened (the receive frame last, as the user sees it).
+    void Placed()
+    {
+        // A frame's own first activation may still raise it: the order is
+        // asked again until it has stood for half a second.
+        auto rxOverTx = [&] {
+            for (HWND h = ::GetWindow(hRx, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (h == hTx)
+                    return true;
+            return false;
+        };
+        Step(afxtest::PumpUntil(
+                 [&] {
+                     for (HWND hFrame : {hTx, hRx})
+                         PlaceProgramWindow(hFrame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                     afxtest::PumpFor(500);
+                     return rxOverTx();
+                 },
+                 20000),
+             "the CAN monitors did not come to the front");
+        RECT rc = WindowRect(hTx);
+        const RECT rcRx = WindowRect(hRx);
+        ::UnionRect(&rc, &rc, &rcRx);
+        ShotOf(rc, "monitors-opened");
+    }
+
+    // The transmit list after its entries were sent, the frame as wide as all
+    // its columns, so that the count column shows beside the others.
+    void Columns()
+    {
+        HWND hList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
+        HWND hHeader = (HWND)AskProgram(hList, LVM_GETHEADER, 0, 0, 0);
+        // The column that ends last in the header's order ends the row.
+        int nRight = 0;
+        for (int i = 0, n = (int)AskProgram(hHeader, HDM_GETITEMCOUNT, 0, 0, 0); i < n; i++)
+            nRight = std::max(nRight, (int)ItemRect(velk, hHeader, HDM_GETITEMRECT, i).right);
+        if (!Step(nRight > 0, "the transmit list's columns were not read"))
+            return;
+        const RECT rcFrame = WindowRect(hTx);
+        RECT rcClient = {};
+        ::GetClientRect(hList, &rcClient);
+        const int cx = (rcFrame.right - rcFrame.left) + nRight - (rcClient.right - rcClient.left) + 8;
+        ::SetWindowPos(hTx, HWND_TOP, 0, 0, cx, rcFrame.bottom - rcFrame.top, SWP_NOACTIVATE);
+        Foreground(hTx);
+        Shot(hTx, "monitor-transmit-sent");
+        ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, rcFrame.bottom - rcFrame.top, SWP_NOACTIVATE);
+    }
+
     // Both CAN monitors by their menu commands, the transmit list opened in
     // the transmit monitor, its entries sent with the controller started;
     // then the receive monitor's find dialog.
@@ -422,6 +473,7 @@ struct CTour : MonitorWindows
         velk.Command(32856);
         if (!Step(WaitForFrames(), "the CAN monitors did not open"))
             return;
+        Placed();
         ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
         ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
         if (bLong) {
@@ -444,6 +496,7 @@ struct CTour : MonitorWindows
         Shot(hTx, "monitor-transmit");
         Foreground(hRx);
         Shot(hRx, "monitor-receive");
+        Columns();
         if (bLong) {
             // The search is offered once the controller has stopped.
             Send(hRx, 32876);

@@ -39,6 +39,15 @@ inline std::vector<unsigned char> TransmitListFile(unsigned char nRepeat = 5)
     return b;
 }
 
+// Both monitors back to the platform's default places at their next
+// opening: their stored placements (sections "CANMonitor\\<frame class>",
+// the names hold two backslashes) are deleted.
+inline void DeleteStoredPlacements()
+{
+    for (const char* pszClass : {"CCANMonitorTxFrameWnd", "CCANMonitorRxFrameWnd"})
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor\\\\" + pszClass).c_str());
+}
+
 struct MonitorWindows
 {
     CVelkProcess velk;

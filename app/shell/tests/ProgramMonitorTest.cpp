@@ -53,11 +53,6 @@ std::vector<long> StoredTxPlacement()
     ::RegCloseKey(hKey);
     return v;
 }
-void DeleteStoredPlacements()
-{
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, TxPlacementKey().c_str());
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor\\\\CCANMonitorRxFrameWnd").c_str());
-}
 
 // Back to the lists' default font.
 void DeleteStoredFonts()
