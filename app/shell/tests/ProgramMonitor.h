@@ -48,6 +48,22 @@ inline void DeleteStoredPlacements()
         ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor\\\\" + pszClass).c_str());
 }
 
+// The screen's pixels in rc once two readings a little apart agree; empty
+// when they did not within dwMs.
+inline std::vector<DWORD> StillPixels(const RECT& rc, DWORD dwMs)
+{
+    std::vector<DWORD> now = ScreenPixels(rc), before;
+    const bool bStill = afxtest::PumpUntil(
+        [&] {
+            before = now;
+            afxtest::PumpFor(100);
+            now = ScreenPixels(rc);
+            return now == before;
+        },
+        dwMs);
+    return bStill ? now : std::vector<DWORD>();
+}
+
 struct MonitorWindows
 {
     CVelkProcess velk;
@@ -149,17 +165,7 @@ struct MonitorWindows
     static std::vector<DWORD> IdleMenuBar(HWND hFrame)
     {
         ParkPointer();
-        const RECT rcBar = WindowRect(Bar(hFrame, true));
-        std::vector<DWORD> now = ScreenPixels(rcBar), before;
-        const bool bStill = afxtest::PumpUntil(
-            [&] {
-                before = now;
-                afxtest::PumpFor(100);
-                now = ScreenPixels(rcBar);
-                return now == before;
-            },
-            10000);
-        return bStill ? now : std::vector<DWORD>();
+        return StillPixels(WindowRect(Bar(hFrame, true)), 10000);
     }
     // Alt alone, pressed as a user presses it in the frame in front; true once
     // the menu bar shows that it took it (an item lit for the keys), which is

@@ -1055,17 +1055,7 @@ TEST_F(MonitorTest, DockAreaBesideTheBarsPaintsAsTheMainFramesInEveryLook)
         ::ClientToScreen(hFrame, &pt);
         const RECT rcBar = WindowRect(Bar(hFrame, true));
         pt.y = (rcBar.top + rcBar.bottom) / 2;
-        const RECT rc = {pt.x, pt.y - 2, pt.x + 4, pt.y + 2};
-        std::vector<DWORD> now = ScreenPixels(rc), before;
-        afxtest::PumpUntil(
-            [&] {
-                before = now;
-                afxtest::PumpFor(100);
-                now = ScreenPixels(rc);
-                return now == before;
-            },
-            5000);
-        return now;
+        return StillPixels({pt.x, pt.y - 2, pt.x + 4, pt.y + 2}, 5000);
     };
     for (const auto& look : kLooks) {
         SCOPED_TRACE(look.pszName);
