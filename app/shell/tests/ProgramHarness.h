@@ -12,6 +12,7 @@
 #include "model/VELKDocDaten.h"
 
 #include <commctrl.h>
+#include <dbghelp.h>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -551,7 +552,7 @@ public:
     bool CloseAndWait(DWORD dwMs = 30000)
     {
         ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);
-        return afxtest::PumpUntil(
+        const bool bEnded = afxtest::PumpUntil(
             [&] {
                 if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0)
                     return true;
@@ -566,6 +567,39 @@ public:
                 return false;
             },
             dwMs);
+        if (!bEnded)
+            ReportNotEnded();
+        return bEnded;
+    }
+    // Says what a program that did not end after its close still shows, and
+    // keeps a dump of all its threads (tools/test-run prints their stacks).
+    void ReportNotEnded()
+    {
+        printf("VELK did not end after its close; main window %s; other windows: %s\n",
+               !::IsWindow(m_hMain)            ? "gone"
+               : !::IsWindowVisible(m_hMain)  ? "hidden"
+               : ::IsWindowEnabled(m_hMain)   ? "enabled"
+                                              : "disabled",
+               OtherWindowsText().c_str());
+        const std::string strOrdner = BuildDir() + "\\test-dumps";
+        ::CreateDirectoryA(strOrdner.c_str(), NULL);
+        const std::string strDatei = strOrdner + "\\VELK-" + std::to_string(m_pi.dwProcessId) + "-"
+                                     + std::to_string(::GetTickCount64()) + "-running.dmp";
+        HANDLE hFile = ::CreateFileA(strDatei.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        bool bDump = false;
+        DWORD dwError = ::GetLastError();
+        if (hFile != INVALID_HANDLE_VALUE) {
+            bDump = ::MiniDumpWriteDump(m_pi.hProcess, m_pi.dwProcessId, hFile, MiniDumpNormal, NULL, NULL, NULL);
+            dwError = ::GetLastError();
+            ::CloseHandle(hFile);
+            if (!bDump)
+                ::DeleteFileA(strDatei.c_str());
+        }
+        if (bDump)
+            printf("VELK did not end; threads in %s\n", strDatei.c_str());
+        else
+            printf("VELK did not end; no dump of its threads: %s\n", ErrorText(dwError).c_str());
+        fflush(stdout);
     }
     DWORD ExitCode()
     {

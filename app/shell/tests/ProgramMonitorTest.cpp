@@ -562,9 +562,16 @@ TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
     ClickFirstMenu(hTx);
     const RECT rcMenu = WaitForMenu();
     ASSERT_FALSE(::IsRectEmpty(&rcMenu));
-    // On the first item ("New"): its prompt.
-    ::SetCursorPos(rcMenu.left + 40, rcMenu.top + 12);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) != strNoTester; }, 5000));
+    // On the first item ("New"): its prompt. The pointer moves on within the
+    // item while the prompt does not show: a move that came before the menu
+    // tracked the pointer selects nothing.
+    int nStep = 0;
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            ::SetCursorPos(rcMenu.left + 40 + (nStep++ / 10) % 2, rcMenu.top + 12);
+            return StatusText(hTx) != strNoTester;
+        },
+        5000));
     const std::string strPrompt = StatusText(hTx);
     EXPECT_FALSE(strPrompt.empty());
     ASSERT_TRUE(CloseMenu());
