@@ -204,6 +204,7 @@ void CVELKReaderCANMessage::WaitForRoom(DWORD dwSize)
         if (dwSize > dwLimit || dwOut <= dwLimit - dwSize)
             return;
         ::Sleep(1);
+        ::InterlockedIncrement(&m_nRoomWaitMs);
     }
 }
 

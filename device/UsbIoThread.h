@@ -131,6 +131,9 @@ public:
     void ResetWaiting();
     // Messages posted since the reader was made (benchmark, tests).
     LONG GetPostedCount() const { return m_nPosted; }
+    // Milliseconds blocks have waited for room in the pool (the receiver
+    // behind; the stream waits in the reads meanwhile), about.
+    LONG GetRoomWaitMs() const { return m_nRoomWaitMs; }
 
 private:
     // Copies whole records, each into 19 bytes padded with zeros; returns the
@@ -145,6 +148,7 @@ private:
     VELK_READER_TARGET m_Target;
     volatile LONG m_nTruncated = 0;
     volatile LONG m_nPosted = 0;
+    volatile LONG m_nRoomWaitMs = 0;
     CRITICAL_SECTION m_csWaiting;
     BOOL m_bInFlight = FALSE;
     ULONGLONG m_tLastPost = 0;

@@ -1,10 +1,10 @@
 // Server of the emulated testers.
 #include "EmuServer.h"
+#include "EmuOutbox.h"
 #include "EmuSetup.h"
 #include "platform/usbio/UsbEmuWire.h"
 #include "platform/usbio/UsbIoDefs.h"
 
-#include <deque>
 #include <set>
 #include <string.h>
 #include <string>
@@ -17,17 +17,15 @@ struct CEmuServer::CONN
     HANDLE hWriter;
     HANDLE hOutEvent;
     CRITICAL_SECTION cs;
-    std::deque<std::pair<EMU_WIRE, std::vector<BYTE>>> outbox;
+    CEmuOutbox outbox;
     bool bClosing;
     std::set<UINT64> handles;
 
-    void Push(const EMU_WIRE& msg, const void* pData, DWORD dwLen)
+    // qwHandle: the handle of the read completed or of the request answered.
+    void Push(const EMU_WIRE& msg, const void* pData, DWORD dwLen, UINT64 qwHandle = 0)
     {
-        EMU_WIRE m = msg;
-        m.dwPayload = dwLen;
-        std::vector<BYTE> v((const BYTE*)pData, (const BYTE*)pData + dwLen);
         ::EnterCriticalSection(&cs);
-        outbox.push_back({m, std::move(v)});
+        outbox.Push(msg, pData, dwLen, qwHandle);
         ::LeaveCriticalSection(&cs);
         ::SetEvent(hOutEvent);
     }
@@ -41,6 +39,7 @@ struct REMOTE_READ
     OVERLAPPED ov; // no event: completion goes to the hook
     CEmuServer::CONN* pConn;
     DWORD dwId;
+    UINT64 qwHandle;
     std::vector<BYTE> buffer;
     bool bInCall;
     bool bDone;
@@ -55,7 +54,7 @@ void OnReadComplete(OVERLAPPED* pOv)
     msg.dwId = r->dwId;
     msg.dwStatus = (DWORD)pOv->Internal;
     msg.dwBytes = (DWORD)pOv->InternalHigh;
-    r->pConn->Push(msg, r->buffer.data(), msg.dwStatus == 0 ? msg.dwBytes : 0);
+    r->pConn->Push(msg, r->buffer.data(), msg.dwStatus == 0 ? msg.dwBytes : 0, r->qwHandle);
     r->bDone = true;
     if (!r->bInCall)
         delete r;
@@ -236,15 +235,14 @@ DWORD WINAPI CEmuServer::WriterThread(void* pv)
         ::WaitForSingleObject(c->hOutEvent, INFINITE);
         for (;;) {
             ::EnterCriticalSection(&c->cs);
-            if (c->outbox.empty()) {
+            CEmuOutbox::MESSAGE m;
+            if (!c->outbox.Pop(m)) {
                 bool bClosing = c->bClosing;
                 ::LeaveCriticalSection(&c->cs);
                 if (bClosing)
                     return 0;
                 break;
             }
-            auto m = std::move(c->outbox.front());
-            c->outbox.pop_front();
             ::LeaveCriticalSection(&c->cs);
             EmuWireSend(c->hPipe, m.first, m.second.data());
         }
@@ -363,6 +361,7 @@ void CEmuServer::Serve(CONN* c)
                 memset(&r->ov, 0, sizeof(r->ov));
                 r->pConn = c;
                 r->dwId = msg.dwId;
+                r->qwHandle = msg.qwHandle;
                 r->buffer.resize(std::min<DWORD>(msg.dwSize, 1u << 20));
                 r->bInCall = true;
                 r->bDone = false;
@@ -399,7 +398,7 @@ void CEmuServer::Serve(CONN* c)
             }
             default: reply.dwStatus = USBIO_ERR_INVALID_IOCTL; break;
         }
-        c->Push(reply, out.data(), (DWORD)out.size());
+        c->Push(reply, out.data(), (DWORD)out.size(), msg.qwHandle);
     }
     ::CloseHandle(ov.hEvent);
 }

@@ -248,7 +248,47 @@ std::vector<BYTE> CEmuTester::GetCanTypes()
 
 void CEmuTester::QueueCanTransfer(const BYTE* pRecords, DWORD dwLen)
 {
+    QueueCanRecords(pRecords, dwLen, false);
+}
+
+void CEmuTester::QueueCanRecords(const BYTE* pRecords, DWORD dwLen, bool bStream)
+{
+    DWORD nRecords = 0;
+    for (DWORD pos = 0; pos + 7 <= dwLen; nRecords++) {
+        const BYTE info = pRecords[pos + 6];
+        pos += 7 + ((info & 0x80) != 0 ? 4 : 2) + ((info & 0x40) != 0 ? 0 : std::min(info & 0x0F, 8));
+    }
+    CBusLock lock(m_pBus);
+    TrimQueuedCanRecords();
+    // Records the program has not come for yet fill the next transfer as far
+    // as a read takes them, as the tester's buffer does: a read then carries
+    // all that waits, not one stream tick's worth.
+    if (bStream && m_bLastQueuedStream && !m_QueuedCanRecords.empty()
+        && m_pBus->AppendIn(this, 0x83, pRecords, dwLen, kStreamTransferMax)) {
+        m_QueuedCanRecords.back() += nRecords;
+        return;
+    }
     m_pBus->QueueIn(this, 0x83, pRecords, dwLen);
+    m_QueuedCanRecords.push_back(nRecords);
+    m_bLastQueuedStream = bStream;
+    TrimQueuedCanRecords();
+}
+
+void CEmuTester::TrimQueuedCanRecords()
+{
+    const size_t nQueued = (size_t)std::max(m_pBus->GetQueuedIn(this, 0x83), 0);
+    while (m_QueuedCanRecords.size() > nQueued)
+        m_QueuedCanRecords.pop_front();
+}
+
+DWORD CEmuTester::GetQueuedCanRecords()
+{
+    CBusLock lock(m_pBus);
+    TrimQueuedCanRecords();
+    DWORD n = 0;
+    for (DWORD nRecords : m_QueuedCanRecords)
+        n += nRecords;
+    return n;
 }
 
 void CEmuTester::SendDebugText(const char* pszText)
@@ -306,7 +346,7 @@ DWORD WINAPI CEmuTester::StreamThread(void* p)
     ::QueryPerformanceCounter(&t0);
     DWORD sent = 0;
     std::vector<BYTE> transfer;
-    transfer.reserve(12351);
+    transfer.reserve(kStreamTransferMax);
     while (!::InterlockedCompareExchange(&pThis->m_bStopStream, 0, 0)) {
         if (pThis->m_dwStreamCount != 0 && sent >= pThis->m_dwStreamCount)
             break;
@@ -325,15 +365,15 @@ DWORD WINAPI CEmuTester::StreamThread(void* p)
         while (sent < due) {
             BYTE rec[19];
             int n = MakePatternRecord(sent, rec);
-            if (transfer.size() + n > 12351) {
-                pThis->QueueCanTransfer(transfer.data(), (DWORD)transfer.size());
+            if (transfer.size() + n > kStreamTransferMax) {
+                pThis->QueueCanRecords(transfer.data(), (DWORD)transfer.size(), true);
                 transfer.clear();
             }
             transfer.insert(transfer.end(), rec, rec + n);
             sent++;
         }
         if (!transfer.empty())
-            pThis->QueueCanTransfer(transfer.data(), (DWORD)transfer.size());
+            pThis->QueueCanRecords(transfer.data(), (DWORD)transfer.size(), true);
         ::InterlockedExchange(&pThis->m_nStreamed, (LONG)sent);
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "platform/usbio/UsbEmu.h"
 #include "EmuCable.h"
 
+#include <deque>
 #include <map>
 
 #include <string>
@@ -96,6 +97,8 @@ public:
     void StartCanStream(DWORD dwRate, DWORD dwCount);
     void StopCanStream();
     DWORD GetStreamedCount();
+    // CAN records queued on 0x83 that no read has taken yet.
+    DWORD GetQueuedCanRecords();
     // The record number i of the stream pattern.
     static int MakePatternRecord(DWORD i, BYTE* pOut);
     // The CAN controller of the monitors: runs after a start order; frames
@@ -252,6 +255,16 @@ private:
     static DWORD WINAPI UnplugThread(void* p);
     volatile LONG m_bStopStream = 0;
     volatile LONG m_nStreamed = 0;
+    // Records of each transfer queued on 0x83, oldest first (under the bus lock;
+    // only the last GetQueuedIn of them are still queued).
+    std::deque<DWORD> m_QueuedCanRecords;
+    // The last transfer queued on 0x83 holds stream records (others are never joined).
+    bool m_bLastQueuedStream = false;
+    void TrimQueuedCanRecords();
+    // Records on 0x83; a stream's join the stream's last transfer while no read has taken it.
+    void QueueCanRecords(const BYTE* pRecords, DWORD dwLen, bool bStream);
+    // The largest transfer of the stream: the program's read buffer.
+    static const DWORD kStreamTransferMax = 12351;
     DWORD m_dwStreamRate = 0;
     DWORD m_dwStreamCount = 0;
 };

@@ -16,7 +16,8 @@
 // (count 0: until "stream <serial> 0 0"), "streamed <serial> <file>" writes
 // the records of the last stream sent so far to a file, "echoed <serial>
 // <file>" the frames sent once or cyclically that have come back as received
-// records since the tester was made. "bus <serial> <state>
+// records since the tester was made, "queued <serial> <file>" the CAN
+// records waiting on 0x83 for a read. "bus <serial> <state>
 // <percent>" sets the bus state byte of the status block (-1: from the nodes)
 // and the bus load; "hold <serial> 1" holds a node scan's reports back until
 // "hold <serial> 0".
@@ -77,6 +78,11 @@ bool TestCommand(CEmuServer& server, const char* line)
     } else if (strcmp(cmd, "echoed") == 0 && pTester != NULL && sscanf(line, "%*s %*s %259[^\n]", file) == 1) {
         if (FILE* f = fopen(file, "wb")) {
             fprintf(f, "%lu\n", (unsigned long)pTester->GetEchoedCount());
+            fclose(f);
+        }
+    } else if (strcmp(cmd, "queued") == 0 && pTester != NULL && sscanf(line, "%*s %*s %259[^\n]", file) == 1) {
+        if (FILE* f = fopen(file, "wb")) {
+            fprintf(f, "%lu\n", (unsigned long)pTester->GetQueuedCanRecords());
             fclose(f);
         }
     } else {

@@ -365,6 +365,19 @@ void CUsbEmuBus::QueueIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pDat
     Impl::Pump(*d, endpoint);
 }
 
+BOOL CUsbEmuBus::AppendIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pData, DWORD dwLen, DWORD dwMaxLen)
+{
+    CBusLock lock(m_p);
+    auto d = m_p->Find(pDevice);
+    if (d == nullptr)
+        return FALSE;
+    auto& q = d->in[endpoint];
+    if (q.empty() || q.back().status != 0 || q.back().offset != 0 || q.back().data.size() + dwLen > dwMaxLen)
+        return FALSE;
+    q.back().data.insert(q.back().data.end(), (const BYTE*)pData, (const BYTE*)pData + dwLen);
+    return TRUE;
+}
+
 void CUsbEmuBus::Halt(CUsbEmuDevice* pDevice, BYTE endpoint)
 {
     CBusLock lock(m_p);

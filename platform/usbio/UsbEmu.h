@@ -75,6 +75,10 @@ public:
     // Queues one IN transfer (status 0 with data, or a failed transfer with
     // a status and no data) on an endpoint of a device.
     void QueueIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pData, DWORD dwLen, DWORD dwStatus = 0);
+    // Adds data to the last transfer queued on an endpoint that no read has
+    // begun to take, as long as it stays within dwMaxLen bytes; FALSE (nothing
+    // added) when there is none or it has no room.
+    BOOL AppendIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pData, DWORD dwLen, DWORD dwMaxLen);
     // Halts an IN endpoint: every read fails with a stall until the pipe is reset.
     void Halt(CUsbEmuDevice* pDevice, BYTE endpoint);
     // Transfers still queued on an endpoint (not yet read).

@@ -9,8 +9,10 @@
 // and prints the time per cycle.
 //
 // Long form: the receive monitor open under the stream for the given minutes;
-// prints frames lost, pool refusals, and the program's private bytes, handles
-// and GDI objects at start and at end. They are read from outside: the
+// prints frames lost (those that never reach the store), the backlog's peak
+// (frames sent and not yet stored; the part of it the tester holds), pool
+// refusals, and the program's private bytes, handles and GDI objects at start
+// and at end. They are read from outside: the
 // process's counters through the system, the program's own counters (buffer
 // pool, receive frame) from its memory at the addresses of VELK.exe's symbol
 // table, with the layout of this build's headers.
@@ -76,6 +78,9 @@ struct CSoakEmulator : CEmulatorProcess
     // Frames sent once or cyclically that the tester has sent back as
     // received records since it was made; -1 when the emulator does not answer.
     long long Echoed() { return Count("echoed"); }
+    // CAN records the tester holds for reads the program has not yet made
+    // (a real tester's buffer would be full long before); -1 without an answer.
+    long long Queued() { return Count("queued"); }
     // The number the emulator writes for the command.
     long long Count(const char* pszCommand)
     {
@@ -166,6 +171,13 @@ public:
         const CVELKReaderCANMessage* p =
             ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->Link().CANReader(); });
         return p != NULL ? p->GetTruncatedCount() : -1;
+    }
+    // Milliseconds the CAN reader's blocks waited for room in the pool; -1 unreadable.
+    long RoomWaitMs()
+    {
+        const CVELKReaderCANMessage* p =
+            ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->Link().CANReader(); });
+        return p != NULL ? p->GetRoomWaitMs() : -1;
     }
     // Frames the receive monitor stored since its thread began; -1 unreadable.
     long RxStored()
@@ -612,7 +624,8 @@ struct CSoak : MonitorWindows
     // Waits until the receive monitor has stored every frame the tester sent
     // since `from`: nStreamed records of the stream and the echoes since
     // from.nEchoed (the program's transmissions, a command it repeated
-    // included), or its count has stood still for dwStillMs. The echoes are
+    // included), or its count has stood still for dwStillMs: as long as the
+    // store still grows, the frames are on their way. The echoes are
     // counted before the store: the frames come in the order they were sent,
     // so a store that holds as many holds exactly these. The pair last read.
     Counts WaitAllStored(const Counts& from, long long nStreamed, DWORD dwStillMs)
@@ -631,7 +644,7 @@ struct CSoak : MonitorWindows
                 return !now.Read() || now.nStored - from.nStored == nStreamed + now.nEchoed - from.nEchoed
                        || ::GetTickCount64() - tLast >= dwStillMs || CrashBoxes();
             },
-            120000);
+            INFINITE);
         return now;
     }
 };
@@ -792,6 +805,70 @@ Usage Measure(CProcessProbe& probe)
     return {probe.PrivateBytes(), probe.Handles(), probe.GdiObjects()};
 }
 
+// Processor time the process has used, user and kernel, in seconds.
+double ProcessorSeconds(HANDLE hProcess)
+{
+    FILETIME c, e, k, u;
+    if (!::GetProcessTimes(hProcess, &c, &e, &k, &u))
+        return 0;
+    auto s = [](const FILETIME& f) { return (((ULONGLONG)f.dwHighDateTime << 32) | f.dwLowDateTime) / 1e7; };
+    return s(k) + s(u);
+}
+
+// Frames the tester has sent that the receive store does not hold yet, and
+// how many of them the tester still holds for a read of the program.
+struct Backlog
+{
+    long long nFrames = 0, nInTester = 0;
+    long nStored = 0; // the store's count it was read with
+    bool bRead = true; // every count answered
+    int nUnread = 0;   // samples left out because a count did not answer or ran back
+    long nLastStored = 0;
+    std::string strOdd; // the first readings left out, for a look
+    // The largest seen: the backlog, when it was and the tester's part then;
+    // the tester's own largest part and when.
+    long long nInTesterAtPeak = 0;
+    double dAt = 0, dInTesterAt = 0;
+    void Max(const Backlog& now, double dNow)
+    {
+        // The store's count only grows: one read lower than before is a
+        // misread of the other process.
+        if (!now.bRead || now.nStored < nLastStored) {
+            if (nUnread++ < 3)
+                strOdd += "  left out at " + std::to_string((int)dNow) + " s: stored " + std::to_string(now.nStored)
+                          + " (before " + std::to_string(nLastStored) + "), in the tester "
+                          + std::to_string(now.nInTester) + ", backlog " + std::to_string(now.nFrames) + "\n";
+            return;
+        }
+        nLastStored = now.nStored;
+        if (now.nFrames > nFrames) {
+            nFrames = now.nFrames;
+            nInTesterAtPeak = now.nInTester;
+            dAt = dNow;
+        }
+        if (now.nInTester > nInTester) {
+            nInTester = now.nInTester;
+            dInTesterAt = dNow;
+        }
+    }
+};
+
+// Read against the order the frames go: the store first, then the tester's
+// queue, then what the tester has sent, so that no frame is counted stored
+// that is not counted sent (the backlog read is at most the few frames sent
+// meanwhile too high). The stream's count goes to *pnStreamed.
+Backlog ReadBacklog(CSoak& soak, long long* pnStreamed, long nStored0, long long nEchoed0)
+{
+    Backlog b;
+    b.nStored = soak.probe.RxStored() - nStored0;
+    b.nInTester = soak.emu.Queued();
+    *pnStreamed = soak.emu.Streamed();
+    const long long nEchoed = soak.emu.Echoed();
+    b.bRead = b.nStored + nStored0 >= 0 && b.nInTester >= 0 && *pnStreamed >= 0 && nEchoed >= 0;
+    b.nFrames = *pnStreamed + nEchoed - nEchoed0 - b.nStored;
+    return b;
+}
+
 int LongForm(CSoak& soak, int nMinutes)
 {
     printf("soak (%s), long form: %d minutes of stream at %lu frames/s into the open receive monitor\n",
@@ -818,42 +895,68 @@ int LongForm(CSoak& soak, int nMinutes)
     const Usage start = Measure(soak.probe);
     const long nRefused0 = soak.probe.PoolRefusals();
     const long nTruncated0 = soak.probe.Truncated();
+    const long nRoomWait0 = soak.probe.RoomWaitMs();
     const long nStored0 = soak.probe.RxStored();
     const long long nEchoed0 = soak.emu.Echoed();
     printf("at start: private bytes %zu, handles %lu, GDI objects %lu%s\n", (size_t)start.nPrivate,
            (unsigned long)start.nHandles, (unsigned long)start.nGdi,
            bGdiTable ? " (counted in the process's GDI handle table: Wine has no GetGuiResources)" : "");
     const DWORD nTotal = kBusRate * 60 * (DWORD)nMinutes;
+    const double dCpu0 = ProcessorSeconds(soak.velk.m_pi.hProcess);
     const ULONGLONG t0 = ::GetTickCount64();
     soak.emu.Stream(kBusRate, nTotal);
-    // A line a minute.
+    // The backlog (frames the tester sent that the store does not hold yet)
+    // is read every second, and where it waits: in the tester for a read of
+    // the program, or else in the reads, the pipe and the program's pool
+    // (these hold at most 100 transfers and the pool's budget).
+    Backlog peak;
     long long nStreamed = 0;
-    for (int nMinute = 1; nStreamed < (long long)nTotal && nStreamed >= 0 && !soak.CrashBoxes(); nMinute++) {
-        afxtest::PumpUntil([&] { return soak.CrashBoxes() || ::GetTickCount64() - t0 >= nMinute * 60000ull; },
+    for (int nSecond = 1; nStreamed < (long long)nTotal && nStreamed >= 0 && !soak.CrashBoxes(); nSecond++) {
+        afxtest::PumpUntil([&] { return soak.CrashBoxes() || ::GetTickCount64() - t0 >= nSecond * 1000ull; },
                            120000);
-        nStreamed = soak.emu.Streamed();
-        const Usage now = Measure(soak.probe);
-        printf("  %.0f s: streamed %lld, stored %ld, pool refusals %ld, private bytes %zu, handles %lu, GDI "
-               "objects %lu\n",
-               Seconds(t0), nStreamed, soak.probe.RxStored() - nStored0, soak.probe.PoolRefusals() - nRefused0,
-               (size_t)now.nPrivate, (unsigned long)now.nHandles, (unsigned long)now.nGdi);
+        const Backlog now = ReadBacklog(soak, &nStreamed, nStored0, nEchoed0);
+        peak.Max(now, Seconds(t0));
+        if (nSecond % 60 == 0 || nStreamed >= (long long)nTotal) {
+            const Usage usage = Measure(soak.probe);
+            printf("  %.0f s: streamed %lld, stored %ld, backlog %lld (%lld waiting in the tester), reader waited "
+                   "%ld ms for room in the pool, pool refusals %ld, private bytes %zu, handles %lu, GDI objects %lu\n",
+                   Seconds(t0), nStreamed, now.nStored, now.nFrames, now.nInTester,
+                   soak.probe.RoomWaitMs() - nRoomWait0, soak.probe.PoolRefusals() - nRefused0,
+                   (size_t)usage.nPrivate, (unsigned long)usage.nHandles, (unsigned long)usage.nGdi);
+        }
         if (::WaitForSingleObject(soak.velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
             break;
     }
-    // The rest that is on its way.
+    const double dStream = Seconds(t0);
+    const double dCpu = ProcessorSeconds(soak.velk.m_pi.hProcess) - dCpu0;
+    // The rest that is on its way: as long as the store grows.
     nStreamed = soak.WaitForStream(nTotal);
-    soak.WaitAllStored(CSoak::Counts{nStored0, nEchoed0}, nStreamed, 3000);
+    soak.WaitAllStored(CSoak::Counts{nStored0, nEchoed0}, nStreamed, 10000);
     const double s = Seconds(t0);
     const long nStored = soak.probe.RxStored() - nStored0;
+    const long long nEchoed = soak.emu.Echoed() - nEchoed0;
     const long nRefused = soak.probe.PoolRefusals() - nRefused0;
     const long nTruncated = soak.probe.Truncated() - nTruncated0;
+    const long nRoomWait = soak.probe.RoomWaitMs() - nRoomWait0;
     const int nRows = soak.RxRows();
     const Usage end = Measure(soak.probe);
     DWORD dwExit = 0;
     const std::string strWhy = soak.Close(&dwExit);
-    const long long nLost = nStreamed - nStored;
-    printf("stream of %.0f s: %lld frames streamed, %ld stored, %lld lost\n", s, nStreamed, nStored, nLost);
-    printf("pool refusals: %ld; records cut off at a transfer's end: %ld\n", nRefused, nTruncated);
+    // Lost: what the tester sent (the stream and any echo of the program's
+    // own transmissions) that never reached the store.
+    const long long nLost = nStreamed + nEchoed - nStored;
+    printf("stream of %.0f s: %lld frames streamed, %lld echoed, %ld stored (the last %.0f s after the stream's end), "
+           "%lld lost\n",
+           dStream, nStreamed, nEchoed, nStored, s - dStream, nLost);
+    printf("backlog: peak %lld frames at %.0f s (%lld of them waiting in the tester); most waiting in the tester %lld "
+           "at %.0f s; %d readings of a second left out (a count did not answer or the store's ran back)\n",
+           peak.nFrames, peak.dAt, peak.nInTesterAtPeak, peak.nInTester, peak.dInTesterAt, peak.nUnread);
+    printf("%s", peak.strOdd.c_str());
+    printf("the program's processor time during the stream: %.1f s (%.0f %% of one core)\n", dCpu,
+           dStream > 0 ? 100 * dCpu / dStream : 0.0);
+    printf("pool refusals: %ld; records cut off at a transfer's end: %ld; the reader waited %ld ms for room in the "
+           "pool\n",
+           nRefused, nTruncated, nRoomWait);
     printf("receive store at the end: %d rows (the store keeps the latest ones up to its maximum)\n", nRows);
     auto line = [](const char* pszName, long long a, long long b) {
         printf("%s: %lld at start, %lld at end (%+lld)\n", pszName, a, b, b - a);
