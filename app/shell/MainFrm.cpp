@@ -252,19 +252,20 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_wndInfoBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     if (!CExtControlBar::FrameEnableDocking(this, CBRS_ALIGN_ANY, true))
         return -1;
-    // A stored arrangement places the bars in rows by their rectangles: it
-    // finds them laid out. The default one is laid out once at the end.
+    // A stored arrangement takes the bars from where they are laid out; while
+    // it is applied, and while the default one is docked, the layout waits
+    // for the one at the end (applying it laid the frame out 17 times).
     m_bHoldLayout = false;
     RecalcLayout(TRUE);
+    m_bHoldLayout = true;
     CWinApp* pApp = AfxGetApp();
     if (!CExtControlBar::LoadBarStateFromRegistry(this, pApp->m_pszRegistryKey, pApp->m_pszProfileName,
                                                   pApp->m_pszProfileName)) {
-        m_bHoldLayout = true;
         DockControlBar(&m_wndMenuBar, AFX_IDW_DOCKBAR_TOP);
         DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
         DockControlBar(&m_wndInfoBar, AFX_IDW_DOCKBAR_TOP);
-        m_bHoldLayout = false;
     }
+    m_bHoldLayout = false;
 
     RecalcLayout(TRUE);
     FitToView();

@@ -1163,6 +1163,74 @@ TEST_F(ProgramTest, BarsOfAFirstStartStandInTheirRowsAndComeBackThere)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// A bar hidden by its command stays hidden at the next start, and the bars
+// and the view stand where they stood in the frame (which the start centres
+// again): the info bar in the tool bar's row.
+TEST_F(ProgramTest, ToolBarHiddenByItsCommandStaysHiddenAtTheNextStart)
+{
+    // The frame's size, then menu bar, info bar, view and status bar from its corner.
+    auto rects = [](HWND hMain) {
+        HWND hTop = ::GetDlgItem(hMain, AFX_IDW_DOCKBAR_TOP);
+        std::vector<RECT> v = {
+            WindowRect(hMain), WindowRect(::GetDlgItem(hTop, 32985)), WindowRect(::GetDlgItem(hTop, 32987)),
+            WindowRect(::GetDlgItem(hMain, AFX_IDW_PANE_FIRST)), WindowRect(::GetDlgItem(hMain, AFX_IDW_STATUS_BAR))};
+        const POINT ptFrame = {v[0].left, v[0].top};
+        for (RECT& rc : v)
+            ::OffsetRect(&rc, -ptFrame.x, -ptFrame.y);
+        return v;
+    };
+    auto text = [](const std::vector<RECT>& v) {
+        std::string s;
+        for (const RECT& rc : v)
+            s += " (" + std::to_string(rc.left) + "," + std::to_string(rc.top) + ";" + std::to_string(rc.right) + ","
+                 + std::to_string(rc.bottom) + ")";
+        return s;
+    };
+    auto toolBarShown = [](HWND hMain) {
+        HWND hTool = CVelkProcess::FindChild(hMain, 32986);
+        return hTool != NULL && ::IsWindowVisible(hTool);
+    };
+    std::vector<RECT> before;
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return toolBarShown(velk.m_hMain); }, 10000));
+        const RECT rcView = rects(velk.m_hMain)[3];
+        velk.Command(32986);
+        // The frame has fitted itself round the view again, which keeps its size.
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                before = rects(velk.m_hMain);
+                return !toolBarShown(velk.m_hMain) && before[2].top == before[1].bottom
+                       && before[3].top == before[2].bottom && before[3].bottom == before[4].top
+                       && before[3].bottom - before[3].top == rcView.bottom - rcView.top;
+            },
+            10000))
+            << "frame, menu, info bar, view, status bar:" << text(before);
+        EXPECT_TRUE(velk.CloseAndWait());
+        EXPECT_EQ(velk.ExitCode(), 0u);
+    }
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    std::vector<RECT> again;
+    auto same = [&] {
+        for (size_t i = 0; i < before.size(); ++i)
+            if (!::EqualRect(&before[i], &again[i]))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            again = rects(velk.m_hMain);
+            return same();
+        },
+        10000))
+        << "before:" << text(before) << "\nagain: " << text(again);
+    EXPECT_FALSE(toolBarShown(velk.m_hMain));
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(ProgramTest, FrameMovedWithTheKeyboardIsNotSnapped)
 {
     CVelkProcess velk;
