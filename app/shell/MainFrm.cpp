@@ -134,7 +134,7 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pAboutDlg(NULL), m_nFlashTimer(0), m_nProgressTimer(0), m_pProgress(NULL), m_dwProgressStart(0),
-      m_sizeLogo(0, 0)
+      m_sizeLogo(0, 0), m_bHoldLayout(false)
 {
     for (auto& p : m_apViews)
         p = NULL;
@@ -197,6 +197,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         g_CmdManager->UpdateFromToolBarId(pszProfile, nToolBar, NULL, NULL, true, true, RGB(192, 192, 192));
     g_CmdManager->UpdateFromMenu(pszProfile, ::GetMenu(m_hWnd));
 
+    // The bars are made with the frame's layout held: each asked for a layout
+    // of the hidden frame as it came.
+    m_bHoldLayout = true;
     if (!m_wndMenuBar.Create(CStringEx(IDS_VELK_MENUBAR), this, ID_VELK_MENUBAR, BAR_STYLE))
         return -1;
     if (CMenu* pMenu = m_wndMenuBar.GetMenu()) {
@@ -249,6 +252,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_wndInfoBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     if (!CExtControlBar::FrameEnableDocking(this, CBRS_ALIGN_ANY, true))
         return -1;
+    // A stored arrangement takes the bars from where they are laid out; while
+    // it is applied, and while the default one is docked, the layout waits
+    // for the one at the end (applying it laid the frame out 17 times).
+    m_bHoldLayout = false;
+    RecalcLayout(TRUE);
+    m_bHoldLayout = true;
     CWinApp* pApp = AfxGetApp();
     if (!CExtControlBar::LoadBarStateFromRegistry(this, pApp->m_pszRegistryKey, pApp->m_pszProfileName,
                                                   pApp->m_pszProfileName)) {
@@ -256,6 +265,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
         DockControlBar(&m_wndInfoBar, AFX_IDW_DOCKBAR_TOP);
     }
+    m_bHoldLayout = false;
 
     RecalcLayout(TRUE);
     FitToView();
@@ -384,6 +394,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::RecalcLayout(BOOL bNotify)
 {
+    if (m_bHoldLayout) {
+        DelayRecalcLayout(bNotify);
+        return;
+    }
     PlaceLogo();
     CFrameWnd::RecalcLayout(bNotify);
 }

@@ -170,6 +170,8 @@ protected:
     HICON m_ahIcons[6];
     CStaticPlus m_wndLogo;
     CSize m_sizeLogo;
+    // While set, a layout request waits for the one that ends the creation.
+    bool m_bHoldLayout;
 
     DECLARE_MESSAGE_MAP()
 };

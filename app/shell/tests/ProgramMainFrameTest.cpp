@@ -1101,6 +1101,136 @@ TEST_F(ProgramTest, FrameDraggedNearTheWorkAreasEdgeSnapsUnlessShiftIsHeld)
 // Move chosen from the system menu (the keyboard's form of the command): the
 // arrow keys take the frame 8 pixels a step to within 10 pixels of the work
 // area's left edge, and it stays exactly there, unsnapped.
+// The bars of a first start (no stored arrangement) stand at the top, each in
+// a row of its own in the order menu, tool and info bar, with the view below
+// them and the logo right of the tool bar; a second start puts them back where
+// the first one left them.
+TEST_F(ProgramTest, BarsOfAFirstStartStandInTheirRowsAndComeBackThere)
+{
+    struct Placement
+    {
+        RECT rcMenu, rcTool, rcInfo, rcDock, rcView;
+        bool InRows() const
+        {
+            for (const RECT& rc : {rcMenu, rcTool, rcInfo})
+                if (rc.bottom <= rc.top || rc.left != rcDock.left)
+                    return false;
+            return rcMenu.top == rcDock.top && rcTool.top == rcMenu.bottom && rcInfo.top == rcTool.bottom
+                   && rcDock.bottom == rcInfo.bottom && rcView.top == rcDock.bottom;
+        }
+        bool operator==(const Placement& o) const
+        {
+            return ::EqualRect(&rcMenu, &o.rcMenu) && ::EqualRect(&rcTool, &o.rcTool) && ::EqualRect(&rcInfo, &o.rcInfo)
+                   && ::EqualRect(&rcDock, &o.rcDock) && ::EqualRect(&rcView, &o.rcView);
+        }
+        std::string Text() const
+        {
+            std::string s;
+            for (const RECT& rc : {rcMenu, rcTool, rcInfo, rcDock, rcView})
+                s += " (" + std::to_string(rc.left) + "," + std::to_string(rc.top) + ";" + std::to_string(rc.right)
+                     + "," + std::to_string(rc.bottom) + ")";
+            return s;
+        }
+    };
+    auto placement = [](HWND hMain) {
+        HWND hTop = ::GetDlgItem(hMain, AFX_IDW_DOCKBAR_TOP);
+        return Placement{WindowRect(::GetDlgItem(hTop, 32985)), WindowRect(::GetDlgItem(hTop, 32986)),
+                         WindowRect(::GetDlgItem(hTop, 32987)), WindowRect(hTop),
+                         WindowRect(::GetDlgItem(hMain, AFX_IDW_PANE_FIRST))};
+    };
+    Placement first = {};
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return (first = placement(velk.m_hMain)).InRows(); }, 10000))
+            << "menu, tool, info bar, top dock bar, view:" << first.Text();
+        HWND hLogo = ::GetDlgItem(velk.m_hMain, 0xFFFF);
+        if (hLogo != NULL && ::IsWindowVisible(hLogo)) {
+            const RECT rcLogo = WindowRect(hLogo);
+            EXPECT_GE(rcLogo.left, first.rcTool.right);
+            EXPECT_GE(rcLogo.top, first.rcTool.top);
+            EXPECT_LE(rcLogo.bottom, first.rcTool.bottom);
+        }
+        EXPECT_TRUE(velk.CloseAndWait());
+        EXPECT_EQ(velk.ExitCode(), 0u);
+    }
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    Placement again = {};
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return (again = placement(velk.m_hMain)) == first; }, 10000))
+        << "first:" << first.Text() << "\nagain:" << again.Text();
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// A bar hidden by its command stays hidden at the next start, and the bars
+// and the view stand where they stood in the frame (which the start centres
+// again): the info bar in the tool bar's row.
+TEST_F(ProgramTest, ToolBarHiddenByItsCommandStaysHiddenAtTheNextStart)
+{
+    // The frame's size, then menu bar, info bar, view and status bar from its corner.
+    auto rects = [](HWND hMain) {
+        HWND hTop = ::GetDlgItem(hMain, AFX_IDW_DOCKBAR_TOP);
+        std::vector<RECT> v = {
+            WindowRect(hMain), WindowRect(::GetDlgItem(hTop, 32985)), WindowRect(::GetDlgItem(hTop, 32987)),
+            WindowRect(::GetDlgItem(hMain, AFX_IDW_PANE_FIRST)), WindowRect(::GetDlgItem(hMain, AFX_IDW_STATUS_BAR))};
+        const POINT ptFrame = {v[0].left, v[0].top};
+        for (RECT& rc : v)
+            ::OffsetRect(&rc, -ptFrame.x, -ptFrame.y);
+        return v;
+    };
+    auto text = [](const std::vector<RECT>& v) {
+        std::string s;
+        for (const RECT& rc : v)
+            s += " (" + std::to_string(rc.left) + "," + std::to_string(rc.top) + ";" + std::to_string(rc.right) + ","
+                 + std::to_string(rc.bottom) + ")";
+        return s;
+    };
+    auto toolBarShown = [](HWND hMain) {
+        HWND hTool = CVelkProcess::FindChild(hMain, 32986);
+        return hTool != NULL && ::IsWindowVisible(hTool);
+    };
+    std::vector<RECT> before;
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return toolBarShown(velk.m_hMain); }, 10000));
+        const RECT rcView = rects(velk.m_hMain)[3];
+        velk.Command(32986);
+        // The frame has fitted itself round the view again, which keeps its size.
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                before = rects(velk.m_hMain);
+                return !toolBarShown(velk.m_hMain) && before[2].top == before[1].bottom
+                       && before[3].top == before[2].bottom && before[3].bottom == before[4].top
+                       && before[3].bottom - before[3].top == rcView.bottom - rcView.top;
+            },
+            10000))
+            << "frame, menu, info bar, view, status bar:" << text(before);
+        EXPECT_TRUE(velk.CloseAndWait());
+        EXPECT_EQ(velk.ExitCode(), 0u);
+    }
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    std::vector<RECT> again;
+    auto same = [&] {
+        for (size_t i = 0; i < before.size(); ++i)
+            if (!::EqualRect(&before[i], &again[i]))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            again = rects(velk.m_hMain);
+            return same();
+        },
+        10000))
+        << "before:" << text(before) << "\nagain: " << text(again);
+    EXPECT_FALSE(toolBarShown(velk.m_hMain));
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(ProgramTest, FrameMovedWithTheKeyboardIsNotSnapped)
 {
     CVelkProcess velk;

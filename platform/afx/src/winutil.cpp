@@ -1,6 +1,8 @@
 // CWnd helpers: window trees, styles, layout of bars, CCmdUI and message boxes.
 #include <afxwin.h>
 
+#include <vector>
+
 HMENU AFXAPI AfxMenuHandle(const CMenu* pMenu);
 
 /////////////////////////////////////////////////////////////////////////////
@@ -238,22 +240,48 @@ CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
     return bOnlyPerm ? CWnd::FromHandlePermanent(hWnd) : CWnd::FromHandle(hWnd);
 }
 
+namespace {
+
+BOOL CALLBACK AddDescendant(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+void SendToOne(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bOnlyPerm)
+{
+    if (bOnlyPerm) {
+        if (CWnd* pWnd = CWnd::FromHandlePermanent(hWnd))
+            AfxCallWndProc(pWnd, pWnd->m_hWnd, message, wParam, lParam);
+    } else {
+        ::SendMessage(hWnd, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
 void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
                                            BOOL bOnlyPerm)
 {
-    for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != nullptr;) {
-        // The next one first: a handler may destroy its window.
-        HWND hWndNext = ::GetWindow(hWndChild, GW_HWNDNEXT);
-        if (bOnlyPerm) {
-            if (CWnd* pWnd = CWnd::FromHandlePermanent(hWndChild))
-                AfxCallWndProc(pWnd, pWnd->m_hWnd, message, wParam, lParam);
-        } else {
-            ::SendMessage(hWndChild, message, wParam, lParam);
+    if (!bDeep) {
+        for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != nullptr;) {
+            // The next one first: a handler may destroy its window.
+            HWND hWndNext = ::GetWindow(hWndChild, GW_HWNDNEXT);
+            SendToOne(hWndChild, message, wParam, lParam, bOnlyPerm);
+            hWndChild = hWndNext;
         }
-        if (bDeep && ::IsWindow(hWndChild) && ::GetTopWindow(hWndChild) != nullptr)
-            SendMessageToDescendants(hWndChild, message, wParam, lParam, bDeep, bOnlyPerm);
-        hWndChild = hWndNext;
+        return;
     }
+    // The whole tree is listed first, each window before its children, in one
+    // walk that asks the system once per window (walking by GetWindow asked it
+    // twice: for the next sibling and for a first child). A window a handler
+    // destroys is passed over with its children; one made meanwhile is not
+    // visited.
+    std::vector<HWND> list;
+    ::EnumChildWindows(hWnd, AddDescendant, (LPARAM)&list);
+    for (HWND hWndChild : list)
+        if (::IsWindow(hWndChild))
+            SendToOne(hWndChild, message, wParam, lParam, bOnlyPerm);
 }
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)

@@ -6,6 +6,8 @@
 
 #include "platform/afx/testing/afxtest.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -531,6 +533,76 @@ TEST(WndTree, DescendantsParentFrameAndIdleUpdate)
     EXPECT_EQ(innermost.GetTopLevelFrame(), &frame);
     EXPECT_EQ(frame.GetParentFrame(), nullptr);
     frame.DestroyWindow();
+}
+
+namespace {
+
+// Records the order in which it and its kind get a message; may destroy a
+// window when it gets one.
+class COrderWnd : public CWnd
+{
+public:
+    std::vector<int>* pLog = nullptr;
+    HWND hDestroy = nullptr;
+    afx_msg LRESULT OnCustom(WPARAM, LPARAM)
+    {
+        pLog->push_back(GetDlgCtrlID());
+        if (hDestroy != nullptr)
+            ::DestroyWindow(hDestroy);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COrderWnd, CWnd)
+ON_MESSAGE(WM_TEST_CUSTOM, OnCustom)
+END_MESSAGE_MAP()
+
+} // namespace
+
+// A deep send reaches every window before its children, siblings in their
+// order from the top; a window destroyed by an earlier handler is passed over
+// with its children.
+TEST(WndTree, DeepSendOrderAndWindowsDestroyedOnTheWay)
+{
+    std::vector<int> log;
+    COrderWnd top;
+    ASSERT_TRUE(CreatePopup(top));
+    top.pLog = &log;
+    // ids: 1 { 11 { 111 }, 12 }, 2 { 21 }, 3
+    struct Node
+    {
+        int nId;
+        int nParent;
+    };
+    static const Node nodes[] = {{1, 0}, {11, 1}, {111, 11}, {12, 1}, {2, 0}, {21, 2}, {3, 0}};
+    std::map<int, std::unique_ptr<COrderWnd>> wnds;
+    for (const Node& n : nodes) {
+        auto p = std::make_unique<COrderWnd>();
+        p->pLog = &log;
+        CWnd* pParent = n.nParent == 0 ? static_cast<CWnd*>(&top) : wnds[n.nParent].get();
+        // Each new child goes below its older siblings, so the order is the creation order.
+        ASSERT_TRUE(p->CreateEx(0, nullptr, nullptr, WS_CHILD, CRect(0, 0, 5, 5), pParent, n.nId));
+        wnds[n.nId] = std::move(p);
+    }
+    top.SendMessageToDescendants(WM_TEST_CUSTOM, 0, 0, TRUE, TRUE);
+    EXPECT_EQ(log, (std::vector<int>{1, 11, 111, 12, 2, 21, 3}));
+
+    // Shallow: the children alone.
+    log.clear();
+    top.SendMessageToDescendants(WM_TEST_CUSTOM, 0, 0, FALSE, TRUE);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+
+    // The handler of 11 destroys 2 with its child 21, that of 111 destroys
+    // 12: none of them is visited, the walk goes on with 3.
+    log.clear();
+    wnds[11]->hDestroy = wnds[2]->m_hWnd;
+    wnds[111]->hDestroy = wnds[12]->m_hWnd;
+    top.SendMessageToDescendants(WM_TEST_CUSTOM, 0, 0, TRUE, FALSE);
+    EXPECT_EQ(log, (std::vector<int>{1, 11, 111, 3}));
+    EXPECT_EQ(wnds[2]->m_hWnd, nullptr);
+    EXPECT_EQ(wnds[21]->m_hWnd, nullptr);
+    top.DestroyWindow();
 }
 
 namespace {
