@@ -974,8 +974,11 @@ HWND SendTestMailTo(CVelkProcess& velk, const char* pszServer, HWND& hSheet)
 {
     hSheet = OpenOptions(velk);
     HWND hPage = hSheet != NULL ? SelectPage(hSheet, 2) : NULL;
-    if (hPage == NULL)
+    if (hPage == NULL) {
+        ADD_FAILURE() << (hSheet == NULL ? "no options sheet" : "its mail page did not show")
+                      << "; open: " << velk.OtherWindowsText();
         return NULL;
+    }
     SendToProgram(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM)pszServer);
     SendToProgram(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
     SendToProgram(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
