@@ -795,7 +795,11 @@ inline std::string PrintAndWaitForJob(CVelkProcess& velk, UINT nCommand)
 inline bool SwitchTo(CVelkProcess& velk, UINT nCommand, int nControl)
 {
     velk.Command(nCommand);
-    return afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), nControl) != NULL; });
+    // The switch gives the view the pane's id before it shows it.
+    return afxtest::PumpUntil([&] {
+        HWND hView = ViewWnd(velk);
+        return ::GetDlgItem(hView, nControl) != NULL && ::IsWindowVisible(hView);
+    });
 }
 
 // A yes/no box with the caption strCaption: answered with nAnswer.

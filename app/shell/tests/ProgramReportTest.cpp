@@ -124,9 +124,13 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = vorschau()) != NULL; }, 20000));
     velk.Command(32800);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
+    // The switch gives the new view the pane's id before it shows it: read
+    // once it has shown the one and hidden the other.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1117) != NULL; }, 10000));
-    EXPECT_TRUE(::IsWindowVisible(ViewWnd(velk)));
-    EXPECT_FALSE(::IsWindowVisible(hView));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return ::IsWindowVisible(ViewWnd(velk)) && !::IsWindowVisible(hView); }, 10000))
+        << "new view " << (::IsWindowVisible(ViewWnd(velk)) ? "shown" : "hidden") << ", old view "
+        << (::IsWindowVisible(hView) ? "shown" : "hidden");
 
     // Printing without the print dialog from the one-node view (which passes
     // the command on to the frame) asks for the record's settings and lands as
