@@ -694,6 +694,13 @@ inline bool ConfirmFileDialog(CVelkProcess& velk, const std::string& strPath)
             },
             30000))
         return false;
+    // The dialog shows before it has filled its folder view and boxes, which
+    // under load keeps its thread from its messages for seconds: a name sent
+    // then was not taken (the system counts the thread hung and drops it).
+    DWORD_PTR nAnswer = 0;
+    if (!afxtest::PumpUntil(
+            [&] { return ::SendMessageTimeoutA(hDlg, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &nAnswer) != 0; }, 60000))
+        return false;
     HWND hName = ::GetDlgItem(hDlg, 0x47C);
     if (hName == NULL)
         hName = ::GetDlgItem(hDlg, 0x480);
@@ -713,11 +720,23 @@ inline bool ConfirmFileDialog(CVelkProcess& velk, const std::string& strPath)
     return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
 }
 
-// Fills the file name into the program's save dialog and confirms it.
+// Fills the file name into the program's save dialog, confirms it and waits
+// until the save has ended: the main window's title names the file
+// without the mark of a changed project (the document takes the name and is
+// unchanged once the file is written and its progress window is gone), and no
+// other window of the program shows. Read or deleted before that, the file was
+// still being replaced: a test that opened it just then made the program's
+// save fail ("opened by someone else"). (An unchanged project saved again
+// under its own name gives no such sign: the wait ends at once.)
 inline bool SaveAsByDialog(CVelkProcess& velk, const std::string& strPath)
 {
     velk.Command(57604);
-    return ConfirmFileDialog(velk, strPath);
+    if (!ConfirmFileDialog(velk, strPath))
+        return false;
+    const std::string strName = " - " + strPath.substr(strPath.find_last_of('\\') + 1) + " - ";
+    return afxtest::PumpUntil(
+        [&] { return WindowText(velk.m_hMain).find(strName) != std::string::npos && velk.OtherWindows() == 0; },
+        30000);
 }
 
 // The program on a tester of the emulator process, which plugs and unplugs.

@@ -761,9 +761,13 @@ std::string ZOrderText(HWND hMain, HWND hRx, HWND hTx)
 TEST_F(MonitorTest, ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitorBehind)
 {
     DeleteStoredPlacements();
-    // The pointer off every window of the program: left on the main frame's
-    // tool bar by an earlier test, the receive frame was found under the
-    // main window after its reset (not yet understood).
+    // The pointer off every window of the program. Left on a button of the
+    // main frame's tool bar by an earlier test, the button's tip showed; the
+    // reset frame then covered the pointer, the tool bar's hover ended and hid
+    // the tip, and Wine restacked the main window above the frame just raised,
+    // without a message to either window. (A user cannot get there: the reset
+    // is chosen in the frame's own system menu, and the main frame's hover and
+    // tip end as soon as another window is active.)
     ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     ASSERT_TRUE(StartWithBothMonitors());
     // An activation has effects that come a moment later, through the display

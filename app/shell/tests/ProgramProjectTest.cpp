@@ -27,12 +27,17 @@ bool ZeigtFenster(CVelkProcess& velk, const std::string& strTitel)
     return false;
 }
 
-// Saves the open project (File Save) and waits until the file changed.
+// Saves the open project (File Save) and waits until the file is there again
+// and the save has ended. No save may run before: the file must go, so that
+// only this save's rename brings it back (read while a save replaced it, the
+// save failed).
 std::vector<unsigned char> Speichere(CVelkProcess& velk, const std::string& strPfad)
 {
-    ::DeleteFileA(strPfad.c_str());
+    const DWORD dwFehler = ::DeleteFileA(strPfad.c_str()) ? ERROR_SUCCESS : ::GetLastError();
+    EXPECT_TRUE(dwFehler == ERROR_SUCCESS || dwFehler == ERROR_FILE_NOT_FOUND) << "not deleted: error " << dwFehler;
     velk.Command(57603);
-    afxtest::PumpUntil([&] { return ReadFile(strPfad).size() > 16 && velk.OtherWindows() == 0; }, 20000);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ReadFile(strPfad).size() > 16 && velk.OtherWindows() == 0; }, 20000))
+        << velk.OtherWindowsText();
     return ReadFile(strPfad);
 }
 
@@ -159,8 +164,17 @@ TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
     ::FreeLibrary(hLog);
     ::DeleteFileA(strShown.c_str());
     EXPECT_EQ(ReadFile(strPfad).size(), nVorher);
+
+    // Save As by the dialog returns once the save has ended: the file is
+    // whole and the progress window gone.
+    const std::string strKopie = TempPath("shelltest_gross_kopie.velk");
+    ::DeleteFileA(strKopie.c_str());
+    ASSERT_TRUE(SaveAsByDialog(velk, strKopie));
+    EXPECT_EQ(ReadFile(strKopie).size(), nVorher);
+    EXPECT_EQ(velk.OtherWindows(), 0) << velk.OtherWindowsText();
     EXPECT_TRUE(velk.CloseAndWait());
     ::DeleteFileA(strPfad.c_str());
+    ::DeleteFileA(strKopie.c_str());
 }
 
 // View 3 shown at the start takes a large project of active nodes into its
