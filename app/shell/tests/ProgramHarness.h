@@ -698,23 +698,17 @@ inline bool ConfirmFileDialog(CVelkProcess& velk, const std::string& strPath)
     // under load keeps its thread from its messages for seconds: a name sent
     // then was not taken (the system counts the thread hung and drops it).
     DWORD_PTR nAnswer = 0;
-    if (!afxtest::PumpUntil(
-            [&] { return ::SendMessageTimeoutA(hDlg, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &nAnswer) != 0; }, 60000))
-        return false;
-    HWND hName = ::GetDlgItem(hDlg, 0x47C);
-    if (hName == NULL)
-        hName = ::GetDlgItem(hDlg, 0x480);
-    // The dialog shows before it has filled its list, which on a busy machine
-    // can keep its thread away for seconds: the name waits for it.
-    DWORD_PTR r = 0;
     const ULONGLONG t0 = ::GetTickCount64();
     if (!afxtest::PumpUntil(
-            [&] { return ::SendMessageTimeoutA(hName, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &r) != 0; }, 60000)) {
+            [&] { return ::SendMessageTimeoutA(hDlg, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &nAnswer) != 0; }, 60000)) {
         ADD_FAILURE() << "the file dialog did not answer within 60 s";
         return false;
     }
     if (::GetTickCount64() - t0 > 10000)
         printf("the file dialog answered after %llu ms\n", ::GetTickCount64() - t0);
+    HWND hName = ::GetDlgItem(hDlg, 0x47C);
+    if (hName == NULL)
+        hName = ::GetDlgItem(hDlg, 0x480);
     SendToProgram(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
     ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
     return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
