@@ -187,6 +187,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     // Every menu command shows alike.
     CExtPopupMenuWnd::g_bHideRarelyUsed = false;
+    CExtPopupMenuWnd::g_bShadeRarelyUsed = false;
 
     // The frame's command profile carries the commands and images of the bars:
     // the small tool bar gives the menu commands their images.

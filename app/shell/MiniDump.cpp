@@ -30,7 +30,9 @@ CMiniDump::~CMiniDump()
 CString CMiniDump::GetDumpPath()
 {
     char szTemp[MAX_PATH];
-    if (::GetTempPathA(MAX_PATH, szTemp) == 0)
+    // A temp path too long for the buffer leaves it unwritten: the fallback too.
+    const DWORD dwLen = ::GetTempPathA(MAX_PATH, szTemp);
+    if (dwLen == 0 || dwLen >= MAX_PATH)
         lstrcpyA(szTemp, "c:\\temp\\");
     CString strPath = szTemp;
     strPath += s_szAppName;
