@@ -280,20 +280,26 @@ bool RegistryArchiverLoad(CFile& file, LPCTSTR lpszKeyPath, HKEY hRootKey, bool 
     CExtIntegrityCheckSum sum;
     DWORD nCount = 0;
     BYTE line[g_nLineSize];
+    // Each block key is opened once and each line read with one query (a
+    // start with a stored bar arrangement reads about 50 lines).
+    CExtRegistry block;
     for (DWORD n = 0; nCount < nDataSize; ++n) {
         DWORD nExpected = std::min<DWORD>(g_nLineSize, nDataSize - nCount);
-        HKEY hBlock = NULL;
-        if (::RegOpenKeyEx(hRootKey, BlockKeyPath(lpszKeyPath, n), 0, KEY_READ, &hBlock) != ERROR_SUCCESS) {
-            if (bThrow)
-                Fail();
-            return false;
+        if (n % g_nBlockSize == 0) {
+            HKEY hBlock = NULL;
+            if (::RegOpenKeyEx(hRootKey, BlockKeyPath(lpszKeyPath, n), 0, KEY_READ, &hBlock) != ERROR_SUCCESS) {
+                if (bThrow)
+                    Fail();
+                return false;
+            }
+            block.Attach(hBlock);
         }
-        CExtRegistry block(hBlock);
-        // the stored line must have exactly the expected length: a short line
-        // would leave bytes of the previous one in place
-        DWORD dwLineType = 0, dwLineSize = 0;
-        if (::RegQueryValueEx(hBlock, LineValueName(n), NULL, &dwLineType, NULL, &dwLineSize) != ERROR_SUCCESS
-            || dwLineSize != nExpected || !RegistryReadBinary(hBlock, NULL, LineValueName(n), line, nExpected)) {
+        // the stored line must be binary and have exactly the expected length:
+        // a short line would leave bytes of the previous one in place (a long
+        // one does not fit the buffer)
+        DWORD dwLineType = 0, dwLineSize = sizeof(line);
+        if (::RegQueryValueEx(block.GetKey(), LineValueName(n), NULL, &dwLineType, line, &dwLineSize) != ERROR_SUCCESS
+            || dwLineType != REG_BINARY || dwLineSize != nExpected) {
             if (bThrow)
                 Fail();
             return false;

@@ -85,6 +85,16 @@ public:
         ::RegSetValueEx(h, name, 0, REG_SZ, (const BYTE*)text, (DWORD)(lstrlen(text) + 1));
         ::RegCloseKey(h);
     }
+    // Overwrites a line value of the first block with nSize zero bytes of the type.
+    void SetLine(LPCTSTR name, DWORD dwType, DWORD nSize)
+    {
+        HKEY h = NULL;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  ::RegOpenKeyEx(HKEY_CURRENT_USER, m_strPath + _T("\\block_0x00000000"), 0, KEY_SET_VALUE, &h));
+        const BYTE zeros[32] = {};
+        ::RegSetValueEx(h, name, 0, dwType, zeros, nSize);
+        ::RegCloseKey(h);
+    }
 };
 
 } // namespace
@@ -162,6 +172,11 @@ TEST_F(RegistryArchiver, BlocksOf128LinesAndNoStaleKeys)
     EXPECT_FALSE(KeyExists(_T("block_0x00000001")));
     ASSERT_TRUE(Load(back));
     EXPECT_EQ(shorter, back);
+
+    // The line after the first block's last comes from the second block.
+    ASSERT_TRUE(Store(v));
+    ASSERT_TRUE(RegistryDeleteEntry(HKEY_CURRENT_USER, m_strPath + _T("\\block_0x00000001"), NULL));
+    EXPECT_FALSE(Load(back));
 }
 
 TEST_F(RegistryArchiver, EmptyStream)
@@ -197,22 +212,9 @@ TEST_F(RegistryArchiver, DamagedDataFails)
          }},
         {"longer digest",
          [](RegistryArchiver& t) { t.SetText(_T("data_integrity"), t.Text(_T("data_integrity")) + _T(" 00")); }},
-        {"short line",
-         [](RegistryArchiver& t) {
-             HKEY h = NULL;
-             ::RegOpenKeyEx(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), 0, KEY_SET_VALUE, &h);
-             BYTE b[4] = {0, 0, 0, 0};
-             ::RegSetValueEx(h, _T("data_0x00000001"), 0, REG_BINARY, b, 4);
-             ::RegCloseKey(h);
-         }},
-        {"long line",
-         [](RegistryArchiver& t) {
-             HKEY h = NULL;
-             ::RegOpenKeyEx(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), 0, KEY_SET_VALUE, &h);
-             BYTE b[17] = {};
-             ::RegSetValueEx(h, _T("data_0x00000002"), 0, REG_BINARY, b, 17);
-             ::RegCloseKey(h);
-         }},
+        {"short line", [](RegistryArchiver& t) { t.SetLine(_T("data_0x00000001"), REG_BINARY, 4); }},
+        {"long line", [](RegistryArchiver& t) { t.SetLine(_T("data_0x00000002"), REG_BINARY, 17); }},
+        {"line of another type", [](RegistryArchiver& t) { t.SetLine(_T("data_0x00000001"), REG_SZ, 16); }},
         {"missing line",
          [](RegistryArchiver& t) {
              RegistryDeleteEntry(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), _T("data_0x00000002"));
