@@ -972,11 +972,15 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
 // without login and with an empty password; the page, NULL when it did not show.
 HWND SendTestMailTo(CVelkProcess& velk, const char* pszServer, HWND& hSheet)
 {
+    // The options are disabled while a measurement runs, like New, and a
+    // posted command its update handler disables is dropped.
+    afxtest::PumpUntil([&] { return velk.ButtonEnabled(32966); }, 20000);
     hSheet = OpenOptions(velk);
     HWND hPage = hSheet != NULL ? SelectPage(hSheet, 2) : NULL;
     if (hPage == NULL) {
         ADD_FAILURE() << (hSheet == NULL ? "no options sheet" : "its mail page did not show")
-                      << "; open: " << velk.OtherWindowsText();
+                      << "; open: " << velk.OtherWindowsText() << "; New "
+                      << (velk.ButtonEnabled(32966) ? "enabled" : "disabled");
         return NULL;
     }
     SendToProgram(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM)pszServer);
