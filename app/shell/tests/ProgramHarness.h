@@ -1098,7 +1098,16 @@ inline bool DragFrameOnce(HWND hFrame, int dx, int dy, bool bShift, bool* pbShif
             },
             10000);
     };
+    const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
+    auto inMoveLoop = [&] {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        return ::GetGUIThreadInfo(dwThread, &gti) && (gti.flags & GUI_INMOVESIZE) != 0;
+    };
     MouseButton(MOUSEEVENTF_LEFTDOWN);
+    // The press on the caption starts the frame's move loop, on a busy
+    // machine late: the steps wait for it.
+    afxtest::PumpUntil(inMoveLoop, 10000);
     afxtest::PumpFor(200);
     // The steps go through the input queue, where the release comes behind
     // them: a warp reaches the program through the display, and the release
@@ -1116,12 +1125,6 @@ inline bool DragFrameOnce(HWND hFrame, int dx, int dy, bool bShift, bool* pbShif
     standStill();
     // Shift is let go only once the frame's move loop has taken the release: the
     // loop reads Shift as it takes each move, however late a busy machine runs it.
-    const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
-    auto inMoveLoop = [&] {
-        GUITHREADINFO gti = {};
-        gti.cbSize = sizeof(gti);
-        return ::GetGUIThreadInfo(dwThread, &gti) && (gti.flags & GUI_INMOVESIZE) != 0;
-    };
     const bool bLoopSeen = inMoveLoop();
     MouseButton(MOUSEEVENTF_LEFTUP);
     const bool bLoopEnded = afxtest::PumpUntil([&] { return !inMoveLoop(); }, 20000);
