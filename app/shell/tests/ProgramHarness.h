@@ -417,10 +417,7 @@ public:
             printf("VELK crashed; no diagnostic file: %s\n", strText.c_str());
             return;
         }
-        const std::string strOrdner = BuildDir() + "\\test-dumps";
-        ::CreateDirectoryA(strOrdner.c_str(), NULL);
-        const std::string strKopie = strOrdner + "\\VELK-" + std::to_string(m_pi.dwProcessId) + "-"
-                                     + std::to_string(::GetTickCount64()) + ".dmp";
+        const std::string strKopie = TestDumpPath("");
         if (::CopyFileA(strText.substr(nAnfang + 1, nEnde - nAnfang - 1).c_str(), strKopie.c_str(), FALSE))
             printf("VELK crashed; diagnostic file %s\n", strKopie.c_str());
         else
@@ -571,6 +568,14 @@ public:
             ReportNotEnded();
         return bEnded;
     }
+    // A new file name for a dump of this program in the build's dump folder.
+    std::string TestDumpPath(const char* pszSuffix)
+    {
+        const std::string strOrdner = BuildDir() + "\\test-dumps";
+        ::CreateDirectoryA(strOrdner.c_str(), NULL);
+        return strOrdner + "\\VELK-" + std::to_string(m_pi.dwProcessId) + "-" + std::to_string(::GetTickCount64())
+               + pszSuffix + ".dmp";
+    }
     // Says what a program that did not end after its close still shows, and
     // keeps a dump of all its threads (tools/test-run prints their stacks).
     void ReportNotEnded()
@@ -581,10 +586,7 @@ public:
                : ::IsWindowEnabled(m_hMain)   ? "enabled"
                                               : "disabled",
                OtherWindowsText().c_str());
-        const std::string strOrdner = BuildDir() + "\\test-dumps";
-        ::CreateDirectoryA(strOrdner.c_str(), NULL);
-        const std::string strDatei = strOrdner + "\\VELK-" + std::to_string(m_pi.dwProcessId) + "-"
-                                     + std::to_string(::GetTickCount64()) + "-running.dmp";
+        const std::string strDatei = TestDumpPath("-running");
         HANDLE hFile = ::CreateFileA(strDatei.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
         bool bDump = false;
         DWORD dwError = ::GetLastError();
