@@ -166,6 +166,33 @@ TEST(CommonControls, TabSpinProgressSlider)
     EXPECT_EQ(slider.GetPageSize(), 3);
 }
 
+// A tool tip control stands in the top-most band from its creation, above its (not top-most)
+// owner, with the extended style asked for kept.
+TEST(CommonControls, ToolTipIsTopMostFromItsCreation)
+{
+    struct Case
+    {
+        DWORD dwStyleEx;
+        bool bCreateEx;
+    };
+    for (const Case& c : {Case{0, false}, Case{0, true}, Case{WS_EX_TOOLWINDOW, true}}) {
+        SCOPED_TRACE(testing::Message() << "ex style " << c.dwStyleEx << (c.bCreateEx ? " CreateEx" : " Create"));
+        ParentWnd parent;
+        ASSERT_EQ(::GetWindowLong(parent.wnd.m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        CToolTipCtrl tips;
+        ASSERT_TRUE(c.bCreateEx ? tips.CreateEx(&parent.wnd, TTS_ALWAYSTIP, c.dwStyleEx)
+                                : tips.Create(&parent.wnd, TTS_ALWAYSTIP));
+        DWORD dwEx = (DWORD)::GetWindowLong(tips.m_hWnd, GWL_EXSTYLE);
+        EXPECT_NE(dwEx & WS_EX_TOPMOST, 0u);
+        EXPECT_EQ(dwEx & c.dwStyleEx, c.dwStyleEx);
+        EXPECT_EQ(::GetWindow(tips.m_hWnd, GW_OWNER), parent.wnd.m_hWnd);
+        bool bAboveOwner = false;
+        for (HWND h = ::GetWindow(tips.m_hWnd, GW_HWNDNEXT); h != NULL && !bAboveOwner; h = ::GetWindow(h, GW_HWNDNEXT))
+            bAboveOwner = h == parent.wnd.m_hWnd;
+        EXPECT_TRUE(bAboveOwner);
+    }
+}
+
 TEST(CommonControls, ToolTipsImageListsAnimation)
 {
     ParentWnd parent;
