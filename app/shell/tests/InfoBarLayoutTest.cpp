@@ -8,6 +8,10 @@
 #include "base/NumberText.h"
 #include "base/StringEx.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The widest line of the texts in the dialog's font.
@@ -89,6 +93,95 @@ TEST(InfoBar, LabelAndBusStateTextsFitInOneLineWithinTheTemplatesWidth)
     }
     // The value below the label is as wide as the label.
     EXPECT_EQ(ChildRect(dlg, IDC_VELK_INFO_SPANNUNG).Width(), ChildRect(dlg, IDC_VELK_INFO_SPANNUNG_TEXT).Width());
+    dlg.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+// The fitted fields' places follow from the template's: each text field
+// widens to its widest line (with a pixel of room on each side), the fields
+// right of it move along, and the bus-load bar gives the room back (at most
+// half its width), the fields right of it moving back.
+TEST(InfoBar, FittedFieldsMoveTheFieldsRightOfThem)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "info bar", WS_POPUP, 0, 0, 1000, 60, NULL, NULL));
+    CVELKDialogBarDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_VELK_INFOBAR, &parent));
+    CRect rcUnits(0, 0, 4, 8);
+    dlg.MapDialogRect(&rcUnits);
+    // Template 147 in dialog units: id, x, y, width, height.
+    const int aTemplate[][5] = {
+        {IDC_VELK_INFO_CANTYP, 2, 0, 57, 19},
+        {IDC_VELK_INFO_SEPARATOR1, 62, 2, 1, 19},
+        {IDC_VELK_INFO_BUSLAST_SCHALTER, 66, 0, 22, 20},
+        {IDC_VELK_INFO_BUSLAST, 93, 3, 64, 16},
+        {IDC_VELK_INFO_SEPARATOR1 + 1, 162, 2, 1, 19},
+        {IDC_VELK_INFO_EF_SCHALTER, 168, 0, 22, 20},
+        {IDC_VELK_INFO_EF_TEXT, 194, 1, 72, 18},
+        {IDC_VELK_INFO_ERRORFRAMES, 267, 1, 38, 18},
+        {IDC_VELK_INFO_SEPARATOR1 + 2, 310, 2, 1, 19},
+        {IDC_VELK_INFO_SPANNUNG_TEXT, 316, 2, 89, 8},
+        {IDC_VELK_INFO_SPANNUNG, 316, 10, 89, 8},
+        {IDC_VELK_INFO_SEPARATOR1 + 3, 410, 2, 1, 19},
+        {IDC_VELK_INFO_ZUSTAND, 416, 1, 76, 18},
+        {IDC_VELK_INFO_LED, 498, 0, 21, 19},
+    };
+    std::vector<std::pair<UINT, CRect>> expected;
+    for (const auto& t : aTemplate) {
+        const int x = MulDiv(t[1], rcUnits.right, 4), y = MulDiv(t[2], rcUnits.bottom, 8);
+        expected.push_back(
+            {(UINT)t[0], CRect(x, y, x + MulDiv(t[3], rcUnits.right, 4), y + MulDiv(t[4], rcUnits.bottom, 8))});
+    }
+    auto place = [&](UINT nID) {
+        for (const auto& e : expected)
+            if (e.first == nID)
+                return e.second;
+        return CRect(0, 0, 0, 0);
+    };
+    auto widen = [&](UINT nID, UINT nBelowID, int cx) {
+        const CRect rcField = place(nID);
+        for (auto& [nChild, rc] : expected) {
+            if (nChild == nID || nChild == nBelowID)
+                rc.right += cx;
+            else if (rc.left >= rcField.right)
+                rc.OffsetRect(cx, 0);
+        }
+    };
+    CString strUndefiniert;
+    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)LocalizeDecimalPoint("-32.77 V"));
+    const struct
+    {
+        UINT nID, nBelowID;
+        std::vector<CString> texts;
+    } fields[] = {
+        {IDC_VELK_INFO_SPANNUNG_TEXT, IDC_VELK_INFO_SPANNUNG, {CStringEx(IDS_VELK_INFOBAR_SPANNUNG)}},
+        {IDC_VELK_INFO_EF_TEXT, 0, {CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES)}},
+        {IDC_VELK_INFO_ZUSTAND,
+         0,
+         {CStringEx(IDS_VELK_BUS_PEGELWECHSEL), CStringEx(IDS_VELK_BUS_REZESSIV), CStringEx(IDS_VELK_BUS_DOMINANT),
+          strUndefiniert}},
+    };
+    int cxMore = 0;
+    for (const auto& f : fields) {
+        const int cx = WidestLine(dlg, f.texts) + 2 - place(f.nID).Width();
+        if (cx > 0) {
+            widen(f.nID, f.nBelowID, cx);
+            cxMore += cx;
+        }
+    }
+    widen(IDC_VELK_INFO_BUSLAST, 0, -min(cxMore, place(IDC_VELK_INFO_BUSLAST).Width() / 2));
+    // (An etched separator's width is the system's: its place is compared.)
+    auto text = [](const CRect& rc) {
+        return std::to_string(rc.left) + "," + std::to_string(rc.top) + " " + std::to_string(rc.right) + ","
+               + std::to_string(rc.bottom);
+    };
+    for (const auto& [nID, rc] : expected) {
+        const CRect rcChild = ChildRect(dlg, nID);
+        const bool bSeparator = nID >= IDC_VELK_INFO_SEPARATOR1 && nID < IDC_VELK_INFO_SEPARATOR1 + 4;
+        EXPECT_EQ(bSeparator ? text(CRect(rcChild.TopLeft(), rcChild.TopLeft())) : text(rcChild),
+                  bSeparator ? text(CRect(rc.TopLeft(), rc.TopLeft())) : text(rc))
+            << nID << " (widened by " << cxMore << ")";
+    }
     dlg.DestroyWindow();
     parent.DestroyWindow();
 }
