@@ -46,6 +46,24 @@ void DeleteTestKeys()
     ::RegDeleteKey(HKEY_CURRENT_USER, "Software\\VelkTestFirma");
 }
 
+// The recent-file list of nSize names as a new application reads it (from
+// the test's registry key, or from the INI file given).
+std::vector<std::string> ReadRecentFiles(int nSize, const std::string& ini = "")
+{
+    CProfileApp app;
+    if (ini.empty()) {
+        app.SetRegistryKey("VelkTestFirma");
+    } else {
+        free((void*)app.m_pszProfileName);
+        app.m_pszProfileName = _strdup(ini.c_str());
+    }
+    app.LoadStdProfileSettings(nSize);
+    std::vector<std::string> names;
+    for (int i = 0; i < nSize; ++i)
+        names.push_back((LPCSTR)(*app.m_pRecentFileList)[i]);
+    return names;
+}
+
 } // namespace
 
 TEST(AppProfile, RegistryValuesHaveTheirTypesAndRoundTrip)
@@ -165,15 +183,7 @@ TEST(AppRecentFiles, AddMovesToFrontAndTheListIsStored)
     ::RegDeleteValue(h, "File1");
     ::RegSetValueEx(h, "File3", 0, REG_SZ, (const BYTE*)"D:\\x.vtm", 9);
     ::RegCloseKey(h);
-    {
-        CProfileApp app;
-        app.SetRegistryKey("VelkTestFirma");
-        app.LoadStdProfileSettings(3);
-        CRecentFileList& list = *app.m_pRecentFileList;
-        EXPECT_EQ(list[0], CString("C:\\a\\drei.vtm"));
-        EXPECT_EQ(list[1], CString("D:\\x.vtm"));
-        EXPECT_TRUE(list[2].IsEmpty());
-    }
+    EXPECT_EQ(ReadRecentFiles(3), (std::vector<std::string>{"C:\\a\\drei.vtm", "D:\\x.vtm", ""}));
     DeleteTestKeys();
 }
 
@@ -193,15 +203,10 @@ TEST(AppRecentFiles, EntriesAreReadAsProfileStrings)
     ::RegSetValueEx(h, "File3", 0, REG_EXPAND_SZ, (const BYTE*)"%TEMP%\\b.vtm", 13);
     ::RegSetValueEx(h, "File4", 0, REG_BINARY, (const BYTE*)"C:\\c.vtm", 9);
     ::RegCloseKey(h);
+    EXPECT_EQ(ReadRecentFiles(4), (std::vector<std::string>{"C:\\a.vtm", "%TEMP%\\b.vtm", "", ""}));
     {
         CProfileApp app;
         app.SetRegistryKey("VelkTestFirma");
-        app.LoadStdProfileSettings(4);
-        CRecentFileList& list = *app.m_pRecentFileList;
-        EXPECT_EQ(list[0], CString("C:\\a.vtm"));
-        EXPECT_EQ(list[1], CString("%TEMP%\\b.vtm"));
-        EXPECT_TRUE(list[2].IsEmpty());
-        EXPECT_TRUE(list[3].IsEmpty());
         for (const char* pszEntry : {"File1", "File4"})
             EXPECT_EQ(app.GetProfileString("Recent File List", pszEntry, "-"), CString("-")) << pszEntry;
     }
@@ -213,15 +218,7 @@ TEST(AppRecentFiles, EntriesAreReadAsProfileStrings)
     ::DeleteFile(ini.c_str());
     ::WritePrivateProfileString("Recent File List", "File2", "D:\\x.vtm", ini.c_str());
     ::WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str()); // flush
-    {
-        CProfileApp app;
-        free((void*)app.m_pszProfileName);
-        app.m_pszProfileName = _strdup(ini.c_str());
-        app.LoadStdProfileSettings(2);
-        CRecentFileList& list = *app.m_pRecentFileList;
-        EXPECT_EQ(list[0], CString("D:\\x.vtm"));
-        EXPECT_TRUE(list[1].IsEmpty());
-    }
+    EXPECT_EQ(ReadRecentFiles(2, ini), (std::vector<std::string>{"D:\\x.vtm", ""}));
     ::DeleteFile(ini.c_str());
 }
 
