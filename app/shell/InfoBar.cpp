@@ -16,6 +16,7 @@
 
 #include <afxgdiscope.h>
 #include <cstring>
+#include <vector>
 
 BEGIN_MESSAGE_MAP(CVELKDialogBarDlg, CExtResizableDialog)
 ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
@@ -170,49 +171,73 @@ BOOL CVELKDialogBarDlg::OnInitDialog()
     return TRUE;
 }
 
-CRect CVELKDialogBarDlg::FieldRect(UINT nID)
+// The dialog's children with their rectangles (client coordinates): the
+// fitting changes them here and places each moved child once, and the dialog
+// once. Moving them at each field's change asked the system for every child's
+// place and the dialog's layout again each time.
+struct CVELKDialogBarDlg::CFieldPlaces
 {
-    CRect rc(0, 0, 0, 0);
-    if (CWnd* pField = GetDlgItem(nID)) {
-        pField->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-    }
-    return rc;
-}
-
-void CVELKDialogBarDlg::ResizeField(UINT nID, UINT nBelowID, int cxDelta)
-{
-    const CRect rcField = FieldRect(nID);
-    if (cxDelta == 0 || rcField.IsRectNull())
-        return;
-    // The field (and the one below it) changes its width; every field right of
-    // it moves along, and so does the dialog's right edge.
-    for (CWnd* pChild = GetWindow(GW_CHILD); pChild != NULL; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+    struct Child
+    {
+        CWnd* pWnd;
+        UINT nID;
+        CRect rcStart;
         CRect rc;
-        pChild->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        const UINT nChildID = (UINT)pChild->GetDlgCtrlID();
-        if (nChildID == nID || (nBelowID != 0 && nChildID == nBelowID))
-            rc.right += cxDelta;
-        else if (rc.left >= rcField.right)
-            rc.OffsetRect(cxDelta, 0);
-        else
-            continue;
-        pChild->MoveWindow(&rc, FALSE);
-    }
-    CRect rcDlg;
-    GetWindowRect(&rcDlg);
-    SetWindowPos(NULL, 0, 0, rcDlg.Width() + cxDelta, rcDlg.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
+    };
+    std::vector<Child> children;
+    int cxDialog = 0;
 
-int CVELKDialogBarDlg::FitTextField(UINT nID, UINT nBelowID, const CStringArray& astrTexts)
+    explicit CFieldPlaces(CWnd& dlg)
+    {
+        for (CWnd* pChild = dlg.GetWindow(GW_CHILD); pChild != NULL; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+            CRect rc;
+            pChild->GetWindowRect(&rc);
+            dlg.ScreenToClient(&rc);
+            children.push_back({pChild, (UINT)pChild->GetDlgCtrlID(), rc, rc});
+        }
+    }
+    CRect Rect(UINT nID) const
+    {
+        for (const Child& c : children)
+            if (c.nID == nID)
+                return c.rc;
+        return CRect(0, 0, 0, 0);
+    }
+    // The field (and the one below it) changes its width; every field right
+    // of it moves along, and so does the dialog's right edge.
+    void Resize(UINT nID, UINT nBelowID, int cxDelta)
+    {
+        const CRect rcField = Rect(nID);
+        if (cxDelta == 0 || rcField.IsRectNull())
+            return;
+        for (Child& c : children) {
+            if (c.nID == nID || (nBelowID != 0 && c.nID == nBelowID))
+                c.rc.right += cxDelta;
+            else if (c.rc.left >= rcField.right)
+                c.rc.OffsetRect(cxDelta, 0);
+        }
+        cxDialog += cxDelta;
+    }
+    void Apply(CWnd& dlg) const
+    {
+        for (const Child& c : children)
+            if (c.rc != c.rcStart)
+                c.pWnd->MoveWindow(&c.rc, FALSE);
+        if (cxDialog != 0) {
+            CRect rcDlg;
+            dlg.GetWindowRect(&rcDlg);
+            dlg.SetWindowPos(NULL, 0, 0, rcDlg.Width() + cxDialog, rcDlg.Height(),
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+};
+
+int CVELKDialogBarDlg::FitTextField(CFieldPlaces& places, CDC& dc, UINT nID, UINT nBelowID,
+                                    const CStringArray& astrTexts)
 {
-    CWnd* pField = GetDlgItem(nID);
-    if (pField == NULL)
+    const CRect rcField = places.Rect(nID);
+    if (rcField.IsRectNull())
         return 0;
-    CClientDC dc(pField);
-    CFont* pFont = GetFont();
-    CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     int cxNeeded = 0;
     for (INT_PTR i = 0; i < astrTexts.GetSize(); ++i) {
         CString strRest = astrTexts[i];
@@ -225,10 +250,10 @@ int CVELKDialogBarDlg::FitTextField(UINT nID, UINT nBelowID, const CStringArray&
         }
     }
     // A pixel of room on each side, as the static control's own line breaking needs.
-    const int cxMore = cxNeeded + 2 - FieldRect(nID).Width();
+    const int cxMore = cxNeeded + 2 - rcField.Width();
     if (cxMore <= 0)
         return 0;
-    ResizeField(nID, nBelowID, cxMore);
+    places.Resize(nID, nBelowID, cxMore);
     return cxMore;
 }
 
@@ -238,12 +263,16 @@ void CVELKDialogBarDlg::FitTextFields()
     // laid out for; a wider dialog font (Wine's) would wrap the supply-voltage
     // and error-frame labels and the bus-state texts, so their fields widen to
     // the widest line.
+    CFieldPlaces places(*this);
+    CClientDC dc(this);
+    CFont* pFont = GetFont();
+    CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     CStringArray astrLabel;
     astrLabel.Add(CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
-    int cxMore = FitTextField(IDC_VELK_INFO_SPANNUNG_TEXT, IDC_VELK_INFO_SPANNUNG, astrLabel);
+    int cxMore = FitTextField(places, dc, IDC_VELK_INFO_SPANNUNG_TEXT, IDC_VELK_INFO_SPANNUNG, astrLabel);
     CStringArray astrErrorFrames;
     astrErrorFrames.Add(CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
-    cxMore += FitTextField(IDC_VELK_INFO_EF_TEXT, 0, astrErrorFrames);
+    cxMore += FitTextField(places, dc, IDC_VELK_INFO_EF_TEXT, 0, astrErrorFrames);
     CStringArray astrState;
     for (UINT nID : {IDS_VELK_BUS_PEGELWECHSEL, IDS_VELK_BUS_REZESSIV, IDS_VELK_BUS_DOMINANT})
         astrState.Add(CStringEx(nID));
@@ -252,11 +281,12 @@ void CVELKDialogBarDlg::FitTextFields()
     strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT),
                           (LPCSTR)LocalizeDecimalPoint(CStringEx(TRUE, "%.2f V", -32.768)));
     astrState.Add(strUndefiniert);
-    cxMore += FitTextField(IDC_VELK_INFO_ZUSTAND, 0, astrState);
+    cxMore += FitTextField(places, dc, IDC_VELK_INFO_ZUSTAND, 0, astrState);
     // The frame does not grow with the bar: the room comes from the bus-load
     // bar, which keeps at least half its width.
-    const int cxBar = FieldRect(IDC_VELK_INFO_BUSLAST).Width();
-    ResizeField(IDC_VELK_INFO_BUSLAST, 0, -min(cxMore, cxBar / 2));
+    const int cxBar = places.Rect(IDC_VELK_INFO_BUSLAST).Width();
+    places.Resize(IDC_VELK_INFO_BUSLAST, 0, -min(cxMore, cxBar / 2));
+    places.Apply(*this);
 }
 
 void CVELKDialogBarDlg::UpdateFromDocument()

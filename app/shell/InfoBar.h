@@ -79,9 +79,8 @@ protected:
     BOOL HitControl(UINT nID, CPoint point);
     // Fits the text fields to their texts in one line (FitTextFields); a
     // field's width change moves the fields right of it and the dialog's edge.
-    CRect FieldRect(UINT nID);
-    void ResizeField(UINT nID, UINT nBelowID, int cxDelta);
-    int FitTextField(UINT nID, UINT nBelowID, const CStringArray& astrTexts);
+    struct CFieldPlaces;
+    int FitTextField(CFieldPlaces& places, CDC& dc, UINT nID, UINT nBelowID, const CStringArray& astrTexts);
     void FitTextFields();
     // One tool per field on the tool tip (the bus-load bar's belongs to the
     // bar itself); UpdateTool gives a field's tool a new text.

@@ -84,8 +84,12 @@ BOOL COutputWinDlg::OnInitDialog()
     if (::GetSystemMetrics(SM_CMONITORS) <= 1) {
         CRect rcWork;
         ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
-        MoveWindow(0, rcWork.bottom - rc.Height(), rcWork.right, rc.Height());
-        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Hidden still: nothing to repaint (it is drawn whole when shown).
+        MoveWindow(0, rcWork.bottom - rc.Height(), rcWork.right, rc.Height(), FALSE);
+        // Not topmost: there is nothing to change in the z-order, and the
+        // call would still run the whole position change.
+        if ((GetExStyle() & WS_EX_TOPMOST) != 0)
+            ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
         CRect rcVersetzt = rc;
         rcVersetzt.OffsetRect(::GetSystemMetrics(SM_CXFULLSCREEN), 0);
@@ -103,7 +107,10 @@ BOOL COutputWinDlg::OnInitDialog()
         m_pQueueRight->SetNotify(m_hWnd, s_nQueueMessage);
     // Whatever was queued before the window existed.
     OnQueue(0, 0);
-    return TRUE;
+    // No control takes the focus now: that would activate the hidden window
+    // and start its thread's input method while the start waits for it. The
+    // dialog gives the focus to its first control when it is first shown.
+    return FALSE;
 }
 
 void COutputWinDlg::Layout()

@@ -8,6 +8,10 @@
 #include "base/NumberText.h"
 #include "base/StringEx.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The widest line of the texts in the dialog's font.
@@ -54,14 +58,58 @@ CString ToolText(CToolTipCtrl& tip, CWnd* pWnd, UINT nID)
     return CString(szAnsi);
 }
 
+// The text fields the dialog fits to their texts, each with the field below
+// it that takes the same width.
+struct FittedField
+{
+    UINT nID, nBelowID;
+    std::vector<CString> texts;
+};
+
+std::vector<FittedField> FittedFields()
+{
+    CString strUndefiniert;
+    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)LocalizeDecimalPoint("-32.77 V"));
+    return {
+        {IDC_VELK_INFO_SPANNUNG_TEXT, IDC_VELK_INFO_SPANNUNG, {CStringEx(IDS_VELK_INFOBAR_SPANNUNG)}},
+        {IDC_VELK_INFO_EF_TEXT, 0, {CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES)}},
+        {IDC_VELK_INFO_ZUSTAND,
+         0,
+         {CStringEx(IDS_VELK_BUS_PEGELWECHSEL), CStringEx(IDS_VELK_BUS_REZESSIV), CStringEx(IDS_VELK_BUS_DOMINANT),
+          strUndefiniert}},
+    };
+}
+
+// The info bar's dialog in a hidden parent window; both go with the object.
+struct InfoBarInParent
+{
+    CWnd parent;
+    CVELKDialogBarDlg dlg;
+    // With pTip the dialog registers its tools there.
+    bool Create(CToolTipCtrl* pTip = nullptr)
+    {
+        if (!parent.CreateEx(0, AfxRegisterWndClass(0), "info bar", WS_POPUP, 0, 0, 1000, 60, NULL, NULL))
+            return false;
+        if (pTip != nullptr)
+            dlg.m_pToolTip = pTip;
+        return dlg.Create(IDD_VELK_INFOBAR, &parent) != FALSE;
+    }
+    ~InfoBarInParent()
+    {
+        if (dlg.GetSafeHwnd() != NULL)
+            dlg.DestroyWindow();
+        if (parent.GetSafeHwnd() != NULL)
+            parent.DestroyWindow();
+    }
+};
+
 } // namespace
 
 TEST(InfoBar, LabelAndBusStateTextsFitInOneLineWithinTheTemplatesWidth)
 {
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "info bar", WS_POPUP, 0, 0, 1000, 60, NULL, NULL));
-    CVELKDialogBarDlg dlg;
-    ASSERT_TRUE(dlg.Create(IDD_VELK_INFOBAR, &parent));
+    InfoBarInParent bar;
+    ASSERT_TRUE(bar.Create());
+    CVELKDialogBarDlg& dlg = bar.dlg;
     CRect rcTemplate(0, 0, 522, 19);
     dlg.MapDialogRect(&rcTemplate);
     CRect rcDlg;
@@ -69,41 +117,95 @@ TEST(InfoBar, LabelAndBusStateTextsFitInOneLineWithinTheTemplatesWidth)
     EXPECT_EQ(rcDlg.Width(), rcTemplate.Width());
     EXPECT_LE(ChildRect(dlg, IDC_VELK_INFO_LED).right, rcTemplate.Width());
 
-    CString strUndefiniert;
-    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)LocalizeDecimalPoint("-32.77 V"));
-    struct Case
-    {
-        UINT nID;
-        std::vector<CString> texts;
-    };
-    const Case cases[] = {
-        {IDC_VELK_INFO_SPANNUNG_TEXT, {CStringEx(IDS_VELK_INFOBAR_SPANNUNG)}},
-        {IDC_VELK_INFO_EF_TEXT, {CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES)}},
-        {IDC_VELK_INFO_ZUSTAND,
-         {CStringEx(IDS_VELK_BUS_PEGELWECHSEL), CStringEx(IDS_VELK_BUS_REZESSIV), CStringEx(IDS_VELK_BUS_DOMINANT),
-          strUndefiniert}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.nID);
-        EXPECT_LE(WidestLine(dlg, c.texts), ChildRect(dlg, c.nID).Width());
+    for (const FittedField& f : FittedFields()) {
+        SCOPED_TRACE(f.nID);
+        EXPECT_LE(WidestLine(dlg, f.texts), ChildRect(dlg, f.nID).Width());
     }
     // The value below the label is as wide as the label.
     EXPECT_EQ(ChildRect(dlg, IDC_VELK_INFO_SPANNUNG).Width(), ChildRect(dlg, IDC_VELK_INFO_SPANNUNG_TEXT).Width());
-    dlg.DestroyWindow();
-    parent.DestroyWindow();
+}
+
+// The fitted fields' places follow from the template's: each text field
+// widens to its widest line (with a pixel of room on each side), the fields
+// right of it move along, and the bus-load bar gives the room back (at most
+// half its width), the fields right of it moving back.
+TEST(InfoBar, FittedFieldsMoveTheFieldsRightOfThem)
+{
+    InfoBarInParent bar;
+    ASSERT_TRUE(bar.Create());
+    CVELKDialogBarDlg& dlg = bar.dlg;
+    CRect rcUnits(0, 0, 4, 8);
+    dlg.MapDialogRect(&rcUnits);
+    // Template 147 in dialog units: id, x, y, width, height.
+    const int aTemplate[][5] = {
+        {IDC_VELK_INFO_CANTYP, 2, 0, 57, 19},
+        {IDC_VELK_INFO_SEPARATOR1, 62, 2, 1, 19},
+        {IDC_VELK_INFO_BUSLAST_SCHALTER, 66, 0, 22, 20},
+        {IDC_VELK_INFO_BUSLAST, 93, 3, 64, 16},
+        {IDC_VELK_INFO_SEPARATOR1 + 1, 162, 2, 1, 19},
+        {IDC_VELK_INFO_EF_SCHALTER, 168, 0, 22, 20},
+        {IDC_VELK_INFO_EF_TEXT, 194, 1, 72, 18},
+        {IDC_VELK_INFO_ERRORFRAMES, 267, 1, 38, 18},
+        {IDC_VELK_INFO_SEPARATOR1 + 2, 310, 2, 1, 19},
+        {IDC_VELK_INFO_SPANNUNG_TEXT, 316, 2, 89, 8},
+        {IDC_VELK_INFO_SPANNUNG, 316, 10, 89, 8},
+        {IDC_VELK_INFO_SEPARATOR1 + 3, 410, 2, 1, 19},
+        {IDC_VELK_INFO_ZUSTAND, 416, 1, 76, 18},
+        {IDC_VELK_INFO_LED, 498, 0, 21, 19},
+    };
+    std::vector<std::pair<UINT, CRect>> expected;
+    for (const auto& t : aTemplate) {
+        const int x = MulDiv(t[1], rcUnits.right, 4), y = MulDiv(t[2], rcUnits.bottom, 8);
+        expected.push_back(
+            {(UINT)t[0], CRect(x, y, x + MulDiv(t[3], rcUnits.right, 4), y + MulDiv(t[4], rcUnits.bottom, 8))});
+    }
+    auto place = [&](UINT nID) {
+        for (const auto& e : expected)
+            if (e.first == nID)
+                return e.second;
+        return CRect(0, 0, 0, 0);
+    };
+    auto widen = [&](UINT nID, UINT nBelowID, int cx) {
+        const CRect rcField = place(nID);
+        for (auto& [nChild, rc] : expected) {
+            if (nChild == nID || nChild == nBelowID)
+                rc.right += cx;
+            else if (rc.left >= rcField.right)
+                rc.OffsetRect(cx, 0);
+        }
+    };
+    int cxMore = 0;
+    for (const FittedField& f : FittedFields()) {
+        const int cx = WidestLine(dlg, f.texts) + 2 - place(f.nID).Width();
+        if (cx > 0) {
+            widen(f.nID, f.nBelowID, cx);
+            cxMore += cx;
+        }
+    }
+    widen(IDC_VELK_INFO_BUSLAST, 0, -min(cxMore, place(IDC_VELK_INFO_BUSLAST).Width() / 2));
+    // (An etched separator's width is the system's: its place is compared.)
+    auto text = [](const CRect& rc) {
+        return std::to_string(rc.left) + "," + std::to_string(rc.top) + " " + std::to_string(rc.right) + ","
+               + std::to_string(rc.bottom);
+    };
+    for (const auto& [nID, rc] : expected) {
+        const CRect rcChild = ChildRect(dlg, nID);
+        const bool bSeparator = nID >= IDC_VELK_INFO_SEPARATOR1 && nID < IDC_VELK_INFO_SEPARATOR1 + 4;
+        EXPECT_EQ(bSeparator ? text(CRect(rcChild.TopLeft(), rcChild.TopLeft())) : text(rcChild),
+                  bSeparator ? text(CRect(rc.TopLeft(), rc.TopLeft())) : text(rc))
+            << nID << " (widened by " << cxMore << ")";
+    }
 }
 
 // Each field has a tool on the tip control with its text: the dialog's tools
 // cover their fields' rectangles, the bus-load bar's tool is the bar's own.
 TEST(InfoBar, EveryFieldRegistersItsTipOnTheToolTip)
 {
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "info bar", WS_POPUP, 0, 0, 1000, 60, NULL, NULL));
     CToolTipCtrl tip;
     ASSERT_TRUE(tip.Create(NULL, TTS_ALWAYSTIP));
-    CVELKDialogBarDlg dlg;
-    dlg.m_pToolTip = &tip;
-    ASSERT_TRUE(dlg.Create(IDD_VELK_INFOBAR, &parent));
+    InfoBarInParent bar;
+    ASSERT_TRUE(bar.Create(&tip));
+    CVELKDialogBarDlg& dlg = bar.dlg;
     const CString strErrorFrames =
         "Fehlertelegramme gesamt\r\n  -   Aktiv-Error Frames:   -\r\n  - Passiv-Error Frames:   -\r\n\r\n"
         "Fehlertelegramme pro Sekunde\r\n  -   Aktiv-Error Frames:   -\r\n  - Passiv-Error Frames:   -\r\n\r\n"
@@ -152,5 +254,4 @@ TEST(InfoBar, EveryFieldRegistersItsTipOnTheToolTip)
     dlg.DestroyWindow();
     EXPECT_EQ(tip.GetToolCount(), 0);
     tip.DestroyWindow();
-    parent.DestroyWindow();
 }

@@ -149,6 +149,30 @@ TEST(OutputWinStart, WaitEndsWhenTheThreadEndsWithoutAWindow)
     pWin->Close();
 }
 
+// The hidden window takes no focus and is not its thread's active window;
+// shown, it is, with the focus on its first control (the program log's check
+// box), and hidden again it keeps that control for its next showing.
+TEST_F(OutputWinTest, WindowTakesTheFocusOnlyOnceShown)
+{
+    auto threadInfo = [&] {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        ::GetGUIThreadInfo(pWin->m_nThreadID, &gti);
+        return gti;
+    };
+    EXPECT_EQ(threadInfo().hwndActive, nullptr);
+    EXPECT_EQ(threadInfo().hwndFocus, nullptr);
+    const HWND hCheck = pWin->m_pDlg->m_CheckPC.GetSafeHwnd();
+    for (int i = 0; i < 2; ++i) {
+        pWin->SendToWindow(WM_USER_SHOW_OUTPUT_WIN, SW_SHOWNORMAL, 0);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return threadInfo().hwndFocus == hCheck; }))
+            << i << " " << threadInfo().hwndFocus;
+        EXPECT_EQ(threadInfo().hwndActive, pWin->GetWindow()) << i;
+        pWin->SendToWindow(WM_USER_SHOW_OUTPUT_WIN, SW_HIDE, 0);
+        EXPECT_FALSE(::IsWindowVisible(pWin->GetWindow())) << i;
+    }
+}
+
 // The panes and check boxes follow the window's size: each half of the
 // width below the menu bar and its check box, also when the window goes back
 // to a size it had.

@@ -1197,16 +1197,28 @@ TEST_F(ProgramTest, ToolBarHiddenByItsCommandStaysHiddenAtTheNextStart)
         ASSERT_TRUE(afxtest::PumpUntil([&] { return toolBarShown(velk.m_hMain); }, 10000));
         const RECT rcView = rects(velk.m_hMain)[3];
         velk.Command(32986);
-        // The frame has fitted itself round the view again, which keeps its size.
+        // The frame has fitted itself round the view again, which keeps its
+        // size: the status bar ends at the frame's client bottom. (Read too
+        // early, the bars stood in their rows for the lower frame while the
+        // frame was still as high as with the tool bar: 40 pixels more.)
+        auto clientBottom = [](HWND hMain) {
+            RECT rcClient, rcFrame;
+            ::GetClientRect(hMain, &rcClient);
+            ::MapWindowPoints(hMain, NULL, (POINT*)&rcClient, 2);
+            ::GetWindowRect(hMain, &rcFrame);
+            return rcClient.bottom - rcFrame.top;
+        };
         EXPECT_TRUE(afxtest::PumpUntil(
             [&] {
                 before = rects(velk.m_hMain);
                 return !toolBarShown(velk.m_hMain) && before[2].top == before[1].bottom
                        && before[3].top == before[2].bottom && before[3].bottom == before[4].top
-                       && before[3].bottom - before[3].top == rcView.bottom - rcView.top;
+                       && before[3].bottom - before[3].top == rcView.bottom - rcView.top
+                       && before[4].bottom == clientBottom(velk.m_hMain);
             },
             10000))
-            << "frame, menu, info bar, view, status bar:" << text(before);
+            << "frame, menu, info bar, view, status bar:" << text(before)
+            << " client bottom: " << clientBottom(velk.m_hMain);
         EXPECT_TRUE(velk.CloseAndWait());
         EXPECT_EQ(velk.ExitCode(), 0u);
     }

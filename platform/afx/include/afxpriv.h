@@ -17,6 +17,11 @@ BOOL AFXAPI AfxAddThreadEndHook(AFX_THREAD_END_HOOK pfnHook);
 // when not even the file name fits, the file name (bAtLeastName) or nothing.
 void AFXAPI AfxAbbreviateName(CString& strPath, int cchMax, BOOL bAtLeastName);
 
+// A string value (REG_SZ or REG_EXPAND_SZ, not expanded) of an open profile
+// section key, as CWinApp::GetProfileString reads it; FALSE for no value or
+// one of another type.
+BOOL AFXAPI AfxQueryProfileString(HKEY hSecKey, LPCTSTR lpszEntry, CString& strValue);
+
 // Recent files of the application: m_nSize names, most recent first,
 // stored in the profile section lpszSection as entries lpszEntryFormat
 // ("File%d", counted from 1).

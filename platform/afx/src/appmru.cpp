@@ -162,15 +162,25 @@ void CRecentFileList::ReadList()
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
         return;
+    // In the registry the entries are read through one open section key, as
+    // GetProfileString reads each (which opened the whole key path anew).
+    const BOOL bRegistry = pApp->m_pszRegistryKey != nullptr;
+    HKEY hSecKey = bRegistry ? pApp->GetSectionKey((LPCTSTR)m_strSectionName) : nullptr;
     // Gaps in the stored list are closed.
     int iOut = 0;
     for (int iMRU = 0; iMRU < m_nSize; iMRU++) {
         CString strEntry;
         strEntry.Format((LPCTSTR)m_strEntryFormat, iMRU + 1);
-        CString strName = pApp->GetProfileString((LPCTSTR)m_strSectionName, (LPCTSTR)strEntry, nullptr);
+        CString strName;
+        if (!bRegistry)
+            strName = pApp->GetProfileString((LPCTSTR)m_strSectionName, (LPCTSTR)strEntry, nullptr);
+        else if (hSecKey == nullptr || !AfxQueryProfileString(hSecKey, (LPCTSTR)strEntry, strName))
+            strName.Empty();
         if (!strName.IsEmpty())
             m_arrNames[iOut++] = strName;
     }
+    if (hSecKey != nullptr)
+        ::RegCloseKey(hSecKey);
     for (; iOut < m_nSize; iOut++)
         m_arrNames[iOut].Empty();
 }

@@ -89,6 +89,19 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
     return ::WritePrivateProfileString(lpszSection, lpszEntry, szT, m_pszProfileName);
 }
 
+BOOL AFXAPI AfxQueryProfileString(HKEY hSecKey, LPCTSTR lpszEntry, CString& strValue)
+{
+    DWORD dwType = 0, dwCount = 0;
+    LONG lResult = ::RegQueryValueEx(hSecKey, lpszEntry, nullptr, &dwType, nullptr, &dwCount);
+    if (lResult != ERROR_SUCCESS || (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
+        return FALSE; // none, or a value of another type
+    // The stored bytes need not end with a zero.
+    LPTSTR p = strValue.GetBufferSetLength((int)dwCount);
+    lResult = ::RegQueryValueEx(hSecKey, lpszEntry, nullptr, &dwType, (LPBYTE)p, &dwCount);
+    strValue.ReleaseBuffer((int)strnlen(p, dwCount));
+    return lResult == ERROR_SUCCESS;
+}
+
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault)
 {
     CString strDefault = lpszDefault != nullptr ? lpszDefault : "";
@@ -97,18 +110,9 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
         if (hSecKey == nullptr)
             return strDefault;
         CString strValue;
-        DWORD dwType = 0, dwCount = 0;
-        LONG lResult = ::RegQueryValueEx(hSecKey, lpszEntry, nullptr, &dwType, nullptr, &dwCount);
-        if (lResult == ERROR_SUCCESS && (dwType == REG_SZ || dwType == REG_EXPAND_SZ)) {
-            // The stored bytes need not end with a zero.
-            LPTSTR p = strValue.GetBufferSetLength((int)dwCount);
-            lResult = ::RegQueryValueEx(hSecKey, lpszEntry, nullptr, &dwType, (LPBYTE)p, &dwCount);
-            strValue.ReleaseBuffer((int)strnlen(p, dwCount));
-        } else if (lResult == ERROR_SUCCESS) {
-            lResult = ERROR_INVALID_DATA; // a value of another type
-        }
+        BOOL bRead = AfxQueryProfileString(hSecKey, lpszEntry, strValue);
         ::RegCloseKey(hSecKey);
-        return lResult == ERROR_SUCCESS ? strValue : strDefault;
+        return bRead ? strValue : strDefault;
     }
     // Grow until the value fits.
     for (DWORD nSize = 256;; nSize *= 2) {

@@ -46,6 +46,24 @@ void DeleteTestKeys()
     ::RegDeleteKey(HKEY_CURRENT_USER, "Software\\VelkTestFirma");
 }
 
+// The recent-file list of nSize names as a new application reads it (from
+// the test's registry key, or from the INI file given).
+std::vector<std::string> ReadRecentFiles(int nSize, const std::string& ini = "")
+{
+    CProfileApp app;
+    if (ini.empty()) {
+        app.SetRegistryKey("VelkTestFirma");
+    } else {
+        free((void*)app.m_pszProfileName);
+        app.m_pszProfileName = _strdup(ini.c_str());
+    }
+    app.LoadStdProfileSettings(nSize);
+    std::vector<std::string> names;
+    for (int i = 0; i < nSize; ++i)
+        names.push_back((LPCSTR)(*app.m_pRecentFileList)[i]);
+    return names;
+}
+
 } // namespace
 
 TEST(AppProfile, RegistryValuesHaveTheirTypesAndRoundTrip)
@@ -165,16 +183,43 @@ TEST(AppRecentFiles, AddMovesToFrontAndTheListIsStored)
     ::RegDeleteValue(h, "File1");
     ::RegSetValueEx(h, "File3", 0, REG_SZ, (const BYTE*)"D:\\x.vtm", 9);
     ::RegCloseKey(h);
+    EXPECT_EQ(ReadRecentFiles(3), (std::vector<std::string>{"C:\\a\\drei.vtm", "D:\\x.vtm", ""}));
+    DeleteTestKeys();
+}
+
+// The list reads its entries as the profile's string reads do: text values
+// (REG_SZ, REG_EXPAND_SZ unexpanded, also without a closing zero) are names,
+// a value of another type is none; from an INI file as from the registry.
+TEST(AppRecentFiles, EntriesAreReadAsProfileStrings)
+{
+    DeleteTestKeys();
+    const std::string section = std::string(kAppKey) + "\\Recent File List";
+    HKEY h;
+    ASSERT_EQ(::RegCreateKeyEx(HKEY_CURRENT_USER, section.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    const DWORD dwZahl = 5;
+    ::RegSetValueEx(h, "File1", 0, REG_DWORD, (const BYTE*)&dwZahl, sizeof(dwZahl));
+    ::RegSetValueEx(h, "File2", 0, REG_SZ, (const BYTE*)"C:\\a.vtm", 8); // no closing zero
+    ::RegSetValueEx(h, "File3", 0, REG_EXPAND_SZ, (const BYTE*)"%TEMP%\\b.vtm", 13);
+    ::RegSetValueEx(h, "File4", 0, REG_BINARY, (const BYTE*)"C:\\c.vtm", 9);
+    ::RegCloseKey(h);
+    EXPECT_EQ(ReadRecentFiles(4), (std::vector<std::string>{"C:\\a.vtm", "%TEMP%\\b.vtm", "", ""}));
     {
         CProfileApp app;
         app.SetRegistryKey("VelkTestFirma");
-        app.LoadStdProfileSettings(3);
-        CRecentFileList& list = *app.m_pRecentFileList;
-        EXPECT_EQ(list[0], CString("C:\\a\\drei.vtm"));
-        EXPECT_EQ(list[1], CString("D:\\x.vtm"));
-        EXPECT_TRUE(list[2].IsEmpty());
+        for (const char* pszEntry : {"File1", "File4"})
+            EXPECT_EQ(app.GetProfileString("Recent File List", pszEntry, "-"), CString("-")) << pszEntry;
     }
     DeleteTestKeys();
+
+    char szTemp[MAX_PATH];
+    ::GetTempPath(MAX_PATH, szTemp);
+    const std::string ini = std::string(szTemp) + "velk_recent_test.ini";
+    ::DeleteFile(ini.c_str());
+    ::WritePrivateProfileString("Recent File List", "File2", "D:\\x.vtm", ini.c_str());
+    ::WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str()); // flush
+    EXPECT_EQ(ReadRecentFiles(2, ini), (std::vector<std::string>{"D:\\x.vtm", ""}));
+    ::DeleteFile(ini.c_str());
 }
 
 TEST(AppRecentFiles, DisplayNamesAreShortened)
