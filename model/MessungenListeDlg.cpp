@@ -53,6 +53,9 @@ BOOL CMessungenListeDlg::OnInitDialog()
     m_btnLoeschen.SetIconResource(IDI_LOESCHEN, CButtonTheme::ICON_LEFT);
     m_btnUmbenennen.SetIconResource(IDI_UMBENENNEN, CButtonTheme::ICON_LEFT);
     m_wndListe.SetExtendedStyle(m_wndListe.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    // The list is laid out once for its columns and images: with redraw on,
+    // each of them laid out the list and moved its header six times.
+    m_wndListe.SetRedraw(FALSE);
     m_wndListe.InsertColumn(SPALTE_TYP, CStringEx(IDS_MESSUNGEN_SPALTE_TYP), LVCFMT_LEFT, c_nTypBreite, -1,
                             CListCtrlEx::EDITOR_KEINER);
     m_wndListe.InsertColumn(SPALTE_MESSORT, CStringEx(IDS_MESSUNGEN_SPALTE_MESSORT), LVCFMT_LEFT, 185, -1,
@@ -62,6 +65,7 @@ BOOL CMessungenListeDlg::OnInitDialog()
     m_wndListe.SetDragEnabled(FALSE);
     if (CImageList* pBilder = CVELKDocDaten::GetMessartImageList())
         m_wndListe.SetImageList(pBilder, LVSIL_SMALL);
+    m_wndListe.SetRedraw(TRUE);
     static const UINT tips[][2] = {
         {IDC_MESSUNGENLISTE_LOESCHEN, IDS_TIP_MESSUNG_LOESCHEN},
         {IDC_MESSUNGENLISTE_UMBENENNEN, IDS_TIP_MESSUNG_UMBENENNEN},

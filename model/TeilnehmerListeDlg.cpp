@@ -140,13 +140,26 @@ void CTeilnehmerListeDlg::OnInitialUpdate()
 {
     CVELKDocDaten* pDaten = GetDaten();
     if (pDaten != NULL && m_wndListe.m_hWnd != NULL) {
+        // The columns are made with redraw off (each laid out the list and
+        // moved its header six times); the filling turns it on again at its
+        // end and repaints the list.
+        m_wndListe.SetRedraw(FALSE);
         pDaten->InitTeilnehmerListCtrl(&m_wndListe);
         pDaten->FillTeilnehmerListCtrl(&m_wndListe);
         BOOL bCAN = pDaten->GetCanTyp() == CANTYP_CAN;
         m_btnIDTyp.ShowWindow(bCAN ? SW_SHOW : SW_HIDE);
+        // Moved and named only when that changes something (a CAN project keeps the template's).
         const CRect& rc = bCAN ? m_rcID : m_rcIDTyp;
-        m_btnID.SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-        m_btnID.SetWindowText(pDaten->GetCanTyp() == CANTYP_J1939 ? "&SA" : "&ID");
+        CRect rcJetzt;
+        m_btnID.GetWindowRect(&rcJetzt);
+        ScreenToClient(&rcJetzt);
+        if (rcJetzt != rc)
+            m_btnID.SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        const CString strText = pDaten->GetCanTyp() == CANTYP_J1939 ? "&SA" : "&ID";
+        CString strAlt;
+        m_btnID.GetWindowText(strAlt);
+        if (strAlt != strText)
+            m_btnID.SetWindowText(strText);
     }
     UpdateButtons();
     CDialogEx::OnInitialUpdate();

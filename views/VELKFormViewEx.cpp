@@ -37,8 +37,10 @@ void SetzeFeldToolTips(CWnd* pView, const UINT (*pPaare)[2], int nPaare)
     CToolTipCtrl* pTip = g_pfnViewToolTip != NULL ? g_pfnViewToolTip() : NULL;
     if (pTip == NULL || pTip->GetSafeHwnd() == NULL)
         return;
+    CVELKFormViewEx* pFormView = DYNAMIC_DOWNCAST(CVELKFormViewEx, pView);
     for (int i = 0; i < nPaare; i++) {
-        CWnd* pFeld = pView->GetDlgItem((int)pPaare[i][0]);
+        const int nId = (int)pPaare[i][0];
+        CWnd* pFeld = pFormView != NULL ? pFormView->FindControl(nId) : pView->GetDlgItem(nId);
         if (pFeld == NULL)
             continue;
         CRect rc;
@@ -388,10 +390,38 @@ BOOL CVELKFormViewEx::HasAktiveTeilnehmer() const
     return pListe != NULL && pListe->FindAktivenTeilnehmer(0) >= 0;
 }
 
+CWnd* CVELKFormViewEx::FindControl(int nId)
+{
+    if (GetSafeHwnd() == NULL)
+        return NULL;
+    // Asked of the window itself: a control destroyed since is looked up again.
+    auto it = m_mapControls.find(nId);
+    if (it != m_mapControls.end() && ::IsWindow(it->second) && ::GetParent(it->second) == m_hWnd
+        && ::GetDlgCtrlID(it->second) == nId)
+        return CWnd::FromHandle(it->second);
+    CWnd* pWnd = GetDlgItem(nId);
+    if (pWnd != NULL)
+        m_mapControls[nId] = pWnd->m_hWnd;
+    else
+        m_mapControls.erase(nId);
+    return pWnd;
+}
+
+void CVELKFormViewEx::SetControlText(int nId, const CString& strText)
+{
+    CWnd* pWnd = FindControl(nId);
+    if (pWnd == NULL)
+        return;
+    CString strAlt;
+    pWnd->GetWindowText(strAlt);
+    if (strAlt != strText)
+        pWnd->SetWindowText(strText);
+}
+
 CRect CVELKFormViewEx::PlatzhalterRect(int nId)
 {
     CRect rc(0, 0, 0, 0);
-    if (CWnd* pWnd = GetDlgItem(nId)) {
+    if (CWnd* pWnd = FindControl(nId)) {
         pWnd->GetWindowRect(&rc);
         ScreenToClient(&rc);
     }
@@ -518,10 +548,11 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
     dcMem.SelectObject(pAlt);
 }
 
+// A hidden view is painted whole when it shows: only the drawing is forgotten.
 void CVELKFormViewEx::InvalidateFlaeche(GRAFIK_FLAECHE& f)
 {
     f.bGueltig = FALSE;
-    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty())
+    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty() && IsWindowVisible())
         InvalidateRect(&f.rc, FALSE);
 }
 
@@ -529,7 +560,7 @@ void CVELKFormViewEx::VergissHintergrund(GRAFIK_FLAECHE& f)
 {
     f.Loesche(f.hHintergrund);
     f.bGueltig = FALSE;
-    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty())
+    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty() && IsWindowVisible())
         InvalidateRect(&f.rc, TRUE);
 }
 
@@ -543,7 +574,8 @@ void CVELKFormViewEx::ZeigeKritWerte(int nIdWert0, CSpinButtonCtrl* aSpin)
     int anWert[4] = {pDaten->GetKritQualitaetswert(), pDaten->GetKritStoerspannungsabstand(),
                      pDaten->GetKritFlankeSteigend(), pDaten->GetKritFlankeFallend()};
     for (int i = 0; i < 4; i++) {
-        SetDlgItemText(nIdWert0 + i, astrText[i]);
+        if (CWnd* pWnd = FindControl(nIdWert0 + i))
+            pWnd->SetWindowText(astrText[i]);
         aSpin[i].SetPos32(anWert[i]);
     }
 }

@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class CToolTipCtrl;
@@ -131,6 +132,11 @@ public:
             OnUpdate(NULL, 0, NULL);
     }
     CVELKDocDaten* GetDocDaten() const;
+    // A control of the view by its id (NULL: none), looked up once: each
+    // GetDlgItem asks the system for the view's children.
+    CWnd* FindControl(int nId);
+    // Writes a control's text only when it differs (no flicker at every update).
+    void SetControlText(int nId, const CString& strText);
 
 protected:
     // The view index of the test record and the measurement list (0, 1, 3, 4; -1 none).
@@ -217,6 +223,7 @@ protected:
     BOOL m_bInit;
     BOOL m_bUebernehmenAktiv;
     int m_nUebernehmenArt;
+    std::map<int, HWND> m_mapControls; // of FindControl
 
     DECLARE_MESSAGE_MAP()
 };

@@ -208,10 +208,7 @@ void CVELKView1::OnUpdate(CView*, LPARAM, CObject*)
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten != NULL) {
         CString strText = (LPCTSTR)pDaten->GetVerdrahtungstestText();
-        CString strAlt;
-        GetDlgItemText(IDC_VIEW1_VERDRAHTUNG_TEXT, strAlt);
-        if (strAlt != strText)
-            SetDlgItemText(IDC_VIEW1_VERDRAHTUNG_TEXT, strText);
+        SetControlText(IDC_VIEW1_VERDRAHTUNG_TEXT, strText);
         CVELKDoc* pDoc = GetVELKDoc();
         m_btnErgebnisse.EnableWindow(pDoc != NULL && pDoc->IsVerdrahtungstestDurchgefuehrt());
         m_btnErgebnisse.SetIconResource(pDaten->GetVerdrahtungstestIcon(), CButtonTheme::ICON_LEFT);
@@ -227,19 +224,10 @@ void CVELKView1::UpdateBewertung()
     BOOL bAuto = pDaten->IsAutomatischeBewertung();
     for (int i = 0; i < 4; i++) {
         for (int nId : {IDC_VIEW1_KRIT_LABEL1 + i, IDC_VIEW1_KRIT_WERT1 + i, IDC_VIEW1_KRIT_SPIN1 + i})
-            if (CWnd* pWnd = GetDlgItem(nId))
+            if (CWnd* pWnd = FindControl(nId))
                 pWnd->EnableWindow(bAuto);
     }
     m_chkAutoBewertung.SetCheck(bAuto ? BST_CHECKED : BST_UNCHECKED);
-}
-
-// Writes a field's text only when it differs (no flicker at every bus info).
-static void SetzeText(CWnd* pView, int nId, const CString& strText)
-{
-    CString strAlt;
-    pView->GetDlgItemText(nId, strAlt);
-    if (strAlt != strText)
-        pView->SetDlgItemText(nId, strText);
 }
 
 void CVELKView1::UpdateBuslast()
@@ -253,7 +241,7 @@ void CVELKView1::UpdateBuslast()
         CString s("-");
         if (bGueltig)
             s.Format("%u %%", (UINT)pWerte[i]);
-        SetzeText(this, IDC_VIEW1_BUSLAST_MIN + i, s);
+        SetControlText(IDC_VIEW1_BUSLAST_MIN + i, s);
     }
     int nCheck = pDaten->IsBusauslastungAktiv() ? BST_CHECKED : BST_UNCHECKED;
     if (m_chkBuslast.GetCheck() != nCheck)
@@ -274,11 +262,11 @@ void CVELKView1::UpdateErrorFrames()
     static const int aFelder[6] = {IDC_VIEW1_EF_A_MIN, IDC_VIEW1_EF_P_MIN, IDC_VIEW1_EF_A_AKT,
                                    IDC_VIEW1_EF_P_AKT, IDC_VIEW1_EF_A_MAX, IDC_VIEW1_EF_P_MAX};
     for (int i = 0; i < 6; i++)
-        SetzeText(this, aFelder[i], bGueltig ? CVELKDocDaten::FormatTausender(w.awZaehler[i], FALSE) : CString("-"));
-    SetzeText(this, IDC_VIEW1_EF_A_ABS,
-              bGueltig ? CVELKDocDaten::FormatTausenderDouble(w.dSummeA, FALSE) : CString("-"));
-    SetzeText(this, IDC_VIEW1_EF_P_ABS,
-              bGueltig ? CVELKDocDaten::FormatTausenderDouble(w.dSummeB, FALSE) : CString("-"));
+        SetControlText(aFelder[i], bGueltig ? CVELKDocDaten::FormatTausender(w.awZaehler[i], FALSE) : CString("-"));
+    SetControlText(IDC_VIEW1_EF_A_ABS,
+                   bGueltig ? CVELKDocDaten::FormatTausenderDouble(w.dSummeA, FALSE) : CString("-"));
+    SetControlText(IDC_VIEW1_EF_P_ABS,
+                   bGueltig ? CVELKDocDaten::FormatTausenderDouble(w.dSummeB, FALSE) : CString("-"));
     int nCheck = pDaten->IsErrorFrameZaehlerAktiv() ? BST_CHECKED : BST_UNCHECKED;
     if (m_chkErrorFrames.GetCheck() != nCheck)
         m_chkErrorFrames.SetCheck(nCheck);
@@ -497,7 +485,7 @@ void CVELKView1::OnDraw(CDC* pDC)
     Gdiplus::Font font(&family, 11, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 0, 0));
     for (const auto& label : aLabels) {
-        CWnd* pWnd = GetDlgItem(label.nId);
+        CWnd* pWnd = FindControl(label.nId);
         if (pWnd == NULL)
             continue;
         CRect rc;

@@ -177,10 +177,10 @@ void CVELKView4::EnableSettings(BOOL bEnable)
     m_chkEMail.EnableWindow(bEnable);
     for (int i = 0; i < 4; i++) {
         m_aSpin[i].EnableWindow(bEnable);
-        if (CWnd* pWnd = GetDlgItem(IDC_VIEW4_WERT0 + i))
+        if (CWnd* pWnd = FindControl(IDC_VIEW4_WERT0 + i))
             pWnd->EnableWindow(bEnable);
     }
-    if (CWnd* pWnd = GetDlgItem(IDC_VIEW4_AUFLOESUNG_LABEL))
+    if (CWnd* pWnd = FindControl(IDC_VIEW4_AUFLOESUNG_LABEL))
         pWnd->EnableWindow(bEnable);
     m_cbAufloesung.EnableWindow(bEnable);
 }

@@ -104,7 +104,6 @@ void CListCtrlEx::PreSubclassWindow()
             m_EditorFont.CreateFont(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
     }
-    CreateCheckBoxImages();
     CExtListCtrl::PreSubclassWindow();
 }
 
@@ -588,6 +587,10 @@ void CListCtrlEx::SetItemImage(int nItem, int nImage)
 
 void CListCtrlEx::EnableCheckBoxes()
 {
+    // Made on first use: most lists show none, and their drawing asks the
+    // system for the screen's device context and the theme.
+    if (m_CheckImages.GetSafeHandle() == NULL)
+        CreateCheckBoxImages();
     SetImageList(&m_CheckImages, LVSIL_SMALL);
     m_bCheckBoxen = TRUE;
 }
@@ -805,9 +808,10 @@ void CListCtrlEx::OnLButtonDown(UINT nFlags, CPoint point)
 void CListCtrlEx::OnSysColorChange()
 {
     CWnd::OnSysColorChange();
-    CreateCheckBoxImages();
-    if (m_bCheckBoxen)
+    if (m_bCheckBoxen) {
+        CreateCheckBoxImages();
         SetImageList(&m_CheckImages, LVSIL_SMALL);
+    }
 }
 
 void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)

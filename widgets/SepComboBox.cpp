@@ -37,6 +37,17 @@ void HaengeListeAn(LISTE& liste, OWNER* pOwner, CWnd* pWnd, UINT nCtlColor)
 
 } // namespace
 
+namespace {
+
+// A hidden combo box is painted whole when it shows.
+void RedrawIfShown(CWnd* pWnd)
+{
+    if (pWnd->IsWindowVisible())
+        pWnd->Invalidate();
+}
+
+} // namespace
+
 /////////////////////////////////////////////////////////////////////////////
 // CSepComboBox
 
@@ -67,7 +78,7 @@ void CSepComboBox::SetColumnCount(int nAnzahl)
     for (int i = nAlt; i < nAnzahl; i++)
         m_arrBreiten[i] = 50;
     if (m_hWnd != NULL)
-        Invalidate();
+        RedrawIfShown(this);
 }
 
 void CSepComboBox::SetColumnWidth(int nSpalte, int nBreite)
@@ -76,7 +87,7 @@ void CSepComboBox::SetColumnWidth(int nSpalte, int nBreite)
         return;
     m_arrBreiten[nSpalte] = nBreite;
     if (m_hWnd != NULL)
-        Invalidate();
+        RedrawIfShown(this);
 }
 
 int CSepComboBox::GetColumnWidth(int nSpalte) const
@@ -138,7 +149,7 @@ void CSepComboBox::SetItemTextColor(int nItem, COLORREF clr)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->clrText = clr;
-        Invalidate();
+        RedrawIfShown(this);
     }
 }
 
@@ -146,7 +157,7 @@ void CSepComboBox::SetItemIcon(int nItem, int nIcon)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->nIcon = nIcon;
-        Invalidate();
+        RedrawIfShown(this);
     }
 }
 
@@ -154,7 +165,7 @@ void CSepComboBox::SetItemBold(int nItem, BOOL bBold)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->bBold = bBold;
-        Invalidate();
+        RedrawIfShown(this);
     }
 }
 

@@ -1101,3 +1101,31 @@ TEST_F(ViewsTest, OneNodeViewWritesAFilePerNodeWithDataIntoTheChosenFolder)
     EXPECT_FALSE(g_pfnExportOsziGrafikenAlleTeilnehmer(Doc(), 7, ordner.strPfad + "\\fehlt", ".png"));
     EXPECT_EQ(ordner.Dateien().size(), 2u);
 }
+
+// A view looks each control up once and finds it again after it was made
+// anew or when another window took its id.
+TEST_F(ViewsTest, ControlsAreFoundByTheirIdAlsoAfterTheyWereMadeAnew)
+{
+    CVELKFormViewEx* pView = apViews[0];
+    CWnd* pText = pView->FindControl(IDC_VIEW1_VERDRAHTUNG_TEXT);
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->m_hWnd, ::GetDlgItem(pView->m_hWnd, IDC_VIEW1_VERDRAHTUNG_TEXT));
+    EXPECT_EQ(pView->FindControl(4711), nullptr);
+
+    ::DestroyWindow(pText->m_hWnd);
+    EXPECT_EQ(pView->FindControl(IDC_VIEW1_VERDRAHTUNG_TEXT), nullptr);
+    HWND hNeu = ::CreateWindow("STATIC", "", WS_CHILD, 0, 0, 10, 10, pView->m_hWnd,
+                               (HMENU)(INT_PTR)IDC_VIEW1_VERDRAHTUNG_TEXT, NULL, NULL);
+    ASSERT_NE(pView->FindControl(IDC_VIEW1_VERDRAHTUNG_TEXT), nullptr);
+    EXPECT_EQ(pView->FindControl(IDC_VIEW1_VERDRAHTUNG_TEXT)->m_hWnd, hNeu);
+    pView->SetControlText(IDC_VIEW1_VERDRAHTUNG_TEXT, "neu");
+    EXPECT_EQ(Text(0, IDC_VIEW1_VERDRAHTUNG_TEXT), "neu");
+
+    // The window now answers to another id: the old id is looked up again.
+    HWND hName = ::GetDlgItem(pView->m_hWnd, IDC_VIEW1_BEZEICHNUNG);
+    ASSERT_EQ(pView->FindControl(IDC_VIEW1_BEZEICHNUNG)->m_hWnd, hName);
+    ::SetWindowLongPtr(hName, GWLP_ID, 4711);
+    EXPECT_EQ(pView->FindControl(IDC_VIEW1_BEZEICHNUNG), nullptr);
+    EXPECT_EQ(pView->FindControl(4711)->m_hWnd, hName);
+    ::SetWindowLongPtr(hName, GWLP_ID, IDC_VIEW1_BEZEICHNUNG);
+}

@@ -351,6 +351,22 @@ TEST_F(ListFixture, ChecksSelectionAndSpace)
     EXPECT_EQ(pSel->wParam, (WPARAM)WM_LVN_CLISTCTRLEX_SELCHANGE);
 }
 
+// The check images are made when check boxes are switched on, and made
+// anew in the new colours; a list without check boxes has no images.
+TEST_F(ListFixture, CheckImagesComeWithTheCheckBoxes)
+{
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL), nullptr);
+    list.SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL), nullptr);
+    list.EnableCheckBoxes();
+    CImageList* pBilder = list.GetImageList(LVSIL_SMALL);
+    ASSERT_NE(pBilder, nullptr);
+    EXPECT_EQ(pBilder->GetImageCount(), 2);
+    list.SendMessage(WM_SYSCOLORCHANGE);
+    ASSERT_NE(list.GetImageList(LVSIL_SMALL), nullptr);
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->GetImageCount(), 2);
+}
+
 TEST_F(ListFixture, MarksFollowDeletedRows)
 {
     Spalten();

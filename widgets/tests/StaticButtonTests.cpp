@@ -802,3 +802,77 @@ TEST(StaticPlus, TreeSheetPageLabelsStayDarkOnTheLightPageInTheDarkLooks)
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
     sheet.DestroyWindow();
 }
+
+// Icons of resources are loaded once and shared: set again, a button keeps
+// its icon; another button gets the same one, which outlives the first
+// button; id 0 takes the icon away.
+TEST(ButtonTheme, IconsOfResourcesAreLoadedOnceAndShared)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(300, 120));
+    HINSTANCE hAlt = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandle(_T("user32.dll")));
+    const UINT nIcon = 32512; // the system's sample icon
+    auto neu = [&](int nId) {
+        auto p = std::make_unique<CButtonTheme>();
+        HWND h = ::CreateWindow(_T("BUTTON"), _T("OK"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10 + 30 * (nId - 401),
+                                100, 26, parent.m_hWnd, (HMENU)(INT_PTR)nId, NULL, NULL);
+        EXPECT_TRUE(p->SubclassWindow(h));
+        return p;
+    };
+    auto pErster = neu(401);
+    pErster->SetIconResource(nIcon, CButtonTheme::ICON_LEFT);
+    const HICON hIcon = pErster->GetButtonIcon();
+    ASSERT_NE(hIcon, nullptr);
+    pErster->SetIconResource(nIcon, CButtonTheme::ICON_LEFT);
+    EXPECT_EQ(pErster->GetButtonIcon(), hIcon);
+
+    auto pZweiter = neu(402);
+    pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
+    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
+    EXPECT_EQ(pZweiter->GetIconAlign(), CButtonTheme::ICON_RIGHT);
+    pErster->DestroyWindow();
+    pErster.reset();
+    ICONINFO ii = {};
+    ASSERT_TRUE(::GetIconInfo(hIcon, &ii));
+    ::DeleteObject(ii.hbmColor);
+    ::DeleteObject(ii.hbmMask);
+
+    pZweiter->SetIconResource(0, CButtonTheme::ICON_RIGHT);
+    EXPECT_EQ(pZweiter->GetButtonIcon(), nullptr);
+    pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
+    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
+    // An icon given by its handle belongs to the button and is replaced by the resource's.
+    pZweiter->SetIcon(MakeFramedIcon(), CButtonTheme::ICON_RIGHT);
+    EXPECT_NE(pZweiter->GetButtonIcon(), hIcon);
+    pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
+    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
+    AfxSetResourceHandle(hAlt);
+}
+
+// A button that gets its icon while hidden shows it once it shows.
+TEST(ButtonTheme, IconSetWhileHiddenShowsWithTheButton)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(300, 120));
+    HWND hButton = ::CreateWindow(_T("BUTTON"), _T("ID"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 100, 26,
+                                  parent.m_hWnd, (HMENU)401, NULL, NULL);
+    CButtonTheme btn;
+    ASSERT_TRUE(btn.SubclassWindow(hButton));
+    ASSERT_FALSE(btn.IsWindowVisible());
+    btn.SetIcon(MakeFramedIcon(), CButtonTheme::ICON_LEFT);
+    CRect rcText;
+    CPoint ptIcon;
+    btn.ComputeLayout(CRect(0, 0, 100, 26), TRUE, CSize(16, 16), rcText, ptIcon);
+    parent.ShowWindow(SW_SHOWNOACTIVATE);
+    auto pixel = [&](int x, int y) {
+        HDC hDC = ::GetDC(btn.m_hWnd);
+        COLORREF clr = ::GetPixel(hDC, ptIcon.x + x, ptIcon.y + y);
+        ::ReleaseDC(btn.m_hWnd, hDC);
+        return clr;
+    };
+    // The block in the icon's middle and its white inside.
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return pixel(7, 7) == RGB(0x28, 0x5A, 0xBE); }))
+        << std::hex << pixel(7, 7);
+    EXPECT_EQ(pixel(4, 4), RGB(255, 255, 255));
+}

@@ -328,23 +328,31 @@ public:
         ::DeleteFileA(strFile.c_str());
         return bDone;
     }
-    // A number of the tester's "info" lines (-1: no answer).
-    int InfoNumber(const std::string& strSerial, const std::string& strName)
+    // The tester's "info" lines, read once the emulator has written the
+    // whole file (up to its last line): read while it was written, the file
+    // held the first lines alone. Empty: no answer.
+    std::string Info(const std::string& strSerial)
     {
-        const std::string strFile = TempPath("velk_emu_number.txt"), strKey = "\n" + strName + "=";
+        const std::string strFile = TempPath("velk_emu_info.txt");
         ::DeleteFileA(strFile.c_str());
         Send("info " + strSerial + " " + strFile);
         std::string strInfo;
-        size_t nAt = std::string::npos;
         afxtest::PumpUntil(
             [&] {
                 const std::vector<unsigned char> b = ReadFile(strFile);
                 strInfo.assign(b.begin(), b.end());
-                nAt = strInfo.find(strKey);
-                return nAt != std::string::npos && strInfo.back() == '\n';
+                const size_t nLetzte = strInfo.find("\nerrorframecounter=");
+                return nLetzte != std::string::npos && strInfo.back() == '\n';
             },
             10000);
         ::DeleteFileA(strFile.c_str());
+        return strInfo;
+    }
+    // A number of the tester's "info" lines (-1: no answer).
+    int InfoNumber(const std::string& strSerial, const std::string& strName)
+    {
+        const std::string strInfo = Info(strSerial), strKey = "\n" + strName + "=";
+        const size_t nAt = strInfo.find(strKey);
         return nAt != std::string::npos ? atoi(strInfo.c_str() + nAt + strKey.size()) : -1;
     }
     // Ends it at once, as a crash would; TRUE when it is gone.

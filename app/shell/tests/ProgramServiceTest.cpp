@@ -82,15 +82,7 @@ struct ServiceTest : SharedTesterTest
         return afxtest::PumpUntil([&] { return Page(hSheet) == nPage && (nPage == 4 || Enabled(hSheet, ID_WIZNEXT)); },
                                   dwMs);
     }
-    std::string Info(const std::string& strSerial = "*")
-    {
-        std::string strFile = TempPath("velk_emu_info.txt");
-        ::DeleteFileA(strFile.c_str());
-        emu.Send("info " + strSerial + " " + strFile);
-        afxtest::PumpUntil([&] { return ReadFile(strFile).size() > 10; }, 10000);
-        std::vector<unsigned char> v = ReadFile(strFile);
-        return std::string(v.begin(), v.end());
-    }
+    std::string Info(const std::string& strSerial = "*") { return emu.Info(strSerial); }
     std::vector<unsigned char> Dump(DWORD dwAddress, DWORD dwLength)
     {
         std::string strFile = TempPath("velk_emu_dump.bin");
