@@ -2,7 +2,6 @@
 
 #include <windowsx.h>
 
-#include <atomic>
 #include <vector>
 
 #include "toolkit/core/ExtMemoryDC.h"
@@ -19,31 +18,10 @@ namespace {
 // Toolkit cursors: a vertical bar with arrows, a double bar, a diagonal cross.
 const UINT kCursorDivider = 30262, kCursorDividerHidden = 30263, kCursorNoDrop = 30290;
 
-// The header's cursors are shared ones (LoadCursor), loaded once per process at
-// their first use and never destroyed: a shared cursor lives as long as its
-// module, and each load made Wine read the display's colour depth again.
-HCURSOR SharedCursor(std::atomic<HCURSOR>& hCursor, HINSTANCE hInst, LPCTSTR pszName)
+HCURSOR LoadToolkitCursor(UINT nId)
 {
-    HCURSOR h = hCursor.load();
-    if (h == NULL) {
-        h = ::LoadCursor(hInst, pszName);
-        hCursor.store(h);
-    }
-    return h;
-}
-
-HCURSOR ArrowCursor()
-{
-    static std::atomic<HCURSOR> s_hCursor;
-    return SharedCursor(s_hCursor, NULL, IDC_ARROW);
-}
-
-HCURSOR ToolkitCursor(UINT nId)
-{
-    static std::atomic<HCURSOR> s_hDivider, s_hDividerHidden, s_hNoDrop;
-    std::atomic<HCURSOR>& h = nId == kCursorDivider ? s_hDivider : nId == kCursorDividerHidden ? s_hDividerHidden : s_hNoDrop;
     HINSTANCE hInst = AfxGetResourceHandle();
-    return hInst != NULL ? SharedCursor(h, hInst, MAKEINTRESOURCE(nId)) : NULL;
+    return hInst != NULL ? ::LoadCursor(hInst, MAKEINTRESOURCE(nId)) : NULL;
 }
 
 } // namespace
@@ -53,6 +31,12 @@ CExtHeaderCtrl::CExtHeaderCtrl()
       m_nPressedItem(-1), m_nPressedOrder(-1), m_nWidthAtPress(-32767), m_nTrackFlags(0), m_bDragging(false)
 {
     m_ptPressed.x = m_ptPressed.y = -32767;
+    m_hCursorNormal = ::LoadCursor(NULL, IDC_ARROW);
+    m_hCursorDivider = LoadToolkitCursor(kCursorDivider);
+    m_hCursorDividerHidden = LoadToolkitCursor(kCursorDividerHidden);
+    m_hCursorDrag = ::LoadCursor(NULL, IDC_ARROW);
+    m_hCursorNoDrop = LoadToolkitCursor(kCursorNoDrop);
+    m_bOwnDividerCursors = true;
     InstallBridge(true);
 }
 
@@ -60,6 +44,9 @@ CExtHeaderCtrl::~CExtHeaderCtrl()
 {
     UninstallBridge();
     RemoveAllExtendedData();
+    for (HCURSOR h : {m_hCursorDivider, m_hCursorDividerHidden, m_hCursorNoDrop})
+        if (h != NULL)
+            ::DestroyCursor(h);
 }
 
 void CExtHeaderCtrl::OnPaintManagerChanged(CExtPaintManager*)
@@ -527,9 +514,7 @@ bool CExtHeaderCtrl::UpdateCursor(int xScreen, int yScreen)
         ::GetCursorPos(&pt);
     if (::WindowFromPoint(pt) != m_hWnd)
         return false;
-    HCURSOR hDivider = ToolkitCursor(kCursorDivider);
-    if (hDivider == NULL)
-        hDivider = ::LoadCursor(NULL, IDC_SIZEWE);
+    HCURSOR hDivider = m_hCursorDivider != NULL ? m_hCursorDivider : ::LoadCursor(NULL, IDC_SIZEWE);
     if (IsItemResizing()) {
         ::SetCursor(hDivider);
         return true;
@@ -542,14 +527,13 @@ bool CExtHeaderCtrl::UpdateCursor(int xScreen, int yScreen)
         int nItem = HitTestItem(ptClient, NULL, &bOnDivider, true);
         if (bOnDivider && nItem >= 0 && OrderOfItem(nItem) >= 0) {
             if (GetItemWidth(nItem) == 0)
-                ::SetCursor(ToolkitCursor(kCursorDividerHidden) != NULL ? ToolkitCursor(kCursorDividerHidden)
-                                                                       : ::LoadCursor(NULL, IDC_SIZEWE));
+                ::SetCursor(m_hCursorDividerHidden != NULL ? m_hCursorDividerHidden : ::LoadCursor(NULL, IDC_SIZEWE));
             else
                 ::SetCursor(hDivider);
             return true;
         }
     }
-    ::SetCursor(ArrowCursor());
+    ::SetCursor(m_hCursorNormal != NULL ? m_hCursorNormal : ::LoadCursor(NULL, IDC_ARROW));
     return true;
 }
 
@@ -641,7 +625,7 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
     RECT rcItem;
     GetItemRect(nItem, &rcItem);
     m_wndDragPicture.Activate(rcItem, this, 0x3EFE05F);
-    ::SetCursor(ArrowCursor());
+    ::SetCursor(m_hCursorDrag);
     HWND hWnd = m_hWnd;
     POINT ptStart = {xStart, yStart};
     int nTarget = -1, nTargetPos = -2;
@@ -717,13 +701,13 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
                         if (!bMarker) {
                             m_wndDropMarker.Deactivate();
                             nTarget = -1;
-                            ::SetCursor(ToolkitCursor(kCursorNoDrop) != NULL ? ToolkitCursor(kCursorNoDrop) : ::LoadCursor(NULL, IDC_NO));
+                            ::SetCursor(m_hCursorNoDrop != NULL ? m_hCursorNoDrop : ::LoadCursor(NULL, IDC_NO));
                         } else {
                             m_wndDropMarker.Activate(rcMarker, this, 0x3EFF11F);
                             if (m_wndDropMarker.m_hWnd != NULL && m_wndDragPicture.m_hWnd != NULL)
                                 m_wndDropMarker.SetWindowPos(&m_wndDragPicture, 0, 0, 0, 0,
                                                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                            ::SetCursor(ArrowCursor());
+                            ::SetCursor(m_hCursorDrag);
                         }
                     }
                     if (m_wndDragPicture.m_hWnd != NULL) {

@@ -88,6 +88,8 @@ protected:
     int m_nHoverItem, m_nHoverOrder, m_nPressedItem, m_nPressedOrder, m_nWidthAtPress;
     BYTE m_nTrackFlags;
     bool m_bDragging;
+    HCURSOR m_hCursorNormal, m_hCursorDivider, m_hCursorDividerHidden, m_hCursorDrag, m_hCursorNoDrop;
+    bool m_bOwnDividerCursors;
     CExtContentExpandWnd m_wndDragPicture, m_wndDropMarker;
 
     void ResetTracking();
