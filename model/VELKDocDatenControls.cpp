@@ -30,6 +30,22 @@ private:
     CWnd* m_pWnd;
 };
 
+// Each change of a drop-down's heights makes the system lay out its drop
+// list, a top-level window, again: a height already set is left alone.
+void SetItemHeightOnce(CComboBox* pCombo, int nIndex, int nHoehe)
+{
+    if (pCombo->GetItemHeight(nIndex) != nHoehe)
+        pCombo->SetItemHeight(nIndex, nHoehe);
+}
+
+// Emptying an empty box (no items, no text in its field) changes nothing but
+// costs the same layout of the drop list.
+void ResetUnlessEmpty(CComboBox* pCombo)
+{
+    if (pCombo->GetCount() != 0 || pCombo->GetWindowTextLength() != 0)
+        pCombo->ResetContent();
+}
+
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -68,8 +84,8 @@ CImageList* CVELKDocDaten::GetMessartImageList()
 
 void CVELKDocDaten::InitTeilnehmerAuswahl(CSepComboBox* pCombo)
 {
-    pCombo->SetItemHeight(-1, 15);
-    pCombo->ResetContent();
+    SetItemHeightOnce(pCombo, -1, 15);
+    ResetUnlessEmpty(pCombo);
     pCombo->SetPromptText(CStringEx(453u));
     for (int i = 0; i < 3; i++)
         m_anAuswahlSpalten[i] = -1;
@@ -89,7 +105,7 @@ void CVELKDocDaten::InitTeilnehmerListCtrl(CListCtrlEx* pList)
 void CVELKDocDaten::FillTeilnehmerAuswahl(CSepComboBox* pCombo, BOOL bPrompt, LPCTSTR pszPrompt)
 {
     CFuellen fuellen(pCombo);
-    pCombo->ResetContent();
+    ResetUnlessEmpty(pCombo);
     BOOL bPromptDa = FALSE;
     for (INT_PTR i = 0; i < m_pTeilnehmer->GetSize(); i++) {
         CTeilnehmer* pTeilnehmer = m_pTeilnehmer->GetTeilnehmer(i);
@@ -173,8 +189,8 @@ void CVELKDocDaten::UpdateMessungsartControls(CWnd* pWnd, CWnd* pBild, DWORD dwM
 
 void CVELKDocDaten::InitMessungenAuswahl(CSepComboBox* pCombo)
 {
-    pCombo->SetItemHeight(-1, 15);
-    pCombo->ResetContent();
+    SetItemHeightOnce(pCombo, -1, 15);
+    ResetUnlessEmpty(pCombo);
     pCombo->SetColumnCount(2);
     pCombo->SetColumnWidth(0, 145);
     pCombo->SetColumnWidth(1, 110);
@@ -187,7 +203,7 @@ namespace {
 void FuegeMessungenHinzu(CSepComboBox* pCombo, const CMessungenListe* pListe, int nArt, BOOL bAlleArten, BOOL bStandard)
 {
     CFuellen fuellen(pCombo);
-    pCombo->ResetContent();
+    ResetUnlessEmpty(pCombo);
     for (int i = 0; i < pListe->GetCount(); i++) {
         _STRUCT_MESSUNG_INTERN messung;
         if (!pListe->GetMessungAt(i, messung))
@@ -197,7 +213,7 @@ void FuegeMessungenHinzu(CSepComboBox* pCombo, const CMessungenListe* pListe, in
             continue;
         int n = pCombo->AddString(pListe->GetMessort(messung.dwID));
         pCombo->AddItemColumn(n, 1, FormatDatumUhrzeit(messung.Zeit, FALSE), c_nSpaltenFormat);
-        pCombo->SetItemHeight(n, 17);
+        SetItemHeightOnce(pCombo, n, 17);
         pCombo->SetItemIcon(n, messung.nArt);
         pCombo->SetItemValue(n, (int)messung.dwID);
         pCombo->SetItemTextColor(n, bStandardEintrag ? RGB(128, 128, 128) : ::GetSysColor(COLOR_WINDOWTEXT));

@@ -32,6 +32,91 @@
 
 void (*g_pfnVELKInstallTesters)() = NULL;
 
+namespace {
+
+#pragma pack(push, 2)
+struct GroupIconEntry
+{
+    BYTE bWidth, bHeight, bColorCount, bReserved;
+    WORD wPlanes, wBitCount;
+    DWORD dwBytesInRes;
+    WORD nId;
+};
+struct GroupIconDir
+{
+    WORD idReserved, idType, idCount;
+    GroupIconEntry entries[1];
+};
+#pragma pack(pop)
+
+// The 32-bit image of the given size in the icon resource: its header, or NULL.
+const BITMAPINFOHEADER* FindIconImage(HINSTANCE hInst, UINT nIcon, int cx, int cy)
+{
+    HRSRC hGroup = ::FindResourceA(hInst, MAKEINTRESOURCEA(nIcon), MAKEINTRESOURCEA(14)); // RT_GROUP_ICON
+    const auto* pDir = hGroup != NULL ? static_cast<const GroupIconDir*>(::LockResource(::LoadResource(hInst, hGroup)))
+                                      : NULL;
+    if (pDir == NULL || ::SizeofResource(hInst, hGroup) < 6 + pDir->idCount * sizeof(GroupIconEntry))
+        return NULL;
+    for (WORD i = 0; i < pDir->idCount; i++) {
+        const GroupIconEntry& e = pDir->entries[i];
+        if (e.bWidth != cx || e.bHeight != cy || e.wBitCount != 32)
+            continue;
+        HRSRC hImage = ::FindResourceA(hInst, MAKEINTRESOURCEA(e.nId), MAKEINTRESOURCEA(3)); // RT_ICON
+        const auto* pInfo =
+            hImage != NULL ? static_cast<const BITMAPINFOHEADER*>(::LockResource(::LoadResource(hInst, hImage))) : NULL;
+        DWORD nMaskBytes = ((cx + 31) / 32) * 4 * cy;
+        if (pInfo != NULL && pInfo->biSize >= sizeof(BITMAPINFOHEADER) && pInfo->biWidth == cx
+            && pInfo->biHeight == 2 * cy && pInfo->biBitCount == 32 && pInfo->biCompression == BI_RGB
+            && ::SizeofResource(hInst, hImage) >= pInfo->biSize + cx * cy * 4 + nMaskBytes)
+            return pInfo;
+    }
+    return NULL;
+}
+
+} // namespace
+
+// The image is taken from the resource's bitmap where it has one of the
+// list's size at 32 bits: loading it as an icon made Wine read the display's
+// colour depth and make screen bitmaps, about 16 checks of the display per
+// icon. Other icons are loaded as icons.
+int AddIconImage(CImageList& list, HINSTANCE hInst, UINT nIcon)
+{
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(list.m_hImageList, &cx, &cy);
+    const BITMAPINFOHEADER* pImage = FindIconImage(hInst, nIcon, cx, cy);
+    if (pImage == NULL) {
+        HICON hIcon = (HICON)::LoadImageA(hInst, MAKEINTRESOURCEA(nIcon), IMAGE_ICON, cx, cy, 0);
+        int n = hIcon != NULL ? list.Add(hIcon) : -1;
+        if (hIcon != NULL)
+            ::DestroyIcon(hIcon);
+        return n;
+    }
+    const BYTE* pColor = reinterpret_cast<const BYTE*>(pImage) + pImage->biSize;
+    const BYTE* pMask = pColor + cx * cy * 4;
+    struct
+    {
+        BITMAPINFOHEADER bmih;
+        RGBQUAD colors[2];
+    } info = {};
+    info.bmih.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmih.biWidth = cx;
+    info.bmih.biHeight = cy;
+    info.bmih.biPlanes = 1;
+    info.bmih.biBitCount = 32;
+    info.bmih.biCompression = BI_RGB;
+    void* pBits = NULL;
+    CBitmap color, mask;
+    color.Attach(::CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &pBits, NULL, 0));
+    if (color.m_hObject != NULL)
+        memcpy(pBits, pColor, cx * cy * 4);
+    info.bmih.biBitCount = 1;
+    info.colors[1] = {255, 255, 255, 0};
+    mask.Attach(::CreateDIBSection(NULL, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &pBits, NULL, 0));
+    if (mask.m_hObject != NULL)
+        memcpy(pBits, pMask, ((cx + 31) / 32) * 4 * cy);
+    return color.m_hObject != NULL && mask.m_hObject != NULL ? list.Add(&color, &mask) : -1;
+}
+
 static const char s_szOptions[] = "Options";
 static const char s_szCANMonitor[] = "CANMonitor";
 
@@ -234,8 +319,7 @@ BOOL CVELKApp::InitInstance()
 
     m_ImageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 1);
     for (UINT nIcon : {236u, 237u, 238u, 255u})
-        if (HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0))
-            m_ImageList.Add(hIcon);
+        AddIconImage(m_ImageList, AfxGetResourceHandle(), nIcon);
     CVELKDocDaten::SetMessartImageList(&m_ImageList);
 
     char szModule[MAX_PATH] = "";

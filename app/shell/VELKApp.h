@@ -54,6 +54,9 @@ struct _STRUCT_OPTIONS
 
 #define VELK_HINT_COUNT 8
 
+// Adds the icon resource's image of the list's size to the list; the index, or -1.
+int AddIconImage(CImageList& list, HINSTANCE hInst, UINT nIcon);
+
 class CVELKApp : public CWinApp
 {
 public:

@@ -418,6 +418,62 @@ TEST_F(Controls, MeasurementChoice)
     EXPECT_EQ(combo.GetCount(), 4);
 }
 
+// Preparing a box again leaves it as the first preparation did, whatever it
+// held: no items, no text in its field, the field 15 high; a refill gives
+// the measurements their height 17 again.
+TEST_F(Controls, PreparingAgainEmptiesTheBoxAndKeepsItsHeights)
+{
+    struct Fall
+    {
+        const char* pszName;
+        DWORD dwStil;
+        bool bEintrag;
+        const char* pszText;
+    };
+    const Fall faelle[] = {
+        {"list, empty", CBS_DROPDOWNLIST, false, ""},
+        {"list with an item", CBS_DROPDOWNLIST, true, ""},
+        {"list with a selected item", CBS_DROPDOWNLIST, true, "alt"},
+        {"field, empty", CBS_DROPDOWN, false, ""},
+        {"field with text only", CBS_DROPDOWN, false, "getippt"},
+        {"field with an item", CBS_DROPDOWN, true, ""},
+    };
+    const int nFeld = Feldhoehe15();
+    CVELKDocDatenCAN d;
+    d.GetMessungenListe()->AddMessung({4, 1, "", "Halle", {0, 0}});
+    for (const Fall& f : faelle) {
+        for (int nInit = 0; nInit < 2; nInit++) {
+            SCOPED_TRACE(std::string(f.pszName) + (nInit == 0 ? ", measurements" : ", nodes"));
+            CSepComboBox box;
+            ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | f.dwStil | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                                   CRect(0, 210, 300, 400), &parent, 1063));
+            for (int nRunde = 0; nRunde < 2; nRunde++) {
+                if (f.bEintrag)
+                    box.SetCurSel(box.AddString("alt"));
+                if (f.pszText[0] != '\0' && !f.bEintrag)
+                    box.SetWindowText(f.pszText);
+                if (f.pszText[0] == '\0' && f.bEintrag)
+                    box.SetCurSel(-1);
+                if (nInit == 0)
+                    d.InitMessungenAuswahl(&box);
+                else
+                    d.InitTeilnehmerAuswahl(&box);
+                EXPECT_EQ(box.GetCount(), 0) << nRunde;
+                EXPECT_EQ(box.GetWindowTextLength(), 0) << nRunde;
+                EXPECT_EQ(box.GetItemHeight(-1), nFeld) << nRunde;
+                if (nInit == 0) {
+                    d.FillMessungenAuswahl(&box, TRUE);
+                    ASSERT_EQ(box.GetCount(), 2) << nRunde;
+                    EXPECT_EQ(box.GetItemHeight(0), 17) << nRunde;
+                    EXPECT_EQ(box.GetItemHeight(1), 17) << nRunde;
+                    EXPECT_EQ(box.GetItemHeight(-1), nFeld) << nRunde;
+                }
+            }
+            box.DestroyWindow();
+        }
+    }
+}
+
 TEST_F(Controls, MeasurementControlsNeedAStoredMeasurement)
 {
     CVELKDocDatenCAN d;

@@ -295,6 +295,29 @@ TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
     EXPECT_FALSE(bOnDivider);
 }
 
+// Headers share the toolkit's cursors: a header made after another is gone
+// shows the same divider cursor, and the arrow over an item.
+TEST(ExtListCtrl, HeadersMadeOneAfterAnotherShowTheSameCursors)
+{
+    HCURSOR hDivider = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30262));
+    HCURSOR hArrow = ::LoadCursor(NULL, IDC_ARROW);
+    ASSERT_TRUE(hDivider != NULL);
+    for (int nHeader = 0; nHeader < 2; nHeader++) {
+        SCOPED_TRACE(nHeader);
+        ListHost host;
+        ASSERT_TRUE(host.Open());
+        realinput::MoveTo(host.HeaderPoint(1, 30));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetCursor() == hArrow; }, 1000));
+        realinput::MoveTo(host.HeaderPoint(0, -1));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetCursor() == hDivider; }, 1000));
+        ICONINFO ii = {};
+        ASSERT_TRUE(::GetIconInfo(hDivider, &ii));
+        ::DeleteObject(ii.hbmMask);
+        if (ii.hbmColor != NULL)
+            ::DeleteObject(ii.hbmColor);
+    }
+}
+
 TEST(ExtListCtrl, DividerDoubleClickFitsTheColumnToItsHeader)
 {
     ListHost host;
