@@ -1248,12 +1248,124 @@ inline bool MainHasKeyboardFocus(const CVelkProcess& velk)
            && (gti.hwndFocus == NULL || gti.hwndFocus == velk.m_hMain || ::IsChild(velk.m_hMain, gti.hwndFocus));
 }
 
+// A window for failure messages: handle, class and control id.
+inline std::string WindowName(HWND h)
+{
+    if (h == NULL)
+        return "none";
+    char sz[128] = "";
+    ::GetClassNameA(h, sz, sizeof(sz));
+    char szName[192] = "";
+    snprintf(szName, sizeof(szName), "%p (%s, id %d)", (void*)h, sz, ::GetDlgCtrlID(h));
+    return szName;
+}
+
+// The active, focus and capture windows of a window's thread.
+inline std::string ThreadStateText(HWND hWnd)
+{
+    GUITHREADINFO gti = {};
+    gti.cbSize = sizeof(gti);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &gti);
+    return "active " + WindowName(gti.hwndActive) + ", focus " + WindowName(gti.hwndFocus) + ", capture "
+           + WindowName(gti.hwndCapture);
+}
+
+// The foreground, and the main thread's active, focus and capture windows and
+// menu mode, for failure messages.
+inline std::string InputStateText(const CVelkProcess& velk)
+{
+    GUITHREADINFO gti = {};
+    gti.cbSize = sizeof(gti);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(velk.m_hMain, NULL), &gti);
+    POINT pt = {};
+    ::GetCursorPos(&pt);
+    char szFlags[16] = "";
+    snprintf(szFlags, sizeof(szFlags), "0x%lx", (unsigned long)gti.flags);
+    return "foreground " + WindowName(::GetForegroundWindow()) + ", active " + WindowName(gti.hwndActive)
+           + ", focus " + WindowName(gti.hwndFocus) + ", capture " + WindowName(gti.hwndCapture) + ", menu owner "
+           + WindowName(gti.hwndMenuOwner) + ", flags " + szFlags + ", main "
+           + WindowName(velk.m_hMain) + (::IsWindowEnabled(velk.m_hMain) ? "" : " (disabled)") + ", pointer at "
+           + std::to_string(pt.x) + "," + std::to_string(pt.y) + " over " + WindowName(::WindowFromPoint(pt));
+}
+
+// While it lives, the threads of the given windows of the program write down
+// each key message they take and each command, activation and focus they are
+// sent (tests/windowlog/WindowLog.cpp); Text() is the record with the test's
+// own notes between, for failure messages.
+struct CInputLog
+{
+    CInputLog(CVelkProcess& velk, std::initializer_list<HWND> windows)
+        : m_strPath(TempPath(("velk-input-" + std::to_string(velk.m_pi.dwProcessId) + ".txt").c_str()))
+    {
+        ::DeleteFileA(m_strPath.c_str());
+        m_hLib = ::LoadLibraryA((BuildDir() + "\\app\\shell\\VELKWindowLog.dll").c_str());
+        if (m_hLib == NULL)
+            return;
+        auto pfnKeys = (HOOKPROC)(void (*)(void))::GetProcAddress(m_hLib, "KeyLogHook");
+        auto pfnSent = (HOOKPROC)(void (*)(void))::GetProcAddress(m_hLib, "SentLogHook");
+        for (HWND h : windows) {
+            const DWORD dwThread = ::GetWindowThreadProcessId(h, NULL);
+            m_hooks.push_back(::SetWindowsHookExA(WH_GETMESSAGE, pfnKeys, m_hLib, dwThread));
+            m_hooks.push_back(::SetWindowsHookExA(WH_CALLWNDPROC, pfnSent, m_hLib, dwThread));
+        }
+    }
+    ~CInputLog()
+    {
+        for (HHOOK h : m_hooks)
+            if (h != NULL)
+                ::UnhookWindowsHookEx(h);
+        if (m_hLib != NULL)
+            ::FreeLibrary(m_hLib);
+        ::DeleteFileA(m_strPath.c_str());
+    }
+    void Note(const std::string& strText) const
+    {
+        if (FILE* f = fopen(m_strPath.c_str(), "ab")) {
+            fprintf(f, "%lu test: %s\n", ::GetTickCount(), strText.c_str());
+            fclose(f);
+        }
+    }
+    std::string Text() const
+    {
+        const std::vector<unsigned char> log = ReadFile(m_strPath);
+        return log.empty() ? "(nothing)\n" : std::string(log.begin(), log.end());
+    }
+    std::string m_strPath;
+    HMODULE m_hLib = NULL;
+    std::vector<HHOOK> m_hooks;
+};
+
+// Makes the thread of a window of the program take the window system's
+// events that wait for it (tests/windowlog/WindowLog.cpp, SettleHook); false
+// when it did not answer.
+inline bool SettleThread(HWND hWnd)
+{
+    HMODULE hLib = ::LoadLibraryA((BuildDir() + "\\app\\shell\\VELKWindowLog.dll").c_str());
+    if (hLib == NULL)
+        return false;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, (HOOKPROC)(void (*)(void))::GetProcAddress(hLib, "SettleHook"),
+                                      hLib, ::GetWindowThreadProcessId(hWnd, NULL));
+    const WPARAM kSettleCode = 0x5E771E; // the hook library's
+    DWORD_PTR r = 0;
+    const bool bAnswered = hHook != NULL
+                           && ::SendMessageTimeoutA(hWnd, WM_NULL, kSettleCode, (LPARAM)kSettleCode, SMTO_NORMAL,
+                                                    30000, &r) != 0;
+    if (hHook != NULL)
+        ::UnhookWindowsHookEx(hHook);
+    ::FreeLibrary(hLib);
+    return bAnswered;
+}
+
 inline bool BringToFront(CVelkProcess& velk)
 {
     // Under load Wine has left the foreground with the desktop window after
     // the request (another of the program's windows was in front before): the
     // request is made again while the main window is not in front, as a user
     // clicks once more.
+    // The main thread may take a focus event of the display from before its
+    // activation only after it: Wine then gives the foreground to the desktop
+    // (a key pressed then is lost). So the window counts as in front once its
+    // thread has taken the events that wait for it and still has it active.
     ULONGLONG tAsked = 0;
     return afxtest::PumpUntil(
         [&] {
@@ -1264,9 +1376,21 @@ inline bool BringToFront(CVelkProcess& velk)
                 }
                 return false;
             }
-            return MainHasKeyboardFocus(velk);
+            return MainHasKeyboardFocus(velk) && SettleThread(velk.m_hMain)
+                   && ::GetForegroundWindow() == velk.m_hMain && MainHasKeyboardFocus(velk);
         },
         10000);
+}
+
+// A key pressed as the user presses it in the main window: once the window is
+// in front (BringToFront).
+inline ::testing::AssertionResult PressKeyInFront(CVelkProcess& velk, WORD vk)
+{
+    if (!BringToFront(velk))
+        return ::testing::AssertionFailure() << "the main window did not come to the front with the keyboard focus: "
+                                             << InputStateText(velk);
+    PressKey(vk);
+    return ::testing::AssertionSuccess();
 }
 
 inline std::string GetOption(const char* pszName)

@@ -22,8 +22,7 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     // F1 opens the manual beside the program; without one a box names the
     // file and the folder. F1 again while the box is open adds no second box.
     const std::string strManual = Lang() == "en" ? "VELK Manual" : "VELK-Handbuch";
-    ASSERT_TRUE(BringToFront(velk));
-    PressKey(VK_F1);
+    ASSERT_TRUE(PressKeyInFront(velk, VK_F1));
     HWND hBox = NULL;
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strManual)) != NULL; }));
     EXPECT_NE(StaticTexts(hBox).find(Lang() == "en" ? "\"VELK-Manual.pdf\"" : "\"VELK-Handbuch.pdf\""),
@@ -118,8 +117,7 @@ TEST_F(ProgramTest, SystemMenuSizeLeavesTheFixedFrameAlone)
     ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(velk.m_hMain, NULL), &gti));
     const bool bSizeLoop = (gti.flags & GUI_INMOVESIZE) != 0;
     if (bSizeLoop) {
-        ASSERT_TRUE(BringToFront(velk));
-        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(PressKeyInFront(velk, VK_ESCAPE));
     }
     EXPECT_FALSE(bSizeLoop);
     ::GetWindowRect(velk.m_hMain, &rcNachher);
@@ -581,6 +579,7 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     HWND hDebug = ShowDebugWindowInFront(velk);
     ASSERT_NE(hDebug, nullptr);
+    CInputLog input(velk, {velk.m_hMain, hDebug});
     HWND hLog = ::GetDlgItem(hDebug, 1023);
     // The log of the latest recording: from its thread's start on.
     auto lastRun = [&] {
@@ -591,19 +590,21 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     auto startContinuous = [&]() -> ::testing::AssertionResult {
         if (!velk.ButtonEnabled(32978))
             return ::testing::AssertionFailure() << "start is not offered (tester not ready)";
-        if (!BringToFront(velk))
-        {
-            GUITHREADINFO gti = {};
-            gti.cbSize = sizeof(gti);
-            ::GetGUIThreadInfo(::GetWindowThreadProcessId(velk.m_hMain, NULL), &gti);
-            return ::testing::AssertionFailure()
-                   << "the main window did not come to the front with the keyboard focus: foreground "
-                   << ::GetForegroundWindow() << ", active " << gti.hwndActive << ", focus " << gti.hwndFocus
-                   << ", main " << velk.m_hMain;
-        }
-        PressKey(VK_F6); // "Dauermessung starten\tF6"
+        input.Note("to the front");
+        const bool bOffered = velk.ButtonEnabled(32979);
+        ::testing::AssertionResult pressed = PressKeyInFront(velk, VK_F6); // "Dauermessung starten\tF6"
+        const std::string strAtPress = InputStateText(velk) + ", debug window's thread: " + ThreadStateText(hDebug);
+        if (!pressed)
+            return pressed;
+        input.Note("F6 pressed");
         if (!afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000))
-            return ::testing::AssertionFailure() << "F6 did not offer the stop (button 32980)";
+            return ::testing::AssertionFailure()
+                   << "F6 did not offer the stop (button 32980); after the press: " << strAtPress
+                   << ", continuous start (32979) " << (bOffered ? "enabled" : "disabled") << "; now: "
+                   << InputStateText(velk) << ", 32979 " << (velk.ButtonEnabled(32979) ? "enabled" : "disabled")
+                   << ", other windows: " << velk.OtherWindowsText() << "\nthe program's threads took:\n"
+                   << input.Text() << "the latest recording:\n"
+                   << lastRun();
         if (!afxtest::PumpUntil([&] { return lastRun().find("STATE_WAIT_MEASUREMENT") != std::string::npos; },
                                 20000))
             return ::testing::AssertionFailure() << "the recording did not come to wait for the measurement:\n"
@@ -612,10 +613,11 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     };
 
     ASSERT_TRUE(startContinuous());
-    PressKey(VK_F7);
+    ASSERT_TRUE(PressKeyInFront(velk, VK_F7));
+    input.Note("F7 pressed");
     // The recording ends by itself at the trigger, with its data: the
     // take-over question comes ("no").
-    ASSERT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 30000)) << lastRun();
+    ASSERT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 30000)) << lastRun() << input.Text();
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     std::string strRun;
     ASSERT_TRUE(afxtest::PumpUntil(
@@ -631,11 +633,14 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     ASSERT_TRUE(afxtest::PumpUntil(
         [&] { return lastRun().find("ThreadProc_Logger ---> STATE_READM5AREADDATA") != std::string::npos; }, 20000))
         << lastRun();
-    PressKey(VK_F8);
-    // Ended at once: start offered again, nothing left to stop or abort. (The
-    // take-over question, shown before the tool bar changes, is answered "no".)
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
+    ASSERT_TRUE(PressKeyInFront(velk, VK_F8));
+    input.Note("F8 pressed");
+    // Ended at once, with its data: the take-over question comes once the
+    // view has taken the end, after the tool bar offers start again ("no");
+    // then nothing is left to stop or abort.
+    ASSERT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 30000))
+        << InputStateText(velk) << "\n" << input.Text() << lastRun();
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
     ASSERT_TRUE(afxtest::PumpUntil(
         [&] { return (strRun = lastRun()).find("ThreadProc_Logger ---> Ende") != std::string::npos; }, 10000))
         << strRun;
@@ -644,20 +649,24 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
         EXPECT_EQ(strRun.find(pszZeile), std::string::npos) << pszZeile << "\n" << strRun;
     // The measurement left unsaved data: closing asks first; "no" keeps the
     // program, "yes" ends it.
-    auto answerClose = [&](int nAnswer) {
+    auto answerClose = [&](int nAnswer) -> ::testing::AssertionResult {
         ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
         HWND hBox = NULL;
-        bool bFound = afxtest::PumpUntil([&] {
-            for (HWND h : velk.Visible())
-                if (h != velk.m_hMain && ::GetDlgItem(h, nAnswer) != NULL)
-                    return (hBox = h) != NULL;
-            return false;
-        });
-        if (bFound)
-            ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
-        return bFound && afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+        if (!afxtest::PumpUntil([&] {
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && ::GetDlgItem(h, nAnswer) != NULL)
+                        return (hBox = h) != NULL;
+                return false;
+            }))
+            return ::testing::AssertionFailure() << "no question after the close; open: " << velk.OtherWindowsText();
+        const std::string strBox = Titel(hBox) + " saying \"" + Titel(::GetDlgItem(hBox, 0xFFFF)) + "\"";
+        ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
+        if (!afxtest::PumpUntil([&] { return !::IsWindow(hBox); }))
+            return ::testing::AssertionFailure() << "the question " << strBox << " stayed after the answer; open: "
+                                                 << velk.OtherWindowsText();
+        return ::testing::AssertionSuccess() << strBox;
     };
-    ASSERT_TRUE(answerClose(IDNO));
+    ASSERT_TRUE(answerClose(IDNO)) << input.Text();
     EXPECT_TRUE(::IsWindowVisible(velk.m_hMain));
     ASSERT_TRUE(answerClose(IDYES));
     EXPECT_TRUE(
@@ -695,8 +704,7 @@ TEST_F(ProgramTest, FileExitInTheMenuEndsTheProgram)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("1"));
-    ASSERT_TRUE(BringToFront(velk));
-    PressKey(VK_MENU);
+    ASSERT_TRUE(PressKeyInFront(velk, VK_MENU));
     afxtest::PumpFor(200);
     PressKey(Lang() == "en" ? 'F' : 'D');
     const RECT rcMenu = WaitForPopupMenu(velk);

@@ -4,9 +4,52 @@
 // written down with its caption, one line each, to velk-shown-<process id>.txt
 // in the temporary folder. A window shown only for a moment is in the record
 // however late the test looks.
+// KeyLogHook (WH_GETMESSAGE) and SentLogHook (WH_CALLWNDPROC) write down, in
+// velk-input-<process id>.txt, each key message the thread takes from its
+// queue and each command and activation a window of it is sent, with the
+// time, the thread and its active, focus and capture windows at that moment:
+// whether a pressed key reached the program and what came of it.
+// SettleHook (WH_CALLWNDPROC): WM_NULL sent with wParam and lParam
+// kSettleCode makes the thread take the window system's events that wait for
+// it (a wait for no time on its input does, as its idle wait does), so that
+// what they change has happened when the send returns.
 #include <windows.h>
 
 #include <cstdio>
+
+namespace {
+
+const WPARAM kSettleCode = 0x5E771E;
+
+FILE* OpenRecord(const char* pszName)
+{
+    char szPath[MAX_PATH + 32] = "";
+    const DWORD n = ::GetTempPathA(MAX_PATH, szPath);
+    if (n == 0 || n >= MAX_PATH)
+        return NULL;
+    sprintf(szPath + n, "velk-%s-%lu.txt", pszName, ::GetCurrentProcessId());
+    return fopen(szPath, "ab");
+}
+
+void RecordInput(const char* pszWhat, HWND hWnd, WPARAM wParam, LPARAM lParam)
+{
+    if (FILE* f = OpenRecord("input")) {
+        char szClass[64] = "", szForeground[64] = "";
+        ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+        HWND hForeground = ::GetForegroundWindow();
+        ::GetClassNameA(hForeground, szForeground, sizeof(szForeground));
+        fprintf(f,
+                "%lu (msg %lu) thread %lu: %s 0x%lx 0x%lx to %p (%.24s, id %d); active %p, focus %p, capture %p, "
+                "foreground %p (%.24s), enabled %d\n",
+                ::GetTickCount(), (unsigned long)::GetMessageTime(), ::GetCurrentThreadId(), pszWhat,
+                (unsigned long)wParam, (unsigned long)lParam, (void*)hWnd, szClass, ::GetDlgCtrlID(hWnd),
+                (void*)::GetActiveWindow(), (void*)::GetFocus(), (void*)::GetCapture(), (void*)hForeground,
+                szForeground, ::IsWindowEnabled(::GetAncestor(hWnd, GA_ROOT)) ? 1 : 0);
+        fclose(f);
+    }
+}
+
+} // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK WindowLogHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
@@ -17,15 +60,45 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK WindowLogHook(int nCode, WPARA
         && (::GetWindowLongA(pMsg->hwnd, GWL_STYLE) & WS_CHILD) == 0) {
         char szCaption[256] = "";
         ::GetWindowTextA(pMsg->hwnd, szCaption, sizeof(szCaption));
-        char szPath[MAX_PATH + 32] = "";
-        const DWORD n = ::GetTempPathA(MAX_PATH, szPath);
-        if (n > 0 && n < MAX_PATH) {
-            sprintf(szPath + n, "velk-shown-%lu.txt", ::GetCurrentProcessId());
-            if (FILE* f = fopen(szPath, "ab")) {
-                fprintf(f, "%s\n", szCaption);
-                fclose(f);
-            }
+        if (FILE* f = OpenRecord("shown")) {
+            fprintf(f, "%s\n", szCaption);
+            fclose(f);
         }
     }
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK KeyLogHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+    if (nCode == HC_ACTION && wParam == PM_REMOVE && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+        static const char* const s_names[] = {"WM_KEYDOWN", "WM_KEYUP",     "WM_CHAR",       "WM_DEADCHAR",
+                                              "WM_SYSKEYDOWN", "WM_SYSKEYUP", "WM_SYSCHAR", "WM_SYSDEADCHAR"};
+        const UINT i = pMsg->message - WM_KEYFIRST;
+        RecordInput(i < 8 ? s_names[i] : "key message", pMsg->hwnd, pMsg->wParam, pMsg->lParam);
+    }
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK SentLogHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION) {
+        if (pMsg->message == WM_COMMAND && pMsg->lParam == 0)
+            RecordInput("WM_COMMAND", pMsg->hwnd, pMsg->wParam, pMsg->lParam);
+        else if (pMsg->message == WM_ACTIVATE)
+            RecordInput("WM_ACTIVATE", pMsg->hwnd, pMsg->wParam, pMsg->lParam);
+        else if (pMsg->message == WM_SETFOCUS)
+            RecordInput("WM_SETFOCUS", pMsg->hwnd, pMsg->wParam, pMsg->lParam);
+    }
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK SettleHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && pMsg->message == WM_NULL && pMsg->wParam == kSettleCode
+        && (WPARAM)pMsg->lParam == kSettleCode)
+        ::MsgWaitForMultipleObjectsEx(0, NULL, 0, QS_ALLINPUT, 0);
     return ::CallNextHookEx(NULL, nCode, wParam, lParam);
 }
