@@ -95,10 +95,12 @@ BOOL AFXAPI AfxQueryProfileString(HKEY hSecKey, LPCTSTR lpszEntry, CString& strV
     LONG lResult = ::RegQueryValueEx(hSecKey, lpszEntry, nullptr, &dwType, nullptr, &dwCount);
     if (lResult != ERROR_SUCCESS || (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
         return FALSE; // none, or a value of another type
-    // The stored bytes need not end with a zero.
-    LPTSTR p = strValue.GetBufferSetLength((int)dwCount);
+    // The stored bytes need not end with a zero. A value grown since its size
+    // was asked is not read (the second query then reports the larger size).
+    const DWORD nBuffer = dwCount;
+    LPTSTR p = strValue.GetBufferSetLength((int)nBuffer);
     lResult = ::RegQueryValueEx(hSecKey, lpszEntry, nullptr, &dwType, (LPBYTE)p, &dwCount);
-    strValue.ReleaseBuffer((int)strnlen(p, dwCount));
+    strValue.ReleaseBuffer(lResult == ERROR_SUCCESS ? (int)strnlen(p, dwCount < nBuffer ? dwCount : nBuffer) : 0);
     return lResult == ERROR_SUCCESS;
 }
 
