@@ -1356,30 +1356,36 @@ inline bool SettleThread(HWND hWnd)
     return bAnswered;
 }
 
-inline bool BringToFront(CVelkProcess& velk)
+// hWnd in front, and bReady() true, once its thread has taken the events that
+// wait for it. Under load Wine has left the foreground with the desktop window
+// after the request (another of the program's windows was in front before):
+// the request is made again while the window is not in front, as a user
+// clicks once more. And the window's thread may take a focus event of the
+// display from before its activation only after it: Wine then gives the
+// foreground to the desktop (a key pressed or a click made then is lost). So
+// the window counts as in front once its thread has taken the events that
+// wait for it and still has it in front.
+template <class F>
+inline bool BringWindowToFront(HWND hWnd, F bReady, DWORD dwTimeoutMs)
 {
-    // Under load Wine has left the foreground with the desktop window after
-    // the request (another of the program's windows was in front before): the
-    // request is made again while the main window is not in front, as a user
-    // clicks once more.
-    // The main thread may take a focus event of the display from before its
-    // activation only after it: Wine then gives the foreground to the desktop
-    // (a key pressed then is lost). So the window counts as in front once its
-    // thread has taken the events that wait for it and still has it active.
     ULONGLONG tAsked = 0;
     return afxtest::PumpUntil(
         [&] {
-            if (::GetForegroundWindow() != velk.m_hMain) {
+            if (::GetForegroundWindow() != hWnd) {
                 if (::GetTickCount64() - tAsked >= 1000) {
-                    ::SetForegroundWindow(velk.m_hMain);
+                    ::SetForegroundWindow(hWnd);
                     tAsked = ::GetTickCount64();
                 }
                 return false;
             }
-            return MainHasKeyboardFocus(velk) && SettleThread(velk.m_hMain)
-                   && ::GetForegroundWindow() == velk.m_hMain && MainHasKeyboardFocus(velk);
+            return bReady() && SettleThread(hWnd) && ::GetForegroundWindow() == hWnd && bReady();
         },
-        10000);
+        dwTimeoutMs);
+}
+
+inline bool BringToFront(CVelkProcess& velk)
+{
+    return BringWindowToFront(velk.m_hMain, [&] { return MainHasKeyboardFocus(velk); }, 10000);
 }
 
 // A key pressed as the user presses it in the main window: once the window is

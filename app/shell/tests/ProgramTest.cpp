@@ -223,8 +223,7 @@ HWND ShowDebugWindowInFront(CVelkProcess& velk)
     HWND hDebug = NULL;
     if (!afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(DebugWindowTitle())) != NULL; }))
         return NULL;
-    ::SetForegroundWindow(hDebug);
-    return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000) ? hDebug : NULL;
+    return BringWindowToFront(hDebug, [] { return true; }, 5000) ? hDebug : NULL;
 }
 
 // The program closes while the debug window's menu is open on the window's
