@@ -35,10 +35,6 @@ void HaengeListeAn(LISTE& liste, OWNER* pOwner, CWnd* pWnd, UINT nCtlColor)
     }
 }
 
-} // namespace
-
-namespace {
-
 // A hidden combo box is painted whole when it shows.
 void RedrawIfShown(CWnd* pWnd)
 {

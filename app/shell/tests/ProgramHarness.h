@@ -8,6 +8,7 @@
 #include "platform/afx/testing/RealInput.h"
 #include <afxgdiscope.h>
 #include "ScreenImage.h"
+#include "windowlog/WindowLog.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
 
@@ -1345,11 +1346,10 @@ inline bool SettleThread(HWND hWnd)
         return false;
     HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, (HOOKPROC)(void (*)(void))::GetProcAddress(hLib, "SettleHook"),
                                       hLib, ::GetWindowThreadProcessId(hWnd, NULL));
-    const WPARAM kSettleCode = 0x5E771E; // the hook library's
     DWORD_PTR r = 0;
     const bool bAnswered = hHook != NULL
-                           && ::SendMessageTimeoutA(hWnd, WM_NULL, kSettleCode, (LPARAM)kSettleCode, SMTO_NORMAL,
-                                                    30000, &r) != 0;
+                           && ::SendMessageTimeoutA(hWnd, WM_NULL, kWindowLogSettleCode, (LPARAM)kWindowLogSettleCode,
+                                                    SMTO_NORMAL, 30000, &r) != 0;
     if (hHook != NULL)
         ::UnhookWindowsHookEx(hHook);
     ::FreeLibrary(hLib);

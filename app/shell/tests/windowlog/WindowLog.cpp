@@ -10,16 +10,16 @@
 // time, the thread and its active, focus and capture windows at that moment:
 // whether a pressed key reached the program and what came of it.
 // SettleHook (WH_CALLWNDPROC): WM_NULL sent with wParam and lParam
-// kSettleCode makes the thread take the window system's events that wait for
+// kWindowLogSettleCode makes the thread take the window system's events that wait for
 // it (a wait for no time on its input does, as its idle wait does), so that
 // what they change has happened when the send returns.
+#include "WindowLog.h"
+
 #include <windows.h>
 
 #include <cstdio>
 
 namespace {
-
-const WPARAM kSettleCode = 0x5E771E;
 
 FILE* OpenRecord(const char* pszName)
 {
@@ -72,7 +72,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK KeyLogHook(int nCode, WPARAM w
 {
     const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
     if (nCode == HC_ACTION && wParam == PM_REMOVE && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
-        static const char* const s_names[] = {"WM_KEYDOWN", "WM_KEYUP",     "WM_CHAR",       "WM_DEADCHAR",
+        static const char* const s_names[] = {"WM_KEYDOWN",    "WM_KEYUP",    "WM_CHAR",    "WM_DEADCHAR",
                                               "WM_SYSKEYDOWN", "WM_SYSKEYUP", "WM_SYSCHAR", "WM_SYSDEADCHAR"};
         const UINT i = pMsg->message - WM_KEYFIRST;
         RecordInput(i < 8 ? s_names[i] : "key message", pMsg->hwnd, pMsg->wParam, pMsg->lParam);
@@ -97,8 +97,8 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK SentLogHook(int nCode, WPARAM 
 extern "C" __declspec(dllexport) LRESULT CALLBACK SettleHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (nCode == HC_ACTION && pMsg->message == WM_NULL && pMsg->wParam == kSettleCode
-        && (WPARAM)pMsg->lParam == kSettleCode)
+    if (nCode == HC_ACTION && pMsg->message == WM_NULL && pMsg->wParam == kWindowLogSettleCode
+        && (WPARAM)pMsg->lParam == kWindowLogSettleCode)
         ::MsgWaitForMultipleObjectsEx(0, NULL, 0, QS_ALLINPUT, 0);
     return ::CallNextHookEx(NULL, nCode, wParam, lParam);
 }
