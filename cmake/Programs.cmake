@@ -12,10 +12,11 @@ endforeach()
 if(TARGET app_shell_tests)
   add_dependencies(app_shell_tests VELK_de VELK_en velk_emulator)
 endif()
-# So does the soak.
+# So do the soak and the tour, which also load the hook library that tells
+# when a window's thread has taken its events.
 foreach(driver app_shell_soak app_shell_tour)
   if(TARGET ${driver})
-    add_dependencies(${driver} VELK_de VELK_en velk_emulator)
+    add_dependencies(${driver} VELK_de VELK_en velk_emulator velk_window_log)
   endif()
 endforeach()
 

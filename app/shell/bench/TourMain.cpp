@@ -63,6 +63,12 @@ struct CTour : MonitorWindows
         return bDone;
     }
 
+    // The main window in front with the keyboard focus, before what needs it.
+    bool InFront(const std::string& strFor)
+    {
+        return Step(BringToFront(velk), "the main window did not come to the front for " + strFor);
+    }
+
     // The window, once it has painted, to <language>-<theme>-<name>.png.
     bool Shot(HWND hWnd, const std::string& strName)
     {
@@ -179,7 +185,8 @@ struct CTour : MonitorWindows
             return false;
         if (CurrentTheme(velk) == theme.nNameId)
             return true;
-        BringToFront(velk);
+        if (!InFront("the theme button"))
+            return false;
         ClickAt(velk.ToolBar(), ThemeButtonRect(velk));
         const RECT rcList = WaitForPopupMenu(velk);
         if (!Step(!::IsRectEmpty(&rcList), "the theme button's list did not drop down"))
@@ -195,7 +202,8 @@ struct CTour : MonitorWindows
     // its sub-menu of the bars by the keys.
     void Chevron()
     {
-        BringToFront(velk);
+        if (!InFront("the chevron"))
+            return;
         const RECT rcChevron = ItemRect(velk, velk.ToolBar(), TB_GETRECT, CHEVRON_ID);
         if (!Step(!::IsRectEmpty(&rcChevron), "no chevron in the tool bar"))
             return;
@@ -226,7 +234,8 @@ struct CTour : MonitorWindows
     // checked for the monitors open.
     void MonitorMenu()
     {
-        BringToFront(velk);
+        if (!InFront("the CAN monitor menu"))
+            return;
         const std::vector<DWORD> idle = IdleMenuBar(velk.m_hMain);
         if (!Step(PressAltOnMenuBar(velk.m_hMain, idle), "the menu bar took no Alt"))
             return;
@@ -243,7 +252,7 @@ struct CTour : MonitorWindows
     // A view by its menu command, shown once its control nControl is there.
     bool View(UINT nCommand, int nControl, const std::string& strName)
     {
-        return Step(SwitchTo(velk, nCommand, nControl), "no view " + strName) && BringToFront(velk)
+        return Step(SwitchTo(velk, nCommand, nControl), "no view " + strName) && InFront("the picture " + strName)
                && Shot(velk.m_hMain, strName);
     }
 
@@ -389,7 +398,7 @@ struct CTour : MonitorWindows
             }
         }
         if (Step(SwitchTo(velk, 32801, 1072), "no view 3") && Step(SelectNode(velk, 2), "view 3: no node")) {
-            BringToFront(velk);
+            InFront("view 3");
             Shot(velk.m_hMain, "view3");
             ForgetAnswer("StoreStandardMeasurement");
             velk.Command(32978);

@@ -1320,9 +1320,16 @@ struct CInputLog
 // when it did not answer.
 inline bool SettleThread(HWND hWnd)
 {
-    HMODULE hLib = ::LoadLibraryA((BuildDir() + "\\app\\shell\\VELKWindowLog.dll").c_str());
-    if (hLib == NULL)
+    const std::string strLib = BuildDir() + "\\app\\shell\\VELKWindowLog.dll";
+    HMODULE hLib = ::LoadLibraryA(strLib.c_str());
+    if (hLib == NULL) {
+        // Without it no window counts as in front: say why, once.
+        static bool s_bSaid = false;
+        if (!s_bSaid)
+            printf("the hook library %s is missing (error %lu)\n", strLib.c_str(), ::GetLastError());
+        s_bSaid = true;
         return false;
+    }
     HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, (HOOKPROC)(void (*)(void))::GetProcAddress(hLib, "SettleHook"),
                                       hLib, ::GetWindowThreadProcessId(hWnd, NULL));
     DWORD_PTR r = 0;
