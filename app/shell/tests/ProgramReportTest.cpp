@@ -440,7 +440,10 @@ TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
     velk.Command(32979);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
-    ASSERT_TRUE(EndRecording(velk));
+    // Stop, not abort: the recording ends at its next trigger with the
+    // trigger's data, so the take-over question comes. (An abort keeps data
+    // only when the recording had read some: under load it had not.)
+    velk.Command(32980);
     EXPECT_TRUE(closeUnderBox(UebernehmenCaption(), IDNO));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
 
