@@ -304,41 +304,17 @@ void AfxAttachWndInit(AFX_THREAD_STATE* pState, HWND hWnd)
     }
 }
 
-namespace {
-
-void RemoveCreateHook(AFX_THREAD_STATE* pState)
-{
-    if (pState->m_hHookOldCbtFilter != nullptr) {
-        ::UnhookWindowsHookEx(pState->m_hHookOldCbtFilter);
-        pState->m_hHookOldCbtFilter = nullptr;
-    }
-}
-
-} // namespace
-
-// The hook stands only while a window is waiting to be attached: every
-// creation, activation and focus change of the thread would otherwise pass
-// through it (three requests to the window system each), the controls a
-// dialog makes for itself among them.
 LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
-    HHOOK hHook = pState->m_hHookOldCbtFilter;
-    bool bAttached = false;
     if (code == HCBT_CREATEWND && pState->m_pWndInit != nullptr) {
         HWND hWnd = (HWND)wParam;
         // Windows the system makes on its own (input method) are left alone.
         char szClass[16];
-        if (!(::GetClassName(hWnd, szClass, sizeof(szClass)) && lstrcmpi(szClass, "IME") == 0)) {
+        if (!(::GetClassName(hWnd, szClass, sizeof(szClass)) && lstrcmpi(szClass, "IME") == 0))
             AfxAttachWndInit(pState, hWnd);
-            bAttached = true;
-        }
     }
-    LRESULT lResult = ::CallNextHookEx(hHook, code, wParam, lParam);
-    // Not when attaching started another creation that still waits.
-    if (bAttached && pState->m_pWndInit == nullptr && pState->m_hHookOldCbtFilter == hHook)
-        RemoveCreateHook(pState);
-    return lResult;
+    return ::CallNextHookEx(pState->m_hHookOldCbtFilter, code, wParam, lParam);
 }
 
 void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
@@ -354,7 +330,6 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
 BOOL AFXAPI AfxUnhookWindowCreate()
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
-    RemoveCreateHook(pState);
     if (pState->m_pWndInit != nullptr) {
         pState->m_pWndInit = nullptr;
         return FALSE; // the window was never attached
