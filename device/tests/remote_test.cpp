@@ -55,7 +55,7 @@ public:
         si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         std::string cmd = "\"" + path + "\" \"" + pszList + "\" " + pipe;
-        BOOL ok = afxtest::CreateProcessOrRetry(cmd, TRUE, si, m_pi);
+        BOOL ok = CreateProcessA(NULL, &cmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &m_pi);
         CloseHandle(hRead);
         return ok;
     }

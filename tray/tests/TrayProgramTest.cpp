@@ -702,7 +702,7 @@ HANDLE StartTrayProcess()
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!afxtest::CreateProcessOrRetry(line, FALSE, si, pi, exe.c_str()))
+    if (!::CreateProcessA(exe.c_str(), &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
         return NULL;
     ::CloseHandle(pi.hThread);
     return pi.hProcess;

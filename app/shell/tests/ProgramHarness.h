@@ -98,7 +98,28 @@ inline std::string BuildDir()
     return s.substr(0, s.find_last_of("\\/")); // build
 }
 
-using afxtest::CreateProcessOrRetry;
+// CreateProcess that tries once more when Wine itself failed to create the
+// process (ERROR_INTERNAL_ERROR: none of the program's code ran). The second
+// try is printed and listed in the build's re-run log, as tools/test-run does
+// for a test program Wine did not start; any other failure is returned as is.
+inline BOOL CreateProcessOrRetry(std::string& strCmd, BOOL bInherit, STARTUPINFOA& si, PROCESS_INFORMATION& pi)
+{
+    if (::CreateProcessA(NULL, &strCmd[0], NULL, NULL, bInherit, 0, NULL, NULL, &si, &pi))
+        return TRUE;
+    if (::GetLastError() != ERROR_INTERNAL_ERROR)
+        return FALSE;
+    const ::testing::TestInfo* pTest = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string strNote = "test-run: RE-START in ";
+    strNote += pTest != NULL ? std::string(pTest->test_suite_name()) + "." + pTest->name() : std::string("?");
+    strNote += ": Wine did not create the process (error 1359) of " + strCmd + "\n";
+    printf("%s", strNote.c_str());
+    fflush(stdout);
+    if (FILE* f = fopen((BuildDir() + "\\test-reruns.log").c_str(), "a")) {
+        fputs(strNote.c_str(), f);
+        fclose(f);
+    }
+    return ::CreateProcessA(NULL, &strCmd[0], NULL, NULL, bInherit, 0, NULL, NULL, &si, &pi);
+}
 
 inline std::string AppTitle()
 {

@@ -174,32 +174,4 @@ inline bool SaveScreenBmp(const RECT& rc, int cx, int cy, const std::string& pat
     return bOk;
 }
 
-// CreateProcess that tries once more when Wine itself failed to create the
-// process (ERROR_INTERNAL_ERROR: none of the program's code ran). The second
-// try is printed and listed in the run's re-run log (VELK_TEST_RERUN_LOG, set
-// by tools/test-run), as tools/test-run does for a test program Wine did not
-// start; any other failure is returned as is.
-inline BOOL CreateProcessOrRetry(std::string& strCmd, BOOL bInherit, STARTUPINFOA& si, PROCESS_INFORMATION& pi,
-                                 LPCSTR pszApplication = NULL)
-{
-    if (::CreateProcessA(pszApplication, &strCmd[0], NULL, NULL, bInherit, 0, NULL, NULL, &si, &pi))
-        return TRUE;
-    if (::GetLastError() != ERROR_INTERNAL_ERROR)
-        return FALSE;
-    const ::testing::TestInfo* pTest = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string strNote = "test-run: RE-START in ";
-    strNote += pTest != NULL ? std::string(pTest->test_suite_name()) + "." + pTest->name() : std::string("?");
-    strNote += ": Wine did not create the process (error 1359) of " + strCmd + "\n";
-    printf("%s", strNote.c_str());
-    fflush(stdout);
-    char szLog[MAX_PATH] = "";
-    DWORD nLog = ::GetEnvironmentVariableA("VELK_TEST_RERUN_LOG", szLog, sizeof(szLog));
-    if (nLog > 0 && nLog < sizeof(szLog))
-        if (FILE* f = fopen(szLog, "a")) {
-            fputs(strNote.c_str(), f);
-            fclose(f);
-        }
-    return ::CreateProcessA(pszApplication, &strCmd[0], NULL, NULL, bInherit, 0, NULL, NULL, &si, &pi);
-}
-
 } // namespace afxtest

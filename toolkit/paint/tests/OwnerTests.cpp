@@ -1,6 +1,5 @@
 #include "PaintTestUtil.h"
 
-#include "platform/afx/testing/afxtest.h"
 #include "toolkit/core/ExtRegistry.h"
 #include "toolkit/paint/ExtPaintManagerRelay.h"
 
@@ -486,7 +485,9 @@ TEST(PaintOwner, ThemeSurvivesAProgramRestart)
     memset(&si, 0, sizeof(si));
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi;
-    BOOL bStarted = afxtest::CreateProcessOrRetry(cmd, FALSE, si, pi);
+    std::vector<char> buf(cmd.begin(), cmd.end());
+    buf.push_back(0);
+    BOOL bStarted = ::CreateProcessA(NULL, buf.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
     const DWORD dwStartError = bStarted ? 0 : ::GetLastError();
     ::SetEnvironmentVariableA("VELK_PAINT_RESTART_COMPANY", NULL);
     ASSERT_TRUE(bStarted) << "error " << dwStartError;

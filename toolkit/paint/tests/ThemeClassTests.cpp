@@ -9,7 +9,6 @@
 
 #include "toolkit/core/ExtBitmap.h"
 #include "PaintTestUtil.h"
-#include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
 #include <vsstyle.h>
@@ -715,13 +714,15 @@ TEST(ThemeClasses, NativeLookWithTheSystemVisualStyles)
     char exe[MAX_PATH];
     ASSERT_GT(::GetModuleFileNameA(NULL, exe, MAX_PATH), 0u);
     std::string cmd = std::string("\"") + exe + "\" --gtest_filter=ThemeClasses.VisualStylesChild";
+    std::vector<char> buf(cmd.begin(), cmd.end());
+    buf.push_back(0);
     ASSERT_TRUE(SetThemeActive("1"));
     ::SetEnvironmentVariableA(STYLES_CHILD_ENV, szEvent);
     STARTUPINFOA si;
     memset(&si, 0, sizeof(si));
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi;
-    BOOL bStarted = afxtest::CreateProcessOrRetry(cmd, FALSE, si, pi);
+    BOOL bStarted = ::CreateProcessA(NULL, buf.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
     const DWORD dwStartError = bStarted ? 0 : ::GetLastError();
     ::SetEnvironmentVariableA(STYLES_CHILD_ENV, NULL);
     if (bStarted) {
