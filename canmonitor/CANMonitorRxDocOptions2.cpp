@@ -40,7 +40,7 @@ DWORD ReadHex3(CWnd* pPage, int nID)
 void WriteHex3(CWnd* pPage, int nID, DWORD n)
 {
     CString str;
-    str.Format("%03X", n);
+    str.Format("%03lX", n);
     pPage->SetDlgItemText(nID, str);
 }
 
