@@ -52,38 +52,36 @@ int WaehleErgebnis(const CArray<_STRUCT_VERDRAHTUNGSTEST_DATEN>& e)
 void BewerteLaenge(_STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CArray<_STRUCT_VERDRAHTUNGSTEST_DATEN>& e,
                    CString* pLog)
 {
-    // Result 0 (the first pulse of the group) is never used; results without
-    // a length are left out rather than spoiling the mean.
+    // Result 0 (the first pulse of the group) is never used. A result without a
+    // length lies farthest from any mean, so the first such result is the one
+    // dropped; any further one is left out of the mean, whose sum it would
+    // overflow, and with no length left the group has none.
     INT_PTR n = e.GetSize();
-    double dSumme = 0.0;
-    int nWerte = 0;
-    for (INT_PTR i = 1; i < n; i++) {
-        if (e[i].d != DBL_MAX) {
-            dSumme += e[i].d;
-            nWerte++;
-        }
-    }
-    if (nWerte == 0) {
-        if (n > 1)
-            daten.d = DBL_MAX;
+    if (n < 2)
         return;
-    }
-    double dMittel = dSumme / nWerte;
     INT_PTR nWeg = -1;
-    double dMax = 0.0;
-    for (INT_PTR i = 1; i < n; i++) {
+    for (INT_PTR i = 1; i < n && nWeg < 0; i++) {
         if (e[i].d == DBL_MAX)
-            continue;
-        double dAbstand = fabs(e[i].d - dMittel);
-        if (dAbstand > dMax) {
-            dMax = dAbstand;
             nWeg = i;
+    }
+    if (nWeg < 0) {
+        double dSumme = 0.0;
+        for (INT_PTR i = 1; i < n; i++)
+            dSumme += e[i].d;
+        double dMittel = dSumme / (double)(n - 1);
+        double dMax = 0.0;
+        for (INT_PTR i = 1; i < n; i++) {
+            double dAbstand = fabs(e[i].d - dMittel);
+            if (dAbstand > dMax) {
+                dMax = dAbstand;
+                nWeg = i;
+            }
         }
     }
     if (pLog != NULL)
         *pLog += "Mittelwertbildung aus Messung: ";
-    dSumme = 0.0;
-    nWerte = 0;
+    double dSumme = 0.0;
+    int nWerte = 0;
     for (INT_PTR i = 1; i < n; i++) {
         if (i == nWeg || e[i].d == DBL_MAX)
             continue;
@@ -95,7 +93,7 @@ void BewerteLaenge(_STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CArray<_STRUCT_V
             *pLog += s;
         }
     }
-    daten.d = dSumme / nWerte;
+    daten.d = nWerte > 0 ? dSumme / nWerte : DBL_MAX;
     if (pLog != NULL) {
         *pLog += "\r\n";
         CString s;

@@ -237,16 +237,37 @@ TEST(Gruppenregel, LeitungslaengeDropsTheFirstAndTheFarthest)
                   + "\r\n",
               log);
 
-    // A measurement without a length does not spoil the mean: of 100 and 120
-    // (equally far from their mean) the first is dropped.
-    e[2].d = DBL_MAX;
-    d = VerdrahtungstestLeer();
-    BewerteGruppe(d, e, g_aVerdrahtungsSchritte[13], 14, NULL);
-    EXPECT_DOUBLE_EQ(120.0, d.d);
-    for (INT_PTR i = 1; i < 4; i++)
-        e[i].d = DBL_MAX;
-    BewerteGruppe(d, e, g_aVerdrahtungsSchritte[13], 14, NULL);
-    EXPECT_EQ(DBL_MAX, d.d);
+    // A measurement without a length is the one dropped, as the farthest from
+    // any mean; further ones are left out of the mean; with none left the
+    // group has no length.
+    struct
+    {
+        double a[3];
+        double dErwartet;
+        const char* pszLog;
+    } faelle[] = {
+        {{100.0, DBL_MAX, 120.0},
+         110.0,
+         "Mittelwertbildung aus Messung: 2, 4, \r\nMittelwert Leitungsl\xE4nge = 110 m\r\n"},
+        {{DBL_MAX, 100.0, 104.0},
+         102.0,
+         "Mittelwertbildung aus Messung: 3, 4, \r\nMittelwert Leitungsl\xE4nge = 102 m\r\n"},
+        {{80.0, DBL_MAX, DBL_MAX},
+         80.0,
+         "Mittelwertbildung aus Messung: 2, \r\nMittelwert Leitungsl\xE4nge = 80.0 m\r\n"},
+        {{DBL_MAX, DBL_MAX, DBL_MAX},
+         DBL_MAX,
+         "Mittelwertbildung aus Messung: \r\nMittelwert Leitungsl\xE4nge = -\r\n"},
+    };
+    for (const auto& f : faelle) {
+        for (int i = 0; i < 3; i++)
+            e[i + 1].d = f.a[i];
+        d = VerdrahtungstestLeer();
+        log.Empty();
+        BewerteGruppe(d, e, g_aVerdrahtungsSchritte[13], 14, &log);
+        EXPECT_EQ(f.dErwartet, d.d) << f.pszLog;
+        EXPECT_EQ(Lok(f.pszLog), log);
+    }
 }
 
 } // namespace
