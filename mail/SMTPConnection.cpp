@@ -141,6 +141,8 @@ BOOL CZANSMTPConnection::ReadReply(LPSTR pszBuffer, int nInitialBufSize, LPSTR* 
     int nBufSize = nInitialBufSize;
     int nReceived = 0;
     pszRecv[0] = '\0';
+    // The time-out bounds the whole reply, not each silence: a server that
+    // trickles its reply cannot hold the mail thread beyond it.
     const DWORD dwStart = GetTickCount();
     for (;;) {
         DWORD dwElapsed = GetTickCount() - dwStart;

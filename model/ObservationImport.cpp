@@ -241,7 +241,9 @@ BOOL CObservationDatei::Lesen(LPCSTR pszDatei, CString& strFehler)
         }
     }
     // Quality in percent, voltage range in mV, edges in 1/64 bit time; -1 none.
-    static const long long s_anMax[4] = {100, 3968, 254, 254};
+    // The converters limit quality and voltage range to what the logger record
+    // holds; an edge is stored as its low byte, so a larger one is refused.
+    static const long long s_anMax[4] = {0x7FFFFFFE, 0x7FFFFFFE, 255, 255};
     for (int g = 0; g < 3; g++) {
         const CXmlElement* pGruppe = Kind(pRoot, s_apszGruppe[g]);
         if (pGruppe == nullptr)

@@ -171,9 +171,10 @@ TEST(ObservationImport, MalformedFilesAreRefusedWithAReason)
          "obsResolution"},
         {"start time too long", Beobachtung("obsNumberOfSlots=\"1\" obsStartDateTimeUTC=\"" + lang + "\"", Acht("1")),
          "zu lang"},
-        {"quality beyond 100 %",
-         Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"), "<currentvalues curQualityLevel=\"101\"/>"),
-         "curQualityLevel"},
+        {"edge beyond a byte",
+         Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"), "<currentvalues curRisingEdge=\"256\"/>"), "curRisingEdge"},
+        {"value below none", Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"), "<bestvalues bestQualityLevel=\"-2\"/>"),
+         "bestQualityLevel"},
         {"edge not a number",
          Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"), "<worstvalues worstRisingEdge=\"fast\"/>"),
          "worstRisingEdge"},
@@ -193,6 +194,30 @@ TEST(ObservationImport, MalformedFilesAreRefusedWithAReason)
     CString strFehler;
     EXPECT_FALSE(datei.Lesen("Z:\\no\\such\\observation.xml", strFehler));
     EXPECT_GE(strFehler.Find("nicht gefunden"), 0);
+}
+
+TEST(ObservationImport, ValuesBeyondTheDisplayGoThroughTheRecordsConverters)
+{
+    // 101 % -> WORD 1034, 4000 mV -> byte 256 limited to 255, edges 255 as they are.
+    CTempDatei t("hoch.xml", Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"),
+                                         "<currentvalues curQualityLevel=\"101\" "
+                                         "curDisturbanceFreeVoltageRange=\"4000\" curRisingEdge=\"255\" "
+                                         "curFallingEdge=\"0\"/>"));
+    CObservationDatei datei;
+    CString strFehler;
+    ASSERT_TRUE(datei.Lesen(t.Pfad(), strFehler)) << (LPCSTR)strFehler;
+    EXPECT_EQ(101, datei.GetWert(OBS_AKTUELL, OBS_QUALITAET));
+    EXPECT_EQ(4000, datei.GetWert(OBS_AKTUELL, OBS_STOERABSTAND));
+    DWORD p = 0;
+    BOOL bLetzter = FALSE;
+    _STRUCT_M5A_READDATA block;
+    ASSERT_EQ(1, datei.FuelleBlock(&p, block, &bLetzter));
+    EXPECT_TRUE(bLetzter);
+    Bytes erwartet(1018, 0);
+    const Bytes kopf = {0x01, 0xFF, 0x00, 0xFF, 0x0A, 0x04, 0xFF, 0xFF, 0xFF, 0xFF,
+                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0xFF};
+    std::copy(kopf.begin(), kopf.end(), erwartet.begin());
+    EXPECT_EQ(erwartet, Bytes((BYTE*)&block, (BYTE*)&block + sizeof(block)));
 }
 
 TEST(ObservationImport, OversizedInputIsBoundedOrRefused)
