@@ -847,7 +847,16 @@ void CCANMonitorRxView::OnCSV()
                     CStringEx(IDS_CANMON_CSV_FILTER), this);
     if (dlg.DoModal() != IDOK)
         return;
-    if (!GetStore()->ExportCSV(dlg.GetPathName()))
+    BOOL bOk;
+    try {
+        bOk = GetStore()->ExportCSV(dlg.GetPathName());
+    } catch (CException* e) {
+        // A write that fails on the way (a full disk, a lost share) is told
+        // like a file that could not be created.
+        e->Delete();
+        bOk = FALSE;
+    }
+    if (!bOk)
         ::MessageBoxA(GetSafeHwnd(), CStringEx(IDS_CANMON_ERR_CSV), CStringEx(IDS_CANMON_ERR_WRITE),
                       MB_ICONEXCLAMATION | MB_OK);
 }

@@ -380,8 +380,11 @@ void SerializeDaten(CArchive& ar, TDaten*& pDaten, BOOL& bOlderVersion)
     delete pDaten;
     pDaten = NULL;
     pDaten = static_cast<TDaten*>(ar.ReadObject(TDaten::GetThisClass()));
-    if (pDaten != NULL)
-        bOlderVersion = pDaten->IsOlderVersion();
+    // A file that holds a null object in place of the data object is refused
+    // like any other wrong class: the views never see a document without one.
+    if (pDaten == NULL)
+        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+    bOlderVersion = pDaten->IsOlderVersion();
 }
 
 template <class TDaten>

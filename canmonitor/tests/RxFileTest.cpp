@@ -1,6 +1,7 @@
 // The ".cmr" receive log against hand-written files.
 #include "CANMonitorTestUtil.h"
 #include "canmonitor/CANMonitorRxDocDaten.h"
+#include "canmonitor/CANMonitorThreads.h"
 #include <memory>
 
 using namespace cmtest;
@@ -217,6 +218,27 @@ TEST(RxFile, HostileCountsAndObjectsFailCleanly)
         b.push_back((BYTE)(wTag >> 8));
         b.insert(b.end(), golden.begin() + 27 + 31, golden.end());
         EXPECT_GE(ArchiveCause([&] { Load(b); }), 0) << wTag;
+    }
+}
+
+TEST(RxFile, ANullObjectInPlaceOfTheDataObjectIsRefused)
+{
+    // Both monitor documents: a file of a null tag, with or without more after it.
+    const Bytes golden = ReadHexFile("rx_new.cmr.hex");
+    for (bool bReceive : {true, false}) {
+        for (size_t nMehr : {size_t(0), golden.size()}) {
+            std::unique_ptr<CDocument> pDoc(bReceive ? (CDocument*)new CCANMonitorRxDoc
+                                                     : (CDocument*)new CCANMonitorTxDoc);
+            Bytes b = {0x00, 0x00};
+            b.insert(b.end(), golden.begin(), golden.begin() + nMehr);
+            CMemFile file(b.data(), (UINT)b.size());
+            CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+            ar.m_strFileName = "null.cmr";
+            CString strFile;
+            EXPECT_EQ(ArchiveCause([&] { pDoc->Serialize(ar); }, &strFile), CArchiveException::badClass)
+                << bReceive << " " << nMehr;
+            EXPECT_EQ(strFile, CString("null.cmr"));
+        }
     }
 }
 
