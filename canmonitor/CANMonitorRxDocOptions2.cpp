@@ -29,19 +29,14 @@ WORD& Value(_STRUCT_CANCONTROLLER_CONFIG& c, int nFilter)
     return nFilter == 0 ? c.wValue1 : c.wValue2;
 }
 
-DWORD ReadHex3(CWnd* pPage, int nID)
-{
-    CString str;
-    pPage->GetDlgItemText(nID, str);
-    DWORD n = strtoul(str, NULL, 16);
-    return n > 0x7FF ? 0x7FF : n;
-}
+const int kFilterEdits[4] = {IDC_CANMON_FLT_MASK1, IDC_CANMON_FLT_VALUE1, IDC_CANMON_FLT_MASK2, IDC_CANMON_FLT_VALUE2};
 
-void WriteHex3(CWnd* pPage, int nID, DWORD n)
+int FilterEditIndex(int nID)
 {
-    CString str;
-    str.Format("%03lX", n);
-    pPage->SetDlgItemText(nID, str);
+    for (int i = 0; i < 4; ++i)
+        if (kFilterEdits[i] == nID)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -71,12 +66,17 @@ BOOL CCANMonitorRxDocOptions2::OnInitDialog()
     CCANMonitorRxDocDaten* pDaten = m_pDoc->m_pDaten;
     m_bFilterActive = pDaten->m_bFilterActive;
     m_Config = pDaten->m_Config;
-    for (int nID : {IDC_CANMON_FLT_MASK1, IDC_CANMON_FLT_VALUE1, IDC_CANMON_FLT_MASK2, IDC_CANMON_FLT_VALUE2})
-        ((CEdit*)GetDlgItem(nID))->SetLimitText(3);
-    WriteHex3(this, IDC_CANMON_FLT_MASK1, m_Config.wMask1);
-    WriteHex3(this, IDC_CANMON_FLT_VALUE1, m_Config.wValue1);
-    WriteHex3(this, IDC_CANMON_FLT_MASK2, m_Config.wMask2);
-    WriteHex3(this, IDC_CANMON_FLT_VALUE2, m_Config.wValue2);
+    // Hexadecimal, three digits, at most the largest standard identifier.
+    const WORD awWerte[4] = {m_Config.wMask1, m_Config.wValue1, m_Config.wMask2, m_Config.wValue2};
+    for (int i = 0; i < 4; ++i) {
+        CEditReplace& edit = m_aeditFilter[i];
+        edit.SubclassDlgItem(kFilterEdits[i], this);
+        edit.SetMode(CEditReplace::MODE_HEX, FALSE);
+        edit.SetLimitText(3);
+        edit.SetMin(0);
+        edit.SetMax(0x7FF);
+        edit.SetValue(awWerte[i], FALSE);
+    }
     ShowBitButtons(0);
     ShowBitButtons(1);
     m_bFilling = FALSE;
@@ -156,7 +156,7 @@ void CCANMonitorRxDocOptions2::OnMaskOrValueChange(int nID)
     const int nFilter = (nID == IDC_CANMON_FLT_MASK1 || nID == IDC_CANMON_FLT_VALUE1) ? 0 : 1;
     const BOOL bMask = nID == IDC_CANMON_FLT_MASK1 || nID == IDC_CANMON_FLT_MASK2;
     WORD& w = bMask ? Mask(m_Config, nFilter) : Value(m_Config, nFilter);
-    const WORD wNew = (WORD)ReadHex3(this, nID);
+    const WORD wNew = (WORD)m_aeditFilter[FilterEditIndex(nID)].GetValue();
     if (wNew == w)
         return;
     w = wNew;
@@ -180,8 +180,8 @@ void CCANMonitorRxDocOptions2::OnBitButton(int nID)
     wMask = (WORD)(strNew != "X" ? wMask | wBit : wMask & ~wBit);
     wValue = (WORD)(strNew == "1" ? wValue | wBit : wValue & ~wBit);
     m_bFilling = TRUE;
-    WriteHex3(this, nFilter == 0 ? IDC_CANMON_FLT_MASK1 : IDC_CANMON_FLT_MASK2, wMask);
-    WriteHex3(this, nFilter == 0 ? IDC_CANMON_FLT_VALUE1 : IDC_CANMON_FLT_VALUE2, wValue);
+    m_aeditFilter[2 * nFilter].SetValue(wMask, FALSE);
+    m_aeditFilter[2 * nFilter + 1].SetValue(wValue, FALSE);
     m_bFilling = FALSE;
     btn.SetWindowText(strNew);
     Changed(TRUE);
@@ -203,8 +203,7 @@ BOOL CCANMonitorRxDocOptions2::OnCommand(WPARAM wParam, LPARAM lParam)
     const int nID = LOWORD(wParam);
     const UINT nCode = HIWORD(wParam);
     if (nCode == EN_CHANGE) {
-        if (nID == IDC_CANMON_FLT_MASK1 || nID == IDC_CANMON_FLT_VALUE1 || nID == IDC_CANMON_FLT_MASK2
-            || nID == IDC_CANMON_FLT_VALUE2) {
+        if (FilterEditIndex(nID) >= 0) {
             OnMaskOrValueChange(nID);
             return TRUE;
         }

@@ -7,6 +7,7 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 #include "canmonitor/CANControllerConfig.h"
+#include "widgets/EditReplace.h"
 #include "widgets/TreePropSheet.h"
 
 #include <vector>
@@ -44,4 +45,6 @@ protected:
     CListCtrl m_listFiltered;
     CListCtrl m_listAccepted;
     CButton m_abtnBits[22];
+    // Mask 1, value 1, mask 2, value 2.
+    CEditReplace m_aeditFilter[4];
 };

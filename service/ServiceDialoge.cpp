@@ -139,6 +139,9 @@ void StarteUpdate(CWnd* pParent, BOOL bFpga)
         return;
     char szProgramm[MAX_PATH] = "";
     ::GetModuleFileNameA(NULL, szProgramm, MAX_PATH);
+    // The dialog starts in the program's folder, not at the program file.
+    if (char* pTrenner = strrchr(szProgramm, '\\'))
+        *pTrenner = '\0';
     CFileDialog dlg(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                     CStringEx(bFpga ? IDS_UPDATE_FILTER_FPGA : IDS_UPDATE_FILTER_FIRMWARE), pParent);
     dlg.m_ofn.lpstrInitialDir = szProgramm;

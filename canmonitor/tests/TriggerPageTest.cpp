@@ -2,6 +2,8 @@
 // the trigger block in both formats, and the identifier edit per format and type.
 #include "CANMonitorTestUtil.h"
 #include "canmonitor/CANMonitorRxDocOptions.h"
+#include "canmonitor/CANMonitorResource.h"
+#include "canmonitor/CANMonitorThreads.h"
 #include <afxwin.h>
 #include <string.h>
 
@@ -172,4 +174,53 @@ TEST(TriggerIDEdit, TypingAboveTheHighestIdentifierGivesIt)
         EXPECT_STREQ(WindowText(edit), bExtended ? "536 870 911" : "2047");
         edit.DestroyWindow();
     }
+}
+
+// The filter page's mask and value edits take hexadecimal digits only and
+// never show more than the largest standard identifier; what they show is
+// what the page stores.
+TEST(FilterPage, MaskAndValueEditsHoldThreeHexDigitsUpTo7FF)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    {
+        CCANMonitorRxDocOptions sheet(NULL, pDoc, 1);
+        ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU));
+        sheet.SetActivePage(&sheet.m_Page2);
+        CCANMonitorRxDocOptions2& page = sheet.m_Page2;
+        ASSERT_NE(page.GetSafeHwnd(), (HWND)NULL);
+        struct Fall
+        {
+            int nID;
+            const char* pszTasten;
+        } faelle[] = {
+            {IDC_CANMON_FLT_MASK1, "800"}, {IDC_CANMON_FLT_MASK1, "FFF"},  {IDC_CANMON_FLT_VALUE1, "G-Z"},
+            {IDC_CANMON_FLT_MASK2, "7FF"}, {IDC_CANMON_FLT_VALUE2, "123"},
+        };
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.pszTasten);
+            CWnd* pEdit = page.GetDlgItem(f.nID);
+            ASSERT_NE(pEdit, nullptr);
+            pEdit->SetFocus();
+            pEdit->SendMessage(EM_SETSEL, 0, 1);
+            for (const char* p = f.pszTasten; *p != '\0'; ++p)
+                pEdit->SendMessage(WM_CHAR, (WPARAM)(BYTE)*p, 1);
+            const WORD w = f.nID == IDC_CANMON_FLT_MASK1    ? page.m_Config.wMask1
+                           : f.nID == IDC_CANMON_FLT_VALUE1 ? page.m_Config.wValue1
+                           : f.nID == IDC_CANMON_FLT_MASK2  ? page.m_Config.wMask2
+                                                            : page.m_Config.wValue2;
+            EXPECT_LE(w, 0x7FF);
+            CString strShown;
+            pEdit->GetWindowText(strShown);
+            strShown.Remove(' ');
+            EXPECT_EQ(strtoul(strShown, NULL, 16), (unsigned long)w) << (LPCSTR)strShown;
+            for (const char* p = strShown; *p != '\0'; ++p)
+                EXPECT_TRUE(strchr("0123456789ABCDEF", *p) != NULL) << (LPCSTR)strShown;
+        }
+        EXPECT_EQ(page.m_Config.wMask2, 0x7FF);
+        EXPECT_EQ(page.m_Config.wValue2, 0x123);
+        sheet.DestroyWindow();
+    }
+    delete pDoc;
 }
