@@ -57,6 +57,14 @@ BOOL CCANMonitorRxDocOptions2::OnInitDialog()
             m_abtnBits[nID - kBitButtonFirst].Create("X", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, rc, this, nID);
             m_abtnBits[nID - kBitButtonFirst].SetFont(GetFont());
         }
+    const UINT kMove[4][2] = {{IDC_CANMON_FLT_ACCEPT, IDI_CANMON_ACCEPT},
+                              {IDC_CANMON_FLT_FILTEROUT, IDI_CANMON_FILTEROUT},
+                              {IDC_CANMON_FLT_FILTEROUT_ALL, IDI_CANMON_FILTEROUT_ALL},
+                              {IDC_CANMON_FLT_ACCEPT_ALL, IDI_CANMON_ACCEPT_ALL}};
+    for (int i = 0; i < 4; ++i) {
+        m_abtnMove[i].SubclassDlgItem(kMove[i][0], this);
+        m_abtnMove[i].SetIconResource(kMove[i][1], CButtonTheme::ICON_LEFT);
+    }
     m_listFiltered.SubclassDlgItem(IDC_CANMON_FLT_FILTERED, this);
     m_listAccepted.SubclassDlgItem(IDC_CANMON_FLT_ACCEPTED, this);
     for (CListCtrl* pList : {&m_listFiltered, &m_listAccepted}) {

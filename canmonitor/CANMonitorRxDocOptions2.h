@@ -7,6 +7,7 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 #include "canmonitor/CANControllerConfig.h"
+#include "widgets/ButtonTheme.h"
 #include "widgets/EditReplace.h"
 #include "widgets/TreePropSheet.h"
 
@@ -47,4 +48,6 @@ protected:
     CButton m_abtnBits[22];
     // Mask 1, value 1, mask 2, value 2.
     CEditReplace m_aeditFilter[4];
+    // Accept, filter out, filter out all, accept all.
+    CButtonTheme m_abtnMove[4];
 };

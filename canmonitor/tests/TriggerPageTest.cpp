@@ -218,6 +218,13 @@ TEST(FilterPage, MaskAndValueEditsHoldThreeHexDigitsUpTo7FF)
             for (const char* p = strShown; *p != '\0'; ++p)
                 EXPECT_TRUE(strchr("0123456789ABCDEF", *p) != NULL) << (LPCSTR)strShown;
         }
+        // The four move buttons are icon buttons.
+        for (int nID : {IDC_CANMON_FLT_ACCEPT, IDC_CANMON_FLT_FILTEROUT, IDC_CANMON_FLT_FILTEROUT_ALL,
+                        IDC_CANMON_FLT_ACCEPT_ALL}) {
+            auto* pButton = dynamic_cast<CButtonTheme*>(CWnd::FromHandlePermanent(page.GetDlgItem(nID)->GetSafeHwnd()));
+            ASSERT_NE(pButton, nullptr) << nID;
+            EXPECT_NE(pButton->GetButtonIcon(), (HICON)NULL) << nID;
+        }
         EXPECT_EQ(page.m_Config.wMask2, 0x7FF);
         EXPECT_EQ(page.m_Config.wValue2, 0x123);
         sheet.DestroyWindow();

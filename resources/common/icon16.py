@@ -73,3 +73,25 @@ def ring(cx, cy, r, d):
 
 def polygon(*pts):
     return lambda x, y: in_polygon(x, y, pts)
+
+
+def write_layers(path, layers):
+    # layers: (colour, test(x, y)) from bottom to top; x, y in pixels 0..16,
+    # each pixel sampled SAMPLES x SAMPLES times for smooth edges
+    rows = b''
+    for py in range(15, -1, -1):
+        for px in range(16):
+            r = g = b = a = 0.0
+            for x, y in samples(px, py):
+                for colour, test in reversed(layers):
+                    if test(x, y):
+                        r += colour[0]
+                        g += colour[1]
+                        b += colour[2]
+                        a += 1
+                        break
+            k = SAMPLES * SAMPLES
+            if a:
+                r, g, b = r / a, g / a, b / a
+            rows += bytes((int(b), int(g), int(r), int(255 * a / k + 0.5)))
+    write_icon(path, rows)

@@ -6,28 +6,11 @@ import sys
 
 HIER = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HIER))
-from icon16 import SAMPLES, circle, polygon, ring, samples, write_icon  # noqa: E402
+from icon16 import circle, polygon, ring, write_layers  # noqa: E402
 
 
 def schreibe(name, ebenen):
-    # ebenen: (colour, test(x, y)) from bottom to top; x, y in pixels 0..16
-    rows = b''
-    for py in range(15, -1, -1):
-        for px in range(16):
-            r = g = b = a = 0.0
-            for x, y in samples(px, py):
-                for farbe, test in reversed(ebenen):
-                    if test(x, y):
-                        r += farbe[0]
-                        g += farbe[1]
-                        b += farbe[2]
-                        a += 1
-                        break
-            k = SAMPLES * SAMPLES
-            if a:
-                r, g, b = r / a, g / a, b / a
-            rows += bytes((int(b), int(g), int(r), int(255 * a / k + 0.5)))
-    write_icon(os.path.join(HIER, name), rows)
+    write_layers(os.path.join(HIER, name), ebenen)
 
 
 def rechteck(x0, y0, x1, y1):
