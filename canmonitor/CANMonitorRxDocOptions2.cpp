@@ -161,10 +161,10 @@ void CCANMonitorRxDocOptions2::OnMaskOrValueChange(int nID)
 {
     if (m_bFilling)
         return;
-    const int nFilter = (nID == IDC_CANMON_FLT_MASK1 || nID == IDC_CANMON_FLT_VALUE1) ? 0 : 1;
-    const BOOL bMask = nID == IDC_CANMON_FLT_MASK1 || nID == IDC_CANMON_FLT_MASK2;
-    WORD& w = bMask ? Mask(m_Config, nFilter) : Value(m_Config, nFilter);
-    const WORD wNew = (WORD)m_aeditFilter[FilterEditIndex(nID)].GetValue();
+    const int nEdit = FilterEditIndex(nID);
+    const int nFilter = nEdit / 2;
+    WORD& w = nEdit % 2 == 0 ? Mask(m_Config, nFilter) : Value(m_Config, nFilter);
+    const WORD wNew = (WORD)m_aeditFilter[nEdit].GetValue();
     if (wNew == w)
         return;
     w = wNew;

@@ -1,5 +1,6 @@
 // The trigger page's conversions: the data pattern between the edit's text and
-// the trigger block in both formats, and the identifier edit per format and type.
+// the trigger block in both formats, and the identifier edit per format and type;
+// the filter page's mask and value edits and its move buttons.
 #include "CANMonitorTestUtil.h"
 #include "canmonitor/CANMonitorRxDocOptions.h"
 #include "canmonitor/CANMonitorResource.h"

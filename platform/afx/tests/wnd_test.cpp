@@ -297,6 +297,59 @@ TEST(WndCreate, UnknownClassFailsWithoutLeavingTheHookArmed)
 
 namespace {
 
+// Creates a child of its own while it is being created, and a window of the
+// system's that no object waits for.
+class CNestingWnd : public CCreateWnd
+{
+public:
+    CNestingWnd(CreateLog& log, CreateLog& innerLog) : CCreateWnd(log), m_inner(innerLog) {}
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs)
+    {
+        if (CCreateWnd::OnCreate(lpcs) == -1)
+            return -1;
+        m_hPlain = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD, 0, 0, 5, 5, m_hWnd, nullptr, nullptr, nullptr);
+        return m_inner.Create(nullptr, _T("Inner"), WS_CHILD, CRect(0, 0, 10, 10), this, 7) ? 0 : -1;
+    }
+
+    CCreateWnd m_inner;
+    HWND m_hPlain = nullptr;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNestingWnd, CCreateWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(WndCreate, NestedCreationsAttachEachWindowAndNoneWaitsAfterwards)
+{
+    CreateLog outerLog, innerLog;
+    CNestingWnd wnd(outerLog, innerLog);
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, _T("Outer"), WS_POPUP, 0, 0, 50, 40, nullptr, nullptr));
+    EXPECT_TRUE(outerLog.ncCreateAttached);
+    EXPECT_TRUE(innerLog.ncCreateAttached);
+    EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
+    EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_inner.m_hWnd), &wnd.m_inner);
+    EXPECT_EQ(wnd.m_inner.GetParent(), &wnd);
+    ASSERT_NE(wnd.m_hPlain, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hPlain), nullptr);
+    EXPECT_EQ(AfxGetThreadState()->m_pWndInit, nullptr);
+
+    // A later creation is attached too.
+    CreateLog laterLog;
+    CCreateWnd later(laterLog);
+    ASSERT_TRUE(CreateMessageOnly(later));
+    EXPECT_TRUE(laterLog.ncCreateAttached);
+    EXPECT_TRUE(later.DestroyWindow());
+    EXPECT_TRUE(wnd.DestroyWindow());
+    EXPECT_EQ(innerLog.destroyed, 1);
+    EXPECT_EQ(outerLog.destroyed, 1);
+}
+
+namespace {
+
 class CEventWnd : public CWnd
 {
 public:
