@@ -696,10 +696,7 @@ CStringA CVELKModell::GetDeviceInfoText()
     BYTE types[VELK_CANTYPES_SIZE];
     CStringA strTypes = m_Link.VELKGetCanTypes(types) ? SupportedCanTypesText(types, TRUE) : CStringA("-");
     _STRUCT_VERSION ver;
-    if (!m_Link.VELKReadVersion(&ver)) {
-        ver.strFirmware = "V00.00";
-        ver.strFpga = "V00.00";
-    }
+    m_Link.VELKReadVersion(&ver);
     CStringA strDriver = "-";
     BYTE drv[USBIO_DRIVER_INFO_SIZE];
     if (GetDriverInfo(drv) == 0) {

@@ -211,7 +211,7 @@ int CListCtrlEx::InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat, int nW
             break;
         case EDITOR_COMBO:
             s.pCombo = new CComboBox;
-            s.pCombo->Create(WS_CHILD | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 1, 1), this,
+            s.pCombo->Create(WS_CHILD | WS_BORDER | CBS_DROPDOWNLIST, CRect(0, 0, 1, 1), this,
                              IDC_EDITOR_COMBO);
             pEditor = s.pCombo;
             break;
@@ -1038,7 +1038,7 @@ void CListCtrlEx::OnTimer(UINT_PTR nIDEvent)
     BOOL bZone = FALSE;
     if (pt.y < rc.top + m_nZeilenHoehe) {
         bZone = TRUE;
-        if (HitTest(pt) != 0 && GetTopIndex() > 0) {
+        if (HitTest(pt) != 0) {
             Scroll(CSize(0, -m_nZeilenHoehe));
             m_nDragTimer = SetTimer(c_nDragTimer, 100, NULL);
         }

@@ -420,9 +420,9 @@ void CHyperLink::SetDefaultCursor()
             ::FreeLibrary(hModule);
         }
     }
-    if (g_hLinkCursor == NULL)
-        g_hLinkCursor = ::LoadCursor(NULL, IDC_HAND);
+    // Without that cursor the link keeps the platform's.
 }
+
 
 void CHyperLink::AdjustWindowSize()
 {

@@ -236,7 +236,8 @@ BOOL CTreePropSheet::OnInitDialog()
     }
 
     BOOL bResult = CExtNCW<CExtResizablePropertySheet>::OnInitDialog();
-    // A tree sheet is not resizable by the user.
+    // A tree sheet is not resizable by the user. Only now: the resizable
+    // sheet's initialisation gives the sheet its thick frame.
     ModifyStyle(WS_THICKFRAME, 0, SWP_FRAMECHANGED);
     ShowSizeGripper(false);
 

@@ -978,6 +978,10 @@ TEST_F(ModelTest, DeviceInfoTextAndSerialNumberChange)
     tester.InjectFault(EMU_FAULT_NO_REPLY, 1, 0x0E);
     CStringA text = model->GetDeviceInfoText();
     EXPECT_NE(-1, text.Find("CAN-Typen:\t-\r\n")) << (LPCSTR)text;
+    // The versions cannot be read (every attempt unanswered): their texts stay empty.
+    tester.InjectFault(EMU_FAULT_NO_REPLY, 5, 0x07);
+    text = model->GetDeviceInfoText();
+    EXPECT_NE(-1, text.Find("Version Firmware:\t  ()\r\nVersion FPGA:\t\r\n")) << (LPCSTR)text;
 
     // The dialog is cancelled: nothing is written.
     tester.ClearLog();

@@ -88,7 +88,12 @@ TEST_F(ListFixture, SetUpOfTheControlAndItsEditors)
     EXPECT_TRUE(dwStil & WS_BORDER);
     EXPECT_TRUE(dwStil & ES_UPPERCASE);
     EXPECT_TRUE(dwStil & ES_RIGHT);
-    EXPECT_TRUE(list.GetColumnComboBox(1)->GetStyle() & CBS_DROPDOWNLIST);
+    // The drop-down editor as its table gives it: a drop-down list whose list has no scroll bar style
+    // (the combo box hands that style on to its list).
+    EXPECT_EQ(list.GetColumnComboBox(1)->GetStyle() & 0x3, (DWORD)CBS_DROPDOWNLIST);
+    COMBOBOXINFO cbi = {sizeof(cbi)};
+    ASSERT_TRUE(::GetComboBoxInfo(list.GetColumnComboBox(1)->m_hWnd, &cbi));
+    EXPECT_EQ(::GetWindowLong(cbi.hwndList, GWL_STYLE) & WS_VSCROLL, 0);
     EXPECT_EQ(list.GetColumnReplaceEdit(0), nullptr);
     EXPECT_EQ(list.GetColumnComboBox(3), nullptr);
     EXPECT_EQ(list.GetColumnButton(-1), nullptr);

@@ -193,6 +193,24 @@ TEST(StaticPlus, TextImageScalingAndEnabling)
     EXPECT_FALSE(plus.GetImageRect().IsRectEmpty());
 }
 
+namespace {
+
+// Whether the Windows directory's help program carries the link cursor (resource 106).
+bool HelpProgramHasHandCursor()
+{
+    TCHAR szDir[MAX_PATH + 1] = _T("");
+    if (::GetWindowsDirectory(szDir, MAX_PATH) == 0)
+        return false;
+    HMODULE hModule = ::LoadLibraryEx(CString(szDir) + _T("\\winhlp32.exe"), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (hModule == NULL)
+        return false;
+    bool bFound = ::FindResource(hModule, MAKEINTRESOURCE(106), RT_GROUP_CURSOR) != NULL;
+    ::FreeLibrary(hModule);
+    return bFound;
+}
+
+} // namespace
+
 TEST(HyperLink, OpensOnlyWebAndMailAddressesItsProgramNamed)
 {
     CHyperLink::g_pfnOpenURL = OeffneZumTest;
@@ -231,7 +249,10 @@ TEST(HyperLink, ClickAndSpaceFollowTheLink)
     CRect rc;
     link.GetWindowRect(&rc);
     EXPECT_LT(rc.Width(), 200);
-    EXPECT_TRUE(CHyperLink::GetHandCursor() != NULL);
+    // The hand is the help program's cursor 106; without it the link keeps the platform's cursor.
+    EXPECT_EQ(CHyperLink::GetHandCursor() != NULL, HelpProgramHasHandCursor());
+    EXPECT_EQ(link.SendMessage(WM_SETCURSOR, (WPARAM)link.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) != 0,
+              HelpProgramHasHandCursor());
     EXPECT_EQ(link.GetLinkColor(), CHyperLink::g_clrLink);
 
     RealKlickMitte(link.m_hWnd);
