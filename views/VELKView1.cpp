@@ -409,6 +409,7 @@ void CVELKView1::OnBaudratenScan()
     CBaudratenScanDlg dlg(this, NULL, GetVELKDoc());
     if (dlg.DoModal() == IDOK) {
         int nBaudrate = dlg.GetBaudrate();
+        // Headings carry no rate: a result of 0 must not select one.
         for (int i = 0; i < m_cbBaudrate.GetCount(); i++) {
             if (m_cbBaudrate.GetItemValue(i) == nBaudrate && !m_cbBaudrate.GetItemInfo(i)->bDisabled) {
                 m_cbBaudrate.SetCurSel(i);

@@ -3,6 +3,8 @@
 #include <afxgdiscope.h>
 
 #include <windowsx.h>
+#include <climits>
+#include <vector>
 #undef SubclassWindow
 
 IMPLEMENT_DYNAMIC(CSepComboBox, CComboBox)
@@ -33,6 +35,55 @@ void HaengeListeAn(LISTE& liste, OWNER* pOwner, CWnd* pWnd, UINT nCtlColor)
         liste.SubclassWindow(pWnd->m_hWnd);
         liste.m_pOwner = pOwner;
     }
+}
+
+// Draws a text. A single-line text with an end ellipsis is shortened here and
+// drawn at the advances it was measured with: the platform draws glyphs wider
+// than it measures them, so its own ellipsis, and any text fitted by
+// measuring, runs past the rectangle and is clipped ("23:27:." for "23:27:...").
+void DrawTextFitted(CDC* pDC, const CString& strText, CRect rc, UINT nFormat)
+{
+    const UINT nEllipsis = DT_SINGLELINE | DT_END_ELLIPSIS;
+    if ((nFormat & nEllipsis) != nEllipsis || ((nFormat & DT_NOPREFIX) == 0 && strText.Find(_T('&')) >= 0)) {
+        pDC->DrawText(strText, &rc, nFormat);
+        return;
+    }
+    HDC hDC = pDC->GetSafeHdc();
+    std::vector<int> anEnde;
+    auto width = [&](const CString& s) {
+        SIZE size = {};
+        int nFit = 0;
+        anEnde.assign((size_t)s.GetLength() + 1, 0);
+        ::GetTextExtentExPoint(hDC, s, s.GetLength(), INT_MAX, &nFit, anEnde.data(), &size);
+        return (int)size.cx;
+    };
+    CString strDraw = strText;
+    int cx = width(strText);
+    if (cx > rc.Width()) {
+        int n = strText.GetLength();
+        do {
+            strDraw = strText.Left(--n) + _T("...");
+            cx = width(strDraw);
+        } while (n > 0 && cx > rc.Width());
+    }
+    std::vector<int> anSchritt((size_t)strDraw.GetLength() + 1, 0);
+    for (int i = 0; i < strDraw.GetLength(); i++)
+        anSchritt[(size_t)i] = anEnde[(size_t)i] - (i > 0 ? anEnde[(size_t)i - 1] : 0);
+    TEXTMETRIC tm = {};
+    ::GetTextMetrics(hDC, &tm);
+    int x = rc.left, y = rc.top;
+    if ((nFormat & DT_CENTER) != 0)
+        x += (rc.Width() - cx) / 2;
+    else if ((nFormat & DT_RIGHT) != 0)
+        x = rc.right - cx;
+    if ((nFormat & DT_VCENTER) != 0)
+        y += rc.Height() / 2 - tm.tmHeight / 2;
+    else if ((nFormat & DT_BOTTOM) != 0)
+        y = rc.bottom - tm.tmHeight;
+    const UINT nAlign = ::SetTextAlign(hDC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    ::ExtTextOut(hDC, x, y, (nFormat & DT_NOCLIP) != 0 ? 0 : ETO_CLIPPED, &rc, strDraw, strDraw.GetLength(),
+                 anSchritt.data());
+    ::SetTextAlign(hDC, nAlign);
 }
 
 // A hidden combo box is painted whole when it shows.
@@ -219,7 +270,7 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         COLORREF clrAlt = pDC->SetTextColor(::GetFocus() == m_hWnd ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : c_clrGrau);
         int nModus = pDC->SetBkMode(TRANSPARENT);
         CRect rc = lpDIS->rcItem;
-        pDC->DrawText(m_strPrompt, &rc, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        DrawTextFitted(pDC, m_strPrompt, rc, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         pDC->SetBkMode(nModus);
         pDC->SetTextColor(clrAlt);
         return;
@@ -306,10 +357,10 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
                 pDC->LineTo(x0 + o + w, rcText.bottom);
             }
             if (k == 0)
-                pDC->DrawText(strText, &rcSpalte, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+                DrawTextFitted(pDC, strText, rcSpalte, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
             else if (pInfo != NULL && k - 1 < pInfo->arrSpalten.GetSize()) {
                 rcSpalte.left += 2;
-                pDC->DrawText(pInfo->arrSpalten[k - 1], &rcSpalte, (UINT)pInfo->arrFormate[k - 1]);
+                DrawTextFitted(pDC, pInfo->arrSpalten[k - 1], rcSpalte, (UINT)pInfo->arrFormate[k - 1]);
             }
             o += w;
         }
@@ -501,7 +552,7 @@ void CCheckComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         GetWindowTextOfChecks(strText);
         CRect rcText = rc;
         rcText.left += 1;
-        pDC->DrawText(strText, &rcText, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        DrawTextFitted(pDC, strText, rcText, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
     pDC->SetBkMode(nModus);
     pDC->SetTextColor(clrTextAlt);

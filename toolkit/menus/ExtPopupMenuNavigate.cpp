@@ -212,7 +212,8 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
         }
     }
     if (bFocusable && !mi.IsPopup())
-        ShowStatusPrompt(mi.m_nCmdID >= 0xF000 && mi.m_nCmdID <= 0xF1EF ? SysCmdPromptId(mi.m_nCmdID) : mi.m_nCmdID);
+        ShowStatusPrompt(mi.m_nCmdID >= 0xF000 && mi.m_nCmdID <= 0xF1EF ? SysCmdPromptId(mi.m_nCmdID) : mi.m_nCmdID,
+                         mi.m_hWndCmdReceiver);
     else
         ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     if (hWnd != NULL && !::IsWindow(hWnd))

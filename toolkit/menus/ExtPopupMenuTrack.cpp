@@ -1224,9 +1224,9 @@ void CExtPopupMenuWnd::ShowItemTip(int nIndex)
     pTip->Show(this, rc);
 }
 
-void CExtPopupMenuWnd::ShowStatusPrompt(UINT nCmdID)
+void CExtPopupMenuWnd::ShowStatusPrompt(UINT nCmdID, HWND hWndItem)
 {
-    HWND hWnd = m_hWndCmdReceiver;
+    HWND hWnd = hWndItem != NULL && ::IsWindow(hWndItem) ? hWndItem : m_hWndCmdReceiver;
     if (hWnd == NULL || !::IsWindow(hWnd))
         return;
     ShowCommandStatusText(hWnd, nCmdID);

@@ -792,7 +792,9 @@ protected:
     // Sends a translate notification; true when the receiver handled the event (*pPassOn set from it).
     bool TranslateEvent(UINT nMsg, UINT nKeyOrMessage, WPARAM w, LPARAM l, bool* pPassOn);
     void SendCoveringNotification(int nIndex, int nKind, BYTE nFlags);
-    void ShowStatusPrompt(UINT nCmdID);
+    // The prompt of a command in the receiver's frame status bar; hWndItem is the
+    // command's own receiver when its item has one (its command profile holds it).
+    void ShowStatusPrompt(UINT nCmdID, HWND hWndItem = NULL);
     void ActOnItem(int nIndex, bool bAsEnter);
     void UpdateSysCmdItems();
     void EmptyAll();

@@ -152,6 +152,10 @@ void CExtPPVW_HostWnd::SetLayoutAndZoom(int nLayout, int nViewMode, int nZoomLev
     m_nViewMode = max(0, min(3, nViewMode));
     m_nZoomLevel = max(0, min(14, nZoomLevel));
     m_nPagesShown = g_arrLayouts[m_nLayout][0];
+    // The page label and the paging count the pages of the layout, also when
+    // the layout is set here and not through its command: else two pages on
+    // screen would be labelled as one.
+    m_nPagesPerScreen = m_nPagesShown;
     m_nColumns = g_arrLayouts[m_nLayout][1];
     m_nRows = g_arrLayouts[m_nLayout][2];
     GoToPage(m_nCurrentPage, true);
@@ -370,10 +374,6 @@ void CExtPPVW_HostWnd::DrawPage(CDC& dc, int i)
     dc.SetWindowOrg(0, 0);
     RECT rcPaper = {pg.rcScreen.left + 1, pg.rcScreen.top + 1, pg.rcScreen.right - 2, pg.rcScreen.bottom - 2};
     dc.FillSolidRect(&rcPaper, RGB(255, 255, 255));
-    RECT rcShadow = {rcPaper.left + 3, rcPaper.bottom, rcPaper.right + 3, rcPaper.bottom + 3};
-    dc.FillSolidRect(&rcShadow, RGB(128, 128, 128));
-    rcShadow = RECT{rcPaper.right, rcPaper.top + 3, rcPaper.right + 3, rcPaper.bottom + 3};
-    dc.FillSolidRect(&rcShadow, RGB(128, 128, 128));
     OnPageShown(m_nCurrentPage, i + 1);
     // The page in printer units, scaled onto the page rectangle on screen.
     dc.IntersectClipRect(&rcPaper);
@@ -420,7 +420,15 @@ void CExtPPVW_HostWnd::PaintHost(CDC& dc, bool bPages)
         dc.FillSolidRect(&rc, pPM != NULL ? pPM->GetColor(1000, this) : ::GetSysColor(COLOR_3DFACE));
     if (!bPages || m_pPrintable == NULL || (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::PPV_PRINTING) != 0)
         return;
+    // Pages only where the display cells fit into the window.
+    const SIZE szArea = ComputeDisplayArea();
+    if ((szArea.cx + m_nPageGap) * m_nColumns + 16 >= rc.right || (szArea.cy + m_nPageGap) * m_nRows + 16 >= rc.bottom)
+        return;
+    // The memory context is copied out in its own coordinates afterwards.
+    const int nSaved = dc.SaveDC();
+    OnPrepareDC(&dc);
     OnDraw(&dc);
+    dc.RestoreDC(nSaved);
 }
 
 BOOL CExtPPVW_HostWnd::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
@@ -451,7 +459,7 @@ void CExtPPVW_HostWnd::QueryCommandState(UINT nID, bool& bEnabled, bool& bChecke
     const int nMax = m_pPrintInfo != NULL ? (int)m_pPrintInfo->GetMaxPage() : 1;
     switch (nID) {
         case ID_EXT_PPVW_PREV_PAGE: bEnabled = nMin < m_nCurrentPage; break;
-        case ID_EXT_PPVW_NEXT_PAGE: bEnabled = m_nCurrentPage + max(1, m_nPagesShown) - 1 < nMax; break;
+        case ID_EXT_PPVW_NEXT_PAGE: bEnabled = m_nCurrentPage + m_nPagesShown - 1 < nMax; break;
         case ID_EXT_PPVW_FIT_WIDTH:
         case ID_EXT_PPVW_FIT_HEIGHT:
         case ID_EXT_PPVW_FIT_PAGE:
@@ -654,7 +662,10 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_SIZE: {
-            if (m_nViewMode != 3)
+            if (m_nViewMode == 3) {
+                m_pageDev = CSize(LOWORD(lParam), HIWORD(lParam));
+                m_lineDev = CSize(m_pageDev.cx / 10, m_pageDev.cy / 10);
+            } else
                 for (PREVIEWPAGE& p : m_pages)
                     p.sizeScale.cx = 0;
             LRESULT lResult = CExtNCSB<CScrollView>::WindowProc(message, wParam, lParam);

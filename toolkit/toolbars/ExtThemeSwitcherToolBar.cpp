@@ -184,7 +184,9 @@ bool CExtThemeSwitcherToolControlBar::ThemeSwitcherInit(int nMenuIconSet, int nB
                 UINT nCmdId = pCmd->m_nCmdId;
                 CString strName;
                 strName.LoadString(nItemId);
-                pCmd->m_sMenuText = pCmd->m_sTipTool = pCmd->m_sToolbarText = strName;
+                // The display name has no line break: it is the description (the
+                // status-bar prompt) as well as the menu and tip text.
+                pCmd->m_sMenuText = pCmd->m_sTipTool = pCmd->m_sToolbarText = pCmd->m_sTipStatus = strName;
                 g_CmdManager->SetCommandIcon(m_strProfile, nCmdId, new CExtCmdIcon(icon), true);
                 if (pClass != NULL)
                     m_mapClasses.SetAt(nCmdId, pClass);

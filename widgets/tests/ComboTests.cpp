@@ -277,6 +277,56 @@ TEST_F(SepFixture, DisabledItemsAndPrompt)
     EXPECT_GT(bild.Zaehle(RGB(0, 0, 160)), nDuenn);
 }
 
+// A date too long for its column ends with a whole "..." inside the column,
+// not with its last digits or dots cut off at the column's edge: the last
+// pixel column stays free, and right of the last digit come only the dots'
+// few pixels.
+TEST_F(SepFixture, LongColumnTextEndsWithAWholeEllipsisInsideItsColumn)
+{
+    combo.AddString("Messung");
+    combo.AddItemColumn(0, 1, "15.12.2026 23:27:58", DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    combo.SetColumnCount(2);
+    combo.SetColumnWidth(0, 40);
+    for (int nBreite = 80; nBreite <= 100; nBreite += 2) {
+        // Column 1's text runs from 1 + 40 + 1 + 2 to the text rectangle's right edge, cx - 1.
+        ItemBild bild(1 + 40 + nBreite + 1, 16);
+        bild.Zeichne(combo, 0);
+        const int x0 = 44, x1 = bild.cx - 1;
+        auto dunkelIn = [&](int x, int yVon, int yBis) {
+            int n = 0;
+            for (int y = yVon; y < yBis; y++) {
+                const COLORREF c = bild.dc.GetPixel(x, y);
+                n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+            }
+            return n;
+        };
+        auto dunkel = [&](int x) { return dunkelIn(x, 0, bild.cy); };
+        EXPECT_EQ(dunkel(x1 - 1), 0) << nBreite;
+        int xEnde = x1 - 1;
+        while (xEnde > x0 && dunkel(xEnde) == 0)
+            xEnde--;
+        // The dots sit on the baseline: the lowest rows with text pixels.
+        int yBasis = 0;
+        for (int y = 0; y < bild.cy; y++)
+            for (int x = x0; x < x1; x++) {
+                const COLORREF c = bild.dc.GetPixel(x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128)
+                    yBasis = y;
+            }
+        // From the right: runs of columns dark only on the baseline, up to the
+        // first column with pixels above it (the last digit or colon).
+        int nPunkte = 0;
+        bool bImPunkt = false;
+        for (int x = xEnde; x > x0 && dunkelIn(x, 0, yBasis - 1) == 0; x--) {
+            const bool bDunkel = dunkelIn(x, yBasis - 1, bild.cy) > 0;
+            if (bDunkel && !bImPunkt)
+                nPunkte++;
+            bImPunkt = bDunkel;
+        }
+        EXPECT_EQ(nPunkte, 3) << nBreite;
+    }
+}
+
 TEST_F(SepFixture, IconsTurnGreyInADisabledCombo)
 {
     CImageList bilder;

@@ -804,3 +804,64 @@ TEST_F(ProgramTest, DisabledDefaultExportButtonHasThePlainDisabledFace)
     }
     EXPECT_TRUE(velk.CloseAndWait());
 }
+
+// The test record of a scanned and measured segment fills more than one
+// page, which the preview opens two side by side: its page label counts both,
+// and reads as the two-page layout chosen on the tool bar makes it read, not
+// as one page.
+TEST_F(ProgramTest, PreviewPageLabelCountsBothPagesOfTheTwoPageLayout)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(ScanNodes(velk));
+    ASSERT_TRUE(SwitchTo(velk, 32800, 1149));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(MeasureOnce(velk));
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
+    HWND hView = ViewWnd(velk);
+    HWND hSettings = OpenSheet(velk, 32969);
+    ASSERT_NE(hSettings, nullptr);
+    ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
+    HWND hContainer = NULL, hBar = NULL, hHost = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && (hBar = ::GetDlgItem(h, 0xE805)) != NULL
+                    && (hHost = CVelkProcess::FindChild(h, 0xE900)) != NULL && ::IsWindowVisible(h))
+                    return (hContainer = h) != NULL;
+            return false;
+        },
+        20000));
+    // The label as it settles on the screen: the same pixels for 300 ms.
+    auto label = [&] {
+        ScreenImage img;
+        int nSame = 0;
+        afxtest::PumpUntil(
+            [&] {
+                afxtest::PumpFor(50);
+                RECT rc = ItemRect(velk, hBar, TB_GETRECT, 30550);
+                if (rc.right <= rc.left)
+                    return false;
+                ::MapWindowPoints(hBar, NULL, (POINT*)&rc, 2);
+                ScreenImage now = ScreenImageOf(rc);
+                nSame = !now.Empty() && now.cx == img.cx && now.pixels == img.pixels ? nSame + 1 : 0;
+                img = now;
+                return nSame >= 6;
+            },
+            10000);
+        return img;
+    };
+    const ScreenImage opened = label();
+    ASSERT_FALSE(opened.Empty());
+    SaveShot(velk.m_hMain, "preview-two-pages");
+    SendToProgram(hHost, WM_COMMAND, 30553); // one page: "1-1/..."
+    const ScreenImage one = label();
+    SendToProgram(hHost, WM_COMMAND, 30554); // two pages: "1-2/..."
+    const ScreenImage two = label();
+    EXPECT_FALSE(one.cx == two.cx && one.pixels == two.pixels) << "one and two pages read alike";
+    EXPECT_TRUE(opened.cx == two.cx && opened.pixels == two.pixels) << "the opened preview's label counts one page";
+    ::PostMessageA(hHost, WM_COMMAND, 30571, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}

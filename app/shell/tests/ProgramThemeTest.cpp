@@ -177,6 +177,58 @@ TEST_F(ProgramTest, ThemeListDropsDownFromTheThemeButtonAndShowsInTheViewMenu)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// The theme commands have their prompts in the status bar like every other
+// command: a theme item of the View menu shows the theme's name there, the
+// pointer on the theme button the theme list's prompt; the idle text comes
+// back after either.
+TEST_F(ProgramTest, ThemeItemsAndTheThemeButtonShowTheirPromptsInTheStatusBar)
+{
+    StoredThemeReset reset;
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL && velk.ButtonEnabled(29999); }, 20000));
+    ASSERT_TRUE(BringToFront(velk));
+    auto status = [&] { return WindowText(CVelkProcess::FindChild(velk.m_hMain, AFX_IDW_STATUS_BAR)); };
+    const std::string strIdle = Lang() == "en" ? "Ready" : "Bereit";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return status() == strIdle; }, 10000)) << status();
+
+    // The View menu by its keys; Up goes through its items from the last,
+    // Office 2010 Black, each theme item naming its theme.
+    PressKey(VK_MENU);
+    afxtest::PumpFor(200);
+    PressKey(Lang() == "en" ? 'V' : 'A');
+    const RECT rcView = WaitForPopupMenu(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcView));
+    bool bBlack = false;
+    for (int i = 0; i < 40 && !bBlack; i++) {
+        PressKey(VK_UP);
+        bBlack = afxtest::PumpUntil([&] { return status() == "Office 2010 (Release 2) Black"; }, 500);
+    }
+    EXPECT_TRUE(bBlack) << status();
+    programtest::SaveShot(NULL, "theme-item-prompt");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return CurrentTheme(velk) == NAME_2010_BLACK; }, 20000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return status() == strIdle; }, 5000)) << status();
+
+    // The pointer on the theme button, in the chosen theme.
+    ASSERT_TRUE(BringToFront(velk));
+    RECT rcButton = ThemeButtonRect(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcButton));
+    ::MapWindowPoints(velk.ToolBar(), NULL, (POINT*)&rcButton, 2);
+    const POINT pt = {(rcButton.left + rcButton.right) / 2, (rcButton.top + rcButton.bottom) / 2};
+    ::SetCursorPos(pt.x - 3, pt.y);
+    afxtest::PumpFor(150);
+    ::SetCursorPos(pt.x, pt.y);
+    const std::string strPrompt =
+        Lang() == "en" ? "<<< Lumbra Themes List >>>" : "Verändert die Darstellung der grafischen Oberfläche.";
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return status() == strPrompt; }, 5000)) << status();
+    programtest::SaveShot(NULL, "theme-button-prompt");
+    ::SetCursorPos(0, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return status() == strIdle; }, 5000)) << status();
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 // In an Office look the texts of a property page stand on the page's own
 // background: no band of another colour behind a label (the most frequent
 // colour of each label is the page's colour beside it).

@@ -700,4 +700,60 @@ TEST_F(ProgramTest, OnlineTriggerChannelRowsShowThePanelBehindThem)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// The monitoring rows' small labels stand once beside their fields after the
+// start and after a window covered them and moved off again, as they stand
+// after a view switch (the band of two lines left of each placeholder's right
+// edge shows the same pixels), in the default look and in Office 2010 Black.
+TEST_F(ProgramTest, SegmentViewMonitoringLabelsStandOnce)
+{
+    StoredThemeReset reset;
+    for (UINT nTheme : {0u, 29767u}) {
+        if (nTheme != 0) {
+            CVelkProcess velk;
+            ASSERT_TRUE(velk.Start("71301-00/12345"));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL; }, 20000));
+            ASSERT_TRUE(ChooseTheme(velk, nTheme));
+            ASSERT_TRUE(velk.CloseAndWait());
+        }
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1162) != NULL; }, 20000));
+        ASSERT_TRUE(BringToFront(velk));
+        afxtest::PumpFor(1000);
+        const int anIds[] = {1162, 1163, 1164, 1168, 1169, 1170, 1171, 1172, 1173, 1174, 1175};
+        auto labels = [&] {
+            std::vector<std::vector<DWORD>> pictures;
+            for (int nId : anIds) {
+                const CRect rc = ControlRect(velk, nId);
+                pictures.push_back(ScreenPixels(CRect(rc.right - 28, rc.bottom - 22, rc.right + 1, rc.bottom)));
+            }
+            return pictures;
+        };
+        SaveShot(velk.m_hMain, nTheme != 0 ? "view1-labels-2010-black" : "view1-labels");
+        const auto atStart = labels();
+        // A window over the rows and off again.
+        RECT rcView;
+        ::GetWindowRect(ViewWnd(velk), &rcView);
+        HWND hCover = ::CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | SS_BLACKRECT, rcView.left,
+                                        rcView.top, 400, 300, NULL, NULL, NULL, NULL);
+        afxtest::PumpFor(500);
+        ::DestroyWindow(hCover);
+        afxtest::PumpFor(1000);
+        const auto uncovered = labels();
+        ASSERT_TRUE(SwitchTo(velk, 32800, 1149));
+        ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
+        afxtest::PumpFor(1000);
+        const auto switched = labels();
+        for (size_t i = 0; i < switched.size(); i++) {
+            int nText = 0;
+            for (DWORD c : switched[i])
+                nText += Helligkeit(c) < 100;
+            EXPECT_GT(nText, 10) << nTheme << " " << anIds[i];
+            EXPECT_TRUE(atStart[i] == switched[i]) << "after the start " << nTheme << " " << anIds[i];
+            EXPECT_TRUE(uncovered[i] == switched[i]) << "uncovered " << nTheme << " " << anIds[i];
+        }
+        EXPECT_TRUE(CloseWithoutSaving(velk));
+    }
+}
+
 } // namespace

@@ -377,6 +377,10 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     afxtest::PumpUntil([] { return false; }, 300);
     EXPECT_STREQ((LPCTSTR)pHost->GetPageLabel(), "1-3/1-3");
     EXPECT_LT(pHost->m_pages[0].rcScreen.right, pHost->m_pages[1].rcScreen.left);
+    // Two pages set by their caller, not by the layout command, are labelled as two.
+    pHost->SetLayoutAndZoom(1, 2, 7);
+    EXPECT_STREQ((LPCTSTR)pHost->GetPageLabel(), "1-2/1-3");
+    EXPECT_STREQ((LPCTSTR)pBar->GetButton(pBar->CommandToIndex(ID_EXT_PPVW_PAGE_LABEL))->GetText(), "1-2/1-3");
     std::string shot = ShotPath("print-preview.bmp");
     if (!shot.empty())
         SaveWindowShot(f.frame.m_hWnd, shot);
