@@ -137,6 +137,16 @@ UINT CExtPaintManagerNativeXP::GetThemeNameStringId() const
     return 29756;
 }
 
+// The system's sizing frame and small caption.
+bool CExtPaintManagerNativeXP::NcFrame_GetMetrics(int& nFrameWidth, int& nFrameHeight, int& nSmallCaptionHeight,
+                                                  const CObject*, LPARAM, LPARAM) const
+{
+    nFrameWidth = ::GetSystemMetrics(SM_CXFRAME);
+    nFrameHeight = ::GetSystemMetrics(SM_CYFRAME);
+    nSmallCaptionHeight = ::GetSystemMetrics(SM_CYSMCAPTION);
+    return true;
+}
+
 bool CExtPaintManagerNativeXP::IsThemed() const
 {
     return g_PaintManager.m_UxTheme.IsControlsThemingActive(true);
