@@ -529,9 +529,7 @@ struct CTour : MonitorWindows
     // One run of the program in a theme.
     void Run(const Theme& theme, const std::string& strCmt)
     {
-        strTheme = theme.pszName;
-        printf("%s, %s:\n", Lang().c_str(), strTheme.c_str());
-        if (!Start())
+        if (!Begin(theme))
             return;
         if (ChooseTheme(theme)) {
             View(32799, 1021, "view1");
@@ -563,9 +561,7 @@ struct CTour : MonitorWindows
     // dialog and a CAN monitor frame.
     void RunFrames(const Theme& theme)
     {
-        strTheme = theme.pszName;
-        printf("%s, %s:\n", Lang().c_str(), strTheme.c_str());
-        if (!Start())
+        if (!Begin(theme))
             return;
         if (ChooseTheme(theme)) {
             View(32799, 1021, "view1");
@@ -575,10 +571,18 @@ struct CTour : MonitorWindows
                      "the transmit monitor did not open")) {
                 ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
                 Foreground(hTx);
-                Shot(hTx, "monitor-transmit-empty");
+                Shot(hTx, "monitor-transmit-frame");
             }
         }
         End();
+    }
+
+    // The program started for a run in a theme.
+    bool Begin(const Theme& theme)
+    {
+        strTheme = theme.pszName;
+        printf("%s, %s:\n", Lang().c_str(), strTheme.c_str());
+        return Start();
     }
 
     void End()
