@@ -590,6 +590,9 @@ public:
     // the caller paints the classic way.
     virtual bool NcFrame_GetMetrics(int& nFrameWidth, int& nFrameHeight, int& nSmallCaptionHeight,
                                     const CObject* pFrame, LPARAM l1 = 0, LPARAM l2 = 0) const override;
+    virtual bool NcFrame_GetSmallCloseButtonRect(RECT& rcButton, const RECT& rcCaption, const CObject* pButton,
+                                                 const CObject* pPrevButton, const CObject* pButtonAgain,
+                                                 LPARAM lParam = 0) const override;
     virtual bool PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemPaintData_t& data);
     virtual bool PaintThemedSysCmdGlyph(CDC& dc, UINT nSysCmd, const RECT& rc, bool bSelected, bool bFlag,
                                         bool bEnabled, int nValue = -1);

@@ -711,6 +711,8 @@ bool CExtNcFrameImpl::IsSysCmdAvailable(UINT nSC) const
     if (!bSizeTest)
         return true;
     MINMAXINFO mmi = m_MinMaxInfo;
+    // An empty cache (nothing computed yet, or a frame the theme does not
+    // skin) would make every size unavailable: the system's limits stand in.
     FillSystemTrackLimits(mmi);
     const_cast<CExtNcFrameImpl*>(this)->ComputeMaximizedInfo(&mmi);
     return mmi.ptMinTrackSize.x < mmi.ptMaxTrackSize.x && mmi.ptMinTrackSize.y < mmi.ptMaxTrackSize.y;

@@ -176,6 +176,22 @@ TEST_F(ProgramTest, OfficeLooksDrawTheFramesOfMainFrameMonitorAndDialog)
         ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     }
+    // Back in a look that draws no frame, the platform's frame returns: its
+    // borders and caption around the client area, none of the skin's colours.
+    ASSERT_TRUE(ChooseTheme(m.velk, NAME_NATIVE));
+    ASSERT_TRUE(BringToFront(m.velk));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            RECT rcClient = {}, rcWnd = WindowRect(m.velk.m_hMain);
+            ::GetClientRect(m.velk.m_hMain, &rcClient);
+            ::AdjustWindowRectEx(&rcClient, (DWORD)::GetWindowLong(m.velk.m_hMain, GWL_STYLE),
+                                 ::GetMenu(m.velk.m_hMain) != NULL,
+                                 (DWORD)::GetWindowLong(m.velk.m_hMain, GWL_EXSTYLE));
+            return rcClient.right - rcClient.left == rcWnd.right - rcWnd.left
+                   && rcClient.bottom - rcClient.top == rcWnd.bottom - rcWnd.top;
+        },
+        10000));
+    EXPECT_LT(std::max(SkinShare(m.velk.m_hMain, 28012), SkinShare(m.velk.m_hMain, 28015)), 0.5);
     EXPECT_TRUE(m.CloseWithoutSaving());
     ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
 }
