@@ -66,6 +66,7 @@ public:
     bool IsBarFixedMode() const;
     bool IsBarFloating() const;
     bool PaintNcButton_IsBarFixedMode() const override { return IsBarFixedMode(); }
+    RECT PaintNcButton_GetRect() const override { return m_rc; }
 
     CExtControlBar* m_pBar;
     CRect m_rc;

@@ -224,12 +224,9 @@ CExtControlBar* CExtMiniDockFrameWnd::GetSingleVisibleBar() const
 
 void CExtMiniDockFrameWnd::GetNcMetrics(int& nFrameWidth, int& nFrameHeight, int& nCaptionHeight) const
 {
-    RECT rcFrame = {3, 3, 3, 3}, rcHeight = {3, 3, 3, 3};
-    int nCaption = 17;
-    g_PaintManager->NcFrame_GetMetrics(rcFrame, rcHeight, nCaption, this, (LPARAM)GetExtControlBar());
-    nFrameWidth = rcFrame.left;
-    nFrameHeight = rcFrame.top;
-    nCaptionHeight = nCaption;
+    nFrameWidth = nFrameHeight = 3;
+    nCaptionHeight = 17;
+    g_PaintManager->NcFrame_GetMetrics(nFrameWidth, nFrameHeight, nCaptionHeight, this, (LPARAM)GetExtControlBar());
 }
 
 void CExtMiniDockFrameWnd::CalcWindowRect(LPRECT lpClientRect, UINT)

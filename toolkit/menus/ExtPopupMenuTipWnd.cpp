@@ -675,7 +675,7 @@ void CExtPopupMenuTipWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         }
         const bool bHighlighted =
             m_nShadowSize > 0 || (m_wndShadow.GetSafeHwnd() != NULL && (m_wndShadow.GetStyle() & WS_VISIBLE) != 0);
-        if (!pPM->PaintTipBkgnd(dc, rc, this, bHighlighted ? 1 : 0)) {
+        if (!pPM->PaintTipBkgnd(dc, rc, bHighlighted, this)) {
             CBrush brFill, brFrame;
             brFill.CreateSolidBrush(::GetSysColor(COLOR_INFOBK));
             brFrame.CreateSolidBrush(pPM->GetColor(COLOR_3DDKSHADOW, this));

@@ -113,6 +113,8 @@ class IExtPaintNcButton
 public:
     virtual ~IExtPaintNcButton() {}
     virtual bool PaintNcButton_IsBarFixedMode() const = 0;
+    // The button's place in its bar's window (empty: not placed).
+    virtual RECT PaintNcButton_GetRect() const { return RECT{0, 0, 0, 0}; }
 };
 
 class IExtPaintPopupMenu

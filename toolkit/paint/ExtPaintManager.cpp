@@ -169,13 +169,12 @@ void CExtPaintManager::NcFrame_CalcLayout(const CExtCmdIcon*, LPCTSTR, int, RECT
     for (RECT* p : {&rcIcon, &rcText, &rcHelp, &rcMin, &rcMax, &rcClose})
         ::SetRectEmpty(p);
 }
-bool CExtPaintManager::NcFrame_GetMetrics(RECT& rcFrame, RECT& rcHeight, int& nSmallCaptionHeight, const CObject*,
+bool CExtPaintManager::NcFrame_GetMetrics(int& nFrameWidth, int& nFrameHeight, int& nSmallCaptionHeight, const CObject*,
                                           LPARAM, LPARAM) const
 {
-    ::SetRect(&rcFrame, 3, 3, 3, 3);
-    ::SetRect(&rcHeight, 3, 3, 3, 3);
+    nFrameWidth = nFrameHeight = 3;
     nSmallCaptionHeight = 17;
-    return false;
+    return true;
 }
 bool CExtPaintManager::NcFrame_QueryFlag(const CObject*, UINT, LPARAM, LPARAM) const
 {
@@ -188,12 +187,11 @@ bool CExtPaintManager::NcFrame_RecalcWindowRect(RECT& rc, const CObject* pFrame,
     const CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, const_cast<CObject*>(pFrame));
     if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
         return false;
-    RECT rcFrame, rcHeight;
-    int nCaption = 0;
-    NcFrame_GetMetrics(rcFrame, rcHeight, nCaption, pFrame, l1, l2);
+    int cx = 0, cy = 0, nCaption = 0;
+    NcFrame_GetMetrics(cx, cy, nCaption, pFrame, l1, l2);
     RECT rcWnd;
     ::GetWindowRect(pWnd->GetSafeHwnd(), &rcWnd);
-    ::SetRect(&rc, rcFrame.left, rcFrame.top, rcWnd.right - rcWnd.left - rcFrame.left, rcFrame.top + nCaption);
+    ::SetRect(&rc, cx, cy, rcWnd.right - rcWnd.left - cx, cy + nCaption);
     return true;
 }
 void CExtPaintManager::PaintBarNcSplitter(CDC&, const RECT&, bool, CObject*, LPARAM)
@@ -682,7 +680,7 @@ CFont* CExtPaintManager::GetTipFont(CObject*, LPARAM)
 }
 COLORREF CExtPaintManager::GetTipTextColor(CObject*, LPARAM)
 {
-    return ::GetSysColor(COLOR_INFOTEXT);
+    return (COLORREF)-1;
 }
 void CExtPaintManager::GetHeaderItemMargins(RECT& rc, int, int, CObject*, LPARAM)
 {
@@ -794,7 +792,7 @@ void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&)
 {}
 void CExtPaintManager::ExcludeRegionCorners(HRGN, const RECT&, bool, int)
 {}
-bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, CObject*, LPARAM)
+bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, bool, CObject*, LPARAM)
 {
     return false;
 }

@@ -136,8 +136,8 @@ public:
     virtual void NcFrame_CalcLayout(const CExtCmdIcon* pIcon, LPCTSTR lpszText, int nGap, RECT& rcIcon, RECT& rcText,
                                     RECT& rcHelp, RECT& rcMinimize, RECT& rcMaximizeRestore, RECT& rcClose,
                                     const CObject* pFrame, const MINMAXINFO* pMMI, LPARAM lParam = 0) const;
-    virtual bool NcFrame_GetMetrics(RECT& rcFrame, RECT& rcHeight, int& nSmallCaptionHeight, const CObject* pFrame,
-                                    LPARAM l1 = 0, LPARAM l2 = 0) const;
+    virtual bool NcFrame_GetMetrics(int& nFrameWidth, int& nFrameHeight, int& nSmallCaptionHeight,
+                                    const CObject* pFrame, LPARAM l1 = 0, LPARAM l2 = 0) const;
     virtual bool NcFrame_QueryFlag(const CObject* pFrame, UINT nFlag, LPARAM l1 = 0, LPARAM l2 = 0) const;
     virtual bool NcFrame_RecalcWindowRect(RECT& rc, const CObject* pFrame, LPARAM l1 = 0, LPARAM l2 = 0) const;
     virtual void PaintBarNcSplitter(CDC& dc, const RECT& rcSplitter, bool bHorz, CObject* pBar, LPARAM lParam = 0);
@@ -301,7 +301,7 @@ public:
     // nInset, out of the region: all four, or with bFlag set or an inset the
     // first three (the bottom-right one stays). Nothing in the base theme.
     virtual void ExcludeRegionCorners(HRGN hRgn, const RECT& rc, bool bFlag = false, int nInset = 0);
-    virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, bool bHighlighted, CObject* pTip = NULL, LPARAM lParam = 0);
     virtual CFont* GetTipFont(CObject* pTip, LPARAM lParam = 0);
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0);
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data);
@@ -588,6 +588,11 @@ public:
     // "MENU" theme class. Each answers false when it painted nothing (no
     // visual styles, no live window, the class cannot be opened), so that
     // the caller paints the classic way.
+    virtual bool NcFrame_GetMetrics(int& nFrameWidth, int& nFrameHeight, int& nSmallCaptionHeight,
+                                    const CObject* pFrame, LPARAM l1 = 0, LPARAM l2 = 0) const override;
+    virtual bool NcFrame_GetSmallCloseButtonRect(RECT& rcButton, const RECT& rcCaption, const CObject* pButton,
+                                                 const CObject* pPrevButton, const CObject* pButtonAgain,
+                                                 LPARAM lParam = 0) const override;
     virtual bool PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemPaintData_t& data);
     virtual bool PaintThemedSysCmdGlyph(CDC& dc, UINT nSysCmd, const RECT& rc, bool bSelected, bool bFlag,
                                         bool bEnabled, int nValue = -1);

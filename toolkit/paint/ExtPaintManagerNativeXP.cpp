@@ -137,6 +137,42 @@ UINT CExtPaintManagerNativeXP::GetThemeNameStringId() const
     return 29756;
 }
 
+// The system's sizing frame and small caption.
+bool CExtPaintManagerNativeXP::NcFrame_GetMetrics(int& nFrameWidth, int& nFrameHeight, int& nSmallCaptionHeight,
+                                                  const CObject*, LPARAM, LPARAM) const
+{
+    nFrameWidth = ::GetSystemMetrics(SM_CXFRAME);
+    nFrameHeight = ::GetSystemMetrics(SM_CYFRAME);
+    nSmallCaptionHeight = ::GetSystemMetrics(SM_CYSMCAPTION);
+    return true;
+}
+
+// A bar's caption button as large as the visual style's small close button,
+// at the caption's right end or 3 pixels left of the previous button.
+bool CExtPaintManagerNativeXP::NcFrame_GetSmallCloseButtonRect(RECT& rcButton, const RECT& rcCaption, const CObject*,
+                                                               const CObject* pPrevButton, const CObject*,
+                                                               LPARAM) const
+{
+    if (!IsThemed())
+        return false;
+    SIZE size = {0, 0};
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    if (ux.OpenThemeData(::GetDesktopWindow(), L"WINDOW") != NULL) {
+        HDC hScreen = ::GetDC(NULL);
+        if (FAILED(ux.GetThemePartSize(hScreen, WP_SMALLCLOSEBUTTON, 1, NULL, TS_TRUE, &size)))
+            size.cx = size.cy = 0;
+        ::ReleaseDC(NULL, hScreen);
+        ux.CloseTheme(true);
+    }
+    ::SetRect(&rcButton, rcCaption.right - size.cx, rcCaption.top, rcCaption.right, rcCaption.top + size.cy);
+    ::OffsetRect(&rcButton, -2, 3);
+    const IExtPaintNcButton* pPrev =
+        pPrevButton != NULL ? dynamic_cast<const IExtPaintNcButton*>(pPrevButton) : NULL;
+    if (pPrev != NULL)
+        ::OffsetRect(&rcButton, pPrev->PaintNcButton_GetRect().left - 3 - rcButton.right, 0);
+    return true;
+}
+
 bool CExtPaintManagerNativeXP::IsThemed() const
 {
     return g_PaintManager.m_UxTheme.IsControlsThemingActive(true);

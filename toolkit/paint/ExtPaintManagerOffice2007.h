@@ -64,7 +64,8 @@ public:
     virtual bool StatusBar_PaintPaneContent(CDC& dc, int nPane, const RECT& rc, DWORD dwPaneStyle, HICON hIcon,
                                             LPCTSTR lpszText, UINT nDrawTextFlags, COLORREF clrText,
                                             CObject* pStatusBar, LPARAM lParam = 0) override;
-    virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, bool bHighlighted, CObject* pTip = NULL,
+                               LPARAM lParam = 0) override;
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0) override;
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;

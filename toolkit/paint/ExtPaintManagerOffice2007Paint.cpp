@@ -262,8 +262,6 @@ void CExtPaintManagerOffice2007_Impl::NcFrame_CalcLayout(const CExtCmdIcon* pIco
         ::GetWindowRect(hWnd, &W);
         int nWidth = W.right - W.left;
         for (RECT* p : {&rcIcon, &rcText, &rcHelp, &rcMin, &rcMax, &rcClose}) {
-            if (::IsRectEmpty(p))
-                continue;
             int l = nWidth - p->right - 1, r = nWidth - p->left - 1;
             p->left = l, p->right = r;
         }
@@ -569,10 +567,11 @@ bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintPaneContent(CDC& dc, int nP
     return true;
 }
 
-bool CExtPaintManagerOffice2007_Impl::PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+bool CExtPaintManagerOffice2007_Impl::PaintTipBkgnd(CDC& dc, const RECT& rc, bool bHighlighted, CObject* pTip,
+                                                    LPARAM lParam)
 {
     if (IsHighContrast())
-        return CExtPaintManagerOffice2007Base::PaintTipBkgnd(dc, rc, pHelper, lParam);
+        return CExtPaintManagerOffice2007Base::PaintTipBkgnd(dc, rc, bHighlighted, pTip, lParam);
     RECT rcFill = rc;
     rcFill.left += m_rcTipMargins.left, rcFill.top += m_rcTipMargins.top;
     rcFill.right -= m_rcTipMargins.right, rcFill.bottom -= m_rcTipMargins.bottom;

@@ -2,6 +2,7 @@
 #include "toolkit/core/ExtGlobals.h"
 
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
@@ -98,6 +99,16 @@ FARPROC DwmProc(LPCSTR lpszName)
 {
     static HMODULE s_hDwm = ::LoadLibraryA("dwmapi.dll");
     return s_hDwm != NULL ? ::GetProcAddress(s_hDwm, lpszName) : NULL;
+}
+
+// Whether the system draws a composed caption of its own. Wine reports a
+// composed desktop (as Windows 8 and later do) but has no compositor: the
+// caption it would keep is its classic one, so there the frame asks for the
+// skin instead.
+bool SystemDrawsComposedCaption()
+{
+    static const bool s_bDraws = ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") == NULL;
+    return s_bDraws;
 }
 
 bool IsMdiChildWindow(HWND hWnd)
@@ -199,7 +210,9 @@ CExtNcFrameImpl::CExtNcFrameImpl()
     : m_bInHitTest(false), m_nFrameState(0), m_dwSavedStyle(0), m_dwSavedExStyle(0), m_nLockCount(0),
       m_nLastCursorHT(0), m_ptLastCursor{-32767, -32767}, m_nLifeFlags(0),
       m_nLastHT((UINT)-1), m_rcExtHighlight{-1, -1, -1, -1}, m_pExtension(NULL),
-      m_nOptions(ENCF_SKIN | ENCF_DWM_CAPTION | ENCF_OWN_SIZE_LOOP | ENCF_OWN_MOVE_LOOP), m_rcIcon{0, 0, 0, 0},
+      m_nOptions(ENCF_SKIN | (SystemDrawsComposedCaption() ? ENCF_DWM_CAPTION : 0) | ENCF_OWN_SIZE_LOOP
+                 | ENCF_OWN_MOVE_LOOP),
+      m_rcIcon{0, 0, 0, 0},
       m_rcText{0, 0, 0, 0}, m_rcHelp{0, 0, 0, 0}, m_rcClose{0, 0, 0, 0}, m_rcMax{0, 0, 0, 0}, m_rcMin{0, 0, 0, 0},
       m_nHoverSC(0), m_nPressedSC(0), m_nRestoreShowCmd(0), m_bInMdiClientSize(false)
 {
@@ -276,6 +289,15 @@ bool CExtNcFrameImpl::IsNcFrameSkinned() const
     HWND hWnd = GetNcFrameWindowHandle();
     if (hWnd == NULL || !::IsWindow(hWnd))
         return false;
+    // An OLE in-place active frame keeps the platform's frame.
+    CFrameWnd* pFrameWnd = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(hWnd));
+    if (pFrameWnd != NULL && CExtControlBar::IsOleInPlaceActiveFrame(pFrameWnd)) {
+        if ((m_nFrameState & 0x04) != 0) {
+            ::SetWindowRgn(hWnd, NULL, FALSE);
+            const_cast<CExtNcFrameImpl*>(this)->m_nFrameState &= ~0x04;
+        }
+        return false;
+    }
     CExtPaintManager* pPM = GetNcFramePaintManager();
     return pPM != NULL && pPM->NcFrame_IsSkinned(GetNcFrameWindow());
 }
@@ -689,6 +711,8 @@ bool CExtNcFrameImpl::IsSysCmdAvailable(UINT nSC) const
     if (!bSizeTest)
         return true;
     MINMAXINFO mmi = m_MinMaxInfo;
+    // An empty cache (nothing computed yet, or a frame the theme does not
+    // skin) would make every size unavailable: the system's limits stand in.
     FillSystemTrackLimits(mmi);
     const_cast<CExtNcFrameImpl*>(this)->ComputeMaximizedInfo(&mmi);
     return mmi.ptMinTrackSize.x < mmi.ptMaxTrackSize.x && mmi.ptMinTrackSize.y < mmi.ptMaxTrackSize.y;

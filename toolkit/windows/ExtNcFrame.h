@@ -244,8 +244,17 @@ public:
     HWND GetNcFrameWindowHandle() const override { return this->GetSafeHwnd(); }
     bool ComputeMaximizedInfo(MINMAXINFO* pMMI) override { return ComputeMaximizedInfoOf<T>(pMMI, 0); }
     bool NcFrameQuery(WINDOWPLACEMENT* pWP) const { return pWP != NULL && GetNcFramePlacement(pWP); }
-    void SetupNcFrame() override { CExtNcFrameImpl::SetupNcFrame(); }
-    void ResetNcFrame() override { CExtNcFrameImpl::ResetNcFrame(); }
+    // The frame's set-up and reset are the window's attachment and tear-down.
+    void SetupNcFrame() override
+    {
+        T::PreSubclassWindow();
+        CExtNcFrameImpl::SetupNcFrame();
+    }
+    void ResetNcFrame() override
+    {
+        CExtNcFrameImpl::ResetNcFrame();
+        T::PostNcDestroy();
+    }
     LRESULT NcFrameDefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         return T::DefWindowProc(message, wParam, lParam);
@@ -258,16 +267,8 @@ public:
     }
 
 protected:
-    void PreSubclassWindow() override
-    {
-        T::PreSubclassWindow();
-        SetupNcFrame();
-    }
-    void PostNcDestroy() override
-    {
-        ResetNcFrame();
-        T::PostNcDestroy();
-    }
+    void PreSubclassWindow() override { SetupNcFrame(); }
+    void PostNcDestroy() override { ResetNcFrame(); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         HWND hWnd = this->GetSafeHwnd();

@@ -8,8 +8,9 @@
 // saved as <language>-<theme>-<window>.png in the folder given.
 //
 //   app_shell_tour <folder> [long [theme]]
-// The short form visits a handful of windows in the platform's theme; the
-// long form visits all of them in one theme of each family and in Office
+// The short form visits a handful of windows in the platform's theme and
+// the frames the Office 2007 and Office 2010 Black looks draw (the main
+// frame, the about box and the transmit monitor); the long form visits all of them in one theme of each family and in Office
 // 2010 Black, or in the one theme named (as in the file names). A step that
 // fails is reported and the tour goes on; the exit code is the number of
 // failed steps.
@@ -528,9 +529,7 @@ struct CTour : MonitorWindows
     // One run of the program in a theme.
     void Run(const Theme& theme, const std::string& strCmt)
     {
-        strTheme = theme.pszName;
-        printf("%s, %s:\n", Lang().c_str(), strTheme.c_str());
-        if (!Start())
+        if (!Begin(theme))
             return;
         if (ChooseTheme(theme)) {
             View(32799, 1021, "view1");
@@ -555,6 +554,39 @@ struct CTour : MonitorWindows
             About();
             Monitors(strCmt);
         }
+        End();
+    }
+
+    // One run in a look that draws the frames itself: the main frame, a
+    // dialog and a CAN monitor frame.
+    void RunFrames(const Theme& theme)
+    {
+        if (!Begin(theme))
+            return;
+        if (ChooseTheme(theme)) {
+            View(32799, 1021, "view1");
+            About();
+            velk.Command(32855);
+            if (Step(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 30000),
+                     "the transmit monitor did not open")) {
+                ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+                Foreground(hTx);
+                Shot(hTx, "monitor-transmit-frame");
+            }
+        }
+        End();
+    }
+
+    // The program started for a run in a theme.
+    bool Begin(const Theme& theme)
+    {
+        strTheme = theme.pszName;
+        printf("%s, %s:\n", Lang().c_str(), strTheme.c_str());
+        return Start();
+    }
+
+    void End()
+    {
         if (velk.m_pi.hProcess != NULL) {
             Step(CloseWithoutSaving(), "the program did not end");
             EndProcess(velk.m_pi, 99);
@@ -602,9 +634,12 @@ int main(int argc, char** argv)
     for (const Theme& theme : kThemes) {
         if (pszOnly != NULL && strcmp(pszOnly, theme.pszName) != 0)
             continue;
-        tour.Run(theme, strCmt);
-        if (!tour.bLong)
-            break;
+        if (tour.bLong)
+            tour.Run(theme, strCmt);
+        else if (&theme == &kThemes[0])
+            tour.Run(theme, strCmt);
+        else if (strcmp(theme.pszName, "office2007") == 0 || strcmp(theme.pszName, "office2010black") == 0)
+            tour.RunFrames(theme);
     }
     tour.emu.Stop();
     ::CloseHandle(hNul);

@@ -1,6 +1,6 @@
 // The theme switcher in the running program: a chosen theme becomes current
 // and comes back after a restart.
-#include "ProgramHarness.h"
+#include "ProgramMonitor.h"
 
 #include <map>
 #include <set>
@@ -61,6 +61,141 @@ std::vector<DWORD> ToolBarPixels(CVelkProcess& velk)
     return ScreenPixels(rc);
 }
 
+// A skin bitmap of the program, read from its resources (null when missing).
+HBITMAP SkinBitmap(UINT nID)
+{
+    const std::string strExe = BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe";
+    HMODULE hExe = ::LoadLibraryExA(strExe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (hExe == NULL)
+        return NULL;
+    HBITMAP hBmp =
+        (HBITMAP)::LoadImageA(hExe, MAKEINTRESOURCEA(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    ::FreeLibrary(hExe);
+    return hBmp;
+}
+
+bool NearColour(COLORREF a, COLORREF b)
+{
+    return abs(GetRValue(a) - GetRValue(b)) <= 8 && abs(GetGValue(a) - GetGValue(b)) <= 8
+           && abs(GetBValue(a) - GetBValue(b)) <= 8;
+}
+
+// How much of a window's caption band and left border on the screen shows
+// the frame bitmap nID: its caption rows (the middle column of the bitmap's
+// top part, stretched along the caption, away from the title and the
+// buttons) and its left border columns (the bitmap's middle rows), as a
+// share of the pixels compared.
+double SkinShare(HWND hWnd, UINT nID)
+{
+    HBITMAP hBmp = SkinBitmap(nID);
+    if (hBmp == NULL)
+        return 0;
+    BITMAP bm = {};
+    ::GetObject(hBmp, sizeof(bm), &bm);
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    ::ReleaseDC(NULL, hScreen);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    const RECT rc = WindowRect(hWnd);
+    const ScreenImage img = ScreenImageOf(rc);
+    int nSame = 0, nAll = 0;
+    // The caption: rows 2 to 27 of the top part (border 4 and caption 26 high).
+    const int x0 = std::max(img.cx / 2, 140), x1 = img.cx - 90;
+    for (int y = 2; y < 28 && y < img.cy; y++) {
+        const COLORREF clrSkin = ::GetPixel(hMem, bm.bmWidth / 2, y);
+        for (int x = x0; x < x1; x++, nAll++) {
+            const DWORD c = img.At(x, y);
+            nSame += NearColour(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF), clrSkin);
+        }
+    }
+    // The left border, three pixels wide, in the window's middle height.
+    for (int y = img.cy / 3; y < img.cy * 2 / 3; y++)
+        for (int x = 0; x < 3; x++, nAll++) {
+            const DWORD c = img.At(x, y);
+            nSame +=
+                NearColour(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF), ::GetPixel(hMem, x, bm.bmHeight - 6));
+        }
+    ::SelectObject(hMem, hOld);
+    ::DeleteDC(hMem);
+    ::DeleteObject(hBmp);
+    return nAll > 0 ? (double)nSame / nAll : 0;
+}
+
+// The share of the skin in the window's frame, once the frame has painted
+// (the active and the inactive frame both count: the skin either way).
+double SkinShareOfFrame(HWND hWnd, UINT nActive, UINT nInactive)
+{
+    double dShare = 0;
+    afxtest::PumpUntil(
+        [&] {
+            dShare = std::max(SkinShare(hWnd, nActive), SkinShare(hWnd, nInactive));
+            return dShare >= 0.9;
+        },
+        10000);
+    return dShare;
+}
+
+// The Office 2007 and 2010 looks draw the frames themselves: the caption
+// band and the borders of the main frame, of a CAN monitor frame and of a
+// dialog show the look's frame bitmap on the screen, not the platform's
+// caption (which the test prefix reports as composed).
+TEST_F(ProgramTest, OfficeLooksDrawTheFramesOfMainFrameMonitorAndDialog)
+{
+    struct Look
+    {
+        UINT nNameId;
+        UINT nFrameActive, nFrameInactive;
+        const char* pszShot;
+    } looks[] = {{NAME_LUNA_BLUE, 29331, 29335, "office2007"}, {NAME_2010_BLACK, 28012, 28015, "office2010black"}};
+    StoredThemeReset reset;
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
+    MonitorWindows m;
+    ASSERT_TRUE(m.velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(m.velk) != NULL; }, 20000));
+    // The platform's caption first: the skin's colours are not there.
+    ASSERT_TRUE(ChooseTheme(m.velk, NAME_NATIVE));
+    ASSERT_TRUE(BringToFront(m.velk));
+    EXPECT_LT(std::max(SkinShare(m.velk.m_hMain, 29331), SkinShare(m.velk.m_hMain, 29335)), 0.5);
+    m.velk.Command(32855);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (m.hTx = m.FindFrame(m.TxTitle())) != NULL; }, 30000));
+    ASSERT_TRUE(PlaceProgramWindow(m.hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE));
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.pszShot);
+        ASSERT_TRUE(ChooseTheme(m.velk, look.nNameId));
+        ASSERT_TRUE(BringToFront(m.velk));
+        EXPECT_GE(SkinShareOfFrame(m.velk.m_hMain, look.nFrameActive, look.nFrameInactive), 0.9) << "main frame";
+        programtest::SaveShot(m.velk.m_hMain, std::string("frame-main-") + look.pszShot);
+        ASSERT_TRUE(m.Foreground(m.hTx));
+        EXPECT_GE(SkinShareOfFrame(m.hTx, look.nFrameActive, look.nFrameInactive), 0.9) << "CAN monitor";
+        programtest::SaveShot(m.hTx, std::string("frame-monitor-") + look.pszShot);
+        HWND hAbout = m.velk.OpenAboutBox();
+        ASSERT_NE(hAbout, nullptr);
+        ::SetForegroundWindow(hAbout);
+        EXPECT_GE(SkinShareOfFrame(hAbout, look.nFrameActive, look.nFrameInactive), 0.9) << "dialog";
+        programtest::SaveShot(hAbout, std::string("frame-dialog-") + look.pszShot);
+        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
+    }
+    // Back in a look that draws no frame, the platform's frame returns: its
+    // borders and caption around the client area, none of the skin's colours.
+    ASSERT_TRUE(ChooseTheme(m.velk, NAME_NATIVE));
+    ASSERT_TRUE(BringToFront(m.velk));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            RECT rcClient = {}, rcWnd = WindowRect(m.velk.m_hMain);
+            ::GetClientRect(m.velk.m_hMain, &rcClient);
+            ::AdjustWindowRectEx(&rcClient, (DWORD)::GetWindowLong(m.velk.m_hMain, GWL_STYLE),
+                                 ::GetMenu(m.velk.m_hMain) != NULL,
+                                 (DWORD)::GetWindowLong(m.velk.m_hMain, GWL_EXSTYLE));
+            return rcClient.right - rcClient.left == rcWnd.right - rcWnd.left
+                   && rcClient.bottom - rcClient.top == rcWnd.bottom - rcWnd.top;
+        },
+        10000));
+    EXPECT_LT(std::max(SkinShare(m.velk.m_hMain, 28012), SkinShare(m.velk.m_hMain, 28015)), 0.5);
+    EXPECT_TRUE(m.CloseWithoutSaving());
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
+}
+
 TEST_F(ProgramTest, ChosenThemeIsKeptAndComesBackAfterARestart)
 {
     StoredThemeReset reset;
@@ -86,13 +221,15 @@ TEST_F(ProgramTest, ChosenThemeIsKeptAndComesBackAfterARestart)
         const COLORREF clrPlattform = CaptionPixel(velk);
         ASSERT_TRUE(ChooseTheme(velk, NAME_2010_BLACK));
         SaveShot(velk, "theme-2010-black");
-        // The test prefix reports desktop composition (Windows 10), under which
-        // a skinned frame keeps the platform's caption.
-        EXPECT_EQ(CaptionPixel(velk), clrPlattform);
+        // The skinned frame draws its own caption (the test prefix reports a
+        // composed desktop, whose caption Wine cannot draw).
+        const COLORREF clrBlack = CaptionPixel(velk);
+        EXPECT_NE(clrBlack, clrPlattform);
         ASSERT_TRUE(ChooseTheme(velk, NAME_LUNA_BLUE));
         EXPECT_FALSE(IsCurrentTheme(velk, NAME_2010_BLACK));
         clrSkinned = CaptionPixel(velk);
-        EXPECT_EQ(clrSkinned, clrPlattform);
+        EXPECT_NE(clrSkinned, clrPlattform);
+        EXPECT_NE(clrSkinned, clrBlack);
         SaveShot(velk, "theme-luna-blue");
         ASSERT_TRUE(velk.CloseAndWait());
     }

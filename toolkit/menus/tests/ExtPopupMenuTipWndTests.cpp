@@ -441,13 +441,75 @@ TEST_F(TipWnd, PaintsTextOnTheInfoBackground)
     EXPECT_EQ(dc.GetPixel(0, 0), clrFrame);
     EXPECT_EQ(dc.GetPixel(rcClient.right - 1, rcClient.bottom - 1), clrFrame);
     EXPECT_EQ(dc.GetPixel(1, 1), clrBk);
-    // Some text pixels in the tip text colour.
-    const COLORREF clrText = g_PaintManager->GetTipTextColor(&tip);
+    // Some text pixels in the tip text colour (the theme's, or colour 23 when it gives none).
+    COLORREF clrText = g_PaintManager->GetTipTextColor(&tip);
+    if (clrText == (COLORREF)-1)
+        clrText = g_PaintManager->GetColor(COLOR_INFOTEXT, &tip);
     int nText = 0;
     for (int y = 0; y < rcClient.Height(); ++y)
         for (int x = 0; x < rcClient.Width(); ++x)
             nText += dc.GetPixel(x, y) == clrText;
     EXPECT_GT(nText, 10);
+}
+
+namespace {
+
+// A theme that only notes what the tip asks of its background painter.
+class CTipBackgroundPM : public CExtPaintManager
+{
+public:
+    int m_nCalls = 0;
+    bool m_bHighlighted = false;
+    LPARAM m_lParam = -1;
+    bool PaintTipBkgnd(CDC&, const RECT&, bool bHighlighted, CObject*, LPARAM lParam) override
+    {
+        ++m_nCalls;
+        m_bHighlighted = bHighlighted;
+        m_lParam = lParam;
+        return false;
+    }
+};
+
+} // namespace
+
+// The tip tells the theme's background painter whether it is highlighted
+// (it has a shadow) in the flag; the caller's value stays 0. The base theme
+// gives no text colour of its own, and the tip's text takes colour 23.
+TEST_F(TipWnd, TellsTheBackgroundPainterWhetherItIsHighlighted)
+{
+    CTipBackgroundPM* pPM = new CTipBackgroundPM;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+    EXPECT_EQ(pPM->GetTipTextColor(NULL), (COLORREF)-1);
+    Owner owner;
+    for (int nShadow : {0, 4}) {
+        SCOPED_TRACE(nShadow);
+        CTestTip tip;
+        tip.SetShape(4);
+        tip.SetShadowSize(nShadow);
+        tip.SetText(_T("WWWW"));
+        RECT rc = {300, 300, 340, 320};
+        ASSERT_TRUE(tip.Show(&owner.wnd, rc, true));
+        CRect rcClient;
+        tip.GetClientRect(&rcClient);
+        CClientDC dcScreen(NULL);
+        CDC dc;
+        CBitmap bmp;
+        ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
+        ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcScreen, rcClient.Width(), rcClient.Height()));
+        CScopedSelect sel(dc, bmp.GetSafeHandle());
+        pPM->m_nCalls = 0;
+        tip.SendMessage(WM_PRINTCLIENT, (WPARAM)dc.GetSafeHdc(), PRF_CLIENT);
+        EXPECT_GT(pPM->m_nCalls, 0);
+        EXPECT_EQ(pPM->m_bHighlighted, nShadow > 0);
+        EXPECT_EQ(pPM->m_lParam, 0);
+        int nText = 0;
+        for (int y = 0; y < rcClient.Height(); ++y)
+            for (int x = 0; x < rcClient.Width(); ++x)
+                nText += dc.GetPixel(x, y) == pPM->GetColor(COLOR_INFOTEXT, &tip);
+        EXPECT_GT(nText, 10);
+        tip.Hide();
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
 }
 
 TEST_F(TipWnd, Screenshot)

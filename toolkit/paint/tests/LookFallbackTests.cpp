@@ -323,10 +323,10 @@ const Op g_skinOps[] = {
          CExtPaintManager::ProgressPaintData_t progress(&m, RC, 30, 100, true, false, true);
          if (bPlain)
              return Values({pm.PM::StatusBar_PaintBkgnd(dc, RC, &m), pm.PM::StatusBar_PaintSeparator(dc, 0, RC, r2, &m),
-                            pm.PM::PaintTipBkgnd(dc, RC, &m), pm.PM::PaintProgressBar(dc, progress),
+                            pm.PM::PaintTipBkgnd(dc, RC, false, &m), pm.PM::PaintProgressBar(dc, progress),
                             (long)pm.PM::GetTipTextColor(&m)});
          return Values({pm.StatusBar_PaintBkgnd(dc, RC, &m), pm.StatusBar_PaintSeparator(dc, 0, RC, r2, &m),
-                        pm.PaintTipBkgnd(dc, RC, &m), pm.PaintProgressBar(dc, progress),
+                        pm.PaintTipBkgnd(dc, RC, false, &m), pm.PaintProgressBar(dc, progress),
                         (long)pm.GetTipTextColor(&m)});
      }},
     {"dialog client background",

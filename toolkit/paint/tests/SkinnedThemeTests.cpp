@@ -171,7 +171,7 @@ TEST(SkinnedThemes, EverySkinnedPieceDraws)
         // (the rounded track leaves its four corner pixels)
         EXPECT_GE(CountDifferent(c, rcProgress, clrBk), 200 * 14 - 4);
         RECT rcTip = {220, 170, 300, 200};
-        EXPECT_TRUE(pPM->PaintTipBkgnd(c.dc(), rcTip));
+        EXPECT_TRUE(pPM->PaintTipBkgnd(c.dc(), rcTip, false));
         EXPECT_GE(CountDifferent(c, rcTip, clrBk), 80 * 30 - 4);
         RECT rcStatus = {0, 210, 400, 232};
         EXPECT_TRUE(pPM->StatusBar_PaintBkgnd(c.dc(), rcStatus, NULL));
@@ -1034,4 +1034,59 @@ TEST(SkinnedThemes, FrameHitAreasAndCaptionPartsFromTheSkinsValues)
     frame.DestroyWindow();
     fixed.DestroyWindow();
     noMenu.DestroyWindow();
+}
+
+// A right-to-left window gets all six caption parts mirrored within its
+// width, the empty ones (no icon, no help button) as well.
+TEST(SkinnedThemes, RightToLeftCaptionPartsAreAllMirrored)
+{
+    Restore restore;
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    ASSERT_TRUE(pPM != NULL);
+    if (pPM->IsHighContrast() || pPM->ScaleByDpi(26, 1) != 26)
+        GTEST_SKIP() << "96 DPI outside high contrast needed";
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(WS_EX_LAYOUTRTL, AfxRegisterWndClass(0), _T("Rahmen"), WS_OVERLAPPEDWINDOW,
+                               CRect(10, 10, 310, 210), NULL, 0));
+    RECT rcIcon, rcText, rcHelp, rcMin, rcMax, rcClose;
+    pPM->NcFrame_CalcLayout(NULL, _T("Rahmen"), 0, rcIcon, rcText, rcHelp, rcMin, rcMax, rcClose, &frame, NULL);
+    EXPECT_EQ(CRect(rcText), CRect(79, 4, 292, 30));
+    EXPECT_EQ(CRect(rcMin), CRect(51, 4, 75, 27));
+    EXPECT_EQ(CRect(rcMax), CRect(27, 4, 51, 27));
+    EXPECT_EQ(CRect(rcClose), CRect(3, 4, 27, 27));
+    EXPECT_EQ(CRect(rcIcon), CRect(299, 0, 299, 0));
+    EXPECT_EQ(CRect(rcHelp), CRect(299, 0, 299, 0));
+    frame.DestroyWindow();
+}
+
+// The small caption strip of a floating frame: the base theme's 3-pixel
+// frame and 17-pixel caption, the native theme's system metrics.
+TEST(SkinnedThemes, SmallCaptionStripFromTheThemesFrameMetrics)
+{
+    Restore restore;
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), _T("Leiste"), WS_POPUP | WS_CAPTION,
+                               CRect(10, 10, 210, 110), NULL, 0));
+    CExtPaintManager base;
+    CExtPaintManagerNativeXP native;
+    struct Case
+    {
+        CExtPaintManager* pPM;
+        int cx, cy, nCaption;
+    } cases[] = {{&base, 3, 3, 17},
+                 {&native, ::GetSystemMetrics(SM_CXFRAME), ::GetSystemMetrics(SM_CYFRAME),
+                  ::GetSystemMetrics(SM_CYSMCAPTION)}};
+    for (const Case& c : cases) {
+        int cx = -1, cy = -1, nCaption = -1;
+        EXPECT_TRUE(c.pPM->NcFrame_GetMetrics(cx, cy, nCaption, &frame));
+        EXPECT_EQ(cx, c.cx);
+        EXPECT_EQ(cy, c.cy);
+        EXPECT_EQ(nCaption, c.nCaption);
+        RECT rc;
+        EXPECT_TRUE(c.pPM->NcFrame_RecalcWindowRect(rc, &frame));
+        EXPECT_EQ(CRect(rc), CRect(c.cx, c.cy, 200 - c.cx, c.cy + c.nCaption));
+    }
+    RECT rc;
+    EXPECT_FALSE(base.NcFrame_RecalcWindowRect(rc, NULL));
+    frame.DestroyWindow();
 }

@@ -629,6 +629,32 @@ TEST_F(SkinnedFrame, NativeThemeLeavesTheSystemFrame)
     wnd.DestroyWindow();
 }
 
+// Wine reports a composed desktop but draws only its classic caption: a new
+// frame asks for the skin there, with the skin's borders, region, painting
+// and own loops.
+TEST_F(SkinnedFrame, FrameAsksForTheSkinWhereTheSystemDrawsNoComposedCaption)
+{
+    ASSERT_NE(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version"), (FARPROC)NULL);
+    CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOn;
+    CTestFrameWnd wnd;
+    EXPECT_EQ(wnd.GetNcFrameOptions() & CExtNcFrameImpl::ENCF_DWM_CAPTION, 0);
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    afxtest::PumpFor(50);
+    EXPECT_TRUE(wnd.IsNcFrameSkinned());
+    EXPECT_FALSE(wnd.IsDwmCaption());
+    EXPECT_NE(wnd.GetNcFrameOptions() & 0x0C, 0);
+    CRect rcClient;
+    wnd.GetClientRect(&rcClient);
+    EXPECT_EQ(rcClient.Size(), CSize(300 - 2 * B, 200 - 2 * B - CAP));
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(::GetWindowRgn(wnd.m_hWnd, hRgn), ERROR);
+    ::DeleteObject(hRgn);
+    const int nPaints = m_pPM->m_nPaints;
+    wnd.SendMessage(WM_NCPAINT, 1, 0);
+    EXPECT_GT(m_pPM->m_nPaints, nPaints);
+    wnd.DestroyWindow();
+}
+
 // The two branches of a composed and a plain desktop: with composition the
 // system keeps its caption and frame, the skin only does its bookkeeping.
 TEST_F(SkinnedFrame, CompositionCaptionLeavesTheSystemFrame)
@@ -641,6 +667,8 @@ TEST_F(SkinnedFrame, CompositionCaptionLeavesTheSystemFrame)
         SCOPED_TRACE(k.bComposed ? "composed" : "plain");
         CExtPmBridge::g_pfnIsCompositionEnabled = k.bComposed ? CompositionOn : CompositionOff;
         CTestFrameWnd wnd;
+        // The composed caption as a system that draws one offers it.
+        wnd.SetNcFrameOptions(wnd.GetNcFrameOptions() | CExtNcFrameImpl::ENCF_DWM_CAPTION);
         ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
         HWND h = wnd.m_hWnd;
         afxtest::PumpFor(50);
@@ -913,6 +941,7 @@ TEST_F(SkinnedFrame, ExtensionOnTheCompositionCaption)
 {
     CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOn;
     CTestFrameWnd wnd;
+    wnd.SetNcFrameOptions(wnd.GetNcFrameOptions() | CExtNcFrameImpl::ENCF_DWM_CAPTION);
     ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
     CPrintCountWnd child;
     ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &wnd, 1));

@@ -112,3 +112,36 @@ TEST(NcWindow, AFrameDeletedOnItsThreadWaitsForAThemeCallOfAnotherThread)
     ::CloseHandle(hDeleting);
     ::CloseHandle(hReady);
 }
+
+namespace {
+// A window that counts its attachment and tear-down calls.
+class CCountingWnd : public CWnd
+{
+public:
+    int m_nSubclassed = 0, m_nDestroyed = 0;
+
+protected:
+    void PreSubclassWindow() override
+    {
+        ++m_nSubclassed;
+        CWnd::PreSubclassWindow();
+    }
+    void PostNcDestroy() override { ++m_nDestroyed; }
+};
+} // namespace
+
+// The frame's set-up and reset slots are the window's attachment and
+// tear-down: called through the frame they run the window's own part too.
+TEST(NcWindow, FrameSetupAndResetAreTheWindowsAttachmentAndTearDown)
+{
+    CExtNCW<CCountingWnd> wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), NULL, 0));
+    EXPECT_EQ(wnd.m_nSubclassed, 1);
+    CExtNcFrameImpl& frame = wnd;
+    frame.SetupNcFrame();
+    EXPECT_EQ(wnd.m_nSubclassed, 2);
+    frame.ResetNcFrame();
+    EXPECT_EQ(wnd.m_nDestroyed, 1);
+    wnd.DestroyWindow();
+    EXPECT_EQ(wnd.m_nDestroyed, 2);
+}
