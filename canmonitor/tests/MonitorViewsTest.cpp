@@ -958,6 +958,44 @@ TEST_F(RxView, TheOverwriteListMarksTheDataThatChanged)
     pStore->SetViewMode(0);
 }
 
+// A frame without data cannot be measured for highlighting: the row keeps the
+// texts it recorded before, so the next data is compared with those. Row 0
+// goes through a frame without data, row 1 does not; both then carry the
+// same change and show the same highlight (the last digit only).
+TEST_F(RxView, AFrameWithoutDataLeavesTheRecordedTextsOfItsRow)
+{
+    CCANMonitorRxView* pView = Open(2, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
+    ASSERT_EQ(pStore->GetViewMode(), 1);
+    CListCtrl& list = pView->GetListCtrl();
+    const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
+    auto marked = [&](int nRow) {
+        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CRect rc;
+        list.GetSubItemRect(nRow, 3, LVIR_LABEL, rc);
+        CClientDC dc(pView);
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                n += dc.GetPixel(x, y) == clrHighlight ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(marked(0) + marked(1), 0); // first drawing: recorded only
+    pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 0, 0x100).data(), nullptr);
+    pDoc->UpdateAllViews(NULL, 0);
+    EXPECT_EQ(marked(0), 0);
+    pStore->AddMessage(cmtest::Record(1, 6, FALSE, FALSE, 2, 0x100, {1, 3}).data(), nullptr);
+    pStore->AddMessage(cmtest::Record(1, 7, FALSE, FALSE, 2, 0x101, {1, 3}).data(), nullptr);
+    pDoc->UpdateAllViews(NULL, 0);
+    const int nUnveraendert = marked(1);
+    EXPECT_GT(nUnveraendert, 0);
+    EXPECT_EQ(marked(0), nUnveraendert);
+
+    pStore->SetViewMode(0);
+}
+
 // A completed trigger selects the triggering row and brings the receive
 // frame back from the task bar to the foreground.
 TEST_F(RxView, ACompletedTriggerSelectsItsRowAndRestoresTheFrame)
