@@ -1007,6 +1007,47 @@ DWORD StoredAnswer(const char* pszName)
 // Closing with an unsaved standard measurement asks through the box with the
 // "do not ask again" check; "no" keeps the program; once the box is ticked,
 // the next close asks nothing.
+// The five views of the frame (the active one as the first pane, the others
+// by their templates' ids) carry the themed dialog texture, the tab pane's
+// texture where visual styles draw.
+TEST_F(ProgramTest, TheFiveViewsCarryTheThemedDialogTexture)
+{
+    typedef BOOL(WINAPI * PFN_ENABLED)(HWND);
+    auto pfnEnabled =
+        (PFN_ENABLED)(void (*)(void))::GetProcAddress(::LoadLibraryA("uxtheme.dll"), "IsThemeDialogTextureEnabled");
+    ASSERT_NE(pfnEnabled, nullptr);
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    for (int nID : {0xE900, 149, 151, 153, 155}) {
+        HWND hView = ::GetDlgItem(velk.m_hMain, nID);
+        ASSERT_NE(hView, nullptr) << nID;
+        EXPECT_TRUE(pfnEnabled(hView)) << nID;
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// The fifth view's menu command and tool-bar command (both taken off the bars
+// at start) switch to it as the other view commands switch to theirs.
+TEST_F(ProgramTest, TheFifthViewsCommandsSwitchToIt)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    const std::string strTitel = Lang() == "en" ? " - View 5" : " - Ansicht 5";
+    auto fuenfte = [&] {
+        const std::string s = WindowText(velk.m_hMain);
+        return s.size() > strTitel.size() && s.compare(s.size() - strTitel.size(), strTitel.size(), strTitel) == 0
+               && ::GetDlgItem(velk.m_hMain, 155) == NULL && ::GetDlgItem(velk.m_hMain, 130) != NULL;
+    };
+    for (UINT nCommand : {32803u, 32977u}) {
+        velk.Command(32799);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(velk.m_hMain, 130) == NULL; }, 10000)) << nCommand;
+        EXPECT_FALSE(fuenfte());
+        velk.Command(nCommand);
+        EXPECT_TRUE(afxtest::PumpUntil(fuenfte, 10000)) << nCommand << ": " << WindowText(velk.m_hMain);
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, CloseQuestionAboutUnsavedMeasurementIsRememberedOnceTicked)
 {
     ForgetAnswer("MessdatenVorhanden");
