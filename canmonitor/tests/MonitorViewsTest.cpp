@@ -885,6 +885,20 @@ protected:
         delete pDoc;
         PumpFor(20);
     }
+    // Pixels of the highlight colour in a row's data cell, drawn anew.
+    static int MarkedPixels(CCANMonitorRxView* pView, int nRow)
+    {
+        const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
+        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CRect rc;
+        pView->GetListCtrl().GetSubItemRect(nRow, 3, LVIR_LABEL, rc);
+        CClientDC dc(pView);
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                n += dc.GetPixel(x, y) == clrHighlight ? 1 : 0;
+        return n;
+    }
     CCANMonitorRxDoc* pDoc = nullptr;
     CFrameWnd* pFrame = nullptr;
 };
@@ -934,21 +948,8 @@ TEST_F(RxView, TheOverwriteListMarksTheDataThatChanged)
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
     pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
     ASSERT_EQ(pStore->GetViewMode(), 1);
-    CListCtrl& list = pView->GetListCtrl();
-    const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
-    ASSERT_NE(clrHighlight, ::GetSysColor(COLOR_WINDOW));
-    // Pixels of the highlight colour in row 0's data cell, drawn anew.
-    auto marked = [&] {
-        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        CRect rc;
-        list.GetSubItemRect(0, 3, LVIR_LABEL, rc);
-        CClientDC dc(pView);
-        int n = 0;
-        for (int y = rc.top; y < rc.bottom; y++)
-            for (int x = rc.left; x < rc.right; x++)
-                n += dc.GetPixel(x, y) == clrHighlight ? 1 : 0;
-        return n;
-    };
+    ASSERT_NE(g_PaintManager->GetColor(1000), ::GetSysColor(COLOR_WINDOW));
+    auto marked = [&] { return MarkedPixels(pView, 0); };
     EXPECT_EQ(marked(), 0);
     EXPECT_EQ(marked(), 0);
     pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 2, 0x100, {1, 0x22}).data(), nullptr);
@@ -969,19 +970,7 @@ TEST_F(RxView, AFrameWithoutDataLeavesTheRecordedTextsOfItsRow)
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
     pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
     ASSERT_EQ(pStore->GetViewMode(), 1);
-    CListCtrl& list = pView->GetListCtrl();
-    const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
-    auto marked = [&](int nRow) {
-        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        CRect rc;
-        list.GetSubItemRect(nRow, 3, LVIR_LABEL, rc);
-        CClientDC dc(pView);
-        int n = 0;
-        for (int y = rc.top; y < rc.bottom; y++)
-            for (int x = rc.left; x < rc.right; x++)
-                n += dc.GetPixel(x, y) == clrHighlight ? 1 : 0;
-        return n;
-    };
+    auto marked = [&](int nRow) { return MarkedPixels(pView, nRow); };
     EXPECT_EQ(marked(0) + marked(1), 0); // first drawing: recorded only
     pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 0, 0x100).data(), nullptr);
     pDoc->UpdateAllViews(NULL, 0);
