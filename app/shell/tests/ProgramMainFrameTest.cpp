@@ -3,6 +3,8 @@
 // question, the print commands while measuring and the snapping of the frame.
 #include "ProgramHarness.h"
 
+#include <uxtheme.h>
+
 #include <climits>
 
 using namespace programtest;
@@ -1009,19 +1011,21 @@ DWORD StoredAnswer(const char* pszName)
 // the next close asks nothing.
 // The five views of the frame (the active one as the first pane, the others
 // by their templates' ids) carry the themed dialog texture, the tab pane's
-// texture where visual styles draw.
+// texture where visual styles draw. The visual-styles library keeps a
+// window's texture flags in its window property "ux_dialogtheme" (its query
+// answers TRUE also for a window it was never asked about).
 TEST_F(ProgramTest, TheFiveViewsCarryTheThemedDialogTexture)
 {
-    typedef BOOL(WINAPI * PFN_ENABLED)(HWND);
-    auto pfnEnabled =
-        (PFN_ENABLED)(void (*)(void))::GetProcAddress(::LoadLibraryA("uxtheme.dll"), "IsThemeDialogTextureEnabled");
-    ASSERT_NE(pfnEnabled, nullptr);
+    ::LoadLibraryA("uxtheme.dll");
+    const ATOM atomTextur = ::GlobalFindAtomA("ux_dialogtheme");
+    ASSERT_NE(atomTextur, 0);
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("1"));
     for (int nID : {0xE900, 149, 151, 153, 155}) {
         HWND hView = ::GetDlgItem(velk.m_hMain, nID);
         ASSERT_NE(hView, nullptr) << nID;
-        EXPECT_TRUE(pfnEnabled(hView)) << nID;
+        EXPECT_EQ((DWORD_PTR)(ETDT_ENABLE | ETDT_USETABTEXTURE), (DWORD_PTR)::GetPropA(hView, MAKEINTATOM(atomTextur)))
+            << nID;
     }
     EXPECT_TRUE(velk.CloseAndWait());
 }
