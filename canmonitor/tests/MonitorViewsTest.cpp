@@ -885,6 +885,15 @@ protected:
         delete pDoc;
         PumpFor(20);
     }
+    // nRows frames in the overwrite list; the view, null when it did not open.
+    CCANMonitorRxView* OpenOverwrite(int nRows)
+    {
+        CCANMonitorRxView* pView = Open(nRows, 760);
+        if (pView == nullptr)
+            return nullptr;
+        pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
+        return pDoc->m_pDaten->m_pListe->GetViewMode() == 1 ? pView : nullptr;
+    }
     // Pixels of the highlight colour in a row's data cell, drawn anew.
     static int MarkedPixels(CCANMonitorRxView* pView, int nRow)
     {
@@ -943,11 +952,9 @@ TEST_F(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
 // which is the list itself.
 TEST_F(RxView, TheOverwriteListMarksTheDataThatChanged)
 {
-    CCANMonitorRxView* pView = Open(1, 760);
+    CCANMonitorRxView* pView = OpenOverwrite(1);
     ASSERT_NE(pView, nullptr);
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
-    pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
-    ASSERT_EQ(pStore->GetViewMode(), 1);
     ASSERT_NE(g_PaintManager->GetColor(1000), ::GetSysColor(COLOR_WINDOW));
     auto marked = [&] { return MarkedPixels(pView, 0); };
     EXPECT_EQ(marked(), 0);
@@ -965,11 +972,9 @@ TEST_F(RxView, TheOverwriteListMarksTheDataThatChanged)
 // same change and show the same highlight (the last digit only).
 TEST_F(RxView, AFrameWithoutDataLeavesTheRecordedTextsOfItsRow)
 {
-    CCANMonitorRxView* pView = Open(2, 760);
+    CCANMonitorRxView* pView = OpenOverwrite(2);
     ASSERT_NE(pView, nullptr);
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
-    pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
-    ASSERT_EQ(pStore->GetViewMode(), 1);
     auto marked = [&](int nRow) { return MarkedPixels(pView, nRow); };
     EXPECT_EQ(marked(0) + marked(1), 0); // first drawing: recorded only
     pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 0, 0x100).data(), nullptr);
