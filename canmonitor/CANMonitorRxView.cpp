@@ -2,6 +2,8 @@
 #include <afxwin.h>
 #include <afxdlgs.h>
 #include <afxgdiscope.h>
+#include <gdiplus.h>
+#include <vector>
 
 #include "canmonitor/CANMonitorRxView.h"
 #include "canmonitor/CANControllerConfig.h"
@@ -472,43 +474,64 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 namespace {
 
-// Paints one cell of a row the list has drawn: the text box on the window
-// colour, behind each changed character (bit k of nMask for the k-th
-// non-blank character, at the position the table gives) the highlight
-// colour, the text in black on top. FALSE: the text does not fit the cell and
-// the list's own drawing stays.
-BOOL FitsCell(HDC hDC, const CRect& rcCell, const CString& str)
+Gdiplus::Color OpaqueColor(COLORREF clr)
 {
-    SIZE size = {0, 0};
-    ::GetTextExtentPoint32A(hDC, str, str.GetLength(), &size);
-    return size.cx < rcCell.Width();
+    return Gdiplus::Color(255, GetRValue(clr), GetGValue(clr), GetBValue(clr));
 }
 
-void PaintChangedCell(HDC hDC, const CRect& rcCell, const CString& str, DWORD nMask, const int* pPos, int nPos)
+// Highlights one cell of a row the list has drawn: the text measured in the
+// cell (narrowed by 4 pixels at each side), behind each changed character
+// (bit k of the mask for the k-th non-blank character, at the position the
+// table gives) the highlight colour, the text in black on top. The stored
+// text and mask of the cell follow the new text only when the text fits the
+// cell and its characters could be measured; otherwise the list's own
+// drawing stays.
+void HighlightCell(HDC hDC, CRect rcCell, const CString& str, const int* pTable, int nTable, CString& strStored,
+                   DWORD& nMask)
 {
-    SIZE size = {0, 0};
-    ::GetTextExtentPoint32A(hDC, str, str.GetLength(), &size);
-    const int yTop = rcCell.top + (rcCell.Height() - size.cy) / 2;
-    CRect rcText(rcCell.left, yTop, rcCell.left + size.cx, yTop + size.cy);
-    ::SetBkColor(hDC, ::GetSysColor(COLOR_WINDOW));
-    CRect rcBack(rcText.left, rcText.top + 1, rcText.right, rcText.bottom - 1);
-    ::ExtTextOutA(hDC, 0, 0, ETO_OPAQUE, &rcBack, NULL, 0, NULL);
-    const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
-    for (int k = 0; k < nPos && k < 32; ++k) {
-        if ((nMask & (1u << k)) == 0 || pPos[k] >= str.GetLength() || str[pPos[k]] == ' ')
-            continue;
-        SIZE before = {0, 0}, after = {0, 0};
-        ::GetTextExtentPoint32A(hDC, str, pPos[k], &before);
-        ::GetTextExtentPoint32A(hDC, str, pPos[k] + 1, &after);
-        CRect rcChar(rcText.left + before.cx, rcBack.top, rcText.left + after.cx, rcBack.bottom);
-        ::SetBkColor(hDC, clrHighlight);
-        ::ExtTextOutA(hDC, 0, 0, ETO_OPAQUE, &rcChar, NULL, 0, NULL);
-    }
-    const int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
-    const COLORREF clrOld = ::SetTextColor(hDC, RGB(0, 0, 0));
-    ::ExtTextOutA(hDC, rcText.left, rcText.top, ETO_CLIPPED, &rcCell, str, str.GetLength(), NULL);
-    ::SetTextColor(hDC, clrOld);
-    ::SetBkMode(hDC, nOldMode);
+    Gdiplus::Graphics g(hDC);
+    Gdiplus::Font font(hDC);
+    const Gdiplus::Color clrHighlight = OpaqueColor(g_PaintManager->GetColor(1000, NULL, 0));
+    const Gdiplus::Color clrBack = OpaqueColor(::GetSysColor(COLOR_WINDOW));
+    rcCell.DeflateRect(4, 0);
+    const Gdiplus::RectF rcLayout((Gdiplus::REAL)rcCell.left, (Gdiplus::REAL)rcCell.top,
+                                  (Gdiplus::REAL)rcCell.Width(), (Gdiplus::REAL)rcCell.Height());
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    const int nLen = str.GetLength();
+    std::vector<WCHAR> text((size_t)nLen + 1, 0);
+    if (nLen > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, str, nLen, text.data(), nLen);
+    Gdiplus::RectF rcText;
+    if (g.MeasureString(text.data(), nLen, &font, rcLayout, &format, &rcText) != Gdiplus::Ok
+        || rcText.Width >= rcLayout.Width)
+        return;
+    int nZeichen = 0;
+    for (int i = 0; i < nLen; ++i)
+        nZeichen += str[i] != ' ' ? 1 : 0;
+    // No character to measure counts as a failed measuring, as it does on
+    // the platforms whose measuring refuses an empty range list.
+    if (nZeichen == 0 || nZeichen > nTable)
+        return;
+    Gdiplus::CharacterRange ranges[32];
+    for (int k = 0; k < nZeichen; ++k)
+        ranges[k] = Gdiplus::CharacterRange(pTable[k], 1);
+    Gdiplus::Region regions[32];
+    if (format.SetMeasurableCharacterRanges(nZeichen, ranges) != Gdiplus::Ok
+        || g.MeasureCharacterRanges(text.data(), nLen, &font, rcLayout, &format, nZeichen, regions) != Gdiplus::Ok)
+        return;
+    UpdateChangeMask(strStored, str, nMask);
+    strStored = str;
+    Gdiplus::SolidBrush back(clrBack), highlight(clrHighlight), black(Gdiplus::Color(255, 0, 0, 0));
+    g.FillRectangle(&back, rcText.X, rcText.Y + 1, rcText.Width, rcText.Height - 2);
+    for (int k = 0; k < nZeichen; ++k)
+        if ((nMask & (1u << k)) != 0)
+            g.FillRegion(&highlight, &regions[k]);
+    // The text goes where it was measured: in the cell, not in the measured box,
+    // whose rounded width broke the last character onto a second line (the
+    // text then stood half a line too high, its last character below the row).
+    g.DrawString(text.data(), nLen, &font, rcLayout, &format, &black);
 }
 
 } // namespace
@@ -552,19 +575,12 @@ void CCANMonitorRxView::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
         CRect rcCell;
         if (!GetListCtrl().GetSubItemRect(nItem, nColumn, LVIR_LABEL, rcCell))
             continue;
-        rcCell.DeflateRect(4, 0);
-        const CString& str = nColumn == 3 ? strData : strAscii;
-        if (!FitsCell(hDC, rcCell, str))
-            continue;
         if (nColumn == 3) {
-            m_arrCustomDraw.UpdateData(*pRecord, str);
             const BOOL bHex = pStore->IsDataHex();
-            PaintChangedCell(hDC, rcCell, str, pRecord->nMaskData,
-                             bHex ? g_aHighlightPosHexData : g_aHighlightPosDecData, bHex ? 16 : 24);
-        } else {
-            m_arrCustomDraw.UpdateAscii(*pRecord, str);
-            PaintChangedCell(hDC, rcCell, str, pRecord->nMaskAscii, g_aHighlightPosAscii, 8);
-        }
+            HighlightCell(hDC, rcCell, strData, bHex ? g_aHighlightPosHexData : g_aHighlightPosDecData, bHex ? 16 : 24,
+                          pRecord->strData, pRecord->nMaskData);
+        } else
+            HighlightCell(hDC, rcCell, strAscii, g_aHighlightPosAscii, 8, pRecord->strAscii, pRecord->nMaskAscii);
     }
 }
 

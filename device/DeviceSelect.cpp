@@ -110,24 +110,29 @@ void CDeviceSelect::OnLookTimer()
     }
     StopLooking();
     m_pModel->OpenDevice(m_Looked);
-    m_nSelection = -1;
-    for (int i = 0; i < m_Testers.GetSize() && m_nSelection < 0; i++)
-        if (_stricmp(m_Testers.GetAt(i).szDevicePath, m_Looked.szDevicePath) == 0)
-            m_nSelection = i;
+    m_nSelection = IndexOf(m_Looked.szDevicePath);
+}
+
+int CDeviceSelect::IndexOf(LPCSTR pszDevicePath) const
+{
+    if (pszDevicePath == NULL || *pszDevicePath == '\0')
+        return -1;
+    for (int i = 0; i < m_Testers.GetSize(); i++)
+        if (_stricmp(m_Testers.GetAt(i).szDevicePath, pszDevicePath) == 0)
+            return i;
+    return -1;
 }
 
 void CDeviceSelect::PrepareShow()
 {
-    m_nSelection = -1;
-    for (int i = 0; i < m_Testers.GetSize() && m_nSelection < 0; i++)
-        if (_stricmp(m_Testers.GetAt(i).szDevicePath, m_pModel->GetCurrentInfo().szDevicePath) == 0)
-            m_nSelection = i;
+    m_nSelection = IndexOf(m_pModel->GetCurrentInfo().szDevicePath);
 }
 
 DEVICESELECT_ACTION CDeviceSelect::OnDeviceConnected(const USB_DEVICE_INFO* pInfo)
 {
     m_pModel->Link().PrintDebug("OnDeviceConnected : %s\r\n", (LPCSTR)DeviceTextA(pInfo->szSerialNumber));
     Refresh();
+    m_pModel->FillDeviceSelectList();
     if (m_Testers.GetSize() == 0)
         return DEVICESELECT_CLOSE;
     if (m_Testers.GetSize() == 1) {
@@ -142,7 +147,15 @@ DEVICESELECT_ACTION CDeviceSelect::OnDeviceConnected(const USB_DEVICE_INFO* pInf
 DEVICESELECT_ACTION CDeviceSelect::OnDeviceRemoved(const USB_DEVICE_INFO* pInfo)
 {
     m_pModel->Link().PrintDebug("OnDeviceRemoved   : %s\r\n", (LPCSTR)DeviceTextA(pInfo->szSerialNumber));
+    // The rows below the removed one move up: the selection stays with its
+    // tester, or the list would mark another one as the one opened.
+    CStringA strGewaehlt;
+    if (m_nSelection >= 0 && m_nSelection < m_Testers.GetSize())
+        strGewaehlt = m_Testers.GetAt(m_nSelection).szDevicePath;
     Refresh();
+    m_nSelection = IndexOf(strGewaehlt);
+    // The rows shown are refilled at once: a click is looked up in this copy.
+    m_pModel->FillDeviceSelectList();
     if (_stricmp(pInfo->szDevicePath, m_pModel->GetCurrentInfo().szDevicePath) != 0)
         return DEVICESELECT_NONE;
     m_pModel->CloseDevice();

@@ -54,6 +54,8 @@ public:
 
 private:
     void StopLooking();
+    // Row of the tester with that path (case-insensitive); -1 none.
+    int IndexOf(LPCSTR pszDevicePath) const;
 
     CVELKModell* m_pModel;
     int m_nSelection;

@@ -98,11 +98,10 @@ BOOL CVELKModell::PostCanRecord(UINT msg, WPARAM wParam, LPARAM lParam, void* pC
 
 DWORD CVELKModell::Initialize(HWND hMainWnd)
 {
-    // The selection dialog is a window of the application, made by the host
-    // when it is first shown; which tester to open is decided by m_Select
-    // without it, so there is no hidden dialog to create here.
     m_hMainWnd = hMainWnd;
     ShowStatus("%s", (LPCSTR)CStringEx(IDS_KEIN_GERAET));
+    // The selection dialog exists before the first scan reports its testers.
+    m_pHost->CreateDeviceSelectDlg();
     return Create(USBIO_IID_VELK, hMainWnd, TRUE);
 }
 

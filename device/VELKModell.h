@@ -68,6 +68,11 @@ public:
     // Show or hide the tester-selection dialog (several testers to choose from).
     virtual void ShowDeviceSelectDlg() {}
     virtual void HideDeviceSelectDlg() {}
+    // Creates the tester-selection dialog hidden (before the first scan).
+    virtual void CreateDeviceSelectDlg() {}
+    // Refills the dialog's rows from the selection logic's copy of the
+    // tester list (after each plug and unplug report).
+    virtual void FillDeviceSelectList() {}
     // The project document (the first document of the first template); NULL: none.
     virtual CVELKDoc* GetDocument() { return NULL; }
     // The modal serial-number dialog: strSerial holds the tester's serial number
@@ -93,6 +98,7 @@ public:
     // choose from, hidden before a theme switch.
     void ShowDeviceSelectDlg() { m_pHost->ShowDeviceSelectDlg(); }
     void HideDeviceSelectDlg() { m_pHost->HideDeviceSelectDlg(); }
+    void FillDeviceSelectList() { m_pHost->FillDeviceSelectList(); }
 
     void OnDeviceConnected(USB_DEVICE_INFO* pInfo) override;
     void OnDeviceRemoved(USB_DEVICE_INFO* pInfo) override;

@@ -183,19 +183,28 @@ void CPropertyPageExportCSV::OnMessungChanged()
     Verfuegbarkeit();
     if (m_hWnd != NULL)
         UpdateData(FALSE);
+    EnableSheetButtons();
+}
+
+void CPropertyPageExportCSV::EnableSheetButtons()
+{
+    auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
+    if (pSheet == NULL)
+        return;
+    if (CWnd* pOK = pSheet->GetDlgItem(IDOK))
+        pOK->EnableWindow(TRUE);
+    if (pSheet->m_btnKopieren.m_hWnd != NULL)
+        pSheet->m_btnKopieren.EnableWindow(TRUE);
 }
 
 BOOL CPropertyPageExportCSV::OnSetActive()
 {
     auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
-    if (CWnd* pOK = pSheet->GetDlgItem(IDOK)) {
+    if (CWnd* pOK = pSheet->GetDlgItem(IDOK))
         pOK->SetWindowText(CStringEx(572));
-        pOK->EnableWindow(TRUE);
-    }
-    if (pSheet->m_btnKopieren.m_hWnd != NULL) {
+    if (pSheet->m_btnKopieren.m_hWnd != NULL)
         pSheet->m_btnKopieren.SetWindowText(CStringEx(574));
-        pSheet->m_btnKopieren.EnableWindow(TRUE);
-    }
+    EnableSheetButtons();
     pSheet->m_bProTeilnehmer = FALSE;
     return CTreeExtResizablePropertyPage::OnSetActive();
 }

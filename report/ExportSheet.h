@@ -65,6 +65,8 @@ protected:
     afx_msg void OnPrueferdaten();
     void LiesEinstellungen();
     void Verfuegbarkeit();
+    // The sheet's OK and copy buttons are offered.
+    void EnableSheetButtons();
 
     CVELKDoc* m_pDoc;
     _STRUCT_CSVEXPORTEINSTELLUNGEN m_Einstellungen;

@@ -71,8 +71,10 @@ CString CProduktTyp::LeseZiffern(const _STRUCT_PRODUKTTYP& typ, LPCTSTR pszSerie
 
 BOOL CProduktTyp::IsOkErlaubt(BOOL bMaskiert, LPCTSTR pszText)
 {
+    // An empty serial number would leave the tester without one, and a
+    // longer one would be cut to 15 characters on the way.
     if (!bMaskiert)
-        return TRUE;
+        return pszText[0] != '\0' && strlen(pszText) <= SERIENNUMMER_MAX_LAENGE;
     const char* p = strchr(pszText, SERIENNUMMER_PROMPT);
     while (p != NULL) {
         if (p != pszText)

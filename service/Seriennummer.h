@@ -39,7 +39,9 @@ public:
     // The five digits of a serial number made of the row's prefix and a
     // number; empty when it is not such a number.
     static CString LeseZiffern(const _STRUCT_PRODUKTTYP& typ, LPCTSTR pszSeriennummer);
-    // OK state: masked, OK is off while a prompt character stands after the first position.
+    // OK state: masked, OK is off while a prompt character stands after the
+    // first position; free, the text must be a serial number the tester can
+    // keep (not empty, at most 15 characters).
     static BOOL IsOkErlaubt(BOOL bMaskiert, LPCTSTR pszText);
 };
 

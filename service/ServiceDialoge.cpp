@@ -237,13 +237,22 @@ void CChangeSerialNumberDlg::OnProduktTypWechsel()
     }
 }
 
-void CChangeSerialNumberDlg::UpdateOK()
+BOOL CChangeSerialNumberDlg::IsOkErlaubt()
 {
+    // Without a product type (a type id in the profile that the table does
+    // not know) there is no CAN-type block to write: OK would give the tester
+    // every CAN type disabled.
+    if (m_pAuswahl == NULL || m_wndTyp.GetCurSel() == CB_ERR)
+        return FALSE;
     CString strText;
     m_wndNummer.GetWindowText(strText);
-    BOOL bOk = CProduktTyp::IsOkErlaubt(m_pAuswahl != NULL && m_pAuswahl->m_bMaskiert, strText);
+    return CProduktTyp::IsOkErlaubt(m_pAuswahl->m_bMaskiert, strText);
+}
+
+void CChangeSerialNumberDlg::UpdateOK()
+{
     if (CWnd* p = GetDlgItem(IDOK))
-        p->EnableWindow(bOk);
+        p->EnableWindow(IsOkErlaubt());
 }
 
 BOOL CChangeSerialNumberDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -262,6 +271,9 @@ BOOL CChangeSerialNumberDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CChangeSerialNumberDlg::OnOK()
 {
+    // Enter reaches here with the button disabled as well.
+    if (!IsOkErlaubt())
+        return;
     m_wndNummer.GetWindowText(m_strSeriennummer);
     OnProduktTypWechsel();
     EndDialog(IDOK);

@@ -87,6 +87,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnProduktTypWechsel();
     void UpdateOK();
+    BOOL IsOkErlaubt();
 
     CGroupLine m_aKopf[3];
     CComboBox m_wndTyp;

@@ -8,6 +8,7 @@
 #include "ServiceMode.h"
 #include "VerdrahtungstestDebugDlg.h"
 #include "VerdrahtungstestGrafik.h"
+#include "widgets/MemDC.h"
 #include <afxgdiscope.h>
 
 namespace {
@@ -35,6 +36,21 @@ CVELKDocDaten* DatenVon(CVELKDoc* pDoc)
     return pDoc != NULL ? pDoc->GetDocDaten() : NULL;
 }
 
+// The connector the result page shows: the application's, else the profile's.
+int GewaehlterStecker()
+{
+    if (g_pfnGewaehlterStecker != NULL)
+        return *g_pfnGewaehlterStecker();
+    return (int)AfxGetApp()->GetProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, 0);
+}
+
+void SetzeGewaehlterStecker(int nStecker)
+{
+    if (g_pfnGewaehlterStecker != NULL)
+        *g_pfnGewaehlterStecker() = nStecker;
+    AfxGetApp()->WriteProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, nStecker);
+}
+
 void DokumentGeaendert(CVELKDoc* pDoc)
 {
     pDoc->SetModifiedFlag(TRUE);
@@ -43,6 +59,8 @@ void DokumentGeaendert(CVELKDoc* pDoc)
 }
 
 } // namespace
+
+int* (*g_pfnGewaehlterStecker)() = NULL;
 
 /////////////////////////////////////////////////////////////////////////////
 // CServiceGeraetModell
@@ -145,10 +163,15 @@ ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 CPropertyPageVerdrahtungstestResult::CPropertyPageVerdrahtungstestResult()
-    : CThemedPropertyPage(IDD_VERDRAHTUNGSTEST_ERGEBNIS), m_rcGrafik(0, 0, 0, 0)
+    : CThemedPropertyPage(IDD_VERDRAHTUNGSTEST_ERGEBNIS), m_rcGrafik(0, 0, 0, 0), m_pGrafikBitmap(NULL)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
     m_Daten = VerdrahtungstestLeer();
+}
+
+CPropertyPageVerdrahtungstestResult::~CPropertyPageVerdrahtungstestResult()
+{
+    delete m_pGrafikBitmap;
 }
 
 CPropertySheetVerdrahtungstest* CPropertyPageVerdrahtungstestResult::GetSheet() const
@@ -161,13 +184,12 @@ BOOL CPropertyPageVerdrahtungstestResult::OnInitDialog()
     CThemedPropertyPage::OnInitDialog();
     m_wndUeberschrift.SubclassDlgItem(IDC_VT_UEBERSCHRIFT, this);
     m_wndStecker.SubclassDlgItem(IDC_VT_STECKER, this);
-    if (m_wndBild.SubclassDlgItem(IDC_VT_GRAFIK, this)) {
-        m_wndBild.m_pSeite = this;
-        m_wndBild.GetClientRect(&m_rcGrafik);
-        m_wndBild.ShowWindow(SW_SHOW);
+    if (CWnd* pRahmen = GetDlgItem(IDC_VT_GRAFIK)) {
+        pRahmen->GetWindowRect(&m_rcGrafik);
+        ScreenToClient(&m_rcGrafik);
     }
     m_wndStecker.SetItemHeight(-1, 15);
-    int nGewaehlt = (int)AfxGetApp()->GetProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, 0);
+    const int nGewaehlt = GewaehlterStecker();
     for (int i = 0; i < STECKER_ANZAHL; i++) {
         int n = m_wndStecker.AddString(CStringEx((UINT)g_aStecker[i].nName));
         m_wndStecker.SetItemData(n, (DWORD_PTR)i);
@@ -197,6 +219,8 @@ BOOL CPropertyPageVerdrahtungstestResult::OnSetActive()
     }
     COLORREF clr = CLR_FEHLER;
     m_wndUeberschrift.SetTextColor(m_Daten.bFehler ? &clr : NULL);
+    SetzeGrafik();
+    InvalidateGrafik();
     if (m_Daten.bDurchgefuehrt) {
         if (m_Daten.bFehler) {
             m_wndUeberschrift.SetWindowText(CStringEx(IDS_VT_FEHLER));
@@ -217,7 +241,6 @@ BOOL CPropertyPageVerdrahtungstestResult::OnSetActive()
         p->EnableWindow(bVersorgung);
     if (CWnd* p = GetDlgItem(IDC_VT_SCHLEIFE_VERSORGUNG))
         p->EnableWindow(bVersorgung);
-    InvalidateGrafik();
     return CThemedPropertyPage::OnSetActive();
 }
 
@@ -240,8 +263,9 @@ BOOL CPropertyPageVerdrahtungstestResult::OnCommand(WPARAM wParam, LPARAM lParam
         int nSel = m_wndStecker.GetCurSel();
         if (nSel != CB_ERR) {
             int nStecker = (int)m_wndStecker.GetItemData(nSel);
-            if (nStecker != (int)AfxGetApp()->GetProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, 0)) {
-                AfxGetApp()->WriteProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, nStecker);
+            if (nStecker != GewaehlterStecker()) {
+                SetzeGewaehlterStecker(nStecker);
+                SetzeGrafik();
                 InvalidateGrafik();
             }
         }
@@ -250,10 +274,18 @@ BOOL CPropertyPageVerdrahtungstestResult::OnCommand(WPARAM wParam, LPARAM lParam
     return CThemedPropertyPage::OnCommand(wParam, lParam);
 }
 
+void CPropertyPageVerdrahtungstestResult::SetzeGrafik()
+{
+    CPropertySheetVerdrahtungstest* pSheet = GetSheet();
+    SetzeKabelGrafik(m_Kabel, pSheet != NULL ? pSheet->GetDoc() : NULL, m_Daten, m_rcGrafik, GewaehlterStecker());
+}
+
 void CPropertyPageVerdrahtungstestResult::InvalidateGrafik()
 {
-    if (m_wndBild.GetSafeHwnd() != NULL)
-        m_wndBild.Invalidate(FALSE);
+    delete m_pGrafikBitmap;
+    m_pGrafikBitmap = NULL;
+    if (GetSafeHwnd() != NULL)
+        InvalidateRect(&m_rcGrafik, FALSE);
 }
 
 void CPropertyPageVerdrahtungstestResult::OnSysColorChange()
@@ -263,36 +295,51 @@ void CPropertyPageVerdrahtungstestResult::OnSysColorChange()
     InvalidateGrafik();
 }
 
-BEGIN_MESSAGE_MAP(CKabelBild, CStatic)
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
-END_MESSAGE_MAP()
-
-void CKabelBild::OnPaint()
+LRESULT CPropertyPageVerdrahtungstestResult::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CPaintDC dc(this);
-    if (m_pSeite != NULL)
-        m_pSeite->ZeichneGrafik(&dc);
+    // The base page paints its pane in its window procedure: the graphic goes over it.
+    if (message == WM_PAINT) {
+        OnPaint();
+        return 0;
+    }
+    return CThemedPropertyPage::WindowProc(message, wParam, lParam);
 }
 
-// The cable graphic of the record with the chosen connector, drawn off screen.
-void CPropertyPageVerdrahtungstestResult::ZeichneGrafik(CDC* pDC)
+// The cable graphic in the drawing rectangle, limited to the part to paint:
+// on screen from a cached bitmap (built when missing, and built once more
+// when it cannot be drawn), when printing drawn directly.
+void CPropertyPageVerdrahtungstestResult::OnPaint()
 {
-    const CRect rc = m_rcGrafik;
-    CBitmap bmp;
-    CDC dcMem;
-    dcMem.CreateCompatibleDC(pDC);
-    bmp.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height());
-    CScopedSelect auswahl(dcMem.GetSafeHdc(), bmp.GetSafeHandle());
-    dcMem.FillSolidRect(0, 0, rc.Width(), rc.Height(), ::GetSysColor(COLOR_WINDOW));
-    const int nSel = m_wndStecker.GetCurSel();
-    SetzeKabelGrafik(m_Kabel, GetSheet() != NULL ? GetSheet()->GetDoc() : NULL, m_Daten,
-                     CRect(0, 0, rc.Width(), rc.Height()), nSel != CB_ERR ? (int)m_wndStecker.GetItemData(nSel) : 0);
-    {
-        Gdiplus::Graphics g(dcMem.GetSafeHdc());
+    CPaintDC dc(this);
+    PaintBackground(&dc);
+    CRect rcZeichnen;
+    if (!rcZeichnen.IntersectRect(&m_rcGrafik, &dc.m_ps.rcPaint))
+        return;
+    dc.IntersectClipRect(&rcZeichnen);
+    // In page coordinates: the memory context keeps the target's origin.
+    CMemDC dcMem(&dc);
+    Gdiplus::Graphics g(dcMem.GetSafeHdc());
+    if (dcMem.IsPrinting()) {
+        g.TranslateTransform((Gdiplus::REAL)m_rcGrafik.left, (Gdiplus::REAL)m_rcGrafik.top);
         m_Kabel.Draw(g);
+        return;
     }
-    pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &dcMem, 0, 0, SRCCOPY);
+    PaintBackground(&dcMem);
+    for (int nVersuch = 0; nVersuch < 2; nVersuch++) {
+        if (m_pGrafikBitmap == NULL) {
+            Gdiplus::Bitmap bild(m_rcGrafik.Width(), m_rcGrafik.Height(), PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics gBild(&bild);
+                m_Kabel.Draw(gBild);
+            }
+            m_pGrafikBitmap = new Gdiplus::CachedBitmap(&bild, &g);
+        }
+        if (g.DrawCachedBitmap(m_pGrafikBitmap, m_rcGrafik.left, m_rcGrafik.top) == Gdiplus::Ok)
+            break;
+        // Made for another screen: built once more.
+        delete m_pGrafikBitmap;
+        m_pGrafikBitmap = NULL;
+    }
 }
 
 /////////////////////////////////////////////////////////////////////////////

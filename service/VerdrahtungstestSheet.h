@@ -20,6 +20,11 @@ class CVELKDoc;
 class CPropertySheetVerdrahtungstest;
 class CVerdrahtungstestDebugDlg;
 
+// The application's selected connector (its options member, read from the
+// profile at start); installed by the application. NULL: the result page
+// reads and writes the profile value alone.
+extern int* (*g_pfnGewaehlterStecker)();
+
 // The tester of the device model (g_pVELKModell), for the wizard and the service dialogs.
 class CServiceGeraetModell : public CServiceGeraetLink
 {
@@ -76,27 +81,13 @@ public:
     CPropertyPageVerdrahtungstest4() : CPropertyPageVerdrahtungstest(IDD_VERDRAHTUNGSTEST4, 310) {}
 };
 
-class CPropertyPageVerdrahtungstestResult;
-
-// The cable picture in place of the frame control 1228.
-class CKabelBild : public CStatic
-{
-public:
-    CPropertyPageVerdrahtungstestResult* m_pSeite = NULL;
-
-protected:
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-    DECLARE_MESSAGE_MAP()
-};
-
-// The result record as texts, the connector choice and the cable picture.
+// The result record as texts, the connector choice and the cable graphic,
+// painted by the page in the rectangle of the hidden frame control 1228.
 class CPropertyPageVerdrahtungstestResult : public CThemedPropertyPage
 {
-    friend class CKabelBild;
-
 public:
     CPropertyPageVerdrahtungstestResult();
+    ~CPropertyPageVerdrahtungstestResult() override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -104,18 +95,21 @@ protected:
     LRESULT OnWizardBack() override;
     BOOL OnWizardFinish() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     CPropertySheetVerdrahtungstest* GetSheet() const;
+    // Hands the record, the document and the drawing rectangle to the graphic.
+    void SetzeGrafik();
     void InvalidateGrafik();
-    void ZeichneGrafik(CDC* pDC);
 
+    void OnPaint();
     afx_msg void OnSysColorChange();
     DECLARE_MESSAGE_MAP()
 
     CStaticCaption m_wndUeberschrift;
     CComboBox m_wndStecker;
-    CKabelBild m_wndBild;
-    CKabelGrafik m_Kabel;
     CRect m_rcGrafik;
+    CKabelGrafik m_Kabel;
+    Gdiplus::CachedBitmap* m_pGrafikBitmap; // NULL: to be built on the next paint
     _STRUCT_VERDRAHTUNGSTEST_DATEN m_Daten;
 };
 

@@ -363,7 +363,7 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         }
         if (bThemed)
             theme.DrawThemeText(m_hTheme, pDC->GetSafeHdc(), BP_PUSHBUTTON, bDisabled ? PBS_DISABLED : PBS_NORMAL,
-                                strText, nFormat, &rcText);
+                                strText, -1, nFormat, 0, &rcText);
         else if (bDisabled) {
             CRect rcShift(rcText);
             rcShift.OffsetRect(1, 1);

@@ -38,7 +38,7 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
     CUxThemeDLL& theme = g_UxTheme;
     HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"PROGRESS");
     if (hTheme != NULL && theme.IsVisualStyles())
-        theme.DrawThemeText(hTheme, pDC->GetSafeHdc(), PP_CHUNK, 0, strText, nFormat, &rc);
+        theme.DrawThemeText(hTheme, pDC->GetSafeHdc(), PP_CHUNK, 0, strText, -1, nFormat, 0, &rc);
     else {
         // White over the bar; white over the light, still empty part could not be read, so there the
         // text takes the button text colour.

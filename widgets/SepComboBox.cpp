@@ -299,7 +299,7 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         }
     }
 
-    BOOL bAuswahl = (lpDIS->itemState & ODS_SELECTED) && !bAusState;
+    BOOL bAuswahl = (lpDIS->itemState & ODS_SELECTED) != 0;
     if (bAuswahl) {
         pDC->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
         pDC->SetBkColor(::GetSysColor(COLOR_HIGHLIGHT));
@@ -334,9 +334,8 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     // No bold font: nothing is selected.
     CScopedSelect selFont(pDC->GetSafeHdc(), fontFett.GetSafeHandle());
 
+    // A disabled item keeps its own colour; only a disabled combo greys its text.
     if (bComboAus)
-        pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
-    else if (bItemAus)
         pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
     else if (!bAuswahl && pInfo != NULL)
         pDC->SetTextColor(pInfo->clrText);

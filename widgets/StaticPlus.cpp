@@ -238,7 +238,7 @@ void CStaticPlus::OnPaint()
         dc.SetBkMode(nOldMode);
     } else if (hTheme != NULL) {
         theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_PUSHBUTTON, bEnabled ? PBS_NORMAL : PBS_DISABLED, m_strText,
-                            nFormat, &rc);
+                            -1, nFormat, 0, &rc);
         theme.CloseThemeData(hTheme);
     } else {
         int nOldMode = dc.SetBkMode(TRANSPARENT);

@@ -40,7 +40,7 @@ HRESULT CUxThemeDLL::CloseThemeData(HTHEME hTheme) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME);
     PFN pfn = (PFN)(void (*)())Entry("CloseThemeData");
-    return pfn != NULL && hTheme != NULL ? pfn(hTheme) : E_FAIL;
+    return pfn != NULL ? pfn(hTheme) : E_FAIL;
 }
 
 HRESULT CUxThemeDLL::DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pRect,
@@ -48,32 +48,46 @@ HRESULT CUxThemeDLL::DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int 
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, const RECT*);
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeBackground");
-    return pfn != NULL && hTheme != NULL ? pfn(hTheme, hDC, nPart, nState, pRect, pClip) : E_FAIL;
+    return pfn != NULL ? pfn(hTheme, hDC, nPart, nState, pRect, pClip) : E_FAIL;
 }
 
 namespace {
 
-// The text as UTF-16 from the ANSI code page.
-void Wide(LPCSTR pszText, CArray<WCHAR, WCHAR>& buf)
+// The text as UTF-16 from the ANSI code page (one wide character per
+// character of the single-byte code page, so a count stays valid); NULL
+// stays NULL.
+LPCWSTR Wide(LPCSTR pszText, int cchText, CArray<WCHAR, WCHAR>& buf)
 {
-    int n = ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, NULL, 0);
-    buf.SetSize(max(n, 1));
-    buf[0] = 0;
-    ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, buf.GetData(), n);
+    if (pszText == NULL)
+        return NULL;
+    const int nLen = cchText < 0 ? (int)strlen(pszText) : cchText;
+    int n = nLen > 0 ? ::MultiByteToWideChar(CP_ACP, 0, pszText, nLen, NULL, 0) : 0;
+    buf.SetSize(n + 1);
+    if (n > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, pszText, nLen, buf.GetData(), n);
+    buf[n] = 0;
+    return buf.GetData();
 }
 
 } // namespace
 
-HRESULT CUxThemeDLL::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
-                                   const RECT* pRect) const
+HRESULT CUxThemeDLL::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, int cchText,
+                                   DWORD dwFlags, DWORD dwFlags2, const RECT* pRect) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*);
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeText");
-    if (pfn == NULL || hTheme == NULL || pszText == NULL)
+    if (pfn == NULL)
         return E_FAIL;
     CArray<WCHAR, WCHAR> buf;
-    Wide(pszText, buf);
-    return pfn(hTheme, hDC, nPart, nState, buf.GetData(), -1, dwFlags, 0, pRect);
+    return pfn(hTheme, hDC, nPart, nState, Wide(pszText, cchText, buf), cchText, dwFlags, dwFlags2, pRect);
+}
+
+HRESULT CUxThemeDLL::DrawThemeEdge(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pDestRect, UINT uEdge,
+                                   UINT uFlags, RECT* pContentRect) const
+{
+    typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, UINT, UINT, RECT*);
+    PFN pfn = (PFN)(void (*)())Entry("DrawThemeEdge");
+    return pfn != NULL ? pfn(hTheme, hDC, nPart, nState, pDestRect, uEdge, uFlags, pContentRect) : E_FAIL;
 }
 
 HRESULT CUxThemeDLL::DrawThemeParentBackground(HWND hWnd, HDC hDC, const RECT* pRect) const
@@ -95,19 +109,18 @@ HRESULT CUxThemeDLL::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int n
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeBackgroundContentRect");
-    return pfn != NULL && hTheme != NULL ? pfn(hTheme, hDC, nPart, nState, pBounds, pContent) : E_FAIL;
+    return pfn != NULL ? pfn(hTheme, hDC, nPart, nState, pBounds, pContent) : E_FAIL;
 }
 
-HRESULT CUxThemeDLL::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
-                                        const RECT* pBounds, RECT* pExtent) const
+HRESULT CUxThemeDLL::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, int cchText,
+                                        DWORD dwFlags, const RECT* pBounds, RECT* pExtent) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeTextExtent");
-    if (pfn == NULL || hTheme == NULL || pszText == NULL)
+    if (pfn == NULL)
         return E_FAIL;
     CArray<WCHAR, WCHAR> buf;
-    Wide(pszText, buf);
-    return pfn(hTheme, hDC, nPart, nState, buf.GetData(), -1, dwFlags, pBounds, pExtent);
+    return pfn(hTheme, hDC, nPart, nState, Wide(pszText, cchText, buf), cchText, dwFlags, pBounds, pExtent);
 }
 
 CUxThemeDLL g_UxTheme;

@@ -1,6 +1,7 @@
 // The visual-styles library, bound at run time: each call looks its entry
-// point up; without the library or the entry point it answers with the
-// failure value (FALSE, a null theme, E_FAIL) and does nothing.
+// point up and hands its arguments on; without the library or the entry
+// point it answers with the failure value (FALSE, a null theme, E_FAIL) and
+// does nothing.
 #pragma once
 
 #include <afx.h>
@@ -21,14 +22,18 @@ public:
     HRESULT CloseThemeData(HTHEME hTheme) const;
     HRESULT DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pRect,
                                 const RECT* pClip = NULL) const;
-    HRESULT DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
-                          const RECT* pRect) const;
+    // The text functions take the program's text in its code page and hand
+    // it on widened; the other arguments go through unchanged.
+    HRESULT DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, int cchText, DWORD dwFlags,
+                          DWORD dwFlags2, const RECT* pRect) const;
+    HRESULT DrawThemeEdge(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pDestRect, UINT uEdge,
+                          UINT uFlags, RECT* pContentRect) const;
     HRESULT DrawThemeParentBackground(HWND hWnd, HDC hDC, const RECT* pRect) const;
     HRESULT EnableThemeDialogTexture(HWND hWnd, DWORD dwFlags) const;
     HRESULT GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pBounds,
                                           RECT* pContent) const;
-    HRESULT GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
-                               const RECT* pBounds, RECT* pExtent) const;
+    HRESULT GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, int cchText,
+                               DWORD dwFlags, const RECT* pBounds, RECT* pExtent) const;
 
 private:
     FARPROC Entry(LPCSTR pszName) const;

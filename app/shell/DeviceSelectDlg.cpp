@@ -79,9 +79,8 @@ void CDeviceSelectDlg::ShowSelect()
     if (g_pVELKModell == NULL)
         return;
     g_pVELKModell->PostToMainWnd(WM_USER_CLOSEABOUTDL, 0, 0);
-    CDeviceSelect& select = g_pVELKModell->GetDeviceSelect();
-    select.Refresh();
-    select.PrepareShow();
+    // The rows are the copy taken at the last plug or unplug report.
+    g_pVELKModell->GetDeviceSelect().PrepareShow();
     FillList();
     CenterWindow();
     ShowWindow(SW_SHOW);

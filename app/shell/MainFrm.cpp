@@ -21,6 +21,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/DNAAMessageBox.h"
+#include "widgets/UxThemeDLL.h"
 
 #include <afxdlgs.h>
 #include <afxgdiscope.h>
@@ -68,10 +69,12 @@ ON_COMMAND(ID_VELK_ANSICHT1, OnView1)
 ON_COMMAND(ID_VELK_ANSICHT2, OnView2)
 ON_COMMAND(ID_VELK_ANSICHT3, OnView3)
 ON_COMMAND(ID_VELK_ANSICHT4, OnView4)
+ON_COMMAND(ID_VELK_ANSICHT5, OnView5)
 ON_COMMAND(32973, OnView1)
 ON_COMMAND(32974, OnView2)
 ON_COMMAND(32975, OnView3)
 ON_COMMAND(32976, OnView4)
+ON_COMMAND(32977, OnView5)
 ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_ANSICHT1, ID_VELK_ANSICHT5, OnUpdateView)
 ON_UPDATE_COMMAND_UI_RANGE(32973, 32977, OnUpdateView)
 ON_COMMAND_EX(ID_VELK_MENUBAR, OnBarToggle)
@@ -164,6 +167,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
     if (pFirst == NULL || !pFirst->IsKindOf(g_aVELKViews[0].pClass))
         return FALSE;
     m_apViews[0] = static_cast<CVELKFormViewEx*>(pFirst);
+    g_UxTheme.EnableThemeDialogTexture(pFirst->GetSafeHwnd(), ETDT_ENABLE | ETDT_USETABTEXTURE);
     for (int i = 1; i < VELK_VIEW_COUNT; ++i) {
         CObject* pObject = g_aVELKViews[i].pClass->CreateObject();
         if (pObject == NULL || !pObject->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx))) {
@@ -175,6 +179,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
         if (!pView->Create(NULL, NULL, WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), this, g_aVELKViews[i].nTemplateId,
                            pContext))
             return FALSE;
+        g_UxTheme.EnableThemeDialogTexture(pView->GetSafeHwnd(), ETDT_ENABLE | ETDT_USETABTEXTURE);
         pView->ShowWindow(SW_HIDE);
         m_apViews[i] = pView;
     }
@@ -225,6 +230,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     if (!CreateThemeSwitcher())
         return -1;
+    // The maker's logo is optional: without one the tool bar ends alone.
+    CreateLogo();
+    AppendThemeButton();
 
     if (!m_wndStatusBar.Create(this, STATUSBAR_STYLE, AFX_IDW_STATUS_BAR)
         || !m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT)))
@@ -242,9 +250,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     m_wndStatusBar.SetPaneWidth(3, 14);
     for (int i = 4; i < 7; ++i)
         m_wndStatusBar.SetPaneDrawTextFlags(i, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-
-    // The maker's logo is optional: without one the tool bar ends alone.
-    CreateLogo();
 
     // Menu and tool bar dock on any side, the info bar at the top or bottom;
     // a stored arrangement puts them back where the user left them.
@@ -794,6 +799,10 @@ void CMainFrame::OnView3()
 void CMainFrame::OnView4()
 {
     SwitchView(IDD_VELK_VIEW4);
+}
+void CMainFrame::OnView5()
+{
+    SwitchView(IDD_VELK_VIEW5);
 }
 
 void CMainFrame::OnUpdateView(CCmdUI* pCmdUI)

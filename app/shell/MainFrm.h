@@ -86,6 +86,7 @@ protected:
     afx_msg void OnView2();
     afx_msg void OnView3();
     afx_msg void OnView4();
+    afx_msg void OnView5();
     afx_msg void OnUpdateView(CCmdUI* pCmdUI);
     afx_msg BOOL OnBarToggle(UINT nID);
     afx_msg void OnUpdateBarToggle(CCmdUI* pCmdUI);
@@ -152,6 +153,8 @@ public:
 
 protected:
     bool CreateThemeSwitcher();
+    // The tool bar's end: a separator and the button that drops the theme list down.
+    void AppendThemeButton();
     bool PreTranslateThemeMessage(MSG* pMsg);
     void UpdateThemeListIcon();
     afx_msg void OnThemeList();

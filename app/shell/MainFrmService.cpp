@@ -11,6 +11,7 @@
 #include "device/VELKModell.h"
 #include "service/ServiceDialoge.h"
 #include "service/ServiceMode.h"
+#include "service/VerdrahtungstestSheet.h"
 
 namespace {
 
@@ -18,6 +19,17 @@ BOOL IsTesterFrei()
 {
     return g_pVELKModell != NULL && g_pVELKModell->IsConnected() && !g_pVELKModell->IsMeasurementRunning();
 }
+
+int* GewaehlterStecker()
+{
+    return &VELKGetApp()->m_Options.nSelectedConnector;
+}
+
+// The wiring test's result page keeps its connector in the options record.
+struct CServiceHooks
+{
+    CServiceHooks() { g_pfnGewaehlterStecker = GewaehlterStecker; }
+} s_ServiceHooks;
 
 } // namespace
 

@@ -44,6 +44,11 @@ bool CMainFrame::CreateThemeSwitcher()
     if (!m_wndThemeSwitcher.Create(NULL, this, ID_THEME_SWITCHER_BAR, THEME_SWITCHER_STYLE))
         return false;
     m_wndThemeSwitcher.ThemeSwitcherInit(0, 1);
+    return true;
+}
+
+void CMainFrame::AppendThemeButton()
+{
     // The tool bar ends with the theme button: its drop-down menu holds the
     // switcher's placeholder, which the switcher replaces by the themes.
     m_wndToolBar.InsertButton(-1, ID_SEPARATOR, false);
@@ -58,7 +63,6 @@ bool CMainFrame::CreateThemeSwitcher()
         ::DestroyMenu(hMenu);
     UpdateThemeListIcon();
     m_pThemeBridge = std::make_unique<CMainFrameThemeBridge>(this);
-    return true;
 }
 
 CExtBarButton* CMainFrame::FindCheckedThemeButton()

@@ -68,17 +68,28 @@ void CVELKAppHost::ApplyVersionen()
     pDoc->GetDocDaten()->SetVersionen(versionen);
 }
 
+void CVELKAppHost::CreateDeviceSelectDlg()
+{
+    if (m_pSelectDlg != NULL || m_bClosed)
+        return;
+    m_pSelectDlg = new CDeviceSelectDlg(CWnd::FromHandle(GetMainWnd()));
+    if (m_pSelectDlg->GetSafeHwnd() == NULL) {
+        delete m_pSelectDlg;
+        m_pSelectDlg = NULL;
+    }
+}
+
 void CVELKAppHost::ShowDeviceSelectDlg()
 {
-    if (m_pSelectDlg == NULL) {
-        m_pSelectDlg = new CDeviceSelectDlg(CWnd::FromHandle(GetMainWnd()));
-        if (m_pSelectDlg->GetSafeHwnd() == NULL) {
-            delete m_pSelectDlg;
-            m_pSelectDlg = NULL;
-            return;
-        }
-    }
-    m_pSelectDlg->ShowSelect();
+    CreateDeviceSelectDlg();
+    if (m_pSelectDlg != NULL)
+        m_pSelectDlg->ShowSelect();
+}
+
+void CVELKAppHost::FillDeviceSelectList()
+{
+    if (m_pSelectDlg != NULL && m_pSelectDlg->GetSafeHwnd() != NULL)
+        m_pSelectDlg->FillList();
 }
 
 void CVELKAppHost::HideDeviceSelectDlg()

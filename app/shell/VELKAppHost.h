@@ -25,11 +25,13 @@ public:
     void ApplyVersionen();
     void ShowDeviceSelectDlg() override;
     void HideDeviceSelectDlg() override;
+    void CreateDeviceSelectDlg() override;
+    void FillDeviceSelectList() override;
     BOOL RunChangeSerialNumberDlg(CStringA& strSerial, BYTE* pCanTypes16) override;
     // The project document: the first document of the first template.
     CVELKDoc* GetDocument() override;
 
-    // The modeless tester-selection dialog (created by the first show).
+    // The modeless tester-selection dialog (created hidden when the model starts).
     CDeviceSelectDlg* GetDeviceSelectDlg() const { return m_pSelectDlg; }
     BOOL IsDeviceSelectDlgVisible() const;
     void DestroyDeviceSelectDlg();

@@ -885,6 +885,29 @@ protected:
         delete pDoc;
         PumpFor(20);
     }
+    // nRows frames in the overwrite list; the view, null when it did not open.
+    CCANMonitorRxView* OpenOverwrite(int nRows)
+    {
+        CCANMonitorRxView* pView = Open(nRows, 760);
+        if (pView == nullptr)
+            return nullptr;
+        pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
+        return pDoc->m_pDaten->m_pListe->GetViewMode() == 1 ? pView : nullptr;
+    }
+    // Pixels of the highlight colour in a row's data cell, drawn anew.
+    static int MarkedPixels(CCANMonitorRxView* pView, int nRow)
+    {
+        const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
+        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CRect rc;
+        pView->GetListCtrl().GetSubItemRect(nRow, 3, LVIR_LABEL, rc);
+        CClientDC dc(pView);
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                n += dc.GetPixel(x, y) == clrHighlight ? 1 : 0;
+        return n;
+    }
     CCANMonitorRxDoc* pDoc = nullptr;
     CFrameWnd* pFrame = nullptr;
 };
@@ -929,31 +952,40 @@ TEST_F(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
 // which is the list itself.
 TEST_F(RxView, TheOverwriteListMarksTheDataThatChanged)
 {
-    CCANMonitorRxView* pView = Open(1, 760);
+    CCANMonitorRxView* pView = OpenOverwrite(1);
     ASSERT_NE(pView, nullptr);
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
-    pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
-    ASSERT_EQ(pStore->GetViewMode(), 1);
-    CListCtrl& list = pView->GetListCtrl();
-    const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
-    ASSERT_NE(clrHighlight, ::GetSysColor(COLOR_WINDOW));
-    // Pixels of the highlight colour in row 0's data cell, drawn anew.
-    auto marked = [&] {
-        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        CRect rc;
-        list.GetSubItemRect(0, 3, LVIR_LABEL, rc);
-        CClientDC dc(pView);
-        int n = 0;
-        for (int y = rc.top; y < rc.bottom; y++)
-            for (int x = rc.left; x < rc.right; x++)
-                n += dc.GetPixel(x, y) == clrHighlight ? 1 : 0;
-        return n;
-    };
+    ASSERT_NE(g_PaintManager->GetColor(1000), ::GetSysColor(COLOR_WINDOW));
+    auto marked = [&] { return MarkedPixels(pView, 0); };
     EXPECT_EQ(marked(), 0);
     EXPECT_EQ(marked(), 0);
     pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 2, 0x100, {1, 0x22}).data(), nullptr);
     pDoc->UpdateAllViews(NULL, 0);
     EXPECT_GT(marked(), 0);
+
+    pStore->SetViewMode(0);
+}
+
+// A frame without data cannot be measured for highlighting: the row keeps the
+// texts it recorded before, so the next data is compared with those. Row 0
+// goes through a frame without data, row 1 does not; both then carry the
+// same change and show the same highlight (the last digit only).
+TEST_F(RxView, AFrameWithoutDataLeavesTheRecordedTextsOfItsRow)
+{
+    CCANMonitorRxView* pView = OpenOverwrite(2);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    auto marked = [&](int nRow) { return MarkedPixels(pView, nRow); };
+    EXPECT_EQ(marked(0) + marked(1), 0); // first drawing: recorded only
+    pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 0, 0x100).data(), nullptr);
+    pDoc->UpdateAllViews(NULL, 0);
+    EXPECT_EQ(marked(0), 0);
+    pStore->AddMessage(cmtest::Record(1, 6, FALSE, FALSE, 2, 0x100, {1, 3}).data(), nullptr);
+    pStore->AddMessage(cmtest::Record(1, 7, FALSE, FALSE, 2, 0x101, {1, 3}).data(), nullptr);
+    pDoc->UpdateAllViews(NULL, 0);
+    const int nUnveraendert = marked(1);
+    EXPECT_GT(nUnveraendert, 0);
+    EXPECT_EQ(marked(0), nUnveraendert);
 
     pStore->SetViewMode(0);
 }

@@ -13,6 +13,7 @@
 #include "platform/afx/testing/afxtest.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -213,6 +214,12 @@ public:
     }
     void ShowDeviceSelectDlg() override { nShown++; }
     void HideDeviceSelectDlg() override { nHidden++; }
+    void CreateDeviceSelectDlg() override { nCreated++; }
+    void FillDeviceSelectList() override
+    {
+        if (onFill)
+            onFill();
+    }
     BOOL RunChangeSerialNumberDlg(CStringA& strSerial, BYTE* pCanTypes16) override
     {
         strDlgSerial = strSerial;
@@ -227,7 +234,8 @@ public:
     HWND hTx = NULL;
     HWND hDoc = NULL;
     VELKTHREADPROC procsOverride[VELK_THREAD_COUNT] = {};
-    int nShown = 0, nHidden = 0;
+    int nShown = 0, nHidden = 0, nCreated = 0;
+    std::function<void()> onFill;
     CStringA strDlgSerial, strNewSerial;
     BYTE newTypes[16] = {};
     BOOL bDlgOk = FALSE;
@@ -835,6 +843,52 @@ struct TwoPluggedTesters
         b.Plug();
     }
 };
+
+// Three testers, the last one open: the rows are refilled within each plug
+// and unplug report, so a row shown is the tester a click on it picks, and the
+// open tester keeps its mark when the rows above it move up.
+TEST_F(ModelTest, RowsAreRefilledWithEachReportAndTheSelectionStaysWithItsTester)
+{
+    TwoPluggedTesters testers;
+    CEmuTester c{TwoPluggedTesters::Config("71301-00/33333")};
+    c.Plug();
+    std::vector<std::string> rows;
+    int nSelectedRow = -2;
+    CDeviceSelect& sel = model->GetDeviceSelect();
+    host.onFill = [&] {
+        rows.clear();
+        for (int i = 0; i < sel.GetCount(); i++)
+            rows.push_back((LPCSTR)DeviceTextA(sel.GetTester(i).szSerialNumber));
+        nSelectedRow = sel.GetSelection();
+    };
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    EXPECT_EQ(1, host.nCreated);
+    EXPECT_EQ((std::vector<std::string>{"71301-00/11111", "71301-00/22222", "71301-00/33333"}), rows);
+    ASSERT_EQ(2, sel.Select(2));
+    EXPECT_STREQ(L"71301-00/33333", model->GetCurrentInfo().szSerialNumber);
+
+    const int nShown = host.nShown, nHidden = host.nHidden;
+    testers.b.Unplug();
+    EXPECT_EQ((std::vector<std::string>{"71301-00/11111", "71301-00/33333"}), rows);
+    EXPECT_EQ(1, nSelectedRow);
+    EXPECT_EQ(1, sel.GetSelection());
+    EXPECT_EQ(nShown, host.nShown);
+    EXPECT_EQ(nHidden, host.nHidden);
+    EXPECT_TRUE(model->IsConnected());
+    // The row the open tester moved to is the open one: picking it changes nothing.
+    EXPECT_EQ(1, sel.Select(1));
+    EXPECT_STREQ(L"71301-00/33333", model->GetCurrentInfo().szSerialNumber);
+    // The row left above it is the first tester.
+    EXPECT_EQ(0, sel.Select(0));
+    EXPECT_STREQ(L"71301-00/11111", model->GetCurrentInfo().szSerialNumber);
+
+    testers.b.Plug();
+    EXPECT_EQ(3u, rows.size());
+    model.reset();
+    testers.a.Unplug();
+    testers.b.Unplug();
+    c.Unplug();
+}
 
 // A tester picked while another program holds it: the pick returns at once
 // (nothing selected) and the tester is looked at again in the background; it

@@ -575,7 +575,12 @@ TEST_F(ExportSheet, CsvPageOffersTheSectionsWithDataAndTheProjectKeepsTheOtherCh
             if (n > 0) {
                 const int nItem = MessungsItem(pSeite, aMessung[n]);
                 ASSERT_GE(nItem, 0) << aMessung[n];
+                // A measurement chosen offers the sheet's OK and copy buttons again.
+                sheet.GetDlgItem(IDOK)->EnableWindow(FALSE);
+                sheet.m_btnKopieren.EnableWindow(FALSE);
                 Waehle(pSeite, 1069, nItem);
+                if (!sheet.GetDlgItem(IDOK)->IsWindowEnabled() || !sheet.m_btnKopieren.IsWindowEnabled())
+                    fehler.push_back("OK or copy not enabled, step " + std::to_string(n));
             }
             for (const BOX& b : boxen) {
                 CWnd* pBox = pSeite->GetDlgItem(b.nID);

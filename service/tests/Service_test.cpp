@@ -175,6 +175,10 @@ TEST(Produkttyp, TableAndRules)
     EXPECT_TRUE(CProduktTyp::IsOkErlaubt(TRUE, "71304-00/00042"));
     EXPECT_TRUE(CProduktTyp::IsOkErlaubt(TRUE, "X1304-00/00042"));
     EXPECT_TRUE(CProduktTyp::IsOkErlaubt(FALSE, "XXX"));
+    // Free text: a serial number the tester keeps whole.
+    EXPECT_FALSE(CProduktTyp::IsOkErlaubt(FALSE, ""));
+    EXPECT_TRUE(CProduktTyp::IsOkErlaubt(FALSE, "0123456789ABCDE"));
+    EXPECT_FALSE(CProduktTyp::IsOkErlaubt(FALSE, "0123456789ABCDEF"));
 }
 
 TEST(Produkttyp, SelectionChange)

@@ -74,6 +74,7 @@ void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)
     Gdiplus::Bitmap* pNeu = new Gdiplus::Bitmap(cx, cy, PixelFormat32bppARGB);
     Gdiplus::Rect rc(0, 0, cx, cy);
     Gdiplus::BitmapData quelle, ziel;
+    BOOL bGeglaettet = FALSE;
     if (p->LockBits(&rc, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &quelle) == Gdiplus::Ok) {
         if (pNeu->LockBits(&rc, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &ziel) == Gdiplus::Ok) {
             for (int y = 0; y < cy; y++) {
@@ -88,10 +89,15 @@ void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)
                 }
             }
             pNeu->UnlockBits(&ziel);
+            bGeglaettet = TRUE;
         }
         p->UnlockBits(&quelle);
     }
-    bild.Adopt(pNeu);
+    // An image that could not be read stays as it is, not an empty one.
+    if (bGeglaettet)
+        bild.Adopt(pNeu);
+    else
+        delete pNeu;
 }
 
 void OpakesBildAlsRGB(CGdiPlusBitmapResource& bild)

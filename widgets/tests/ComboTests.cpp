@@ -255,12 +255,25 @@ TEST_F(SepFixture, DisabledItemsAndPrompt)
     combo.AddString("Licht");
     combo.SetColumnCount(2);
     combo.SetItemDisabled(1, TRUE);
+    combo.SetItemTextColor(1, RGB(0, 0, 160));
     ItemBild bild(120, 16);
     bild.Zeichne(combo, 1);
     EXPECT_EQ(bild.Zaehle(LINIE), 0);                                   // no column lines
     EXPECT_GT(bild.Zaehle(::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF), 0); // button-face background
+    // The disabled item keeps its own text colour.
+    EXPECT_GT(bild.Zaehle(RGB(0, 0, 160)), 0);
+    EXPECT_EQ(bild.Zaehle(::GetSysColor(COLOR_GRAYTEXT) & 0xFFFFFF), 0);
+    // Selected (the selection field of a focused combo), it shows the selection colours.
+    bild.Zeichne(combo, 1, ODS_SELECTED);
+    EXPECT_GT(bild.Zaehle(::GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF), 0);
+    EXPECT_EQ(bild.Zaehle(::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF), 0);
+    // In a disabled combo the text is grey.
+    combo.EnableWindow(FALSE);
+    bild.Zeichne(combo, 1);
     EXPECT_GT(bild.Zaehle(::GetSysColor(COLOR_GRAYTEXT) & 0xFFFFFF), 0);
-    EXPECT_EQ(bild.Zaehle(RGB(0, 0, 0)), 0);
+    EXPECT_EQ(bild.Zaehle(RGB(0, 0, 160)), 0);
+    combo.EnableWindow(TRUE);
+    combo.SetItemTextColor(1, RGB(0, 0, 0));
     // No current item: the prompt in grey, no background painted.
     combo.SetPromptText("Bitte w\xE4hlen...");
     parent.SetFocus();

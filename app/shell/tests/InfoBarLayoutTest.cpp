@@ -144,13 +144,13 @@ TEST(InfoBar, FittedFieldsMoveTheFieldsRightOfThem)
         {IDC_VELK_INFO_BUSLAST, 93, 3, 64, 16},
         {IDC_VELK_INFO_SEPARATOR1 + 1, 162, 2, 1, 19},
         {IDC_VELK_INFO_EF_SCHALTER, 168, 0, 22, 20},
-        {IDC_VELK_INFO_EF_TEXT, 194, 1, 72, 18},
-        {IDC_VELK_INFO_ERRORFRAMES, 267, 1, 38, 18},
+        {IDC_VELK_INFO_EF_TEXT, 194, 2, 72, 19},
+        {IDC_VELK_INFO_ERRORFRAMES, 267, 2, 38, 19},
         {IDC_VELK_INFO_SEPARATOR1 + 2, 310, 2, 1, 19},
         {IDC_VELK_INFO_SPANNUNG_TEXT, 316, 2, 89, 8},
         {IDC_VELK_INFO_SPANNUNG, 316, 10, 89, 8},
         {IDC_VELK_INFO_SEPARATOR1 + 3, 410, 2, 1, 19},
-        {IDC_VELK_INFO_ZUSTAND, 416, 1, 76, 18},
+        {IDC_VELK_INFO_ZUSTAND, 416, 2, 76, 19},
         {IDC_VELK_INFO_LED, 498, 0, 21, 19},
     };
     std::vector<std::pair<UINT, CRect>> expected;

@@ -3,6 +3,8 @@
 // question, the print commands while measuring and the snapping of the frame.
 #include "ProgramHarness.h"
 
+#include <uxtheme.h>
+
 #include <climits>
 
 using namespace programtest;
@@ -1007,6 +1009,49 @@ DWORD StoredAnswer(const char* pszName)
 // Closing with an unsaved standard measurement asks through the box with the
 // "do not ask again" check; "no" keeps the program; once the box is ticked,
 // the next close asks nothing.
+// The five views of the frame (the active one as the first pane, the others
+// by their templates' ids) carry the themed dialog texture, the tab pane's
+// texture where visual styles draw. The visual-styles library keeps a
+// window's texture flags in its window property "ux_dialogtheme" (its query
+// answers TRUE also for a window it was never asked about).
+TEST_F(ProgramTest, TheFiveViewsCarryTheThemedDialogTexture)
+{
+    ::LoadLibraryA("uxtheme.dll");
+    const ATOM atomTextur = ::GlobalFindAtomA("ux_dialogtheme");
+    ASSERT_NE(atomTextur, 0);
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    for (int nID : {0xE900, 149, 151, 153, 155}) {
+        HWND hView = ::GetDlgItem(velk.m_hMain, nID);
+        ASSERT_NE(hView, nullptr) << nID;
+        EXPECT_EQ((DWORD_PTR)(ETDT_ENABLE | ETDT_USETABTEXTURE), (DWORD_PTR)::GetPropA(hView, MAKEINTATOM(atomTextur)))
+            << nID;
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// The fifth view's menu command and tool-bar command (both taken off the bars
+// at start) switch to it as the other view commands switch to theirs.
+TEST_F(ProgramTest, TheFifthViewsCommandsSwitchToIt)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    const std::string strTitel = Lang() == "en" ? " - View 5" : " - Ansicht 5";
+    auto fuenfte = [&] {
+        const std::string s = WindowText(velk.m_hMain);
+        return s.size() > strTitel.size() && s.compare(s.size() - strTitel.size(), strTitel.size(), strTitel) == 0
+               && ::GetDlgItem(velk.m_hMain, 155) == NULL && ::GetDlgItem(velk.m_hMain, 130) != NULL;
+    };
+    for (UINT nCommand : {32803u, 32977u}) {
+        velk.Command(32799);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(velk.m_hMain, 130) == NULL; }, 10000)) << nCommand;
+        EXPECT_FALSE(fuenfte());
+        velk.Command(nCommand);
+        EXPECT_TRUE(afxtest::PumpUntil(fuenfte, 10000)) << nCommand << ": " << WindowText(velk.m_hMain);
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, CloseQuestionAboutUnsavedMeasurementIsRememberedOnceTicked)
 {
     ForgetAnswer("MessdatenVorhanden");

@@ -182,6 +182,9 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     EXPECT_NE(WindowText(velk.m_hMain).find('*'), std::string::npos) << WindowText(velk.m_hMain);
 
     // The project holds the record: the results open on the result page with Close only.
+    // The page shows the program's connector (read at its start), not a value
+    // the profile got from elsewhere meanwhile.
+    SetOption("Options", "SelectedConnector", 3);
     HWND hResults = OpenWizard(1130);
     ASSERT_NE(hResults, nullptr);
     EXPECT_EQ(4, Page(hResults));
@@ -196,6 +199,7 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     ASSERT_EQ(6, ComboCount(hCombo));
     DWORD_PTR nVorher = 0;
     ::SendMessageTimeoutA(hCombo, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &nVorher);
+    EXPECT_EQ(0u, nVorher);
     std::vector<std::vector<COLORREF>> bilder;
     for (int i = 0; i < 6; i++) {
         ChooseConnector(hPage, i);
@@ -212,6 +216,30 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     for (int i = 0; i < 6; i++)
         for (int k = i + 1; k < 6; k++)
             EXPECT_NE(bilder[i], bilder[k]) << i << " " << k;
+    // The page paints the graphic over its hidden frame: between the columns
+    // the page's own face shows, and a repaint of the rectangle's lower half
+    // puts back the same picture.
+    HWND hRahmen = ::GetDlgItem(hPage, 1228);
+    EXPECT_FALSE(::IsWindowVisible(hRahmen));
+    RECT rcGrafik;
+    ::GetWindowRect(hRahmen, &rcGrafik);
+    auto Pixel = [](int x, int y) {
+        HDC hScreen = ::GetDC(NULL);
+        COLORREF c = ::GetPixel(hScreen, x, y);
+        ::ReleaseDC(NULL, hScreen);
+        return c;
+    };
+    const COLORREF clrSeite = Pixel(rcGrafik.left - 3, rcGrafik.top + 60);
+    EXPECT_NE(::GetSysColor(COLOR_WINDOW), clrSeite);
+    for (int x : {127, 128})
+        EXPECT_EQ(clrSeite, Pixel(rcGrafik.left + x, rcGrafik.top + 60)) << x;
+    const std::vector<COLORREF> bildGanz = ConnectorPicture(hPage);
+    RECT rcUnten = rcGrafik;
+    ::MapWindowPoints(NULL, hPage, (POINT*)&rcUnten, 2);
+    rcUnten.top = (rcUnten.top + rcUnten.bottom) / 2;
+    ::RedrawWindow(hPage, &rcUnten, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    SendToProgram(hPage, WM_NULL);
+    EXPECT_TRUE(bildGanz == ConnectorPicture(hPage));
     ChooseConnector(hPage, (int)nVorher);
     Click(hResults, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
@@ -624,6 +652,49 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
         afxtest::PumpUntil([&] { return (s = Info()).find("serial=PRUEF-4711\n") != std::string::npos; }, 10000))
         << s;
     EXPECT_NE(s.find("cantypes=FFFF00FFFF"), std::string::npos) << s; // CANopen only
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// OK writes a CAN-type block and a serial number to the tester: it is
+// offered only for a known product type and a serial number the tester keeps.
+TEST_F(ServiceTest, SerialNumberDialogWritesNothingWithoutAProductTypeOrANumber)
+{
+    // The serial number and CAN types as the tester holds them.
+    auto Nummer = [&] {
+        const std::string s = Info();
+        return s.substr(0, s.find("\nrelay="));
+    };
+    const std::string strVorher = Nummer();
+    ASSERT_EQ(strVorher.rfind("serial=" + serial + "\ncantypes=", 0), 0u) << strVorher;
+    // A product type the table does not know (left by another version).
+    SetOption("Options", "ProductType", 99);
+    velk.Command(32815);
+    HWND hDlg = WaitWindowWith(1253);
+    ASSERT_NE(hDlg, nullptr);
+    HWND hTyp = ::GetDlgItem(hDlg, 1253);
+    EXPECT_EQ(CB_ERR, SendToProgram(hTyp, CB_GETCURSEL, 0, 0));
+    EXPECT_FALSE(Enabled(hDlg, IDOK));
+    SaveShot(hDlg, "serialnumber-unknown-type");
+    // Enter (the dialog's OK command) does not end it either.
+    SendToProgram(hDlg, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(::IsWindow(hDlg));
+
+    // The user-defined type shows the tester's number; emptied, OK goes.
+    SendToProgram(hTyp, CB_SETCURSEL, 0, 0);
+    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
+    HWND hNummer = ::GetDlgItem(hDlg, 1026);
+    EXPECT_EQ(serial, WindowText(hNummer));
+    EXPECT_TRUE(Enabled(hDlg, IDOK));
+    SendToProgram(hNummer, WM_SETTEXT, 0, (LPARAM) "");
+    EXPECT_FALSE(Enabled(hDlg, IDOK));
+    SendToProgram(hDlg, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(::IsWindow(hDlg));
+    SendToProgram(hNummer, WM_SETTEXT, 0, (LPARAM) "A");
+    EXPECT_TRUE(Enabled(hDlg, IDOK));
+
+    Click(hDlg, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
+    EXPECT_EQ(strVorher, Nummer());
     EXPECT_TRUE(velk.CloseAndWait());
 }
 

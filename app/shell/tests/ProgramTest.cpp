@@ -929,6 +929,61 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// A tester that is not the open one is unplugged: the rows are refilled at
+// once, also while the dialog is hidden (its refresh acts only while shown),
+// and a click on a row opens the tester it names.
+TEST_F(ProgramTest, UnpluggingATesterThatIsNotOpenRefillsTheSelectionRows)
+{
+    CEmulatorProcess emu;
+    ASSERT_TRUE(emu.Start("71301-00/11111;71301-00/22222;71301-00/33333"));
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("pipe", "", emu.m_strPipe.c_str()));
+    const std::string strTitle = Lang() == "en" ? "Connected Ondrafix" : "Angeschlossene Ondrafix";
+    HWND hDlg = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = velk.FindWindowTitled(strTitle)) != NULL; }, 20000));
+    HWND hList = ::GetDlgItem(hDlg, 1204);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return SendToProgram(hList, LVM_GETITEMCOUNT, 0, 0) == 3; }));
+    auto Rows = [&] {
+        std::string s;
+        const int n = (int)SendToProgram(hList, LVM_GETITEMCOUNT, 0, 0);
+        for (int i = 0; i < n; i++)
+            s += ListText(velk, hList, i, 0) + "|";
+        return s;
+    };
+    auto Selected = [&] { return (int)SendToProgram(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); };
+    const std::string strSerie = Lang() == "en" ? "Serial No.: " : "Serien-Nr.: ";
+    // A row clicked is selected; the dialog is closed.
+    auto pick = [&](int nRow) {
+        ::SetForegroundWindow(hDlg);
+        afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
+        ClickAt(hList, ItemRect(velk, hList, LVM_GETITEMRECT, nRow));
+        const bool bSelected = afxtest::PumpUntil([&] { return Selected() == nRow; });
+        ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+        return bSelected && afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); });
+    };
+    ASSERT_TRUE(pick(2));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return velk.AboutTesterText().find("71301-00/33333") != std::string::npos; }, 20000));
+
+    // The second goes: two rows, the open tester's still marked.
+    emu.Send("unplug 71301-00/22222");
+    const std::string strRest = strSerie + "71301-00/11111|" + strSerie + "71301-00/33333  "
+                                + (Lang() == "en" ? "(In use)" : "(In Verwendung)") + "|";
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return Rows() == strRest; }, 20000)) << Rows();
+    EXPECT_FALSE(::IsWindowVisible(hDlg));
+    EXPECT_EQ(1, Selected());
+
+    // Shown again, the first row opens the first tester.
+    velk.Command(32808);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hDlg) != FALSE; }, 10000));
+    EXPECT_EQ(strRest, Rows());
+    ASSERT_TRUE(pick(0));
+    EXPECT_TRUE(
+        afxtest::PumpUntil([&] { return velk.AboutTesterText().find("71301-00/11111") != std::string::npos; }, 20000));
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
 {
     SetOption("Options", "ShowTelegramTraffic", 0);

@@ -1,6 +1,7 @@
 // The colour helpers of the graphics: luminance steps and the shadow blend.
 #include "GraphicsTestUtil.h"
 #include "views/graphics/GrafikTools.h"
+#include "widgets/GdiPlusBitmap.h"
 
 #include <cmath>
 #include <vector>
@@ -45,6 +46,36 @@ TEST(GrafikFarben, GrayIsTheMeanOfTheChannelsWithTheAlphaKept)
     };
     for (const auto& f : faelle)
         EXPECT_EQ(ColorToGray(f.clr).GetValue(), f.expected) << std::hex << f.clr.GetValue();
+}
+
+// A half-transparent pixel lies on the button face; an image whose pixels
+// cannot be read (they are locked elsewhere) is kept as it is.
+TEST(GrafikFarben, FlattenLaysTheImageOnTheButtonFaceAndKeepsAnImageItCannotRead)
+{
+    const COLORREF crFace = ::GetSysColor(COLOR_BTNFACE);
+    CGdiPlusBitmapResource bild;
+    bild.Adopt(new Gdiplus::Bitmap(2, 1, PixelFormat32bppARGB));
+    bild.GetBitmap()->SetPixel(0, 0, Gdiplus::Color(255, 200, 10, 20));
+    bild.GetBitmap()->SetPixel(1, 0, Gdiplus::Color(51, 255, 0, 0));
+    FlattenImageOnButtonFace(bild);
+    ASSERT_NE(bild.GetBitmap(), nullptr);
+    Gdiplus::Color c;
+    bild.GetBitmap()->GetPixel(0, 0, &c);
+    EXPECT_EQ(c.GetValue(), Gdiplus::Color::MakeARGB(255, 200, 10, 20));
+    bild.GetBitmap()->GetPixel(1, 0, &c);
+    EXPECT_EQ(c.GetValue(), Gdiplus::Color::MakeARGB(255, (BYTE)(51 + 204 * GetRValue(crFace) / 255),
+                                                     (BYTE)(204 * GetGValue(crFace) / 255),
+                                                     (BYTE)(204 * GetBValue(crFace) / 255)));
+
+    Gdiplus::Bitmap* pVorher = bild.GetBitmap();
+    Gdiplus::Rect rc(0, 0, 2, 1);
+    Gdiplus::BitmapData gesperrt;
+    ASSERT_EQ(pVorher->LockBits(&rc, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &gesperrt), Gdiplus::Ok);
+    FlattenImageOnButtonFace(bild);
+    pVorher->UnlockBits(&gesperrt);
+    EXPECT_EQ(bild.GetBitmap(), pVorher);
+    bild.GetBitmap()->GetPixel(0, 0, &c);
+    EXPECT_EQ(c.GetValue(), Gdiplus::Color::MakeARGB(255, 200, 10, 20));
 }
 
 namespace {
