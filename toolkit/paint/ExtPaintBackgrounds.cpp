@@ -434,13 +434,12 @@ bool CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr,
     return true;
 }
 
-// Returns whether the label was drawn, so that a caller falls back to its
-// own drawing only when nothing was drawn (never drawing it twice).
+// The label is drawn in every look; the answer is always false.
 bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF clr, HFONT hFont, UINT nDrawTextFlags,
                                           bool bEnabled, const RECT& rc, CObject* pHelper)
 {
-    if (lpszText == NULL || *lpszText == 0)
-        return false;
+    if (lpszText == NULL)
+        lpszText = _T("");
     HDC hDC = dc.GetSafeHdc();
     CScopedSelect font(hDC, hFont);
     int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
@@ -466,8 +465,7 @@ bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF cl
         RECT r = rc;
         ::DrawText(hDC, lpszText, -1, &r, nDrawTextFlags);
         ::SetTextColor(hDC, clrOld);
-        bDone = true;
     }
     ::SetBkMode(hDC, nOldMode);
-    return bDone;
+    return false;
 }

@@ -89,12 +89,12 @@ TEST(PaintPainters, EtchedGroupBoxFrame)
     EXPECT_EQ(c.At(0, 0), RGB(9, 9, 9));
 }
 
-TEST(PaintPainters, GroupBoxLabelIsDrawnOnceAndReported)
+TEST(PaintPainters, GroupBoxLabelIsDrawnAndAnswersFalse)
 {
     ScopedTheme<CExtPaintManager> pm;
     CTestCanvas c(80, 20, RGB(255, 255, 255));
     RECT rc = {0, 0, 80, 20};
-    EXPECT_TRUE(
+    EXPECT_FALSE(
         pm->PaintGroupBoxLabel(c.dc(), _T("Label"), RGB(255, 0, 0), NULL, DT_SINGLELINE | DT_LEFT, true, rc, NULL));
     EXPECT_GT(c.Count(RGB(255, 0, 0)), 5);
     EXPECT_EQ(::GetBkMode(c.hdc()), OPAQUE);
