@@ -191,6 +191,7 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
     // saw the bands after them).
     HWND hOptions = OpenOptions(velk);
     ASSERT_NE(hOptions, nullptr);
+    programtest::SaveShot(hOptions, "options-luna-blue");
     ::PostMessageA(hOptions, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hOptions); }));
     HWND hSheet = OpenSheet(velk, 32846);
@@ -220,6 +221,7 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
             return WindowImage(hSheet).pixels == before.pixels;
         },
         10000));
+    programtest::SaveShot(hSheet, "sheet-luna-blue");
     std::string strBands;
     for (HWND hLabel : labels) {
         RECT rc;
