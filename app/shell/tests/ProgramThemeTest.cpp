@@ -29,6 +29,9 @@ void SaveShot(CVelkProcess& velk, const char* pszName)
     char szDir[MAX_PATH] = "";
     if (::GetEnvironmentVariableA("VELK_SCREENSHOT_DIR", szDir, MAX_PATH) == 0)
         return;
+    // The window as the new theme paints it, not what the screen still shows.
+    ::RedrawWindow(velk.m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    afxtest::PumpFor(300);
     RECT rc;
     ::GetWindowRect(velk.m_hMain, &rc);
     int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
