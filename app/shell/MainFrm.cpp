@@ -391,10 +391,6 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_POWERBROADCAST && wParam == PBT_APMQUERYSUSPEND && g_pVELKModell != NULL
         && g_pVELKModell->IsMeasurementRunning() && VELKGetApp()->m_Options.nDenySuspend != 0)
         return BROADCAST_QUERY_DENY;
-    if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel && m_wndThemeSwitcher.GetSafeHwnd() != NULL) {
-        MSG msg = {m_hWnd, message, wParam, lParam, 0, {0, 0}};
-        m_wndThemeSwitcher.PreTranslateMessage(&msg); // fills the theme list's menu
-    }
     return CExtNCW<CFrameWnd>::WindowProc(message, wParam, lParam);
 }
 

@@ -254,6 +254,14 @@ HWND CExtStatusControlBar::GetPaneControl(UINT nID) const
     return NULL;
 }
 
+int CExtStatusControlBar::PaintStatus_GetControlPane(HWND hWnd) const
+{
+    for (INT_PTR i = 0; i < m_arrPaneControls.GetSize(); ++i)
+        if (m_arrPaneControls[i]->m_hWnd == hWnd)
+            return CommandToIndex(m_arrPaneControls[i]->m_nID);
+    return -1;
+}
+
 CRect CExtStatusControlBar::GetPaneRect(int nIndex) const
 {
     CRect rc(0, 0, 0, 0);

@@ -52,6 +52,11 @@ public:
 
     HWND GetBridgeWindow() const override { return m_hWnd; }
     bool PaintStatus_HidesDisabledText() const override { return (m_nOptions & NO_DISABLED_TEXT) != 0; }
+    int PaintStatus_GetPaneCount() const override { return m_nCount; }
+    int PaintStatus_GetPaneKind(int nIndex) const override { return GetPaneKind(nIndex); }
+    RECT PaintStatus_GetPaneRect(int nIndex) const override { return GetPaneRect(nIndex); }
+    bool PaintStatus_PaintsOwnBackground() const override { return (m_nOptions & THEMED) != 0; }
+    int PaintStatus_GetControlPane(HWND hWnd) const override;
 
     bool SetIndicators(const UINT* lpIDArray, int nIDCount);
     void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);

@@ -76,6 +76,12 @@ IExtPaintStatusBar* ExtPaintGetStatusBar(CObject* pObject)
     return pObject != NULL ? dynamic_cast<IExtPaintStatusBar*>(pObject) : NULL;
 }
 
+bool ExtPaintIsKindOf(CObject* pObject, const char* lpszClass)
+{
+    CRuntimeClass* pClass = CRuntimeClass::FromName(lpszClass);
+    return pObject != NULL && pClass != NULL && pObject->IsKindOf(pClass);
+}
+
 bool ExtPaintIsRightToLeftMenu(CObject* pObject)
 {
     IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(pObject);
@@ -366,25 +372,23 @@ bool CExtPaintManager::PaintSliderChannel(CDC& dc, const RECT& rc, bool, bool, C
     return true;
 }
 
-// Raised classic button face; a pressed thumb is sunken.
-bool CExtPaintManager::PaintSliderThumb(CDC& dc, const RECT& rc, bool, bool, bool, bool bEnabled, bool bPressed, bool,
-                                        bool bHover, CObject* pHelper, LPARAM lParam)
+// The thumb is the look's push button without text and icon.
+bool CExtPaintManager::PaintSliderThumb(CDC& dc, const RECT& rc, bool bHorz, bool, bool, bool bEnabled, bool bPressed,
+                                        bool, bool bHover, CObject* pHelper, LPARAM lParam)
+{
+    return PaintSliderThumbButton(dc, rc, bHorz, bEnabled, bPressed, bHover, false, pHelper, lParam);
+}
+
+bool CExtPaintManager::PaintSliderThumbButton(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, bool bPressed,
+                                              bool bHover, bool bTransparentBackground, CObject* pHelper,
+                                              LPARAM lParam)
 {
     if (!IsRectVisibleIn(dc, rc))
         return false;
-    dc.FillSolidRect(&rc, GetColor(bHover && bEnabled ? 1001 : 1000, pHelper, lParam));
-    COLORREF clrLight = GetColor(1006, pHelper, lParam), clrDark = GetColor(1012, pHelper, lParam);
-    COLORREF clrShadow = GetColor(1009, pHelper, lParam);
-    RECT r = rc;
-    if (bPressed) {
-        dc.Draw3dRect(&r, clrDark, clrLight);
-        ::InflateRect(&r, -1, -1);
-        dc.Draw3dRect(&r, clrShadow, GetColor(1003, pHelper, lParam));
-    } else {
-        dc.Draw3dRect(&r, clrLight, clrDark);
-        ::InflateRect(&r, -1, -1);
-        dc.Draw3dRect(&r, GetColor(1003, pHelper, lParam), clrShadow);
-    }
+    PushButtonPaintData_t data(pHelper, bHorz, rc, _T(""), NULL, false, bHover, bPressed, false, bEnabled, false,
+                               false, false, 0, NULL, false, 0, bTransparentBackground);
+    data.sourceParam = lParam;
+    PaintPushButton(dc, data);
     return true;
 }
 
@@ -394,6 +398,15 @@ static bool IsHelperEnabled(CObject* pHelper)
     if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
         return true;
     return ::IsWindowEnabled(pWnd->GetSafeHwnd()) != FALSE;
+}
+
+void CExtPaintManager::PaintRoundedGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr)
+{
+    HDC hDC = dc.GetSafeHdc();
+    CDcStateKeeper keep(hDC);
+    CScopedGdiObject<HPEN> pen(::CreatePen(PS_SOLID, 1, clr));
+    CScopedSelect selPen(hDC, pen), selBrush(hDC, ::GetStockObject(NULL_BRUSH));
+    ::RoundRect(hDC, rc.left, rc.top, rc.right, rc.bottom, 10, 10);
 }
 
 bool CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr, CObject* pHelper, LPARAM lParam)
@@ -408,10 +421,7 @@ bool CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr,
             ux.CloseTheme(true);
             return true;
         }
-        CDcStateKeeper keep(hDC);
-        CScopedGdiObject<HPEN> pen(::CreatePen(PS_SOLID, 1, clr));
-        CScopedSelect selPen(hDC, pen), selBrush(hDC, ::GetStockObject(NULL_BRUSH));
-        ::RoundRect(hDC, rc.left, rc.top, rc.right, rc.bottom, 10, 10);
+        PaintRoundedGroupBoxFrame(dc, rc, clr);
         return true;
     }
     if (clr == (COLORREF)-1)
@@ -424,13 +434,12 @@ bool CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr,
     return true;
 }
 
-// Returns whether the label was drawn, so that a caller falls back to its
-// own drawing only when nothing was drawn (never drawing it twice).
+// The label is drawn in every look; the answer is always false.
 bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF clr, HFONT hFont, UINT nDrawTextFlags,
                                           bool bEnabled, const RECT& rc, CObject* pHelper)
 {
-    if (lpszText == NULL || *lpszText == 0)
-        return false;
+    if (lpszText == NULL)
+        lpszText = _T("");
     HDC hDC = dc.GetSafeHdc();
     CScopedSelect font(hDC, hFont);
     int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
@@ -456,8 +465,7 @@ bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF cl
         RECT r = rc;
         ::DrawText(hDC, lpszText, -1, &r, nDrawTextFlags);
         ::SetTextColor(hDC, clrOld);
-        bDone = true;
     }
     ::SetBkMode(hDC, nOldMode);
-    return bDone;
+    return false;
 }

@@ -44,6 +44,11 @@
 //                            the icon-column width of its last item
 // A status bar implements IExtPaintStatusBar:
 //   PaintStatus_HidesDisabledText  the texts of disabled panes are not shown
+//   PaintStatus_GetPaneCount, PaintStatus_GetPaneKind, PaintStatus_GetPaneRect
+//                            its panes: kind 1 the stretching message pane,
+//                            kind 2 any other; rectangles in client coordinates
+//   PaintStatus_PaintsOwnBackground  the bar paints its background itself
+//   PaintStatus_GetControlPane  the pane that holds a control window (-1: none)
 // A button (check and radio boxes too) or a group box implements
 // IExtPaintControlText:
 //   PaintControl_GetTextColors  the text colours the control was given for
@@ -140,6 +145,11 @@ class IExtPaintStatusBar
 public:
     virtual ~IExtPaintStatusBar() {}
     virtual bool PaintStatus_HidesDisabledText() const = 0;
+    virtual int PaintStatus_GetPaneCount() const = 0;
+    virtual int PaintStatus_GetPaneKind(int nIndex) const = 0;
+    virtual RECT PaintStatus_GetPaneRect(int nIndex) const = 0;
+    virtual bool PaintStatus_PaintsOwnBackground() const = 0;
+    virtual int PaintStatus_GetControlPane(HWND hWnd) const = 0;
 };
 
 class IExtPaintControlText
@@ -158,6 +168,9 @@ IExtPaintBarButton* ExtPaintGetBarButton(CObject* pObject);
 IExtPaintPopupMenu* ExtPaintGetPopupMenu(CObject* pObject);
 IExtPaintControlText* ExtPaintGetControlText(CObject* pObject);
 IExtPaintStatusBar* ExtPaintGetStatusBar(CObject* pObject);
+// The object is of the named run-time class or derived from it (false when
+// the class is not linked into the program).
+bool ExtPaintIsKindOf(CObject* pObject, const char* lpszClass);
 // Right to left when the object is a popup menu laid out so.
 bool ExtPaintIsRightToLeftMenu(CObject* pObject);
 // A bar button on a menu bar (a slider button asked with parameter 7 excepted).

@@ -16,12 +16,11 @@ static const BYTE g_arrPaletteRed[7] = {0, 42, 85, 127, 170, 212, 255};
 static const BYTE g_arrPaletteGB[6] = {0, 51, 102, 153, 204, 255};
 
 CExtPaintManager::CExtPaintManager()
-    : m_hPalette(NULL), m_clrForceSplitterBk((COLORREF)-1), m_DSS_DISABLED_style(DSS_DISABLED), m_nFontFlags(0),
+    : m_mapColorTranslate(10), m_hPalette(NULL), m_clrForceSplitterBk((COLORREF)-1), m_DSS_DISABLED_style(DSS_DISABLED), m_nFontFlags(0),
       m_nBkFlags(0), m_nGripperParam(3), m_nScrollBarFlags(0)
 {
     memset(m_arrHelperBrushes, 0, sizeof(m_arrHelperBrushes));
     memset(m_arrFonts, 0, sizeof(m_arrFonts));
-    m_mapColorTranslate.InitHashTable(17);
     if (g_PaintManager.IsWin2000OrLater())
         m_nFontFlags |= 1;
     // 7 x 6 x 6 colour cube, red outermost.

@@ -414,6 +414,12 @@ public:
     static RECT MapWindowRectInto(HWND hWndOf, HWND hWnd, bool bClient);
 
 protected:
+    // The slider thumb as a push button of the look (no text, no icon).
+    bool PaintSliderThumbButton(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, bool bPressed, bool bHover,
+                                bool bTransparentBackground, CObject* pHelper, LPARAM lParam);
+    // A one-pixel frame in the colour with corners rounded by a 10 x 10 ellipse.
+    static void PaintRoundedGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr);
+
     CArray<COLORREF, COLORREF> m_colors;
     CArray<HBRUSH, HBRUSH> m_brushes;
     CMap<int, int, int, int> m_mapColorTranslate;
@@ -485,11 +491,12 @@ public:
                                    NcAreaButtonPaintData_t& data) override;
     virtual void PaintSysCmdGlyph(CDC& dc, UINT nHelperSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
                                   bool bEnabled, COLORREF clrForceGlyphColor = (COLORREF)-1) override;
-    // Popup menu items (ExtPaintManagerXPMenu.cpp). The hooks answer true when
-    // they painted: the item's skinned background (false: not skinned), the
-    // selected item's background (false: the caller highlights), the check
-    // frame of kind 0 (check box square) or 1 (icon box) (false: the caller
-    // draws its own frame); the gutter lines at the icon column's trailing edge.
+    // Popup menu items (ExtPaintManagerXPMenu.cpp). The four hooks after the
+    // overrides: the gutter lines at the icon column's trailing edge; then,
+    // answering true when they painted, the item's skinned background (false:
+    // not skinned), the selected item's background (false: the caller
+    // highlights), the check frame of kind 0 (check box square) or 1 (icon
+    // box) (false: the caller draws its own frame).
     virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide, CObject* pHelper,
@@ -499,11 +506,6 @@ public:
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
                                         bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0) override;
-    virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
-    virtual bool PaintMenuItemSelection(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
-    virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind);
-    virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
-                                         const RECT& rcRest);
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
     // The expand item, the scroll arrow buttons and the tear-off strip of a
     // popup menu (ExtPaintManagerMenuButtons.cpp).
@@ -513,6 +515,11 @@ public:
                                             CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool bHover, bool bPressed, CObject* pHelper,
                                         LPARAM lParam = 0) override;
+    virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
+                                         const RECT& rcRest);
+    virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
+    virtual bool PaintMenuItemSelection(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
+    virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind);
 
 protected:
     // The expand item's background; bSelectEmpty: the empty item it paints

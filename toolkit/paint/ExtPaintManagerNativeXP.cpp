@@ -186,8 +186,7 @@ bool CExtPaintManagerNativeXP::IsUsingOsThemeColors() const
 const CExtAnimationParameters* CExtPaintManagerNativeXP::GetAnimationParameters(int, CObject* pHelper, const void*,
                                                                                 LPARAM) const
 {
-    CRuntimeClass* pButton = CRuntimeClass::FromName("CExtButton");
-    if (g_PaintManager.IsWin2000OrLater() && pHelper != NULL && pButton != NULL && pHelper->IsKindOf(pButton)
+    if (g_PaintManager.IsWin2000OrLater() && ExtPaintIsKindOf(pHelper, "CExtButton")
         && g_PaintManager.m_DWM.IsCompositionEnabled())
         return &g_DefAnimationParametersButton;
     return &g_DefAnimationParameters;

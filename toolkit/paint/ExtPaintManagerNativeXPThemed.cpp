@@ -14,12 +14,6 @@ HWND SourceHwnd(CObject* pSource)
     return pWnd != NULL ? pWnd->GetSafeHwnd() : NULL;
 }
 
-bool IsKindOfName(CObject* pObject, const char* lpszClass)
-{
-    CRuntimeClass* pClass = CRuntimeClass::FromName(lpszClass);
-    return pObject != NULL && pClass != NULL && pObject->IsKindOf(pClass);
-}
-
 enum e_button_kind_t
 {
     KIND_PUSH = 0,
@@ -35,7 +29,7 @@ int ButtonKind(const CExtPaintManager::PushButtonPaintData_t& data)
     if (ExtPaintGetPopupMenu(data.source) != NULL)
         return KIND_POPUP;
     if (ExtPaintGetBarButton(data.source) == NULL
-        || (data.sourceParam == 7 && IsKindOfName(data.source, "CExtBarSliderButton")))
+        || (data.sourceParam == 7 && ExtPaintIsKindOf(data.source, "CExtBarSliderButton")))
         return KIND_PUSH;
     return ExtPaintIsMenuBarButton(data.source, data.sourceParam) ? KIND_MENU_BAR : KIND_TOOL;
 }

@@ -386,6 +386,26 @@ bool CExtPaintManagerOffice2003::PaintDialogBkgnd(bool bClient, CDC& dc, const R
     return true;
 }
 
+// Each dot: a square of colour 3002 with a lighter one of colour 3003 one
+// pixel up and left on top of it; the bottom-right lighter square ends at the
+// rectangle's corner.
+void CExtPaintManagerOffice2003::PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8) {
+        CExtPaintManagerXP::PaintResizingGripper(dc, rc, pHelper, lParam);
+        return;
+    }
+    if (rc.left >= rc.right || rc.top >= rc.bottom || !dc.RectVisible(&rc))
+        return;
+    const COLORREF clrDark = GetColor(3002, pHelper, lParam), clrLight = GetColor(3003, pHelper, lParam);
+    for (int nColumn = 0; nColumn < 3; ++nColumn)
+        for (int nRow = 0; nRow < 3 - nColumn; ++nRow) {
+            const int x = rc.right - 2 - 4 * nColumn, y = rc.bottom - 2 - 4 * nRow;
+            dc.FillSolidRect(x + 1, y + 1, 2, 2, clrDark);
+            dc.FillSolidRect(x, y, 2, 2, clrLight);
+        }
+}
+
 bool CExtPaintManagerOffice2003::PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam)
 {
     if (IsHighContrast())

@@ -788,7 +788,12 @@ const CExtAnimationParameters* CExtPaintManagerOffice2007_Impl::GetAnimationPara
                                                                                        const void* p1,
                                                                                        LPARAM lParam) const
 {
-    return CExtPaintManagerOffice2007Base::GetAnimationParameters(nKind, pHelper, p1, lParam);
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::GetAnimationParameters(nKind, pHelper, p1, lParam);
+    if (g_PaintManager.IsWin2000OrLater()
+        && (ExtPaintIsKindOf(pHelper, "CExtButton") || ExtPaintIsKindOf(pHelper, "CExtScrollBar")))
+        return &g_DefAnimationParametersButton;
+    return &g_DefAnimationParameters;
 }
 
 void CExtPaintManagerOffice2007_Impl::InitTranslatedColors()

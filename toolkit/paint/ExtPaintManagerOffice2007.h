@@ -57,6 +57,7 @@ public:
     virtual void PaintRadioButtonBox(CDC& dc, CheckRadioPaintData_t& data) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     virtual int GetDropDownButtonWidth(CObject* pHelper = NULL, LPARAM lParam = 0) const override;
+    virtual bool StatusBar_HidePaneBorders(CObject* pStatusBar, LPARAM lParam = 0) override;
     virtual bool StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam = 0) override;
     virtual bool StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore, const RECT& rcAfter,
                                           CObject* pStatusBar, LPARAM lParam = 0) override;
@@ -69,6 +70,11 @@ public:
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0) override;
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual bool PaintSliderThumb(CDC& dc, const RECT& rc, bool bHorz, bool bTicksBefore, bool bTicksAfter,
+                                  bool bEnabled, bool bPressed, bool bFocused, bool bHover, CObject* pHelper,
+                                  LPARAM lParam = 0) override;
+    virtual bool PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr = (COLORREF)-1, CObject* pHelper = NULL,
+                                    LPARAM lParam = 0) override;
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
 

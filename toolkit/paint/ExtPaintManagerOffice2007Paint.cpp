@@ -465,27 +465,56 @@ void CExtPaintManagerOffice2007_Impl::PaintComboBox(CDC& dc, ComboButtonPaintDat
     DrawStripRow(dc, m_bmpComboButton, nState, m_nComboButtonHeight, rcButton, m_rcComboButtonPadding);
 }
 
-bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam)
+bool CExtPaintManagerOffice2007_Impl::StatusBar_HidePaneBorders(CObject* pStatusBar, LPARAM lParam)
 {
-    if (IsHighContrast() || m_bmpStatusMain.IsEmpty())
-        return CExtPaintManagerOffice2007Base::StatusBar_PaintBkgnd(dc, rc, pStatusBar, lParam);
-    RECT rcPad = m_rcStatusPadding;
-    SIZE size = m_bmpStatusMain.GetSize();
-    if (rcPad.left + rcPad.right >= size.cx)
-        rcPad.left = rcPad.right = 0;
-    return m_bmpStatusMain.DrawSkinParts(dc.GetSafeHdc(), rc, rcPad, 0, 0, true, false);
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::StatusBar_HidePaneBorders(pStatusBar, lParam);
+    return true;
 }
 
+// The bar takes the image of its last pane's kind; the panes of the other kind
+// then take their own image over their rectangles.
+bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam)
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::StatusBar_PaintBkgnd(dc, rc, pStatusBar, lParam);
+    if (m_bmpStatusMain.IsEmpty() || m_bmpStatusPane.IsEmpty())
+        return false;
+    IExtPaintStatusBar* pBar = ExtPaintGetStatusBar(pStatusBar);
+    const int nCount = pBar != NULL ? pBar->PaintStatus_GetPaneCount() : 0;
+    const int nLastKind = nCount > 0 ? pBar->PaintStatus_GetPaneKind(nCount - 1) : 1;
+    const bool bHalftone = (g_PaintManager.m_nOsFlagsA & 0x20) != 0;
+    const CExtBitmap& bmpBar = nLastKind == 1 ? m_bmpStatusMain : m_bmpStatusPane;
+    bmpBar.DrawSkinParts(dc.GetSafeHdc(), rc, m_rcStatusPadding, 0, 0, true, bHalftone);
+    const CExtBitmap& bmpOther = nLastKind == 1 ? m_bmpStatusPane : m_bmpStatusMain;
+    for (int i = 0; i < nCount; ++i) {
+        if ((pBar->PaintStatus_GetPaneKind(i) == 1) == (nLastKind == 1))
+            continue;
+        RECT rcPane = pBar->PaintStatus_GetPaneRect(i);
+        if (::IsRectEmpty(&rcPane) || !dc.RectVisible(&rcPane))
+            continue;
+        bmpOther.DrawSkinParts(dc.GetSafeHdc(), rcPane, m_rcStatusPadding, 0, 0, true, bHalftone);
+    }
+    return true;
+}
+
+// The separator image keeps its width, centred in the gap between the panes,
+// and runs over the bar's whole client height.
 bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore,
                                                                const RECT& rcAfter, CObject* pStatusBar, LPARAM lParam)
 {
     if (IsHighContrast() || m_bmpStatusSeparator.IsEmpty())
         return CExtPaintManagerOffice2007Base::StatusBar_PaintSeparator(dc, nPane, rcBefore, rcAfter, pStatusBar,
                                                                         lParam);
+    RECT rcClient = {rcBefore.left, rcBefore.top, rcBefore.right, rcBefore.bottom};
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pStatusBar);
+    if (pWnd != NULL && pWnd->GetSafeHwnd() != NULL)
+        ::GetClientRect(pWnd->GetSafeHwnd(), &rcClient);
     SIZE size = m_bmpStatusSeparator.GetSize();
     int x = rcBefore.right + ((rcAfter.left - rcBefore.right) - size.cx) / 2;
-    RECT rc = {x, rcBefore.top, x + size.cx, rcBefore.bottom};
-    return m_bmpStatusSeparator.DrawSkinParts(dc.GetSafeHdc(), rc, RECT{0, 0, 0, 0}, 0, 0, true, false);
+    RECT rc = {x, rcClient.top, x + size.cx, rcClient.bottom};
+    return m_bmpStatusSeparator.DrawSkinParts(dc.GetSafeHdc(), rc, m_rcStatusPadding, 0, 0, true,
+                                              (g_PaintManager.m_nOsFlagsA & 0x20) != 0);
 }
 
 void CExtPaintManagerOffice2007_Impl::ExcludeRegionCorners(HRGN hRgn, const RECT& rc, bool bFlag, int nInset)
@@ -632,12 +661,35 @@ bool CExtPaintManagerOffice2007_Impl::PaintProgressBar(CDC& dc, ProgressPaintDat
 
 void CExtPaintManagerOffice2007_Impl::PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
-    if (IsHighContrast() || m_bmpSizeGrip.IsEmpty()) {
+    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8 || m_bmpSizeGrip.IsEmpty()) {
         CExtPaintManagerOffice2007Base::PaintResizingGripper(dc, rc, pHelper, lParam);
         return;
     }
     SIZE size = m_bmpSizeGrip.GetSize();
-    m_bmpSizeGrip.AlphaBlend(dc.GetSafeHdc(), rc.right - size.cx - 1, rc.bottom - size.cy - 1, size.cx, size.cy);
+    int nOldMode = dc.SetStretchBltMode((g_PaintManager.m_nOsFlagsA & 0x20) != 0 ? HALFTONE : COLORONCOLOR);
+    m_bmpSizeGrip.AlphaBlend(dc.GetSafeHdc(), rc.right - size.cx, rc.bottom - size.cy, size.cx, size.cy);
+    dc.SetStretchBltMode(nOldMode);
+}
+
+bool CExtPaintManagerOffice2007_Impl::PaintSliderThumb(CDC& dc, const RECT& rc, bool bHorz, bool bTicksBefore,
+                                                       bool bTicksAfter, bool bEnabled, bool bPressed, bool bFocused,
+                                                       bool bHover, CObject* pHelper, LPARAM lParam)
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::PaintSliderThumb(dc, rc, bHorz, bTicksBefore, bTicksAfter, bEnabled,
+                                                                bPressed, bFocused, bHover, pHelper, lParam);
+    return PaintSliderThumbButton(dc, rc, bHorz, bEnabled, bPressed, bHover, true, pHelper, lParam);
+}
+
+bool CExtPaintManagerOffice2007_Impl::PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr, CObject* pHelper,
+                                                         LPARAM lParam)
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::PaintGroupBoxFrame(dc, rc, clr, pHelper, lParam);
+    if (clr == NONE)
+        clr = GetColor(1032, pHelper, lParam);
+    PaintRoundedGroupBoxFrame(dc, rc, clr);
+    return true;
 }
 
 void CExtPaintManagerOffice2007_Impl::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)

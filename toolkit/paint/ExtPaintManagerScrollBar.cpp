@@ -1,5 +1,7 @@
 #include "toolkit/paint/ExtPaintManagerScrollBar.h"
 
+#include "toolkit/paint/ExtPaintBarInfo.h"
+
 #include <afxgdiscope.h>
 #include <math.h>
 
@@ -65,8 +67,7 @@ SBD::PAINTSCROLLBARDATA(CObject* pScrollBar, bool bPressed, int nHitArea, LPARAM
     bool bRangeValid = m_DSI.nMax - m_DSI.nMin - nPage >= 0;
     if (pBar->PaintScrollBar_IsZoom()) {
         f = h;
-        // Under a skin the buttons and the thumb are as long as its pictures
-        // (a picture that did not load leaves the bar's own length).
+        // Under a skin the buttons and the thumb are as long as its pictures.
         CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
         const SCROLLBARSKINDATA* pSkin =
             pPM != NULL ? pPM->GetScrollBarSkin(bHorz, m_pScrollBar, m_lParam, IsLight()) : NULL;
@@ -79,12 +80,9 @@ SBD::PAINTSCROLLBARDATA(CObject* pScrollBar, bool bPressed, int nHitArea, LPARAM
                 pSkin->GetPart(SCROLLBARSKINDATA::STATE_BAR_HOVER, SCROLLBARSKINDATA::PART_THUMB, rcPadding).GetSize();
             const int nAxis = bHorz ? 0 : 1;
             const int nButton = bHorz ? sizeButton.cx : sizeButton.cy, nThumb = bHorz ? sizeThumb.cx : sizeThumb.cy;
-            if (nButton > 0)
-                g = pPM->ScaleByDpi(nButton, nAxis);
-            if (nThumb > 0) {
-                h = nThumb;
-                f = pPM->ScaleByDpi(nThumb, nAxis);
-            }
+            g = pPM->ScaleByDpi(nButton, nAxis);
+            h = nThumb;
+            f = pPM->ScaleByDpi(nThumb, nAxis);
         }
     } else if (bRangeValid) {
         if (nPage != 0)
@@ -117,12 +115,12 @@ SBD::PAINTSCROLLBARDATA(CObject* pScrollBar, bool bPressed, int nHitArea, LPARAM
         if (IsEnabled() && f < h)
             f = h;
         if (f > 0) {
-            if (f > nInner)
-                f = nInner;
             int nOffset = 0;
             if (bRangeValid && nDenominator > 0)
                 nOffset = ::MulDiv(max(nInner - f, 0), m_DSI.nTrackPos, nDenominator);
-            nOffset = max(0, min(nOffset, nInner - f));
+            // A track position outside the range (SetScrollInfo takes any) would
+            // place the thumb outside the track.
+            nOffset = max(0, min(nOffset, max(nInner - f, 0)));
             m_rcThumb = rcInner;
             if (bHorz) {
                 m_rcThumb.left = rcInner.left + nOffset;
@@ -396,8 +394,27 @@ void SBD::PaintZoomBackground(CDC& dc, CExtPaintManager& pm)
     IExtPaintScrollBar* pBar = GetBar();
     HWND hWnd = pBar != NULL ? pBar->PaintScrollBar_GetWnd() : NULL;
     CWnd* pWnd = hWnd != NULL ? CWnd::FromHandlePermanent(hWnd) : NULL;
+    HWND hWndParent = hWnd != NULL ? ::GetParent(hWnd) : NULL;
+    CWnd* pParent = hWndParent != NULL ? CWnd::FromHandlePermanent(hWndParent) : NULL;
+    IExtPaintStatusBar* pStatus = ExtPaintGetStatusBar(pParent);
     bool bPainted = false;
-    if (pWnd != NULL && pm.IsDialogBkgndThemed(m_pScrollBar, m_lParam)) {
+    if (pStatus != NULL && pStatus->PaintStatus_PaintsOwnBackground()) {
+        // The status bar's background and that of the bar's pane, as they
+        // lie under the bar.
+        RECT rcStatus, rcBar;
+        ::GetClientRect(hWndParent, &rcStatus);
+        ::GetWindowRect(hWnd, &rcBar);
+        ::MapWindowPoints(NULL, hWndParent, (POINT*)&rcBar, 2);
+        POINT ptOld;
+        ::OffsetViewportOrgEx(dc.GetSafeHdc(), -rcBar.left, -rcBar.top, &ptOld);
+        bPainted = pm.StatusBar_PaintBkgnd(dc, rcStatus, pParent, m_lParam);
+        int nPane = pStatus->PaintStatus_GetControlPane(hWnd);
+        if (nPane >= 0)
+            pm.StatusBar_PaintPaneBkgnd(dc, nPane, pStatus->PaintStatus_GetPaneRect(nPane), pParent, m_lParam);
+        ::SetViewportOrgEx(dc.GetSafeHdc(), ptOld.x, ptOld.y, NULL);
+        if (!bPainted)
+            bPainted = pWnd != NULL && pm.PaintDockerBkgndOrFill(true, dc, pWnd, m_lParam);
+    } else if (pWnd != NULL && pm.IsDialogBkgndThemed(m_pScrollBar, m_lParam)) {
         int nSaved = dc.SaveDC();
         CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), hWnd, CExtPaintManager::IsTransparentChildControl);
         bPainted = pm.PaintDockerBkgndOrFill(true, dc, pWnd, m_lParam);
@@ -407,7 +424,7 @@ void SBD::PaintZoomBackground(CDC& dc, CExtPaintManager& pm)
         dc.FillSolidRect(&m_rcBar, pm.GetColor(1000, m_pScrollBar, m_lParam));
 }
 
-void SBD::PaintZoomTrackMark(CDC& dc, COLORREF clrLine, COLORREF clrLight)
+void SBD::PaintZoomTrackMark(CDC& dc, COLORREF clrLine, COLORREF clrLight, int nTickShift)
 {
     const int w = m_rcTrack.Width(), h = m_rcTrack.Height();
     if (w <= 0 || h <= 0)
@@ -426,6 +443,10 @@ void SBD::PaintZoomTrackMark(CDC& dc, COLORREF clrLine, COLORREF clrLight)
             int x = m_rcTrack.left + (w - 7) / 2 + 1, y = m_rcTrack.top + h / 2 + 1;
             rcTick.SetRect(x, y, x + 7, y + 1);
         }
+        if (IsHorz())
+            rcTick.OffsetRect(nTickShift, 0);
+        else
+            rcTick.OffsetRect(0, nTickShift);
         rcLine.OffsetRect(i, i);
         rcTick.OffsetRect(i, i);
         dc.FillSolidRect(&rcLine, arrClr[i]);

@@ -76,7 +76,8 @@ protected:
     // a tick across its middle, each in clrLine and again one pixel lower and
     // further on in clrLight; -1: not drawn).
     void PaintZoomBackground(CDC& dc, CExtPaintManager& pm);
-    void PaintZoomTrackMark(CDC& dc, COLORREF clrLine, COLORREF clrLight);
+    // The tick moves along the bar by nTickShift pixels.
+    void PaintZoomTrackMark(CDC& dc, COLORREF clrLine, COLORREF clrLight, int nTickShift = 0);
     bool PaintThemed(CDC& dc, CExtPaintManager& pm);
     void PaintClassic(CDC& dc, CExtPaintManager& pm);
 };

@@ -182,12 +182,7 @@ bool SKIN::LoadStrip(bool bEx, UINT nStripId, int nRowHeight, UINT nGripperId, i
                 Part(c.state, nPart).AssignFromOther(row);
                 Padding(c.state, nPart) = rcButtonPadding;
             }
-            if (c.state == STATE_BAR_HOVER)
-                continue;
         }
-        // the thumb looks the same while only the bar is hovered
-        Part(STATE_BAR_HOVER, PART_THUMB).AssignFromOther(Part(STATE_NORMAL, PART_THUMB));
-        Padding(STATE_BAR_HOVER, PART_THUMB) = rcButtonPadding;
     } else {
         bAll = false;
     }
@@ -269,10 +264,11 @@ void SBD::PaintSkinned(CDC& dc, CExtPaintManager& pm, const SCROLLBARSKINDATA& s
     HDC hDC = dc.GetSafeHdc();
     bool bHorz = IsHorz(), bEnabled = IsEnabled();
     if (bZoom) {
-        // The tick marks the middle, where the thumb stands centred: it is not
-        // moved on by half the thumb (it would lie under the thumb's end).
+        RECT rcPad;
+        const SIZE sizeThumb = skin.GetPart(SKIN::STATE_BAR_HOVER, SKIN::PART_THUMB, rcPad).GetSize();
         PaintZoomBackground(dc, pm);
-        PaintZoomTrackMark(dc, skin.m_arrTrackColors[bEnabled ? 1 : 3], skin.m_arrTrackColors[bEnabled ? 0 : 2]);
+        PaintZoomTrackMark(dc, skin.m_arrTrackColors[bEnabled ? 1 : 3], skin.m_arrTrackColors[bEnabled ? 0 : 2],
+                           (bHorz ? sizeThumb.cx : sizeThumb.cy) / 2 - 2);
     }
     if (!skin.m_bmpBk.IsEmpty())
         const_cast<CExtBitmapCache&>(skin.m_bmpBk)

@@ -107,10 +107,21 @@ bool CExtThemeSwitcherToolButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
 /////////////////////////////////////////////////////////////////////////////
 // CExtThemeSwitcherToolControlBar
 
-CExtThemeSwitcherToolControlBar::CExtThemeSwitcherToolControlBar()
-    : m_nSwitcherFlags(0), m_nMenuMarkerID(MENU_MARKER_ID), m_nMenuIconSet(0), m_nButtonIconSet(1), m_nInitFlags(0)
+bool CExtThemeSwitcherToolControlBar::CFrameHookSink::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
+                                                                   WPARAM& wParam, LPARAM& lParam)
 {
-    m_mapClasses.InitHashTable(17);
+    if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel && m_pBar != NULL) {
+        MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
+        m_pBar->PreTranslateMessage(&msg);
+    }
+    return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+}
+
+CExtThemeSwitcherToolControlBar::CExtThemeSwitcherToolControlBar()
+    : m_nSwitcherFlags(0), m_nMenuMarkerID(MENU_MARKER_ID), m_mapClasses(10), m_nMenuIconSet(0), m_nButtonIconSet(1),
+      m_nInitFlags(0)
+{
+    m_hookSink.m_pBar = this;
     m_strProfile.Format(_T("ThemeSwitcherToolControlBar-%p"), (void*)this);
 }
 
@@ -127,10 +138,13 @@ void CExtThemeSwitcherToolControlBar::PreSubclassWindow()
     CExtToolControlBar::PreSubclassWindow();
     g_CmdManager->SetupProfile(m_strProfile, m_hWnd);
     m_nInitFlags &= ~1;
+    // The frame is hooked once the window has its parents.
+    PostMessage(WM_HOOK_FRAME);
 }
 
 void CExtThemeSwitcherToolControlBar::PostNcDestroy()
 {
+    m_hookSink.RemoveAllWndHooks();
     m_nInitFlags &= ~1;
     m_mapClasses.RemoveAll();
     m_mapItemIds.RemoveAll();
@@ -205,9 +219,10 @@ bool CExtThemeSwitcherToolControlBar::ThemeSwitcherInit(int nMenuIconSet, int nB
     CArray<UINT, UINT> arrIds;
     for (POSITION pos = m_listOrder.GetHeadPosition(); pos != NULL;) {
         UINT nItemId = m_listOrder.GetNext(pos);
+        // An item left out of the button set (no icon, no theme) gives 0.
         UINT nCmdId = 0;
-        if (nItemId != 0 && !m_mapIconSets[m_nButtonIconSet].Lookup(nItemId, nCmdId))
-            continue;
+        if (nItemId != 0)
+            m_mapIconSets[m_nButtonIconSet].Lookup(nItemId, nCmdId);
         arrIds.Add(nCmdId);
     }
     try {
@@ -274,7 +289,9 @@ void CExtThemeSwitcherToolControlBar::UpdateThemeButton(CExtBarButton* pButton)
 {
     if (pButton == NULL || pButton->IsSeparator())
         return;
-    UINT nStyle = pButton->GetStyle(), nNew = nStyle;
+    const UINT nStyle = pButton->GetStyle();
+    const bool bEnabled = pButton->IsEnabled();
+    UINT nNew = nStyle;
     UINT nCmdId = pButton->GetCmdID(false);
     if (GetThemeClass(nCmdId) != NULL) {
         CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
@@ -286,14 +303,14 @@ void CExtThemeSwitcherToolControlBar::UpdateThemeButton(CExtBarButton* pButton)
         else
             nNew &= ~TBBS_CHECKED;
     } else {
-        // A theme this program does not have cannot be chosen.
-        nNew = (nNew & ~TBBS_CHECKED) | TBBS_DISABLED;
+        nNew &= ~TBBS_CHECKED;
+        if (!bEnabled)
+            nNew |= TBBS_DISABLED;
     }
-    if (nNew != nStyle) {
+    if (nNew != nStyle)
         pButton->SetStyle(nNew);
-        if ((nNew & TBBS_HIDDEN) == 0 && pButton->IsVisible())
-            pButton->RedrawButton(false);
-    }
+    if ((nNew != nStyle || !bEnabled) && (nNew & TBBS_HIDDEN) == 0 && pButton->IsVisible())
+        pButton->RedrawButton(false);
 }
 
 CExtBarButton* CExtThemeSwitcherToolControlBar::FindCheckedThemeButton() const
@@ -364,6 +381,10 @@ LRESULT CExtThemeSwitcherToolControlBar::WindowProc(UINT message, WPARAM wParam,
         }
         return message == TB_COMMANDTOINDEX ? -1 : 0;
     }
+    if (message == WM_HOOK_FRAME) {
+        HookTopLevelFrame();
+        return 0;
+    }
     if (message == WM_COMMAND) {
         UINT nCmdId = MapToButtonIconSet(LOWORD(wParam));
         if (nCmdId != 0) {
@@ -377,4 +398,20 @@ LRESULT CExtThemeSwitcherToolControlBar::WindowProc(UINT message, WPARAM wParam,
         }
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
+}
+
+// The first window up the parent chain that is no child and no floating mini
+// frame: the frame whose popup menus may hold the placeholder.
+void CExtThemeSwitcherToolControlBar::HookTopLevelFrame()
+{
+    for (HWND hWnd = m_hWnd; hWnd != NULL; hWnd = ::GetParent(hWnd)) {
+        if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) != 0)
+            continue;
+        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+        if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
+            continue;
+        if (!m_hookSink.IsHookedWindow(hWnd))
+            m_hookSink.SetupHookWndSink(hWnd);
+        return;
+    }
 }

@@ -3,6 +3,7 @@
 // holds the placeholder command 29999 shows the same themes in its place.
 #pragma once
 
+#include "toolkit/core/ExtHook.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
 class CExtThemeSwitcherToolControlBar;
@@ -27,7 +28,9 @@ public:
     enum
     {
         MENU_MARKER_ID = 29999,
-        ICON_SET_COUNT = 3
+        ICON_SET_COUNT = 3,
+        // Posted to itself: hook the top-level frame.
+        WM_HOOK_FRAME = 1789
     };
     CExtThemeSwitcherToolControlBar();
     ~CExtThemeSwitcherToolControlBar() override;
@@ -67,6 +70,17 @@ protected:
     void PostNcDestroy() override;
     CExtBarButton* OnCreateBarCommandBtn(UINT nCmdID, UINT nStyle = 0) override;
 
+    // Sees the messages of the top-level frame: the menus it prepares get the
+    // theme items.
+    class CFrameHookSink : public CExtHookSink
+    {
+    public:
+        CExtThemeSwitcherToolControlBar* m_pBar = NULL;
+        bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+    };
+    void HookTopLevelFrame();
+
+    CFrameHookSink m_hookSink;
     UINT m_nMenuMarkerID;
     CString m_strProfile;
     CMap<UINT, UINT, CRuntimeClass*, CRuntimeClass*> m_mapClasses;

@@ -829,6 +829,7 @@ TEST_F(MonitorTest, ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitor
 // was clicked; each search selects the row it finds.
 TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
 {
+    StoredThemeReset reset;
     std::string strCmt = TempPath("monitor_test3.cmt");
     ASSERT_TRUE(StartWithTransmitList(strCmt));
     ASSERT_TRUE(StartController());
@@ -946,6 +947,13 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     Send(hRx, 32938);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return selected() > nFirst && selectedID().find("1110") != std::string::npos; }))
         << selected() << " " << selectedID();
+    // For a look by hand: the dialog and its group boxes in an Office 2007 look.
+    if (::GetEnvironmentVariableA("VELK_SHOT_DIR", NULL, 0) != 0 && ChooseTheme(velk, 29758)
+        && (hFind = openFind()) != NULL) {
+        SaveShot(hFind, "monitor-find-luna-blue");
+        ::PostMessageA(hFind, WM_COMMAND, IDCANCEL, 0);
+        afxtest::PumpUntil([&] { return !::IsWindow(hFind); });
+    }
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
     ::DeleteFileA(strCmt.c_str());

@@ -321,6 +321,7 @@ std::string HexText(const std::vector<unsigned char>& data)
 // measurement log; the English build never does.
 TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
 {
+    StoredThemeReset reset;
     const char* pszMarker = Lang() == "en" ? "ShowDebugMenu.ini" : "TAVROmode.ini";
     WriteText(pszMarker, "3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59\r\n");
     HWND hSheet = OpenWizard(1128);
@@ -341,6 +342,8 @@ TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
                   std::string::npos)
             << strLog;
         SaveShot(hDebug, "wizard-debug");
+        if (ChooseTheme(velk, 29758))
+            SaveShot(hDebug, "wizard-debug-luna-blue");
     }
     Click(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));

@@ -29,6 +29,9 @@ void SaveShot(CVelkProcess& velk, const char* pszName)
     char szDir[MAX_PATH] = "";
     if (::GetEnvironmentVariableA("VELK_SCREENSHOT_DIR", szDir, MAX_PATH) == 0)
         return;
+    // The window as the new theme paints it, not what the screen still shows.
+    ::RedrawWindow(velk.m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    afxtest::PumpFor(300);
     RECT rc;
     ::GetWindowRect(velk.m_hMain, &rc);
     int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
@@ -380,6 +383,7 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
     // saw the bands after them).
     HWND hOptions = OpenOptions(velk);
     ASSERT_NE(hOptions, nullptr);
+    programtest::SaveShot(hOptions, "options-luna-blue");
     ::PostMessageA(hOptions, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hOptions); }));
     HWND hSheet = OpenSheet(velk, 32846);
@@ -409,6 +413,7 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
             return WindowImage(hSheet).pixels == before.pixels;
         },
         10000));
+    programtest::SaveShot(hSheet, "sheet-luna-blue");
     std::string strBands;
     for (HWND hLabel : labels) {
         RECT rc;

@@ -158,6 +158,24 @@ TEST(StatusBar, PaneControlsFollowTheirPanes)
     delete pProgress;
 }
 
+// The themes see the panes' kinds and rectangles and the pane of a control.
+TEST(StatusBar, ThemesSeeThePanesAndTheirControls)
+{
+    StatusFixture f;
+    IExtPaintStatusBar* pBar = &f.status;
+    ASSERT_EQ(pBar->PaintStatus_GetPaneCount(), 3);
+    EXPECT_EQ(pBar->PaintStatus_GetPaneKind(0), 1);
+    EXPECT_EQ(pBar->PaintStatus_GetPaneKind(2), 2);
+    EXPECT_EQ(CRect(pBar->PaintStatus_GetPaneRect(2)), f.status.GetPaneRect(2));
+    CWnd edit;
+    ASSERT_TRUE(edit.CreateEx(0, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &f.status, 2));
+    ASSERT_TRUE(f.status.AddPaneControl(&edit, 4103, false));
+    EXPECT_EQ(pBar->PaintStatus_GetControlPane(edit.m_hWnd), 2);
+    EXPECT_EQ(pBar->PaintStatus_GetControlPane(f.frame.m_hWnd), -1);
+    EXPECT_TRUE(f.status.RemovePaneControl(4103));
+    edit.DestroyWindow();
+}
+
 TEST(StatusBar, PaneTipShowsInTheToolkitTipUnderThePointer)
 {
     StatusFixture f;

@@ -9,6 +9,9 @@
 #include "ExtButtonsTestUtil.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/controls/ExtScrollBar.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 using namespace btntest;
 
@@ -573,6 +576,68 @@ TEST(ExtButton, StateChangesAreAnimatedWhenTheThemeAsks)
     MoveAway(btn);
     EXPECT_TRUE(btn.GetAnimationFrame(true).IsEmpty());
     EXPECT_EQ(btn.GetClientTimerId(&btn), 0u);
+}
+
+namespace {
+
+template <class T>
+class CHighContrastTheme : public T
+{
+public:
+    bool IsHighContrast() const override { return true; }
+};
+
+} // namespace
+
+// The skinned Office looks fade buttons and scroll bars with the button set
+// (7 steps, 40 ms) and nothing else; in high contrast nothing fades.
+TEST(ExtButton, SkinnedOfficeLooksFadeButtonsAndScrollBars)
+{
+    CRuntimeClass* pPrevClass = g_PaintManager.IsInstalled() ? g_PaintManager->GetRuntimeClass() : NULL;
+    CExtButton btn;
+    CExtScrollBar bar;
+    CWnd plain;
+    for (const char* lpszClass : {"CExtPaintManagerOffice2007_R1", "CExtPaintManagerOffice2007_R2_Obsidian",
+                                  "CExtPaintManagerOffice2007_Silver", "CExtPaintManagerOffice2010_R1",
+                                  "CExtPaintManagerOffice2010_R2_Black"}) {
+        SCOPED_TRACE(lpszClass);
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(CRuntimeClass::FromName(lpszClass)));
+        for (CObject* pObject : {(CObject*)&btn, (CObject*)&bar}) {
+            const CExtAnimationParameters* p = g_PaintManager->GetAnimationParameters(0, pObject, pObject, 0);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->GetStepCount(), 7);
+            EXPECT_EQ(p->GetStepTime(), 40);
+        }
+        EXPECT_EQ(btn.GetAnimationParameters(0)->GetStepCount(), 7);
+        EXPECT_EQ(bar.GetAnimationParameters(0)->GetStepCount(), 7);
+        EXPECT_EQ(g_PaintManager->GetAnimationParameters(0, &plain, &plain, 0)->GetStepCount(), 0);
+        EXPECT_EQ(g_PaintManager->GetAnimationParameters(0, NULL, NULL, 0)->GetStepCount(), 0);
+    }
+    g_PaintManager.InstallPaintManager(new CHighContrastTheme<CExtPaintManagerOffice2007_R2_LunaBlue>);
+    EXPECT_EQ(g_PaintManager->GetAnimationParameters(0, &btn, &btn, 0)->GetStepCount(), 0);
+    EXPECT_EQ(g_PaintManager->GetAnimationParameters(0, &bar, &bar, 0)->GetStepCount(), 0);
+    // The earlier looks never fade a button.
+    g_PaintManager.InstallPaintManager(new CExtPaintManagerOffice2003);
+    EXPECT_EQ(g_PaintManager->GetAnimationParameters(0, &btn, &btn, 0)->GetStepCount(), 0);
+    g_PaintManager.InstallPaintManager(pPrevClass != NULL ? (CExtPaintManager*)pPrevClass->CreateObject()
+                                                          : new CExtPaintManager);
+}
+
+// A real hover over a button in an Office 2007 look starts the fade timer.
+TEST(ExtButton, HoverFadesInTheOffice2007Look)
+{
+    lbltest::ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
+    CommandParent parent;
+    CExtButton btn;
+    ASSERT_TRUE(btn.Create(_T("Blende"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 140, 50), &parent, kId));
+    afxtest::PumpFor(30);
+    EXPECT_EQ(btn.GetClientTimerId(&btn), 0u);
+    MoveTo(btn, 30, 10);
+    EXPECT_FALSE(btn.GetAnimationFrame(true).IsEmpty());
+    EXPECT_NE(btn.GetClientTimerId(&btn), 0u);
+    afxtest::PumpUntil([&] { return btn.GetClientTimerId(&btn) == 0; }, 3000);
+    EXPECT_EQ(btn.GetClientTimerId(&btn), 0u);
+    MoveAway(btn);
 }
 
 TEST(ExtButtonPainter, PushButtonDisabledDropsFocusAndHover)

@@ -776,8 +776,9 @@ TEST(ExtScrollBar, ZoomBarDrawsItsTrackMarkAndButtons)
 }
 
 // A skinned zoom bar draws the track mark in the skin's track colours: the line
-// along the track and the tick across its middle, each with its light copy one
-// pixel lower and further on.
+// along the track and the tick, moved on from the middle by half the thumb
+// picture minus 2 (this test program has no skin pictures: 2 pixels back),
+// each with its light copy one pixel lower and further on.
 TEST(ExtScrollBar, SkinnedZoomBarDrawsItsTrackLineAndMiddleTick)
 {
     ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
@@ -795,15 +796,20 @@ TEST(ExtScrollBar, SkinnedZoomBarDrawsItsTrackLineAndMiddleTick)
     ASSERT_LT(d.m_rcThumb.right, rcTrack.left + rcTrack.Width() / 2 - 2);
     PrintTarget t(200, 20);
     t.Print(bar.m_hWnd, WM_PRINT, PRF_CLIENT);
+    RECT rcPad;
+    const int nShift =
+        pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rcPad).GetSize().cx / 2 - 2;
+    ASSERT_NE(nShift, 0);
     const int xMid = rcTrack.left + rcTrack.Width() / 2, yLine = rcTrack.top + rcTrack.Height() / 2;
-    const int yTick = rcTrack.top + (rcTrack.Height() - 7) / 2;
+    const int yTick = rcTrack.top + (rcTrack.Height() - 7) / 2, xTick = xMid + nShift;
     // The line, clear of thumb and tick.
-    EXPECT_EQ(t.At(xMid + 20, yLine), clrLine);
-    EXPECT_EQ(t.At(xMid + 21, yLine + 1), clrLight);
-    // The tick's ends above and below the line.
+    EXPECT_EQ(t.At(xTick + 20, yLine), clrLine);
+    EXPECT_EQ(t.At(xTick + 21, yLine + 1), clrLight);
+    // The tick's ends above and below the line; nothing at the middle itself.
     for (int y : {yTick, yTick + 6}) {
-        EXPECT_EQ(t.At(xMid, y), clrLine) << y;
-        EXPECT_EQ(t.At(xMid + 1, y + 1), clrLight) << y;
+        EXPECT_EQ(t.At(xTick, y), clrLine) << y;
+        EXPECT_EQ(t.At(xTick + 1, y + 1), clrLight) << y;
+        EXPECT_NE(t.At(xMid, y), clrLine) << y;
     }
     bar.DestroyWindow();
 }

@@ -264,6 +264,11 @@ const Op g_contrastOps[] = {
              bPlain ? pm.XP::PaintControlBkgnd(dc, r, &m) : pm.PaintControlBkgnd(dc, r, &m);
          });
      }},
+    {"size grip",
+     [](XP& pm, CLookMenuWnd& m, bool bPlain) {
+         return Pixels(
+             [&](CDC& dc) { bPlain ? pm.PM::PaintResizingGripper(dc, RC, &m) : pm.PaintResizingGripper(dc, RC, &m); });
+     }},
     {"dialog themed, tool bar button offset",
      [](XP& pm, CLookMenuWnd& m, bool bPlain) {
          SIZE s = {-5, -5};
@@ -305,10 +310,21 @@ const Op g_skinOps[] = {
              bPlain ? pm.PM::PaintRadioButtonBox(dc, r) : pm.PaintRadioButtonBox(dc, r);
          });
      }},
-    {"size grip",
+    {"slider thumb, hovered",
+     [](XP& pm, CLookMenuWnd&, bool bPlain) {
+         return Pixels([&](CDC& dc) {
+             const RECT r = {10, 4, 22, 30};
+             bPlain ? pm.PM::PaintSliderThumb(dc, r, true, false, true, true, false, false, true, NULL)
+                    : pm.PaintSliderThumb(dc, r, true, false, true, true, false, false, true, NULL);
+         });
+     }},
+    {"group box frame, pane borders",
      [](XP& pm, CLookMenuWnd& m, bool bPlain) {
-         return Pixels(
-             [&](CDC& dc) { bPlain ? pm.PM::PaintResizingGripper(dc, RC, &m) : pm.PaintResizingGripper(dc, RC, &m); });
+         CTestCanvas c(W, H);
+         bPlain ? pm.PM::PaintGroupBoxFrame(c.dc(), RC) : pm.PaintGroupBoxFrame(c.dc(), RC);
+         std::vector<DWORD> v = c.Pixels();
+         v.push_back(bPlain ? pm.PM::StatusBar_HidePaneBorders(&m) : pm.StatusBar_HidePaneBorders(&m));
+         return v;
      }},
     {"header item background",
      [](XP& pm, CLookMenuWnd& m, bool bPlain) {
@@ -398,6 +414,17 @@ TEST(LookFallback, Office2003FamilyMenuPartsAreXpAtEightBitsPerPixel)
     ExpectPlain<CExtPaintManagerOffice2007_R2_LunaBlue>({menuParts});
 }
 
+// The size grip of the Office looks needs more than 8 bits per pixel.
+TEST(LookFallback, SizeGripIsPlainAtEightBitsPerPixel)
+{
+    ScopedBitsPerPixel bpp(8);
+    const Op* op = FindOp("size grip");
+    ASSERT_TRUE(op != NULL);
+    ExpectPlain<CExtPaintManagerOffice2003>({OpTable(op, 1)});
+    ExpectPlain<CExtPaintManagerStudio2008>({OpTable(op, 1)});
+    ExpectPlain<CExtPaintManagerOffice2007_R2_LunaBlue>({OpTable(op, 1)});
+}
+
 // The fallbacks are real: the same operations differ from the plain ones in
 // the themes' own look (the rows above do not compare equal by accident).
 TEST(LookFallback, TheThemesOwnLookDiffersFromThePlainOne)
@@ -412,7 +439,10 @@ TEST(LookFallback, TheThemesOwnLookDiffersFromThePlainOne)
                                  "popup menu border",
                                  "menu item hooks: skin, selection, check frames, gutter",
                                  "push button, hovered",
-                                 "combo box"};
+                                 "combo box",
+                                 "size grip",
+                                 "slider thumb, hovered",
+                                 "group box frame, pane borders"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const Op* op = FindOp(name);

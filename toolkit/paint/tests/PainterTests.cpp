@@ -89,12 +89,12 @@ TEST(PaintPainters, EtchedGroupBoxFrame)
     EXPECT_EQ(c.At(0, 0), RGB(9, 9, 9));
 }
 
-TEST(PaintPainters, GroupBoxLabelIsDrawnOnceAndReported)
+TEST(PaintPainters, GroupBoxLabelIsDrawnAndAnswersFalse)
 {
     ScopedTheme<CExtPaintManager> pm;
     CTestCanvas c(80, 20, RGB(255, 255, 255));
     RECT rc = {0, 0, 80, 20};
-    EXPECT_TRUE(
+    EXPECT_FALSE(
         pm->PaintGroupBoxLabel(c.dc(), _T("Label"), RGB(255, 0, 0), NULL, DT_SINGLELINE | DT_LEFT, true, rc, NULL));
     EXPECT_GT(c.Count(RGB(255, 0, 0)), 5);
     EXPECT_EQ(::GetBkMode(c.hdc()), OPAQUE);
@@ -513,5 +513,140 @@ TEST(PaintPainters, HeaderItemBackgroundPerTheme)
         if (look.kind == GRADIENT_2001)
             EXPECT_NE(c.At(15, 0), c.At(15, 119));
     }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// The Office 2003 and Studio grip: 2 x 2 dots of colour 3002 under lighter
+// ones of colour 3003 one pixel up and left, 3, 2 and 1 per column.
+TEST(PaintPainters, OfficeSizeGripIsATriangleOfDots)
+{
+    if (CExtPaintManager().IsHighContrast() || CExtPaintManager::GetDisplayBitsPerPixel() <= 8)
+        GTEST_SKIP() << "true-colour, not high-contrast display needed";
+    for (CRuntimeClass* pClass : {RUNTIME_CLASS(CExtPaintManagerOffice2003),
+                                  RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes),
+                                  RUNTIME_CLASS(CExtPaintManagerStudio2005), RUNTIME_CLASS(CExtPaintManagerStudio2008)}) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(pClass));
+        CExtPaintManager* pm = g_PaintManager.GetPaintManager();
+        const COLORREF D = pm->GetColor(3002), L = pm->GetColor(3003), B = RGB(1, 2, 3);
+        ASSERT_NE(D, L);
+        CTestCanvas c(18, 18);
+        pm->PaintResizingGripper(c.dc(), RECT{1, 1, 15, 15}, NULL);
+        // Lighter squares: bottom-right one ends at (15, 15).
+        const int dots[][2] = {{13, 13}, {13, 9}, {13, 5}, {9, 13}, {9, 9}, {5, 13}};
+        for (const auto& d : dots) {
+            const int x = d[0], y = d[1];
+            EXPECT_EQ(c.At(x, y), L) << x << "," << y;
+            EXPECT_EQ(c.At(x + 1, y + 1), L) << x << "," << y;
+            EXPECT_EQ(c.At(x + 2, y + 1), D) << x << "," << y;
+            EXPECT_EQ(c.At(x + 1, y + 2), D) << x << "," << y;
+            EXPECT_EQ(c.At(x + 2, y + 2), D) << x << "," << y;
+            EXPECT_EQ(c.At(x - 1, y - 1), B) << x << "," << y;
+        }
+        EXPECT_EQ(c.Count(L), 6 * 4);
+        EXPECT_EQ(c.Count(D), 6 * 3);
+        // No fourth dot in the right column, no third in the middle one.
+        EXPECT_EQ(c.At(13, 1), B);
+        EXPECT_EQ(c.At(9, 5), B);
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// The slider thumb is the look's push button (no text, no icon) with the
+// thumb's states; the Office 2007/2010 looks leave its background alone.
+TEST(PaintPainters, SliderThumbIsTheLooksPushButton)
+{
+    const RECT rc = {3, 2, 17, 26};
+    struct Case
+    {
+        CRuntimeClass* pClass;
+        bool bTransparent;
+    };
+    const Case cases[] = {{RUNTIME_CLASS(CExtPaintManager), false},
+                          {RUNTIME_CLASS(CExtPaintManagerXP), false},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2003), false},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), true},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Silver), true}};
+    for (const Case& t : cases) {
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(t.pClass));
+        CExtPaintManager* pm = g_PaintManager.GetPaintManager();
+        const bool bHighContrast = pm->IsHighContrast();
+        for (int nState = 0; nState < 4; ++nState) {
+            SCOPED_TRACE(testing::Message() << t.pClass->m_lpszClassName << " state " << nState);
+            const bool bHover = nState == 1, bPressed = nState == 2, bEnabled = nState != 3;
+            CTestCanvas thumb(20, 28), button(20, 28);
+            EXPECT_TRUE(pm->PaintSliderThumb(thumb.dc(), rc, false, true, true, bEnabled, bPressed, false, bHover, NULL));
+            CExtPaintManager::PushButtonPaintData_t d(NULL, false, rc, _T(""), NULL, false, bHover, bPressed, false,
+                                                      bEnabled, false, false, false, 0);
+            d.transparentBackground = t.bTransparent && !bHighContrast;
+            pm->PaintPushButton(button.dc(), d);
+            EXPECT_EQ(thumb.Pixels(), button.Pixels());
+            EXPECT_LT(thumb.Count(RGB(1, 2, 3)), 20 * 28 - 14 * 24 / 2);
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+#include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintManagerScrollBar.h"
+
+namespace {
+
+// A status bar window that paints its own background and holds one control
+// in its second pane.
+class CFakeStatusWnd : public CWnd, public IExtPaintStatusBar
+{
+public:
+    HWND hWndControl = NULL;
+    bool bOwnBackground = true;
+    bool PaintStatus_HidesDisabledText() const override { return false; }
+    int PaintStatus_GetPaneCount() const override { return 2; }
+    int PaintStatus_GetPaneKind(int i) const override { return i == 0 ? 1 : 2; }
+    RECT PaintStatus_GetPaneRect(int i) const override { return i == 0 ? RECT{0, 0, 100, 24} : RECT{102, 2, 250, 22}; }
+    bool PaintStatus_PaintsOwnBackground() const override { return bOwnBackground; }
+    int PaintStatus_GetControlPane(HWND hWnd) const override { return hWnd == hWndControl ? 1 : -1; }
+};
+
+class CZoomBarWnd : public CWnd, public IExtPaintScrollBar
+{
+public:
+    HWND PaintScrollBar_GetWnd() const override { return m_hWnd; }
+    int PaintScrollBar_GetKind() const override { return 0; }
+    void PaintScrollBar_GetExtents(bool, int& nButton, int& nThumb) const override { nButton = nThumb = 12; }
+    bool PaintScrollBar_IsZoom() const override { return true; }
+};
+
+} // namespace
+
+// A zoom bar in a status bar pane shows the status bar's background and its
+// pane's, painted in the status bar's coordinates; elsewhere colour 1000.
+TEST(PaintPainters, ZoomBarInAStatusBarShowsTheBarsBackground)
+{
+    CExtPaintManagerRecorder* rec = new CExtPaintManagerRecorder;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(rec));
+    CFakeStatusWnd status;
+    ASSERT_TRUE(status.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_POPUP, CRect(0, 0, 300, 24), NULL, 0));
+    CZoomBarWnd zoom;
+    ASSERT_TRUE(zoom.Create(_T("SCROLLBAR"), _T(""), WS_CHILD | SBS_HORZ, CRect(120, 4, 220, 20), &status, 1));
+    status.hWndControl = zoom.m_hWnd;
+    CTestCanvas c(100, 16);
+    CExtPaintManager::PAINTSCROLLBARDATA d(&zoom);
+    d.Paint(c.dc(), *rec);
+    ASSERT_EQ(rec->Count("StatusBar_PaintBkgnd"), 1);
+    EXPECT_EQ(rec->Last("StatusBar_PaintBkgnd")->m_pHelper, (CObject*)&status);
+    EXPECT_TRUE(CRect(rec->Last("StatusBar_PaintBkgnd")->m_rc) == CRect(0, 0, 300, 24));
+    ASSERT_EQ(rec->Count("StatusBar_PaintPaneBkgnd"), 1);
+    EXPECT_TRUE(CRect(rec->Last("StatusBar_PaintPaneBkgnd")->m_rc) == CRect(102, 2, 250, 22));
+    // The status bar painted: no fill of its own (the corner keeps the canvas).
+    EXPECT_EQ(c.At(0, 0), RGB(1, 2, 3));
+    // A status bar that leaves its background to the platform: colour 1000.
+    status.bOwnBackground = false;
+    rec->Clear();
+    CTestCanvas c2(100, 16);
+    d.Paint(c2.dc(), *rec);
+    EXPECT_EQ(rec->Count("StatusBar_PaintBkgnd"), 0);
+    EXPECT_EQ(c2.At(0, 0), rec->GetColor(1000));
+    zoom.DestroyWindow();
+    status.DestroyWindow();
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

@@ -1036,6 +1036,198 @@ TEST(SkinnedThemes, FrameHitAreasAndCaptionPartsFromTheSkinsValues)
     noMenu.DestroyWindow();
 }
 
+namespace {
+
+// A status bar as the themes see it: its panes' kinds and rectangles.
+class CFakeStatusBar : public CObject, public IExtPaintStatusBar
+{
+public:
+    std::vector<std::pair<int, RECT>> panes;
+    bool PaintStatus_HidesDisabledText() const override { return false; }
+    int PaintStatus_GetPaneCount() const override { return (int)panes.size(); }
+    int PaintStatus_GetPaneKind(int i) const override { return panes[i].first; }
+    RECT PaintStatus_GetPaneRect(int i) const override { return panes[i].second; }
+    bool PaintStatus_PaintsOwnBackground() const override { return true; }
+    int PaintStatus_GetControlPane(HWND) const override { return -1; }
+};
+
+// The skin's image stretched with the status padding, as the bar shows it.
+void DrawStatusImage(CTestCanvas& c, const CExtBitmap& bmp, const RECT& rc, const RECT& rcPadding)
+{
+    bmp.DrawSkinParts(c.hdc(), rc, rcPadding, 0, 0, true, (g_PaintManager.m_nOsFlagsA & 0x20) != 0);
+}
+
+bool SkinnedLookShows(CExtPaintManagerOffice2007_Impl* pPM)
+{
+    return !pPM->IsHighContrast() && CExtPaintManager::GetDisplayBitsPerPixel() > 8;
+}
+
+} // namespace
+
+// The bar gets the image of its last pane's kind; the panes of the other kind
+// get their own image. Without either image the theme leaves the bar alone.
+TEST(SkinnedThemes, StatusBarBackgroundFollowsTheLastPanesKind)
+{
+    Restore restore;
+    for (CRuntimeClass* pClass :
+         {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black)}) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(pClass);
+        ASSERT_TRUE(pPM != NULL);
+        if (!SkinnedLookShows(pPM))
+            GTEST_SKIP() << "true-colour, not high-contrast display needed";
+        const RECT rcBar = {0, 0, 300, 24};
+        const RECT rcMessage = {2, 2, 180, 22}, rcPane1 = {184, 2, 230, 22}, rcPane2 = {234, 2, 280, 22};
+        const CExtBitmap &bmpMain = pPM->m_bmpStatusMain, &bmpPane = pPM->m_bmpStatusPane;
+        const RECT rcPad = pPM->m_rcStatusPadding;
+        // The message pane last: the main image over all, the pane image over
+        // the normal panes.
+        CFakeStatusBar bar;
+        bar.panes = {{2, rcPane1}, {2, rcPane2}, {1, rcMessage}};
+        CTestCanvas c(300, 24), expect(300, 24);
+        EXPECT_TRUE(pPM->StatusBar_PaintBkgnd(c.dc(), rcBar, &bar));
+        DrawStatusImage(expect, bmpMain, rcBar, rcPad);
+        DrawStatusImage(expect, bmpPane, rcPane1, rcPad);
+        DrawStatusImage(expect, bmpPane, rcPane2, rcPad);
+        EXPECT_EQ(c.Pixels(), expect.Pixels());
+        // A normal pane last: the pane image over all, the main image over the
+        // message pane.
+        bar.panes = {{1, rcMessage}, {2, rcPane1}, {2, rcPane2}};
+        CTestCanvas c2(300, 24), expect2(300, 24);
+        EXPECT_TRUE(pPM->StatusBar_PaintBkgnd(c2.dc(), rcBar, &bar));
+        DrawStatusImage(expect2, bmpPane, rcBar, rcPad);
+        DrawStatusImage(expect2, bmpMain, rcMessage, rcPad);
+        EXPECT_EQ(c2.Pixels(), expect2.Pixels());
+        EXPECT_NE(c.Pixels(), c2.Pixels());
+        // An empty pane is skipped.
+        bar.panes = {{1, RECT{50, 2, 50, 22}}, {2, rcPane1}};
+        CTestCanvas c3(300, 24), expect3(300, 24);
+        EXPECT_TRUE(pPM->StatusBar_PaintBkgnd(c3.dc(), rcBar, &bar));
+        DrawStatusImage(expect3, bmpPane, rcBar, rcPad);
+        EXPECT_EQ(c3.Pixels(), expect3.Pixels());
+        // Without the pane image: not painted.
+        CExtBitmap saved;
+        saved = pPM->m_bmpStatusPane;
+        pPM->m_bmpStatusPane.Empty();
+        CTestCanvas c4(300, 24);
+        EXPECT_FALSE(pPM->StatusBar_PaintBkgnd(c4.dc(), rcBar, &bar));
+        EXPECT_EQ(c4.Count(RGB(1, 2, 3)), 300 * 24);
+        pPM->m_bmpStatusPane = saved;
+        EXPECT_TRUE(pPM->StatusBar_HidePaneBorders(&bar));
+    }
+}
+
+// A gap 8 pixels wider than the separator image: the image 4 pixels from each
+// pane, over the bar's whole client height.
+TEST(SkinnedThemes, StatusSeparatorIsCentredOverTheClientHeight)
+{
+    Restore restore;
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    ASSERT_TRUE(pPM != NULL);
+    if (!SkinnedLookShows(pPM))
+        GTEST_SKIP() << "true-colour, not high-contrast display needed";
+    const int w = pPM->m_bmpStatusSeparator.GetSize().cx;
+    ASSERT_GT(w, 0);
+    CWnd bar;
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_POPUP, CRect(0, 0, 120, 30), NULL, 0));
+    CRect rcClient;
+    bar.GetClientRect(&rcClient);
+    const RECT rcBefore = {2, 4, 50, 22}, rcAfter = {50 + w + 8, 4, 110, 22};
+    CTestCanvas c(120, 30), expect(120, 30);
+    EXPECT_TRUE(pPM->StatusBar_PaintSeparator(c.dc(), 1, rcBefore, rcAfter, &bar));
+    DrawStatusImage(expect, pPM->m_bmpStatusSeparator, RECT{54, rcClient.top, 54 + w, rcClient.bottom},
+                    pPM->m_rcStatusPadding);
+    EXPECT_EQ(c.Pixels(), expect.Pixels());
+    for (int y = 0; y < rcClient.bottom; ++y) {
+        EXPECT_EQ(c.At(53, y), RGB(1, 2, 3)) << y;
+        EXPECT_EQ(c.At(54 + w, y), RGB(1, 2, 3)) << y;
+    }
+    // Above and below the panes too.
+    EXPECT_NE(c.At(54, 1), RGB(1, 2, 3));
+    EXPECT_NE(c.At(54, rcClient.bottom - 2), RGB(1, 2, 3));
+    bar.DestroyWindow();
+}
+
+// The grip image at its own size in the rectangle's bottom-right corner.
+TEST(SkinnedThemes, SizeGripImageEndsAtTheCorner)
+{
+    Restore restore;
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Silver));
+    ASSERT_TRUE(pPM != NULL);
+    if (!SkinnedLookShows(pPM))
+        GTEST_SKIP() << "true-colour, not high-contrast display needed";
+    ASSERT_FALSE(pPM->m_bmpSizeGrip.IsEmpty());
+    const SIZE size = pPM->m_bmpSizeGrip.GetSize();
+    CTestCanvas c(40, 40), expect(40, 40);
+    pPM->PaintResizingGripper(c.dc(), RECT{5, 5, 35, 33}, NULL);
+    pPM->m_bmpSizeGrip.AlphaBlend(expect.hdc(), 35 - size.cx, 33 - size.cy, size.cx, size.cy);
+    EXPECT_EQ(c.Pixels(), expect.Pixels());
+    // Nothing right of or below the rectangle.
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(c.At(35, i), RGB(1, 2, 3)) << i;
+        EXPECT_EQ(c.At(i, 33), RGB(1, 2, 3)) << i;
+    }
+}
+
+// The group box frame of the Office 2007/2010 looks is always the rounded
+// one: colour 1032 by default, else the given colour; the corners stay free.
+TEST(SkinnedThemes, GroupBoxFrameIsRounded)
+{
+    Restore restore;
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Obsidian));
+    ASSERT_TRUE(pPM != NULL);
+    if (pPM->IsHighContrast())
+        GTEST_SKIP() << "the display is in high contrast";
+    const RECT rc = {2, 2, 62, 42};
+    for (COLORREF clr : {(COLORREF)-1, RGB(200, 10, 20)}) {
+        const COLORREF F = clr == (COLORREF)-1 ? pPM->GetColor(1032) : clr;
+        CTestCanvas c(64, 44);
+        EXPECT_TRUE(pPM->PaintGroupBoxFrame(c.dc(), rc, clr));
+        EXPECT_EQ(c.At(30, 2), F);
+        EXPECT_EQ(c.At(30, 41), F);
+        EXPECT_EQ(c.At(2, 20), F);
+        EXPECT_EQ(c.At(61, 20), F);
+        EXPECT_EQ(c.At(2, 2), RGB(1, 2, 3));
+        EXPECT_EQ(c.At(61, 41), RGB(1, 2, 3));
+        EXPECT_EQ(c.At(30, 20), RGB(1, 2, 3));
+        // One pixel wide: no etched second line.
+        EXPECT_EQ(c.At(30, 3), RGB(1, 2, 3));
+    }
+}
+
+// The skinned zoom bar's centre tick stands half the thumb picture minus 2
+// pixels past the track's middle; the line runs through the whole track.
+TEST(SkinnedThemes, ZoomBarTickIsMovedByHalfTheThumbPicture)
+{
+    Restore restore;
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    ASSERT_NE(pPM, nullptr);
+    CWindowZoomBar bar;
+    bar.hWnd = ::CreateWindow(_T("SCROLLBAR"), _T(""), WS_POPUP | SBS_HORZ, 0, 0, 200, 20, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(bar.hWnd != NULL);
+    SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 0, 0, 0};
+    ::SetScrollInfo(bar.hWnd, SB_CTL, &si, FALSE);
+    const CExtPaintManager::SCROLLBARSKINDATA* pSkin = pPM->GetScrollBarSkin(true, &bar, 0, true);
+    ASSERT_TRUE(pSkin != NULL);
+    RECT rcPad;
+    const int nThumb = pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rcPad).GetSize().cx;
+    const int nShift = nThumb / 2 - 2;
+    ASSERT_NE(nShift, 0);
+    const COLORREF clrLine = pSkin->m_arrTrackColors[1];
+    ASSERT_NE(clrLine, (COLORREF)-1);
+    CExtPaintManager::PAINTSCROLLBARDATA d(&bar);
+    CTestCanvas c(200, 20);
+    d.PaintSkinned(c.dc(), *pPM, *pSkin, 255);
+    const CRect& rcTrack = d.m_rcTrack;
+    const int xMiddle = rcTrack.left + rcTrack.Width() / 2, yTop = rcTrack.top + (rcTrack.Height() - 7) / 2;
+    ASSERT_LT(d.m_rcThumb.right, xMiddle - 2);
+    EXPECT_EQ(c.At(xMiddle + nShift, yTop), clrLine);
+    EXPECT_EQ(c.At(xMiddle + nShift, yTop + 6), clrLine);
+    EXPECT_NE(c.At(xMiddle, yTop), clrLine);
+    EXPECT_EQ(c.At(xMiddle, rcTrack.top + rcTrack.Height() / 2), clrLine);
+    ::DestroyWindow(bar.hWnd);
+}
+
 // A right-to-left window gets all six caption parts mirrored within its
 // width, the empty ones (no icon, no help button) as well.
 TEST(SkinnedThemes, RightToLeftCaptionPartsAreAllMirrored)

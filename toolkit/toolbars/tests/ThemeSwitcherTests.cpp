@@ -134,3 +134,64 @@ TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
 }
 
 } // namespace
+
+namespace {
+
+// A popup menu whose only item is the placeholder.
+CExtPopupMenuWnd* PlaceholderMenu(HWND hWndOwner, UINT nMarker)
+{
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenu(hMenu, MF_STRING, nMarker, _T(""));
+    CMenu menu;
+    menu.Attach(hMenu);
+    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
+    EXPECT_TRUE(pPopup->UpdateFromMenu(hWndOwner, &menu, false, true, false));
+    menu.Detach();
+    ::DestroyMenu(hMenu);
+    return pPopup;
+}
+
+// The bar hooks its top-level frame by itself: a menu that frame prepares
+// gets the theme items without the frame passing anything on, also while
+// the bar sits in a child window of the frame.
+TEST(ThemeSwitcher, TheFramesMenusGetTheThemesThroughTheBarsOwnHook)
+{
+    SwitcherFixture f;
+    CWnd host;
+    ASSERT_TRUE(host.Create(NULL, _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 60), &f.frame, 4000));
+    CExtThemeSwitcherToolControlBar inner;
+    ASSERT_TRUE(inner.Create(NULL, &host, 59398, 0x4640283C));
+    afxtest::PumpPending();
+    for (CExtThemeSwitcherToolControlBar* pBar : {&f.bar, &inner}) {
+        ASSERT_TRUE(pBar->ThemeSwitcherInit(0, 1));
+        CExtPopupMenuWnd* pPopup = PlaceholderMenu(f.frame.m_hWnd, pBar->GetMenuMarkerID());
+        CExtPopupMenuWnd::PrepareMenuData pmd = {CExtPopupMenuWnd::PrepareMenuData::ONE_LEVEL, pPopup};
+        f.frame.SendMessage(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, (WPARAM)&pmd, (LPARAM)pPopup);
+        EXPECT_NE(pmd.m_nResult & CExtPopupMenuWnd::PrepareMenuData::ITEMS_CHANGED, 0);
+        int nThemes = 0;
+        for (int i = 0; i < pPopup->ItemGetCount(); i++) {
+            EXPECT_NE(pPopup->ItemGetCmdID(i), pBar->GetMenuMarkerID());
+            nThemes += pBar->IsThemeCommand(pPopup->ItemGetCmdID(i)) ? 1 : 0;
+        }
+        EXPECT_EQ(nThemes, 15);
+        delete pPopup;
+        // The next round asks the bar inside the child window alone.
+        pBar->DestroyWindow();
+    }
+}
+
+// A button whose command installs no theme only loses its check; its
+// enabled state stays as it is.
+TEST(ThemeSwitcher, AButtonWithoutAThemeOnlyLosesItsCheck)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    CExtThemeSwitcherToolButton btn(&f.bar, 4711, TBBS_CHECKED);
+    f.bar.UpdateThemeButton(&btn);
+    EXPECT_EQ(btn.GetStyle() & (TBBS_CHECKED | TBBS_DISABLED), 0u);
+    btn.SetStyle(TBBS_CHECKED | TBBS_DISABLED);
+    f.bar.UpdateThemeButton(&btn);
+    EXPECT_EQ(btn.GetStyle() & (TBBS_CHECKED | TBBS_DISABLED), (UINT)TBBS_DISABLED);
+}
+
+} // namespace
