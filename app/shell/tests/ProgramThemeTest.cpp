@@ -132,15 +132,21 @@ TEST_F(ProgramTest, ColoursChangedWhileRunningReachStatusBarToolBarAndMenus)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL && velk.ButtonEnabled(29999); }, 20000));
     const COLORREF clrFace = ::GetSysColor(COLOR_BTNFACE), clrMenu = ::GetSysColor(COLOR_MENU);
     const COLORREF clrGreen = RGB(40, 200, 40);
+    // The colours stay with the window system's session (and the tests after
+    // this one) until they are set back, while the program still runs.
     struct Restore
     {
         HWND hWnd;
         COLORREF clrFace, clrMenu;
-        ~Restore()
+        void Now()
         {
-            SetSysColorInProgram(hWnd, COLOR_BTNFACE, clrFace);
-            SetSysColorInProgram(hWnd, COLOR_MENU, clrMenu);
+            if (hWnd != NULL && ::IsWindow(hWnd)) {
+                SetSysColorInProgram(hWnd, COLOR_BTNFACE, clrFace);
+                SetSysColorInProgram(hWnd, COLOR_MENU, clrMenu);
+            }
+            hWnd = NULL;
         }
+        ~Restore() { Now(); }
     } restore = {velk.m_hMain, clrFace, clrMenu};
     for (UINT nTheme : {NAME_NATIVE, NAME_OFFICE_2003}) {
         SCOPED_TRACE(nTheme);
@@ -160,6 +166,7 @@ TEST_F(ProgramTest, ColoursChangedWhileRunningReachStatusBarToolBarAndMenus)
         // Office menus keep their white ground: their icon column turns green.
         EXPECT_GT(after.menu, before.menu + 0.03);
     }
+    restore.Now();
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
