@@ -235,6 +235,15 @@ struct Fixture
             &frame, [this] { return ::GetForegroundWindow() == frame.m_hWnd; }, 2000);
         PumpFrame(&frame, 50);
     }
+    // Floats the bar in the frame's lower left part; whether it floats.
+    bool FloatBarBelow()
+    {
+        CRect rcFrame;
+        frame.GetWindowRect(&rcFrame);
+        frame.FloatControlBar(&bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
+        PumpFrame(&frame, 50);
+        return bar.IsFloating() != FALSE;
+    }
     // A tool bar whose button 4 drops the test menu, opened by the pointer;
     // the menu (the caller destroys it), NULL when it did not open.
     HMENU OpenButtonMenu()
@@ -794,11 +803,7 @@ TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
     Fixture f;
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
     f.Show();
-    CRect rcFrame;
-    f.frame.GetWindowRect(&rcFrame);
-    f.frame.FloatControlBar(&f.bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
-    PumpFrame(&f.frame, 50);
-    ASSERT_TRUE(f.bar.IsFloating());
+    ASSERT_TRUE(f.FloatBarBelow());
     CSize szWide = f.bar.CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
     CSize szNarrow = f.bar.CalcDynamicLayout(70, LM_HORZ | LM_COMMIT);
     EXPECT_LT(szNarrow.cx, szWide.cx);
@@ -1152,11 +1157,7 @@ TEST(ToolBar, FloatingSeparatorsSpanTheirRowsButtons)
         ASSERT_TRUE(f.bar.InsertSpecButton(i, new CFlatButton(&f.bar, nCmd, 0)));
     }
     f.Show();
-    CRect rcFrame;
-    f.frame.GetWindowRect(&rcFrame);
-    f.frame.FloatControlBar(&f.bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
-    PumpFrame(&f.frame, 50);
-    ASSERT_TRUE(f.bar.IsFloating());
+    ASSERT_TRUE(f.FloatBarBelow());
     f.bar.RecalcPositions();
     CExtBarButton* pSep = f.bar.GetButton(2);
     ASSERT_TRUE(pSep->IsSeparator());
