@@ -888,12 +888,13 @@ bool CExtControlBar::BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPo
             pPopup->ItemInsertSpecific(nCmdID, -1, strText, NULL, NULL, pBar->IsVisible() ? 1 : 0, pFrame->m_hWnd);
             pPrevAdded = pBar;
         }
-        for (int i = 1; i < pPopup->ItemGetCount();) {
-            if (pPopup->ItemGetCmdID(i) == 0 && pPopup->ItemGetCmdID(i - 1) == 0)
-                pPopup->ItemRemove(i);
-            else
-                ++i;
-        }
+    }
+    // Also in a menu the frame built itself.
+    for (int i = 1; i < pPopup->ItemGetCount();) {
+        if (pPopup->ItemGetCmdID(i) == 0 && pPopup->ItemGetCmdID(i - 1) == 0)
+            pPopup->ItemRemove(i);
+        else
+            ++i;
     }
     data.NotifyTarget(true);
     int nCount = pPopup->ItemGetCount();

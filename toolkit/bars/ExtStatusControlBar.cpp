@@ -2,6 +2,7 @@
 #include "toolkit/bars/ExtStatusControlBar.h"
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
+#include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
@@ -36,21 +37,33 @@ CExtStatusControlBar::~CExtStatusControlBar()
 
 bool CExtStatusControlBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
-    if (!CStatusBar::SetIndicators(lpIDArray, nIDCount)) {
-        // Texts come through the toolkit's resource manager.
-        for (int i = 0; i < m_nCount; ++i) {
-            AFX_STATUSPANE& pane = m_pPanes[i];
-            if (pane.nID == ID_SEPARATOR)
-                continue;
+    // The platform allocates the panes; their texts come through the
+    // toolkit's resource manager.
+    CStatusBar::SetIndicators(NULL, nIDCount);
+    if (m_nCount != nIDCount || nIDCount <= 0)
+        return false;
+    bool bResult = true;
+    for (int i = 0; i < m_nCount; ++i) {
+        AFX_STATUSPANE& pane = m_pPanes[i];
+        pane.nID = lpIDArray != NULL ? lpIDArray[i] : 0;
+        pane.nStyle = SBPS_NORMAL;
+        if (pane.nID != 0) {
             CString str;
-            if (g_ResourceManager->LoadResourceString(str, pane.nID)) {
-                pane.strText = str;
-                pane.cxText = TextWidth(str);
+            if (!g_ResourceManager->LoadResourceString(str, pane.nID))
+                str.Empty();
+            pane.cxText = TextWidth(str);
+            if (!SetPaneText(i, str, FALSE)) {
+                bResult = false;
+                break;
             }
+        } else {
+            pane.cxText = ::GetSystemMetrics(SM_CXSCREEN) / 4;
+            if (i == 0)
+                pane.nStyle |= SBPS_NOBORDERS | SBPS_STRETCH;
         }
-        UpdateAllPanes(TRUE, TRUE);
     }
-    return m_nCount == nIDCount;
+    UpdateAllPanes(TRUE, TRUE);
+    return bResult;
 }
 
 void CExtStatusControlBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth)
@@ -446,8 +459,9 @@ bool CExtStatusControlBar::GetGripRect(CRect& rc) const
     if (pParent == NULL || pParent->IsZoomed() || !IsResizingGripperAllowed())
         return false;
     MINMAXINFO mmi = {};
-    CRect rcWork;
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+    MonitorInfo_t info;
+    CExtPaintManager::GetMonitorAreasFromHwnd(info, pParent->GetSafeHwnd());
+    const CRect rcWork(info.m_rcWorkArea);
     mmi.ptMaxSize = mmi.ptMaxTrackSize = CPoint(rcWork.Width(), rcWork.Height());
     mmi.ptMinTrackSize = CPoint(::GetSystemMetrics(SM_CXMINTRACK), ::GetSystemMetrics(SM_CYMINTRACK));
     if (pParent->SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&mmi) != 0)
@@ -516,6 +530,13 @@ void CExtStatusControlBar::PaintPane(CDC& dc, int nIndex, const RECT& rcPane, DW
             g_PaintManager->PaintControlBarBorders(dc, data);
         }
     }
+    // The visually themed control draws its own pane edge: covered here.
+    if (!bThemed && g_PaintManager.m_UxTheme.IsAppThemed()) {
+        CRect rcFrame(rc);
+        rcFrame.DeflateRect(1, 1);
+        CBrush brush(m_clrBack != (COLORREF)-1 ? m_clrBack : ::GetSysColor(COLOR_BTNFACE));
+        dc.FrameRect(&rcFrame, &brush);
+    }
 }
 
 void CExtStatusControlBar::PaintPaneSeparator(CDC& dc, int nIndex, const RECT& rcBefore, const RECT& rcAfter)
@@ -546,6 +567,7 @@ void CExtStatusControlBar::DoPaint(CDC* pDC)
     GetClientRect(&rcClient);
     CExtPaintManager::ExcludeChildAreas(pDC->GetSafeHdc(), m_hWnd);
     CExtMemoryDC dc(pDC, &rcClient);
+    UpdateAllPanes(FALSE, TRUE);
     PaintBarBackground(dc, rcClient);
     CRect rcGrip;
     bool bGrip = GetGripRect(rcGrip);
@@ -615,6 +637,61 @@ void CExtStatusControlBar::ShowPaneTip(CWnd* pTipWnd, const RECT& rcScreen, LPCT
     pTip->SetText(lpszText);
     pTip->SetShape(m_nTipStyle);
     pTip->Show(this, rcScreen);
+}
+
+// The frame's notification source: the theme and the commands follow a
+// change of colours, settings, display or visual style once per frame.
+void CExtStatusControlBar::PassOnSystemChange(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+    switch (message) {
+        case WM_SYSCOLORCHANGE:
+            g_PaintManager.OnSysColorChange(m_hWnd);
+            g_CmdManager.OnSysColorChange(pPM, m_hWnd);
+            break;
+        case WM_SETTINGCHANGE:
+            g_PaintManager.OnSettingChange(m_hWnd, wParam, lParam);
+            g_CmdManager.OnSettingChange(pPM, m_hWnd, (UINT)wParam, (LPCTSTR)lParam);
+            break;
+        case WM_DISPLAYCHANGE:
+            g_PaintManager.OnDisplayChange(m_hWnd, (int)wParam, (int)(short)LOWORD(lParam),
+                                           (int)(short)HIWORD(lParam));
+            g_CmdManager.OnDisplayChange(pPM, m_hWnd, (int)wParam, (int)(short)LOWORD(lParam),
+                                         (int)(short)HIWORD(lParam));
+            break;
+        case WM_THEMECHANGED:
+            g_PaintManager.OnThemeChanged(m_hWnd, wParam, lParam);
+            g_CmdManager.OnThemeChanged(pPM, m_hWnd, wParam, lParam);
+            break;
+        default: break;
+    }
+}
+
+// WM_PRINT and WM_PRINTCLIENT of the themed bar: its borders, its panes with
+// the origin at the client area, and its child windows.
+void CExtStatusControlBar::PrintThemed(CDC* pDC, UINT message, LPARAM lFlags)
+{
+    if (pDC == NULL)
+        return;
+    CRect rcWnd, rcClient;
+    ExtBarImpl::GetWindowRelativeRects(this, rcWnd, rcClient);
+    if ((lFlags & PRF_NONCLIENT) != 0) {
+        int nSaved = pDC->SaveDC();
+        pDC->ExcludeClipRect(&rcClient);
+        UpdateColors();
+        CExtPaintManager::ControlBarBordersPaintData_t data(this, 1, m_dwStyle, rcWnd);
+        g_PaintManager->PaintControlBarBorders(*pDC, data);
+        pDC->RestoreDC(nSaved);
+    }
+    if ((lFlags & (PRF_CLIENT | PRF_ERASEBKGND)) != 0) {
+        int nSaved = pDC->SaveDC();
+        if ((lFlags & PRF_NONCLIENT) != 0)
+            pDC->OffsetViewportOrg(rcClient.left, rcClient.top);
+        DoPaint(pDC);
+        pDC->RestoreDC(nSaved);
+    }
+    if ((lFlags & PRF_CHILDREN) != 0)
+        CExtPaintManager::PrintChildWindows(m_hWnd, message, pDC->GetSafeHdc(), lFlags, true);
 }
 
 void CExtStatusControlBar::PostNcDestroy()
@@ -722,7 +799,22 @@ LRESULT CExtStatusControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             }
             break;
         case WM_SYSCOLORCHANGE:
-        case WM_SETTINGCHANGE: UpdateColors(); break;
+        case WM_SETTINGCHANGE:
+        case WM_DISPLAYCHANGE:
+        case WM_THEMECHANGED: {
+            LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
+            PassOnSystemChange(message, wParam, lParam);
+            if (message == WM_SYSCOLORCHANGE || message == WM_SETTINGCHANGE)
+                UpdateColors();
+            return lResult;
+        }
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+            if (bThemed) {
+                PrintThemed(CDC::FromHandle((HDC)wParam), message, lParam);
+                return 0;
+            }
+            break;
         default: break;
     }
     return CStatusBar::WindowProc(message, wParam, lParam);

@@ -123,6 +123,8 @@ public:
 
 protected:
     void RebuildPanes(const CArray<UINT, UINT>& arrIDs, int nNewIndex, int nSkipOld);
+    void PassOnSystemChange(UINT message, WPARAM wParam, LPARAM lParam);
+    void PrintThemed(CDC* pDC, UINT message, LPARAM lFlags);
     void AdoptIcon(int nIndex, HICON hCopy);
     CArray<HICON, HICON> m_arrOwnedIcons;
 };

@@ -2,6 +2,7 @@
 // menu hides and the control bar its command receiver supplies floats under
 // the cursor; released back on the bar, the menu stays.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/ExtPopupMenuTearOffHooks.h"
 
 #include <afxext.h>
 
@@ -10,6 +11,7 @@
 UINT CExtPopupMenuWnd::g_nMsgTearOff = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgTearOff"));
 UINT CExtPopupMenuWnd::g_nMsgCustomFloatPos = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"));
 CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::g_pRunningTearOff = NULL;
+void (*g_pfnTearOffBroadcastBeforeMenuTracking)() = NULL;
 
 namespace {
 
@@ -17,6 +19,14 @@ namespace {
 CFrameWnd* DockSiteOf(CControlBar* pBar)
 {
     return pBar != NULL ? pBar->m_pDockSite : NULL;
+}
+
+// Whether a window object is one of the toolkit's control bars (which live
+// above the menus and are known here by their class name only).
+bool IsToolkitControlBar(CWnd* pWnd)
+{
+    CRuntimeClass* pClass = CRuntimeClass::FromName("CExtControlBar");
+    return pWnd != NULL && pClass != NULL && pWnd->IsKindOf(pClass);
 }
 
 } // namespace
@@ -48,7 +58,8 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::Start()
     Notify();
     if (m_hWndBar == NULL || !::IsWindow(m_hWndBar) || (m_nFlags & TF_CANCELLED) != 0)
         return false;
-    m_pBar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(m_hWndBar));
+    CWnd* pBarWnd = CWnd::FromHandlePermanent(m_hWndBar);
+    m_pBar = IsToolkitControlBar(pBarWnd) ? static_cast<CControlBar*>(pBarWnd) : NULL;
     if (m_pBar == NULL || DockSiteOf(m_pBar) == NULL)
         return false;
     return RunDragLoop();
@@ -119,20 +130,19 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
     if (::IsWindow(m_hWndBar) && ::GetCapture() == m_hWndBar)
         ::ReleaseCapture();
     RemoveAllWndHooks();
-    bool bTornOff = false;
     if (::IsWindow(m_hWndMenu)) {
         m_nStage = 2;
         Notify();
         if (::IsWindow(m_hWndMenu) && !::IsWindowVisible(m_hWndMenu)) {
-            bTornOff = true;
             g_pRunningTearOff = NULL; // the drag is over: the menu may be cancelled
-            if (g_pfnBeforeBarMenuTracking != NULL && IsBarMenuTracking())
-                g_pfnBeforeBarMenuTracking();
+            if (g_pfnTearOffBroadcastBeforeMenuTracking != NULL)
+                g_pfnTearOffBroadcastBeforeMenuTracking();
+            // With a bar's menu tracking, this ends the bars' tracking too.
             CancelMenuTracking();
         }
     }
     g_pRunningTearOff = NULL;
-    return bTornOff && (m_nFlags & TF_FINISHED) != 0;
+    return (m_nFlags & TF_FINISHED) != 0;
 }
 
 void CExtPopupMenuWnd::TEAROFFNOTIFICATON::Finish()

@@ -494,7 +494,7 @@ public:
         RECT m_rcEdit;
     };
     UINT HitTestResizeStrip(POINT ptScreen);
-    // Starts dragging the menu off at its tear-off bar; true when it was torn off.
+    // Starts dragging the menu off at its tear-off bar; true when the drag ended (not cancelled).
     virtual bool StartTearOff();
     bool IntersectsMenuChain(const RECT& rcScreen, bool bWithParents);
     // Shows the menu again after a torn-off bar covered it: shadows hidden,

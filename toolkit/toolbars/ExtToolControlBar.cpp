@@ -7,6 +7,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/ExtPopupMenuTearOffHooks.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
@@ -27,13 +28,18 @@ UINT CExtToolControlBar::g_nMsgContinueTrackMenu =
 namespace {
 
 // Every bar hears that a popup menu starts tracking; the open button menus close.
-void BeforePopupMenuTracking()
+void BroadcastBeforePopupMenuTracking()
 {
     for (int i = 0; i < CExtControlBar::g_arrLiveBars.GetSize(); ++i) {
         CExtToolControlBar* pBar = DYNAMIC_DOWNCAST(CExtToolControlBar, CExtControlBar::g_arrLiveBars[i]);
         if (pBar != NULL && pBar->GetSafeHwnd() != NULL)
             pBar->OnBeforePopupMenuTracking();
     }
+}
+
+void BeforePopupMenuTracking()
+{
+    BroadcastBeforePopupMenuTracking();
     CExtToolControlBar::CancelAllMenuTracking();
 }
 
@@ -65,6 +71,7 @@ struct CInstallMenuHooks
     {
         CExtPopupMenuWnd::g_pfnIsBarMenuTracking = IsBarMenuTracking;
         CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = BeforePopupMenuTracking;
+        g_pfnTearOffBroadcastBeforeMenuTracking = BroadcastBeforePopupMenuTracking;
         CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton = IsOnTrackingMenuButton;
         CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton = ForgetTrackingMenuButton;
     }

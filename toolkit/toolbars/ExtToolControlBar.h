@@ -370,6 +370,7 @@ public:
     virtual bool OnQueryRtlLayout() const { return false; }
     virtual bool OnQueryRtlButtonOrder() const { return false; }
     virtual void RecalcPositions();
+    void StretchRowSeparators(int nPlace, bool bHorz);
     virtual void OnFrameLayoutChanging() {}
     virtual void CalcBarInsets(RECT& rc, bool bHorz) const;
     virtual CSize CalcLayout(DWORD nMode, int nLength = -1);

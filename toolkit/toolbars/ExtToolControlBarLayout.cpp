@@ -48,13 +48,34 @@ bool CExtToolControlBar::IsAltLayoutMode() const
 
 void CExtToolControlBar::CalcBarInsets(RECT& rc, bool bHorz) const
 {
-    // What the non-client calculation of the control bar takes from a docked
-    // bar: the theme's frame and the gripper.
+    // With the theme's bar metrics (those QueryBarMetrics takes): its four
+    // border widths and the line of each border style bit.
+    CExtToolControlBar* pThis = const_cast<CExtToolControlBar*>(this);
+    CExtPaintManager* pPM = pThis->GetBridgePaintManager();
+    RECT rcBorders = {0, 0, 0, 0};
+    int nGripW = 0, nGripH = 0;
+    if (pPM != NULL && pPM->ToolBar_GetBorders(rcBorders, nGripW, nGripH, pThis)) {
+        rc.left += rcBorders.left;
+        rc.top += rcBorders.top;
+        rc.right -= rcBorders.right;
+        rc.bottom -= rcBorders.bottom;
+        if ((m_dwStyle & CBRS_BORDER_LEFT) != 0)
+            rc.left += 1;
+        if ((m_dwStyle & CBRS_BORDER_TOP) != 0)
+            rc.top += 1;
+        if ((m_dwStyle & CBRS_BORDER_RIGHT) != 0)
+            rc.right -= 1;
+        if ((m_dwStyle & CBRS_BORDER_BOTTOM) != 0)
+            rc.bottom -= 1;
+        return;
+    }
+    // Otherwise the control bar's own insets: what its non-client
+    // calculation takes from a docked bar, the theme's frame and the gripper.
     if (GetSafeHwnd() == NULL || IsFloating())
         return;
     CRect r(0, 0, 1000, 1000);
-    if (CExtPaintManager* pPM = const_cast<CExtToolControlBar*>(this)->GetBridgePaintManager())
-        pPM->AdjustControlBarClientRect(const_cast<CExtToolControlBar*>(this), r);
+    if (pPM != NULL)
+        pPM->AdjustControlBarClientRect(pThis, r);
     rc.left += r.left;
     rc.top += r.top;
     rc.right -= 1000 - r.right;
@@ -84,6 +105,15 @@ static CRect DockRowArea(const CExtToolControlBar* pBar)
     else if (pParent != NULL)
         pParent->GetClientRect(&rc);
     return rc;
+}
+
+// The multi-row layout's shift of the client and the chevron: one pixel in
+// the themes whose names are 29750 and 29751, else two.
+static int AltLayoutShift(CExtToolControlBar* pBar)
+{
+    CExtPaintManager* pPM = pBar->GetBridgePaintManager();
+    const UINT nName = pPM != NULL ? pPM->GetThemeNameStringId() : 29750;
+    return (nName == 29750 || nName == 29751) ? 1 : 2;
 }
 
 CSize CExtToolControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
@@ -222,7 +252,9 @@ void CExtToolControlBar::SizeToolBar(int nLength, bool bVert)
     if (bVert) {
         int w = sizeDef.cx / 2;
         CSize sz(0, 0);
-        CRect rcWork(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+        MonitorInfo_t info;
+        CExtPaintManager::GetMonitorAreasFromHwnd(info, m_hWnd);
+        const CRect rcWork(info.m_rcWorkArea);
         if (nLength < WRAP_NONE) {
             for (;;) {
                 WrapToolBar(w, WRAP_NONE);
@@ -422,8 +454,9 @@ void CExtToolControlBar::RecalcPositions()
     CClientDC dc(this);
     CFont* pFont = GetBarFont(!bHorz);
     CFont* pOldFont = pFont != NULL ? dc.SelectObject(pFont) : NULL;
+    const int nAltShift = AltLayoutShift(this);
     if (bAlt && !bFloating)
-        rcClient.OffsetRect(bHorz ? 0 : -2, bHorz ? 2 : 0);
+        rcClient.OffsetRect(bHorz ? 0 : -nAltShift, bHorz ? nAltShift : 0);
     int nPlace = GetButtonsCount();
     if (m_pRightBtn != NULL && m_arrButtons[nPlace - 1] == m_pRightBtn) {
         --nPlace;
@@ -442,7 +475,7 @@ void CExtToolControlBar::RecalcPositions()
             CRect rc = bHorz ? CRect(rcClient.right - sz.cx, rcClient.top, rcClient.right, rcClient.bottom)
                              : CRect(rcClient.left, rcClient.bottom - sz.cy, rcClient.right, rcClient.bottom);
             if (bAlt)
-                rc.OffsetRect(bHorz ? 0 : 2, bHorz ? -2 : 0);
+                rc.OffsetRect(bHorz ? 0 : nAltShift, bHorz ? -nAltShift : 0);
             m_pRightBtn->SetRect(rc);
             m_pRightBtn->SetVisible(true);
             if (bHorz)
@@ -527,6 +560,10 @@ void CExtToolControlBar::RecalcPositions()
             arrShown[i] = false;
         }
     }
+    // The bars are laid out left to right only: the program and its frames
+    // never use a right-to-left layout, so the mirrored pass over the
+    // button segments is left out.
+
     // Row pass: the buttons of a row are centred across its thickness.
     bool bThickIsWidth = bAltVert || (bVertBar && !bFloating && !bPanel);
     int nRowStart = 0;
@@ -577,7 +614,8 @@ void CExtToolControlBar::RecalcPositions()
                 rc.OffsetRect((rcFresh.Width() - rc.Width()) / 2 - rc.left, 0);
             p->SetRect(rc);
         }
-    }
+    } else if (!bPanel)
+        StretchRowSeparators(nPlace, bHorz);
     if (!bPanel && m_pRightBtn != NULL) {
         for (int i = (int)m_pRightBtn->m_arrHidden.GetSize() - 1; i >= 0; --i)
             if ((m_pRightBtn->m_arrHidden[i]->GetStyle() & TBBS_HIDDEN) != 0)
@@ -632,6 +670,40 @@ void CExtToolControlBar::RecalcPositions()
     }
     if (pOldFont != NULL)
         dc.SelectObject(pOldFont);
+}
+
+// Floating and multi-row bars: every visible separator but the last button
+// of its row reaches across the row, from the smallest top to the largest
+// bottom of the row's visible buttons (smallest left to largest right in a
+// vertical bar).
+void CExtToolControlBar::StretchRowSeparators(int nPlace, bool bHorz)
+{
+    const int nKind = GetLayoutKind();
+    int nRowStart = 0;
+    for (int i = 0; i < nPlace; ++i) {
+        if (i != nPlace - 1 && !m_arrButtons[i]->IsWrap(nKind))
+            continue;
+        int nLow = INT_MAX, nHigh = INT_MIN;
+        for (int j = nRowStart; j <= i; ++j) {
+            if (!m_arrButtons[j]->IsVisible() || m_arrButtons[j]->IsSeparator())
+                continue;
+            const CRect& rc = m_arrButtons[j]->Rect();
+            nLow = min(nLow, bHorz ? (int)rc.top : (int)rc.left);
+            nHigh = max(nHigh, bHorz ? (int)rc.bottom : (int)rc.right);
+        }
+        for (int j = nRowStart; j < i && nLow < nHigh; ++j) {
+            CExtBarButton* p = m_arrButtons[j];
+            if (!p->IsVisible() || !p->IsSeparator())
+                continue;
+            CRect rc = p->Rect();
+            if (bHorz)
+                rc.top = nLow, rc.bottom = nHigh;
+            else
+                rc.left = nLow, rc.right = nHigh;
+            p->SetRect(rc);
+        }
+        nRowStart = i + 1;
+    }
 }
 
 CSize CExtToolControlBar::CalcMinDockedSize(bool bHorz)

@@ -199,6 +199,115 @@ TEST_F(ProgramTest, OfficeLooksDrawTheFramesOfMainFrameMonitorAndDialog)
     ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
 }
 
+// Sets a system colour from inside the program, as the user's change of the
+// Windows colours does (tests/windowlog/WindowLog.cpp, SysColorHook): the
+// program's process sees the new colour and its top-level windows are told.
+bool SetSysColorInProgram(HWND hWnd, int nIndex, COLORREF clr)
+{
+    HMODULE hLib = ::LoadLibraryA((BuildDir() + "\\app\\shell\\VELKWindowLog.dll").c_str());
+    if (hLib == NULL)
+        return false;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, (HOOKPROC)(void (*)(void))::GetProcAddress(hLib, "SysColorHook"),
+                                      hLib, ::GetWindowThreadProcessId(hWnd, NULL));
+    DWORD_PTR r = 0;
+    const bool bDone = hHook != NULL
+                       && ::SendMessageTimeoutA(hWnd, WM_NULL, kWindowLogSysColorCode + nIndex, (LPARAM)clr,
+                                                SMTO_NORMAL, 30000, &r) != 0;
+    if (hHook != NULL)
+        ::UnhookWindowsHookEx(hHook);
+    ::FreeLibrary(hLib);
+    return bDone;
+}
+
+// The share of pixels of the green that the test gives the button faces.
+double GreenShare(const ScreenImage& img)
+{
+    if (img.Empty())
+        return 0;
+    size_t n = 0;
+    for (DWORD c : img.pixels) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        n += g > r + 60 && g > b + 60;
+    }
+    return (double)n / img.pixels.size();
+}
+
+struct LookShares
+{
+    double status, tools, menu;
+};
+
+// How green the status bar, the tool bar and the View menu look now.
+LookShares GreenSharesOf(CVelkProcess& velk)
+{
+    LookShares shares = {};
+    afxtest::PumpFor(500);
+    shares.status = GreenShare(WindowImage(CVelkProcess::FindChild(velk.m_hMain, AFX_IDW_STATUS_BAR), true));
+    shares.tools = GreenShare(WindowImage(velk.ToolBar(), true));
+    if (!BringToFront(velk))
+        return shares;
+    afxtest::PumpFor(300);
+    PressKey(VK_MENU);
+    afxtest::PumpFor(200);
+    PressKey(Lang() == "en" ? 'V' : 'A');
+    const RECT rcMenu = WaitForPopupMenu(velk);
+    shares.menu = GreenShare(ScreenImageOf(rcMenu));
+    PressKey(VK_ESCAPE);
+    afxtest::PumpFor(200);
+    PressKey(VK_ESCAPE);
+    afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; });
+    return shares;
+}
+
+// The user changes the Windows colours while the program runs: the status
+// bar, the tool bar and a menu take the new colours, in the native look and
+// in an Office look.
+TEST_F(ProgramTest, ColoursChangedWhileRunningReachStatusBarToolBarAndMenus)
+{
+    StoredThemeReset reset;
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL && velk.ButtonEnabled(29999); }, 20000));
+    const COLORREF clrFace = ::GetSysColor(COLOR_BTNFACE), clrMenu = ::GetSysColor(COLOR_MENU);
+    const COLORREF clrGreen = RGB(40, 200, 40);
+    // The colours stay with the window system's session (and the tests after
+    // this one) until they are set back, while the program still runs.
+    struct Restore
+    {
+        HWND hWnd;
+        COLORREF clrFace, clrMenu;
+        void Now()
+        {
+            if (hWnd != NULL && ::IsWindow(hWnd)) {
+                SetSysColorInProgram(hWnd, COLOR_BTNFACE, clrFace);
+                SetSysColorInProgram(hWnd, COLOR_MENU, clrMenu);
+            }
+            hWnd = NULL;
+        }
+        ~Restore() { Now(); }
+    } restore = {velk.m_hMain, clrFace, clrMenu};
+    for (UINT nTheme : {NAME_NATIVE, NAME_OFFICE_2003}) {
+        SCOPED_TRACE(nTheme);
+        ASSERT_TRUE(SetSysColorInProgram(velk.m_hMain, COLOR_BTNFACE, clrFace));
+        ASSERT_TRUE(SetSysColorInProgram(velk.m_hMain, COLOR_MENU, clrMenu));
+        ASSERT_TRUE(ChooseTheme(velk, nTheme));
+        const LookShares before = GreenSharesOf(velk);
+        EXPECT_LT(before.status, 0.1);
+        EXPECT_LT(before.tools, 0.1);
+        EXPECT_LT(before.menu, 0.1);
+        ASSERT_TRUE(SetSysColorInProgram(velk.m_hMain, COLOR_BTNFACE, clrGreen));
+        ASSERT_TRUE(SetSysColorInProgram(velk.m_hMain, COLOR_MENU, clrGreen));
+        const LookShares after = GreenSharesOf(velk);
+        programtest::SaveShot(NULL, nTheme == NAME_NATIVE ? "syscolor-native" : "syscolor-office2003");
+        EXPECT_GT(after.status, 0.3);
+        EXPECT_GT(after.tools, 0.3);
+        // Office menus keep their white ground: their icon column turns green.
+        EXPECT_GT(after.menu, before.menu + 0.03);
+    }
+    restore.Now();
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, ChosenThemeIsKeptAndComesBackAfterARestart)
 {
     StoredThemeReset reset;

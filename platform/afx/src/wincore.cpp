@@ -360,6 +360,8 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_NCDESTROY()
+ON_WM_SYSCOLORCHANGE()
+ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
 
 CWnd::CWnd() : m_hWnd(nullptr), m_hWndOwner(nullptr), m_pfnSuper(nullptr)
@@ -574,6 +576,10 @@ LRESULT CWnd::Default()
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A top-level window passes a display change on to its permanent
+    // descendants, as it does a change of colours or settings.
+    if (message == WM_DISPLAYCHANGE && m_hWnd != nullptr && (GetStyle() & WS_CHILD) == 0)
+        SendMessageToDescendants(WM_DISPLAYCHANGE, wParam, lParam, TRUE, TRUE);
     if (m_pfnSuper != nullptr)
         return ::CallWindowProc(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProc(m_hWnd, message, wParam, lParam);

@@ -14,8 +14,12 @@ void CWnd::OnCancelMode()
 {
     Default();
 }
+// The system tells top-level windows only of a change of colours, settings or
+// display: a top-level window passes it on to its permanent descendants.
 void CWnd::OnSysColorChange()
 {
+    if ((GetStyle() & WS_CHILD) == 0)
+        SendMessageToDescendants(WM_SYSCOLORCHANGE, 0, 0, TRUE, TRUE);
     Default();
 }
 void CWnd::OnEnterSizeMove()
@@ -110,10 +114,13 @@ void CWnd::OnParentNotify(UINT, LPARAM)
 {
     Default();
 }
-void CWnd::OnSettingChange(UINT, LPCTSTR)
+void CWnd::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
 {
+    if ((GetStyle() & WS_CHILD) == 0)
+        SendMessageToDescendants(WM_SETTINGCHANGE, uFlags, (LPARAM)lpszSection, TRUE, TRUE);
     Default();
 }
+
 void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*)
 {
     Default();

@@ -537,6 +537,58 @@ TEST(WndTree, DescendantsParentFrameAndIdleUpdate)
 
 namespace {
 
+// Counts the system changes it is told of, by message.
+class CChangeWnd : public CWnd
+{
+public:
+    std::map<UINT, int> counts;
+    LPARAM lLastParam = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SYSCOLORCHANGE || message == WM_SETTINGCHANGE || message == WM_DISPLAYCHANGE) {
+            ++counts[message];
+            lLastParam = lParam;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// The system tells top-level windows only of a change of colours, settings or
+// display; a top-level window passes it on to every permanent descendant with
+// its values, a child window to none.
+TEST(WndTree, SystemChangesReachTheDescendantsOfATopLevelWindow)
+{
+    CChangeWnd top, child, grandchild;
+    ASSERT_TRUE(CreatePopup(top));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &top, 5));
+    ASSERT_TRUE(grandchild.CreateEx(0, nullptr, nullptr, WS_CHILD, CRect(0, 0, 5, 5), &child, 6));
+    static const char szSection[] = "WindowMetrics";
+    const struct
+    {
+        UINT nMsg;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {{WM_SYSCOLORCHANGE, 0, 0},
+                 {WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, (LPARAM)szSection},
+                 {WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768)}};
+    for (const auto& c : cases) {
+        top.SendMessage(c.nMsg, c.wParam, c.lParam);
+        EXPECT_EQ(top.counts[c.nMsg], 1) << c.nMsg;
+        EXPECT_EQ(child.counts[c.nMsg], 1) << c.nMsg;
+        EXPECT_EQ(grandchild.counts[c.nMsg], 1) << c.nMsg;
+        EXPECT_EQ(grandchild.lLastParam, c.lParam) << c.nMsg;
+        // Sent to a child, the change stays with it.
+        child.SendMessage(c.nMsg, c.wParam, c.lParam);
+        EXPECT_EQ(child.counts[c.nMsg], 2) << c.nMsg;
+        EXPECT_EQ(grandchild.counts[c.nMsg], 1) << c.nMsg;
+    }
+    top.DestroyWindow();
+}
+
+namespace {
+
 // Records the order in which it and its kind get a message; may destroy a
 // window when it gets one.
 class COrderWnd : public CWnd

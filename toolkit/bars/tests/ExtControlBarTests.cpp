@@ -856,6 +856,7 @@ public:
     int m_nMenuEvents = 0;
     SHORT m_nLastMenuType = -1;
     bool m_bLastAfter = false;
+    bool m_bBuildMenu = false; // the frame builds the bars menu itself
     LRESULT OnNcQuery(WPARAM wParam, LPARAM)
     {
         auto* p = reinterpret_cast<CExtControlBar::CustomNcAreaQueryData*>(wParam);
@@ -884,6 +885,13 @@ public:
         ++m_nMenuEvents;
         m_nLastMenuType = p->m_nHelperNotificationType;
         m_bLastAfter = (p->m_nFlags & 1) != 0;
+        // Builds the menu itself: a separator pair, one item, a separator.
+        if (m_bBuildMenu && !m_bLastAfter && p->m_pPopupMenuWnd != NULL) {
+            p->m_pPopupMenuWnd->ItemInsert(0);
+            p->m_pPopupMenuWnd->ItemInsert(0);
+            p->m_pPopupMenuWnd->ItemInsertSpecific(3090, -1, _T("Eigene"), NULL, NULL, 0, m_hWnd);
+            p->m_pPopupMenuWnd->ItemInsert(0);
+        }
         return 1;
     }
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM)
@@ -973,6 +981,23 @@ TEST(ControlBar, PopupMenuEventGoesToTheDockSiteFrame)
         EXPECT_TRUE(CExtControlBar::POPUP_MENU_EVENT_DATA(n, NULL, &bar, CPoint(1, 1), 0, NULL).IsBarsListMenuEvent());
     for (SHORT n : {7, 10, 13})
         EXPECT_FALSE(CExtControlBar::POPUP_MENU_EVENT_DATA(n, NULL, &bar, CPoint(1, 1), 0, NULL).IsBarsListMenuEvent());
+}
+
+// A frame that builds the bars menu itself still gets it without doubled or
+// trailing separators.
+TEST(ControlBar, BarsMenuTheFrameBuildsLosesDoubledAndTrailingSeparators)
+{
+    NotifyFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 3081));
+    f.frame.m_bBuildMenu = true;
+    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pPopup->CreatePopupMenu(f.frame.m_hWnd));
+    EXPECT_TRUE(CExtControlBar::BuildBarsPopupMenu(&f.frame, pPopup, 3, &bar, WM_CONTEXTMENU, NULL));
+    ASSERT_EQ(pPopup->ItemGetCount(), 2);
+    EXPECT_EQ(pPopup->ItemGetCmdID(0), 0u);
+    EXPECT_EQ(pPopup->ItemGetCmdID(1), 3090u);
+    delete pPopup;
 }
 
 TEST(ControlBar, OutlineRecalcingDrawsAndErasesItsTrackerThroughTheFrame)

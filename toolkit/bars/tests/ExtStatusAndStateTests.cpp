@@ -8,6 +8,8 @@
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/DibCanvas.h"
+#include "toolkit/core/ExtPmBridge.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -101,6 +103,108 @@ TEST(StatusBar, RemovingAPaneDropsItsDataAndKeepsTheOthers)
     EXPECT_EQ(f.status.GetPaneDrawTextFlags(9), 36u);
     EXPECT_EQ(f.status.GetPaneKind(9), 2);
     EXPECT_EQ(f.status.GetPaneBkColor(-1), (COLORREF)-1);
+}
+
+// A theme listener that counts the system changes the theme's owner passes on,
+// by the window they came from.
+struct CChangeListener : public CExtPmBridge
+{
+    std::vector<std::pair<UINT, HWND>> changes;
+    CChangeListener() { InstallBridge(); }
+    ~CChangeListener() override { UninstallBridge(); }
+    HWND GetBridgeWindow() const override { return NULL; }
+    void OnSysColorChange(CExtPaintManager*, HWND hWnd) override { changes.push_back({WM_SYSCOLORCHANGE, hWnd}); }
+    void OnSettingChange(CExtPaintManager*, HWND hWnd, WPARAM, LPARAM) override
+    {
+        changes.push_back({WM_SETTINGCHANGE, hWnd});
+    }
+    void OnDisplayChange(CExtPaintManager*, HWND hWnd, int, int, int) override
+    {
+        changes.push_back({WM_DISPLAYCHANGE, hWnd});
+    }
+    void OnThemeChanged(CExtPaintManager*, HWND hWnd, WPARAM, LPARAM) override
+    {
+        changes.push_back({WM_THEMECHANGED, hWnd});
+    }
+};
+
+// The system tells the frame of a change of colours, settings or display (and
+// every window of a change of visual style): the status bar, the frame's
+// notification source, passes each on once, and the theme takes it.
+TEST(StatusBar, SystemChangesReachTheThemeOnceThroughTheStatusBar)
+{
+    StatusFixture f;
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+    CChangeListener listener;
+    const struct
+    {
+        UINT nMsg;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool bToAll; // sent to every window, as the system does for a visual style
+    } cases[] = {{WM_SYSCOLORCHANGE, 0, 0, false},
+                 {WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, (LPARAM)_T("WindowMetrics"), false},
+                 {WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768), false},
+                 {WM_THEMECHANGED, 0, 0, true}};
+    for (const auto& c : cases) {
+        listener.changes.clear();
+        f.frame.SendMessage(c.nMsg, c.wParam, c.lParam);
+        if (c.bToAll)
+            CWnd::SendMessageToDescendants(f.frame.m_hWnd, c.nMsg, c.wParam, c.lParam, TRUE, FALSE);
+        EXPECT_EQ(listener.changes, (std::vector<std::pair<UINT, HWND>>{{c.nMsg, f.status.m_hWnd}})) << c.nMsg;
+    }
+}
+
+// The first pane without id stretches without borders; every pane without id
+// starts a quarter of the screen wide.
+TEST(StatusBar, PanesWithoutIdAreAQuarterOfTheScreenWide)
+{
+    StatusFixture f;
+    const UINT ids[] = {0, 4102, 0};
+    ASSERT_TRUE(f.status.SetIndicators(ids, 3));
+    const int cxQuarter = ::GetSystemMetrics(SM_CXSCREEN) / 4;
+    UINT nID, nStyle;
+    int cx;
+    f.status.GetPaneInfo(0, nID, nStyle, cx);
+    EXPECT_EQ(nStyle, (UINT)(SBPS_NOBORDERS | SBPS_STRETCH));
+    EXPECT_EQ(cx, cxQuarter);
+    f.status.GetPaneInfo(2, nID, nStyle, cx);
+    EXPECT_EQ(nStyle, (UINT)SBPS_NORMAL);
+    EXPECT_EQ(cx, cxQuarter);
+    EXPECT_EQ(f.status.GetPaneText(1), CString(_T("Knoten")));
+}
+
+// A text set without update reaches the status control when the bar paints.
+TEST(StatusBar, PaintingHandsThePaneTextsToTheControl)
+{
+    StatusFixture f;
+    f.frame.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump();
+    ASSERT_TRUE(f.status.SetPaneText(1, _T("Zwischenstand"), FALSE));
+    f.status.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    char szText[64] = "";
+    f.status.SendMessage(SB_GETTEXT, 1, (LPARAM)szText);
+    EXPECT_STREQ(szText, "Zwischenstand");
+}
+
+// Printed (WM_PRINT, WM_PRINTCLIENT), the themed bar draws what it paints: a
+// pane's own background colour shows in the picture.
+TEST(StatusBar, PrintedBarShowsItsThemedPanes)
+{
+    StatusFixture f;
+    f.frame.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump();
+    f.status.SetPaneBkColor(2, RGB(250, 0, 0));
+    CRect rcWnd, rcClient;
+    f.status.GetWindowRect(&rcWnd);
+    f.status.GetClientRect(&rcClient);
+    const CRect rcPane = f.status.GetPaneRect(2);
+    ASSERT_FALSE(rcPane.IsRectEmpty());
+    for (UINT nMsg : {(UINT)WM_PRINT, (UINT)WM_PRINTCLIENT}) {
+        afxtest::DibCanvas canvas(rcWnd.Width(), rcWnd.Height());
+        f.status.SendMessage(nMsg, (WPARAM)canvas.hDC, PRF_CLIENT | PRF_ERASEBKGND);
+        EXPECT_GT(canvas.Count(RGB(250, 0, 0), rcPane), 2 * rcPane.Width()) << nMsg;
+    }
 }
 
 TEST(StatusBar, IconsCopiedWhilePanesAreRebuiltAreFreed)

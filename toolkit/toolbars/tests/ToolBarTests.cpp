@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <set>
 #include <vector>
 
 namespace {
@@ -233,6 +234,15 @@ struct Fixture
         PumpFrameUntil(
             &frame, [this] { return ::GetForegroundWindow() == frame.m_hWnd; }, 2000);
         PumpFrame(&frame, 50);
+    }
+    // Floats the bar in the frame's lower left part; whether it floats.
+    bool FloatBarBelow()
+    {
+        CRect rcFrame;
+        frame.GetWindowRect(&rcFrame);
+        frame.FloatControlBar(&bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
+        PumpFrame(&frame, 50);
+        return bar.IsFloating() != FALSE;
     }
     // A tool bar whose button 4 drops the test menu, opened by the pointer;
     // the menu (the caller destroys it), NULL when it did not open.
@@ -793,11 +803,7 @@ TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
     Fixture f;
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
     f.Show();
-    CRect rcFrame;
-    f.frame.GetWindowRect(&rcFrame);
-    f.frame.FloatControlBar(&f.bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
-    PumpFrame(&f.frame, 50);
-    ASSERT_TRUE(f.bar.IsFloating());
+    ASSERT_TRUE(f.FloatBarBelow());
     CSize szWide = f.bar.CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
     CSize szNarrow = f.bar.CalcDynamicLayout(70, LM_HORZ | LM_COMMIT);
     EXPECT_LT(szNarrow.cx, szWide.cx);
@@ -1091,6 +1097,75 @@ TEST(MenuBar, NarrowFrameWrapsTheMenuBarIntoTwoRows)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(f.menuBar.GetButton(i)->IsVisible()) << i;
     EXPECT_GT(f.menuBar.GetButton(3)->Rect().top, f.menuBar.GetButton(0)->Rect().top);
+}
+
+namespace {
+
+// The base theme under another display name.
+class CNamedTheme : public CExtPaintManager
+{
+public:
+    explicit CNamedTheme(UINT nName) : m_nName(nName) {}
+    UINT GetThemeNameStringId() const override { return m_nName; }
+    UINT m_nName;
+};
+
+// A flat button, lower than the bar's default button.
+class CFlatButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    CSize CalculateLayout(CDC&, CSize, bool) override
+    {
+        SetSize(CSize(20, 12));
+        return GetSize();
+    }
+};
+
+} // namespace
+
+// The menu bar in its rows: the classic looks (display names 29750 and 29751)
+// move its buttons one pixel down, every other look two.
+TEST(MenuBar, RowsMoveDownOnePixelInTheClassicLooksAndTwoInOthers)
+{
+    MenuFixture f;
+    f.Show();
+    std::map<UINT, int> tops;
+    for (UINT nName : {29750u, 29751u, 29752u, 29758u}) {
+        g_PaintManager.InstallPaintManager(new CNamedTheme(nName));
+        f.frame.RecalcLayout();
+        PumpFrame(&f.frame, 30);
+        tops[nName] = f.menuBar.GetButton(0)->Rect().top;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    EXPECT_EQ(tops[29751], tops[29750]);
+    EXPECT_EQ(tops[29752], tops[29750] + 1);
+    EXPECT_EQ(tops[29758], tops[29750] + 1);
+}
+
+// In a floating bar a separator reaches across its row from the highest top
+// to the lowest bottom of the row's buttons, however high the bar's default
+// button is.
+TEST(ToolBar, FloatingSeparatorsSpanTheirRowsButtons)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    // Flat buttons in place of all but the separators.
+    for (int i : {0, 1, 3, 4, 6}) {
+        const UINT nCmd = f.bar.GetButton(i)->GetCmdID(false);
+        ASSERT_TRUE(f.bar.RemoveButton(i, false));
+        ASSERT_TRUE(f.bar.InsertSpecButton(i, new CFlatButton(&f.bar, nCmd, 0)));
+    }
+    f.Show();
+    ASSERT_TRUE(f.FloatBarBelow());
+    f.bar.RecalcPositions();
+    CExtBarButton* pSep = f.bar.GetButton(2);
+    ASSERT_TRUE(pSep->IsSeparator());
+    ASSERT_TRUE(pSep->IsVisible());
+    const CRect rcOpen = f.bar.GetButton(1)->Rect(), rcBold = f.bar.GetButton(3)->Rect();
+    ASSERT_EQ(rcOpen.Height(), 12);
+    EXPECT_EQ(pSep->Rect().top, min(rcOpen.top, rcBold.top));
+    EXPECT_EQ(pSep->Rect().bottom, max(rcOpen.bottom, rcBold.bottom));
 }
 
 TEST(MenuBar, TheAltUsedFlagBelongsToTheThread)
@@ -1495,10 +1570,18 @@ struct ThreadTimer
 
 // A frame whose receiver answers a tear-off with a hidden docked tool bar,
 // and an open menu with a tear-off bar.
+// Counts the broadcast that comes before a menu tracks.
+class CBroadcastNotingBar : public CExtToolControlBar
+{
+public:
+    int m_nBeforeTracking = 0;
+    void OnBeforePopupMenuTracking() override { ++m_nBeforeTracking; }
+};
+
 struct TearOffFixture
 {
     Fixture f;
-    CExtToolControlBar tearBar;
+    CBroadcastNotingBar tearBar;
     CExtPopupMenuWnd* pMenu = NULL;
     CRect rcFrame, rcTear;
     bool Open()
@@ -1563,6 +1646,8 @@ TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
     CRect rcMini;
     tearBar.GetParentFrame()->GetWindowRect(&rcMini);
     EXPECT_LE(std::abs(rcMini.left - (g_ptDragTo.x - 30)), 12);
+    // The menu torn off, the bars were told before it was cancelled.
+    EXPECT_GE(t.tearBar.m_nBeforeTracking, 1);
     // Its buttons run the menu's commands.
     PumpFrame(&f.frame, 100);
     f.UpdateUI();
@@ -1594,6 +1679,22 @@ TEST(TearOff, AButtonReleasedBeforeTheDragLoopEndsTheDragAtOnce)
     PumpFrame(&f.frame, 30);
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_TRUE(t.pMenu->IsWindowVisible());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+}
+
+// The start of a drag answers whether the drag ended by a release or a key:
+// ended on its bar, the menu stays and the answer is yes all the same.
+TEST(TearOff, ADragEndedOnItsBarAnswersThatItEnded)
+{
+    TearOffFixture t;
+    ASSERT_TRUE(t.Open());
+    Fixture& f = t.f;
+    f.PointAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+    ASSERT_FALSE(t.pMenu->GetSite().IsLeftButtonHeld());
+    EXPECT_TRUE(t.pMenu->StartTearOff());
+    EXPECT_TRUE(t.pMenu->IsWindowVisible());
+    EXPECT_EQ(t.tearBar.m_nBeforeTracking, 0); // not torn off: no broadcast
     CExtPopupMenuWnd::CancelMenuTracking();
     EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
 }

@@ -13,6 +13,9 @@
 // kWindowLogSettleCode makes the thread take the window system's events that wait for
 // it (a wait for no time on its input does, as its idle wait does), so that
 // what they change has happened when the send returns.
+// SysColorHook (WH_CALLWNDPROC): WM_NULL sent with kWindowLogSysColorCode + a
+// colour index sets that system colour from inside the program (another
+// process's change stays unseen by a running one under Wine).
 #include "WindowLog.h"
 
 #include <windows.h>
@@ -100,5 +103,17 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK SettleHook(int nCode, WPARAM w
     if (nCode == HC_ACTION && pMsg->message == WM_NULL && pMsg->wParam == kWindowLogSettleCode
         && (WPARAM)pMsg->lParam == kWindowLogSettleCode)
         ::MsgWaitForMultipleObjectsEx(0, NULL, 0, QS_ALLINPUT, 0);
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK SysColorHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && pMsg->message == WM_NULL && pMsg->wParam >= kWindowLogSysColorCode
+        && pMsg->wParam < kWindowLogSysColorCode + 0x40) {
+        const INT nIndex = (INT)(pMsg->wParam - kWindowLogSysColorCode);
+        const COLORREF clr = (COLORREF)pMsg->lParam;
+        ::SetSysColors(1, &nIndex, &clr);
+    }
     return ::CallNextHookEx(NULL, nCode, wParam, lParam);
 }
