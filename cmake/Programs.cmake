@@ -40,6 +40,10 @@ foreach(lang de en)
   set_tests_properties(VELK_${lang}.starts PROPERTIES TIMEOUT 120 ENVIRONMENT "VELK_LANG=${lang}")
 endforeach()
 
+# tools/run-velk without a display ends what it started and leaves what ran before it.
+add_test(NAME run_velk.ends_what_it_started COMMAND ${CMAKE_SOURCE_DIR}/tools/check-run-velk ${CMAKE_BINARY_DIR})
+set_tests_properties(run_velk.ends_what_it_started PROPERTIES TIMEOUT 500)
+
 # Every script a README command starts exists, and every target and program it names is one this
 # build knows (CI runs the commands that need no optimised build: .ci/run).
 add_test(NAME readme.commands COMMAND ${CMAKE_SOURCE_DIR}/tools/check-readme --dry)

@@ -1,27 +1,42 @@
-# The 16 x 16 icon files of the resource scripts: 32 bits with alpha, one image,
-# an AND mask of the transparent pixels; and the shapes that the scripts drawing with smooth
-# edges sample. Imported by the make-*.py scripts in the folders below (and by
+# The icon files of the resource scripts: 32 bits with alpha, an AND mask of the transparent
+# pixels; 16 x 16 pixels (one image) or several sizes in one file; and the shapes that the scripts
+# drawing with smooth edges sample. Imported by the make-*.py scripts in the folders below (and by
 # service/res/make-connectors.py).
 import os
 import struct
 
 
-def write_icon(path, rows):
-    # rows: 16 x 16 pixels as bytes B, G, R, A, bottom row first. The AND mask
+def icon_image(size, rows):
+    # rows: size x size pixels as bytes B, G, R, A, bottom row first. The AND mask
     # marks the fully transparent pixels, so that what draws the icon through
     # its mask (a greyed, disabled icon) sees its shape and not a square.
+    stride = (size + 31) // 32 * 4
     mask = b''
-    for y in range(16):
+    for y in range(size):
         bits = 0
-        for x in range(16):
-            if rows[(y * 16 + x) * 4 + 3] == 0:
-                bits |= 0x8000 >> x
-        mask += struct.pack('>H', bits) + b'\x00\x00'
-    bih = struct.pack('<IiiHHIIiiII', 40, 16, 32, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
-    data = bih + rows + mask
-    head = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 16, 16, 0, 0, 1, 32, len(data), 22)
+        for x in range(size):
+            if rows[(y * size + x) * 4 + 3] == 0:
+                bits |= 1 << (stride * 8 - 1 - x)
+        mask += bits.to_bytes(stride, 'big')
+    bih = struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
+    return bih + rows + mask
+
+
+def write_images(path, images):
+    # images: (size, rows) each, largest first as the shell's icons list them
+    head = struct.pack('<HHH', 0, 1, len(images))
+    offset = len(head) + 16 * len(images)
+    body = b''
+    for size, rows in images:
+        data = icon_image(size, rows)
+        head += struct.pack('<BBBBHHII', size % 256, size % 256, 0, 0, 1, 32, len(data), offset + len(body))
+        body += data
     with open(path, 'wb') as f:
-        f.write(head + data)
+        f.write(head + body)
+
+
+def write_icon(path, rows):
+    write_images(path, [(16, rows)])
 
 
 def ico(folder, name, draw):
@@ -75,14 +90,17 @@ def polygon(*pts):
     return lambda x, y: in_polygon(x, y, pts)
 
 
-def write_layers(path, layers):
-    # layers: (colour, test(x, y)) from bottom to top; x, y in pixels 0..16,
-    # each pixel sampled SAMPLES x SAMPLES times for smooth edges
+def layer_rows(layers, size=16):
+    # layers: (colour, test(x, y)) from bottom to top; x, y in units of a 16 x 16 grid
+    # (a larger size samples the same shapes finer), each pixel sampled SAMPLES x SAMPLES
+    # times for smooth edges
+    scale = 16 / size
     rows = b''
-    for py in range(15, -1, -1):
-        for px in range(16):
+    for py in range(size - 1, -1, -1):
+        for px in range(size):
             r = g = b = a = 0.0
             for x, y in samples(px, py):
+                x, y = x * scale, y * scale
                 for colour, test in reversed(layers):
                     if test(x, y):
                         r += colour[0]
@@ -94,4 +112,8 @@ def write_layers(path, layers):
             if a:
                 r, g, b = r / a, g / a, b / a
             rows += bytes((int(b), int(g), int(r), int(255 * a / k + 0.5)))
-    write_icon(path, rows)
+    return rows
+
+
+def write_layers(path, layers, sizes=(16,)):
+    write_images(path, [(size, layer_rows(layers, size)) for size in sizes])

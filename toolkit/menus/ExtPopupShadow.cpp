@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "toolkit/core/ExtPlacement.h"
@@ -442,10 +443,120 @@ bool CExtShadowCtrl::LoadShadowImage(CExtBitmap& bmp, int nSize)
     return true;
 }
 
+int CExtShadowCtrl::g_nScreenBlendsAlpha = -1;
+
+namespace {
+
+typedef BOOL(WINAPI* PFN_ULW)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
+
+PFN_ULW UpdateLayeredWindowFn()
+{
+    return reinterpret_cast<PFN_ULW>(reinterpret_cast<void (*)()>(g_PaintManager.m_pfnUpdateLayeredWindow));
+}
+
+// A topmost layered popup over rc, not activated, of one grey at one alpha.
+class CProbeLayer
+{
+public:
+    ~CProbeLayer()
+    {
+        if (m_hWnd != NULL)
+            ::DestroyWindow(m_hWnd);
+    }
+    bool Show(const RECT& rc, BYTE nGrey, BYTE nAlpha)
+    {
+        PFN_ULW pfn = UpdateLayeredWindowFn();
+        m_hWnd =
+            ::CreateWindowExA(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                              AfxRegisterWndClass(0), "", WS_POPUP, rc.left, rc.top, rc.right - rc.left,
+                              rc.bottom - rc.top, NULL, NULL, NULL, NULL);
+        if (m_hWnd == NULL || pfn == NULL)
+            return false;
+        SIZE size = {rc.right - rc.left, rc.bottom - rc.top};
+        void* pv = NULL;
+        CScopedGdiObject<HBITMAP> bmp(CExtBitmap::stat_CreateDIBSection32(NULL, size.cx, size.cy, &pv));
+        CScopedCreatedDC hMem(::CreateCompatibleDC(NULL));
+        if (pv == NULL || hMem == NULL)
+            return false;
+        const BYTE c = (BYTE)(nGrey * nAlpha / 255); // premultiplied
+        const DWORD px = ((DWORD)nAlpha << 24) | ((DWORD)c << 16) | ((DWORD)c << 8) | c;
+        std::fill((DWORD*)pv, (DWORD*)pv + size.cx * size.cy, px);
+        CScopedSelect sel(hMem, bmp);
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        POINT ptDst = {rc.left, rc.top}, ptSrc = {0, 0};
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        return pfn(m_hWnd, NULL, &ptDst, &size, hMem, &ptSrc, 0, &bf, ULW_ALPHA) != FALSE;
+    }
+
+private:
+    HWND m_hWnd = NULL;
+};
+
+COLORREF ScreenPixel(POINT pt)
+{
+    CScopedWindowDC screen(NULL, ::GetDC(NULL));
+    CScopedCreatedDC hMem(::CreateCompatibleDC(screen));
+    CScopedGdiObject<HBITMAP> bmp(::CreateCompatibleBitmap(screen, 1, 1));
+    CScopedSelect sel(hMem, bmp);
+    ::BitBlt(hMem, 0, 0, 1, 1, screen, pt.x, pt.y, SRCCOPY | CAPTUREBLT);
+    return ::GetPixel(hMem, 0, 0);
+}
+
+bool IsNearGrey(COLORREF clr, int nGrey)
+{
+    return std::abs(GetRValue(clr) - nGrey) < 40 && std::abs(GetGValue(clr) - nGrey) < 40
+           && std::abs(GetBValue(clr) - nGrey) < 40;
+}
+
+// Waits (at most half a second) until the screen shows at pt what the test accepts; the pixel then.
+template <class Test>
+bool WaitForScreen(POINT pt, Test test, COLORREF* pClr)
+{
+    for (int i = 0; i < 50; i++) {
+        *pClr = ScreenPixel(pt);
+        if (test(*pClr))
+            return true;
+        ::Sleep(10);
+    }
+    return false;
+}
+
+// Under Wine an X display without a compositing manager reports layered windows yet shows their
+// pixels opaque: a shadow window would be a solid black band there. The screen read back tells: a
+// half-transparent black layer over an opaque white one reads grey where the screen blends, black
+// where it does not. Where the screen never shows the probe (covered, not captured), the platform's
+// own answer stands.
+bool ScreenBlendsAlpha()
+{
+    RECT rcWork;
+    if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0))
+        return true;
+    const int n = 8;
+    const RECT rc = {rcWork.right - n, rcWork.bottom - n, rcWork.right, rcWork.bottom};
+    const POINT pt = {rc.left + n / 2, rc.top + n / 2};
+    CProbeLayer under, over;
+    COLORREF clr;
+    if (!under.Show(rc, 255, 255)
+        || !WaitForScreen(
+            pt, [](COLORREF c) { return IsNearGrey(c, 255); }, &clr))
+        return true;
+    if (!over.Show(rc, 0, 128)
+        || !WaitForScreen(
+            pt, [](COLORREF c) { return !IsNearGrey(c, 255); }, &clr))
+        return true;
+    return !IsNearGrey(clr, 0);
+}
+
+} // namespace
+
 bool CExtShadowCtrl::IsAvailable()
 {
-    return g_PaintManager.IsWin2000OrLater() && g_PaintManager.m_pfnSetLayeredWindowAttributes != NULL
-           && g_PaintManager.m_pfnUpdateLayeredWindow != NULL && CExtPaintManager::GetDisplayBitsPerPixel() > 14;
+    if (!g_PaintManager.IsWin2000OrLater() || g_PaintManager.m_pfnSetLayeredWindowAttributes == NULL
+        || g_PaintManager.m_pfnUpdateLayeredWindow == NULL || CExtPaintManager::GetDisplayBitsPerPixel() <= 14)
+        return false;
+    if (g_nScreenBlendsAlpha < 0)
+        g_nScreenBlendsAlpha = ScreenBlendsAlpha() ? 1 : 0;
+    return g_nScreenBlendsAlpha != 0;
 }
 
 bool CExtShadowCtrl::RenderLayer(const RECT& rcWnd)
@@ -568,8 +679,7 @@ bool CExtShadowCtrl::Create(HWND hWndTarget, int nSize)
 
 bool CExtShadowCtrl::UpdateLayer(HBITMAP hBitmap, BYTE nAlpha)
 {
-    typedef BOOL(WINAPI * PFN_ULW)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
-    PFN_ULW pfn = reinterpret_cast<PFN_ULW>(reinterpret_cast<void (*)()>(g_PaintManager.m_pfnUpdateLayeredWindow));
+    PFN_ULW pfn = UpdateLayeredWindowFn();
     if (pfn == NULL || hBitmap == NULL || m_hWnd == NULL || !::IsWindow(m_hWnd))
         return false;
     RECT rc;

@@ -65,7 +65,8 @@ public:
     virtual ~CExtShadowCtrl();
 
     using CWnd::Create;
-    // Layered windows, both layered-window functions and more than 14 bits per pixel.
+    // Layered windows, both layered-window functions, more than 14 bits per pixel, and a screen
+    // that blends the window's alpha with what lies below it.
     virtual bool IsAvailable();
     // Creates the shadow window of hWndTarget (a top-level window) with size 1..6 (more counts as 6).
     virtual bool Create(HWND hWndTarget, int nSize);
@@ -77,6 +78,10 @@ public:
     // The built-in shadow image of a size 1..6 (32 x 32, 32 bits with alpha) and its nine-part margin.
     static bool LoadShadowImage(CExtBitmap& bmp, int nSize);
     static int GetShadowImageMargin(int nSize);
+
+    // Whether the screen blends a layered window's per-pixel alpha: -1 until it has been looked
+    // at (on the first IsAvailable), then 0 or 1. Tests set it to take either way.
+    static int g_nScreenBlendsAlpha;
 
     CExtBitmap m_bmpImage;
     CBitmap m_bmpLayer;

@@ -7,6 +7,7 @@
 #include "device/UsbIo.h"
 #include "emulator/EmuServer.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/DibCanvas.h"
 #include "platform/afx/testing/RealInput.h"
 #include "platform/afx/testing/WindowDriver.h"
 #include "platform/usbio/UsbEmuRemote.h"
@@ -190,8 +191,7 @@ class CWindowDriver : public afxtest::WindowDriver
 public:
     CWindowDriver(const char* pszClass, std::function<void(HWND)> act)
         : afxtest::WindowDriver(::GetCurrentThreadId(), pszClass, std::move(act))
-    {
-    }
+    {}
 };
 
 // The open menu with a margin, as <name><language>.bmp beside the test program (for review by eye).
@@ -267,6 +267,35 @@ struct CStandInAssociation
         ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", NULL);
     }
 };
+
+// The lights of a tester icon drawn as the notification area draws it:
+// pixels of a bright green and of a bright red.
+struct ICONLIGHTS
+{
+    int nGreen = 0;
+    int nRed = 0;
+    bool bShaped = false; // the corners show what lies behind the icon
+};
+
+ICONLIGHTS LightsOf(HICON hIcon, int nSize)
+{
+    const COLORREF clrBack = RGB(1, 2, 3);
+    afxtest::DibCanvas canvas(nSize, nSize, clrBack);
+    ICONLIGHTS lights;
+    if (!::DrawIconEx(canvas.hDC, 0, 0, hIcon, nSize, nSize, 0, NULL, DI_NORMAL))
+        return lights;
+    for (int y = 0; y < nSize; y++) {
+        for (int x = 0; x < nSize; x++) {
+            COLORREF c = canvas.At(x, y);
+            if (GetGValue(c) > 160 && GetRValue(c) < 100 && GetBValue(c) < 120)
+                lights.nGreen++;
+            if (GetRValue(c) > 200 && GetGValue(c) < 90 && GetBValue(c) < 90)
+                lights.nRed++;
+        }
+    }
+    lights.bShaped = canvas.At(0, 0) == clrBack && canvas.At(nSize - 1, 0) == clrBack;
+    return lights;
+}
 
 } // namespace
 
@@ -382,6 +411,13 @@ TEST_F(TrayTest, TesterHeldByAnotherProgramIsShownInUse)
     EXPECT_EQ(tray.Shown().at(2), Serial("71301-00/3002") + " (in Verwendung)");
     EXPECT_TRUE(tray.GetDevice(1).bInUse);
     HICON hInUse = tray.IconOf(2);
+    // The shell shows the free tester's light green and the held one's red.
+    ICONLIGHTS free = LightsOf(tray.IconOf(1), 16);
+    ICONLIGHTS inUse = LightsOf(hInUse, 16);
+    EXPECT_GT(free.nGreen, 0);
+    EXPECT_EQ(free.nRed, 0);
+    EXPECT_GT(inUse.nRed, 0);
+    EXPECT_EQ(inUse.nGreen, 0);
 
     // Released: the next look at the states shows it free, with the other icon.
     UsbIoSetBackend(&other);
@@ -414,6 +450,47 @@ void SendDeviceChange(HWND hWnd, WPARAM event, DWORD dwType, const char* pszName
 }
 
 } // namespace
+
+// The tester's icons hold a drawn image of each size the shell asks for (not one scaled
+// from the other), and show the tester's outline with a green light while it is free and
+// a red one while another program holds it.
+TEST(TrayIcons, TesterIconsShowTheTesterInBothStatesAndSizes)
+{
+    HMODULE hModule = ::GetModuleHandleA(NULL);
+    struct
+    {
+        UINT nId;
+        bool bInUse;
+    } icons[] = {{IDI_TRAY_TESTER, false}, {IDI_TRAY_TESTER_IN_USE, true}};
+    for (const auto& icon : icons) {
+        for (int nSize : {16, 32}) {
+            SCOPED_TRACE("icon " + std::to_string(icon.nId) + " at " + std::to_string(nSize));
+            HRSRC hGroup = ::FindResourceA(hModule, MAKEINTRESOURCEA(icon.nId), (LPCSTR)RT_GROUP_ICON);
+            ASSERT_NE(hGroup, (HRSRC)NULL);
+            int nImage = ::LookupIconIdFromDirectoryEx((PBYTE)::LockResource(::LoadResource(hModule, hGroup)), TRUE,
+                                                       nSize, nSize, LR_DEFAULTCOLOR);
+            HRSRC hImage = ::FindResourceA(hModule, MAKEINTRESOURCEA(nImage), (LPCSTR)RT_ICON);
+            ASSERT_NE(hImage, (HRSRC)NULL);
+            auto* pHeader = (const BITMAPINFOHEADER*)::LockResource(::LoadResource(hModule, hImage));
+            EXPECT_EQ(pHeader->biWidth, nSize);
+            EXPECT_EQ(pHeader->biHeight, 2 * nSize);
+
+            HICON hIcon =
+                (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(icon.nId), IMAGE_ICON, nSize, nSize, LR_DEFAULTCOLOR);
+            ASSERT_NE(hIcon, (HICON)NULL);
+            ICONLIGHTS lights = LightsOf(hIcon, nSize);
+            ::DestroyIcon(hIcon);
+            EXPECT_TRUE(lights.bShaped) << "a filled square";
+            if (icon.bInUse) {
+                EXPECT_GT(lights.nRed, 0);
+                EXPECT_EQ(lights.nGreen, 0);
+            } else {
+                EXPECT_GT(lights.nGreen, 0);
+                EXPECT_EQ(lights.nRed, 0);
+            }
+        }
+    }
+}
 
 TEST_F(TrayTest, DeviceChangesOfOtherKindsCauseNoScan)
 {

@@ -468,6 +468,18 @@ HWND CWnd::UnsubclassWindow()
 void CWnd::PreSubclassWindow()
 {}
 
+// Wine makes the thread's active window the foreground window without telling it: a window that
+// became active while another program held the foreground (the focus set into it while it was
+// built, hidden) keeps the inactive caption it was given then. Windows tells it; so do we.
+BOOL CWnd::SetForegroundWindow()
+{
+    const bool bActiveInBackground = ::GetActiveWindow() == m_hWnd && ::GetForegroundWindow() != m_hWnd;
+    BOOL bResult = ::SetForegroundWindow(m_hWnd);
+    if (bResult && bActiveInBackground && ::GetForegroundWindow() == m_hWnd)
+        ::SendMessage(m_hWnd, WM_NCACTIVATE, TRUE, 0);
+    return bResult;
+}
+
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (cs.lpszClass == nullptr) {

@@ -572,3 +572,44 @@ TEST(WndDestroy, GetSafeHwndThroughNullPointer)
     EXPECT_EQ(wnd.GetSafeHwnd(), nullptr);
     EXPECT_FALSE(wnd.DestroyWindow());
 }
+
+// A window that became active while another program held the foreground (the
+// focus set into it while it was built, hidden) shows an active caption once
+// it is brought to the foreground.
+TEST(WndActivate, ForegroundWindowBuiltInTheBackgroundShowsAnActiveCaption)
+{
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0, NULL, (HBRUSH)(COLOR_WINDOW + 1)), _T("Caption"),
+                             WS_OVERLAPPEDWINDOW, 300, 200, 360, 200, NULL, NULL));
+    CWnd edit;
+    ASSERT_TRUE(edit.CreateEx(0, _T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, wnd.m_hWnd, NULL));
+    ::SetForegroundWindow(::GetDesktopWindow());
+    afxtest::PumpFor(20);
+    edit.SetFocus();
+    ASSERT_EQ(::GetActiveWindow(), wnd.m_hWnd);
+    EXPECT_TRUE(wnd.SetForegroundWindow());
+    wnd.ShowWindow(SW_SHOW);
+    wnd.UpdateWindow();
+    ASSERT_EQ(::GetForegroundWindow(), wnd.m_hWnd);
+    // The caption band right of the title, as the screen shows it.
+    auto CaptionRow = [&] {
+        afxtest::PumpFor(50);
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        const int y = rc.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+        std::vector<COLORREF> row;
+        HDC hScreen = ::GetDC(NULL);
+        for (int x = rc.left + rc.Width() / 2; x < rc.left + rc.Width() * 3 / 4; x += 4)
+            row.push_back(::GetPixel(hScreen, x, y));
+        ::ReleaseDC(NULL, hScreen);
+        return row;
+    };
+    const std::vector<COLORREF> shown = CaptionRow();
+    ::DefWindowProc(wnd.m_hWnd, WM_NCACTIVATE, FALSE, 0);
+    const std::vector<COLORREF> inactive = CaptionRow();
+    ::DefWindowProc(wnd.m_hWnd, WM_NCACTIVATE, TRUE, 0);
+    const std::vector<COLORREF> active = CaptionRow();
+    ASSERT_NE(active, inactive);
+    EXPECT_EQ(shown, active);
+    wnd.DestroyWindow();
+}

@@ -1,6 +1,7 @@
 // The popup base window: construction, animation kinds and ticks, the pixel
 // composition of the effects, message handling and the shadow window.
 #include "toolkit/menus/ExtPopupBaseWnd.h"
+#include "toolkit/menus/tests/MenuTestUtil.h"
 #include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -431,16 +432,22 @@ TEST(ExtPopupBaseWnd, ShadowChoiceAndDestruction)
 {
     CTestPopup p;
     const bool bSaved = CExtPopupBaseWnd::g_bMenuShadows;
-    const bool bLayered = p.m_wndShadow.IsAvailable();
-    EXPECT_EQ(p.IsLayeredShadow(), bLayered);
-    EXPECT_EQ(p.IsPaintedShadow(), !bLayered);
-    EXPECT_EQ(p.GetShadowSize(), bLayered ? 0 : g_PaintManager->GetPopupMenuShadowSize());
-    CExtPopupBaseWnd::g_bMenuShadows = false;
-    EXPECT_FALSE(p.IsLayeredShadow());
-    EXPECT_FALSE(p.IsPaintedShadow());
-    EXPECT_EQ(p.GetShadowSize(), 0);
-    CExtPopupBaseWnd::g_bMenuShadows = bSaved;
-    if (!bLayered)
+    // A screen that blends layered windows gets the shadow window, one that does not the painted shadow.
+    for (int nBlends : {0, 1}) {
+        menutest::ScopedScreenBlends blends(nBlends);
+        const bool bLayered = p.m_wndShadow.IsAvailable();
+        EXPECT_EQ(bLayered, nBlends != 0 && g_PaintManager.m_pfnUpdateLayeredWindow != NULL);
+        EXPECT_EQ(p.IsLayeredShadow(), bLayered);
+        EXPECT_EQ(p.IsPaintedShadow(), !bLayered);
+        EXPECT_EQ(p.GetShadowSize(), bLayered ? 0 : g_PaintManager->GetPopupMenuShadowSize());
+        CExtPopupBaseWnd::g_bMenuShadows = false;
+        EXPECT_FALSE(p.IsLayeredShadow());
+        EXPECT_FALSE(p.IsPaintedShadow());
+        EXPECT_EQ(p.GetShadowSize(), 0);
+        CExtPopupBaseWnd::g_bMenuShadows = bSaved;
+    }
+    menutest::ScopedScreenBlends blends(1);
+    if (!p.m_wndShadow.IsAvailable())
         GTEST_SKIP() << "no layered windows";
     ASSERT_TRUE(p.CreatePopup(150, 150, 80, 60));
     ASSERT_TRUE(p.m_wndShadow.Create(p.m_hWnd, 4));

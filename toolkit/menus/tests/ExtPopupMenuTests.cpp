@@ -887,6 +887,7 @@ TEST_F(PopupMenu, CommandUiUpdatesItemsBeforeShowing)
 // once the expansion has been shown the shadow is made anew around it.
 TEST_F(PopupMenu, ExpandingMakesTheLayeredShadowAnewAtTheGrownSize)
 {
+    menutest::ScopedScreenBlends blends(1);
     CExtPopupMenuWnd* p = NewMenu(2220, false);
     const UINT basics[] = {2221, 2222, 0};
     ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
@@ -924,6 +925,7 @@ TEST_F(PopupMenu, ExpandingMakesTheLayeredShadowAnewAtTheGrownSize)
 // after a tear-off, without its shadow (the drag leaves the bar over it).
 TEST_F(PopupMenu, RefreshAfterTearOffShowsTheMenuAgainWithoutItsShadow)
 {
+    menutest::ScopedScreenBlends blends(1);
     CExtPopupMenuWnd* p = NewMenu(2220, false);
     ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
     const bool bShadow = p->IsLayeredShadow();
@@ -938,6 +940,45 @@ TEST_F(PopupMenu, RefreshAfterTearOffShowsTheMenuAgainWithoutItsShadow)
         EXPECT_FALSE(p->m_wndShadow.IsWindowVisible());
     CExtPopupMenuWnd::CancelMenuTracking();
     afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+}
+
+// A menu's shadow on this screen darkens what lies below it, whichever way the
+// screen lets it be drawn; on a screen that shows a layered window's alpha
+// opaque (an X display without compositing) a shadow window would be black.
+TEST_F(PopupMenu, ShadowDarkensWhatLiesBelowIt)
+{
+    menutest::ScopedScreenBlends blends(-1);
+    CWnd below;
+    ASSERT_TRUE(below.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                               AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), _T(""),
+                               WS_POPUP | WS_VISIBLE, X0() + 50, 50, 400, 400, NULL, NULL));
+    below.UpdateWindow();
+    afxtest::PumpFor(50);
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    PaintNow(p);
+    CRect rcBody = p->GetContentRect();
+    p->ClientToScreen(&rcBody);
+    // Next to the right edge at mid height, and below the bottom edge at mid width.
+    const POINT pts[] = {{rcBody.right, rcBody.CenterPoint().y}, {rcBody.CenterPoint().x, rcBody.bottom}};
+    for (const POINT& pt : pts) {
+        COLORREF clr = CLR_INVALID;
+        afxtest::PumpUntil(
+            [&] {
+                HDC hScreen = ::GetDC(NULL);
+                clr = ::GetPixel(hScreen, pt.x, pt.y);
+                ::ReleaseDC(NULL, hScreen);
+                return clr != RGB(255, 255, 255);
+            },
+            3000);
+        for (int c : {GetRValue(clr), GetGValue(clr), GetBValue(clr)}) {
+            EXPECT_GT(c, 120) << "shadow at " << pt.x << "," << pt.y << ": " << std::hex << clr;
+            EXPECT_LT(c, 245) << "no shadow at " << pt.x << "," << pt.y;
+        }
+    }
+    SaveShot(p, "menu_shadow");
+    CExtPopupMenuWnd::CancelMenuTracking();
+    below.DestroyWindow();
 }
 
 // While a bar tracks menus, a left button-up outside the menu closes it,

@@ -5,6 +5,7 @@
 #include <afxgdiscope.h>
 #include "toolkit/core/ExtThreadState.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/tests/MenuTestUtil.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,7 @@ TEST_F(TipWnd, EffectiveShadowSize)
     tip.SetShadowSize(5);
     EXPECT_EQ(tip.GetEffectiveShadowSize(), 5);
     g_PaintManager.m_pfnUpdateLayeredWindow = saved;
+    menutest::ScopedScreenBlends blends(1);
     if (tip.m_wndShadow.IsAvailable()) {
         EXPECT_EQ(tip.GetEffectiveShadowSize(), 0);
     }

@@ -2,6 +2,7 @@
 // cache, tint) and the layered shadow window (image profile, geometry).
 #include "toolkit/menus/ExtPopupShadow.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/menus/tests/MenuTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,7 @@ TEST(ExtShadowCtrl, BuiltInImagesCarryTheEdgeProfiles)
 
 TEST(ExtShadowCtrl, WindowBelowTheTarget)
 {
+    menutest::ScopedScreenBlends blends(1);
     CExtShadowCtrl probe;
     if (!probe.IsAvailable())
         GTEST_SKIP() << "no layered windows";

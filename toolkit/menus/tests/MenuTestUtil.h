@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/ExtPopupShadow.h"
 
 namespace menutest {
 
@@ -23,5 +24,22 @@ inline bool IsTrackingAndOpened()
     CExtPopupMenuWnd* pTop = g_PopupMenuSite.GetTopMenu();
     return pTop != NULL && pTop->GetSafeHwnd() != NULL && pTop->IsWindowVisible() && IsOpened();
 }
+
+// Sets whether the screen counts as blending layered windows (-1: look at it again), for the
+// scope: tests of the shadow window take the layered way on a screen that shows it opaque.
+class ScopedScreenBlends
+{
+public:
+    explicit ScopedScreenBlends(int nBlends) : m_nSaved(CExtShadowCtrl::g_nScreenBlendsAlpha)
+    {
+        CExtShadowCtrl::g_nScreenBlendsAlpha = nBlends;
+    }
+    ~ScopedScreenBlends() { CExtShadowCtrl::g_nScreenBlendsAlpha = m_nSaved; }
+    ScopedScreenBlends(const ScopedScreenBlends&) = delete;
+    ScopedScreenBlends& operator=(const ScopedScreenBlends&) = delete;
+
+private:
+    int m_nSaved;
+};
 
 } // namespace menutest
