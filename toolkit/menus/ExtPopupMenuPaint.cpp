@@ -196,7 +196,7 @@ void CExtPopupMenuWnd::PaintCaption(CDC& dc, const RECT& rcCaption)
 {
     SIZE sz = GetCaptionSize();
     CExtPaintManager* pPM = PmOf(this);
-    if (sz.cy <= 0 || pPM == NULL)
+    if (sz.cy <= 0 || pPM == NULL || ::IsRectEmpty(&rcCaption) || !dc.RectVisible(&rcCaption))
         return;
     CExtPaintManager::BarCaptionPaintData_t data(this, rcCaption, rcCaption, false, false, false, false, m_sCaption,
                                                  IsRightToLeft());

@@ -78,6 +78,12 @@ public:
         bool m_bHover, m_bPushed, m_bEnabled, m_bIntoMenu;
     };
     std::vector<Button> m_buttons;
+    int m_nCaptions = 0;
+    void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override
+    {
+        ++m_nCaptions;
+        CExtPaintManager::PaintDockingCaptionText(dc, data);
+    }
     void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
     {
         m_buttons.push_back(Button{data.text, data.hover, data.pushed, data.enabled, data.transparentBackground});
@@ -86,6 +92,7 @@ public:
     void Clear()
     {
         m_buttons.clear();
+        m_nCaptions = 0;
         m_items.clear();
         m_nSeparators = m_nBorders = 0;
     }
@@ -1348,6 +1355,25 @@ TEST_F(PopupMenu, ButtonLikeItemsArePaintedIntoTheMenuUnlessFocusedOrChecked)
     EXPECT_TRUE(p1->m_bPushed);
     EXPECT_TRUE(p2->m_bIntoMenu);
     EXPECT_TRUE(p2->m_bEnabled);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The caption is painted only into a strip that is not empty and lies in the clip area.
+TEST_F(PopupMenu, CaptionIsPaintedOnlyIntoAVisibleStrip)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    p->SetCaption(_T("Caption"));
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    CClientDC dc(p);
+    const RECT rcStrip = {0, 0, 60, 16};
+    m_pPM->Clear();
+    p->PaintCaption(dc, rcStrip);
+    EXPECT_EQ(m_pPM->m_nCaptions, 1);
+    p->PaintCaption(dc, RECT{10, 10, 10, 26});
+    EXPECT_EQ(m_pPM->m_nCaptions, 1);
+    dc.ExcludeClipRect(&rcStrip);
+    p->PaintCaption(dc, rcStrip);
+    EXPECT_EQ(m_pPM->m_nCaptions, 1);
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
