@@ -580,10 +580,12 @@ MnemonicText StripPrefix(LPCTSTR lpszText, int nCount)
 
 // The advances the platform draws the characters with in the DC's font: the
 // bi-level glyph's cell increment; the measured width where it has none.
-bool GetDrawnAdvances(HDC hDC, const CString& str, std::vector<int>& arrDx)
+// nExtent: the measured width of the whole text.
+bool GetDrawnAdvances(HDC hDC, const CString& str, std::vector<int>& arrDx, int& nExtent)
 {
     int n = str.GetLength();
     arrDx.assign((size_t)n, 0);
+    nExtent = 0;
     if (n == 0)
         return true;
     std::vector<int> arrPos((size_t)n, 0);
@@ -591,6 +593,7 @@ bool GetDrawnAdvances(HDC hDC, const CString& str, std::vector<int>& arrDx)
     int nFit = 0;
     if (!::GetTextExtentExPoint(hDC, str, n, 0, &nFit, arrPos.data(), &sz))
         return false;
+    nExtent = sz.cx;
     const MAT2 mat = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     for (int i = 0; i < n; ++i) {
         GLYPHMETRICS gm;
@@ -622,27 +625,25 @@ int CExtPaintManager::DrawTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount
         bOwn = m.nMnemonic >= 0 && m.strText.FindOneOf(_T("\r\n")) < 0;
     }
     std::vector<int> arrDx;
+    int nExtent = 0;
     if (bOwn)
-        bOwn = GetDrawnAdvances(hDC, m.strText, arrDx);
-    int nWidth = 0;
-    for (int dx : arrDx)
-        nWidth += dx;
+        bOwn = GetDrawnAdvances(hDC, m.strText, arrDx, nExtent);
     TEXTMETRIC tm;
     if (bOwn)
         bOwn = ::GetTextMetrics(hDC, &tm) != FALSE;
     // A word-wrapped text is drawn by the platform unless it stays on one line.
     if (bOwn && (nFormat & DT_SINGLELINE) == 0)
-        bOwn = (nFormat & DT_WORDBREAK) == 0 || nWidth <= pRect->right - pRect->left;
+        bOwn = (nFormat & DT_WORDBREAK) == 0 || nExtent <= pRect->right - pRect->left;
     if (!bOwn)
         return ::DrawText(hDC, lpszText, nCount, pRect, nFormat);
 
     const RECT& rc = *pRect;
     int x = rc.left, y = rc.top;
-    // Placed as the platform places a line of that width.
+    // Placed where the platform places the line: by its measured width.
     if ((nFormat & DT_CENTER) != 0)
-        x = (rc.left + rc.right - nWidth) / 2;
+        x = (rc.left + rc.right - nExtent) / 2;
     else if ((nFormat & DT_RIGHT) != 0)
-        x = rc.right - nWidth;
+        x = rc.right - nExtent;
     if ((nFormat & DT_SINGLELINE) != 0) {
         if ((nFormat & DT_VCENTER) != 0)
             y = rc.top + (rc.bottom - rc.top) / 2 - tm.tmHeight / 2;
