@@ -9,6 +9,8 @@
 
 IMPLEMENT_DYNAMIC(CExtButton, CButton)
 
+void (*CExtButton::g_pfnNoteAltUsedWithKey)(bool) = NULL;
+
 UINT CExtButton::GetMsgContinueTrackMenu()
 {
     static UINT s_nMsg = ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgContinueTrackMenu"));
@@ -655,6 +657,8 @@ bool CExtButton::OnMnemonicClick(bool bCheckParents)
     DoClick(true, (m_nMnemonicFlags & EMF_DROPDOWN) != 0);
     if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
         AnimationPhase1(bBegun, EVT_HOVER_BEGIN);
+    if (g_pfnNoteAltUsedWithKey != NULL)
+        g_pfnNoteAltUsedWithKey((::GetKeyState(VK_MENU) & 0x8000) != 0);
     return true;
 }
 

@@ -146,6 +146,10 @@ public:
     // The shared tip window of the menus shows the tip (shape not 0), not an own control.
     bool IsSharedTipMode() const { return m_nTipShape != 0; }
 
+    // Notes whether Alt was down when a mnemonic clicked a button; installed by
+    // the menu bar (which keeps the flag); null: nothing is noted.
+    static void (*g_pfnNoteAltUsedWithKey)(bool bAltDown);
+
     // Registered messages of the bars this button answers.
     static UINT GetMsgContinueTrackMenu();
     static UINT GetMsgPutToPopupMenu();

@@ -174,7 +174,7 @@ void CExtLabel::PaintText(CDC* pDC, const RECT& rc, LPCTSTR lpszText, UINT nDraw
     pDC->SetTextColor(GetTextColor(bEnabled));
     RECT rcText = {rc.left + m_rcTextMargins.left, rc.top + m_rcTextMargins.top, rc.right - m_rcTextMargins.right,
                    rc.bottom - m_rcTextMargins.bottom};
-    pDC->DrawText(lpszText, -1, &rcText, nDrawTextFlags);
+    CExtPaintManager::DrawTextWithMnemonic(pDC->GetSafeHdc(), lpszText, -1, &rcText, nDrawTextFlags);
     pDC->RestoreDC(nSaved);
     if (hFont != NULL)
         ::DeleteObject(hFont);

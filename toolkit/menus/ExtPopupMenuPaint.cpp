@@ -196,7 +196,7 @@ void CExtPopupMenuWnd::PaintCaption(CDC& dc, const RECT& rcCaption)
 {
     SIZE sz = GetCaptionSize();
     CExtPaintManager* pPM = PmOf(this);
-    if (sz.cy <= 0 || pPM == NULL)
+    if (sz.cy <= 0 || pPM == NULL || ::IsRectEmpty(&rcCaption) || !dc.RectVisible(&rcCaption))
         return;
     CExtPaintManager::BarCaptionPaintData_t data(this, rcCaption, rcCaption, false, false, false, false, m_sCaption,
                                                  IsRightToLeft());
@@ -320,7 +320,7 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
             pIcon = &iconLarge;
     }
     if (mi.IsNoLeftArea() && !mi.IsEditItem() && !bSeparator) {
-        PaintButtonLikeItem(data, pIcon, bNoText, bNoCheck, bNoSelection, bFocused);
+        PaintButtonLikeItem(data, pIcon, bNoText, bNoCheck, bForceEnabled, bNoSelection, bFocused);
         return;
     }
     bool bEnabled = bForceEnabled || mi.IsEnabled()
@@ -355,7 +355,7 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
 
 // A flat button-like item (no left area): drawn by the theme's push-button painter.
 void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIcon, bool bNoText, bool bNoCheck,
-                                           bool bNoSelection, bool bFocused)
+                                           bool bForceEnabled, bool bNoSelection, bool bFocused)
 {
     CExtPaintManager* pPM = PmOf(this);
     MENUITEMDATA& mi = *data.m_pItem;
@@ -363,23 +363,32 @@ void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIco
     bool bSubOpen =
         bPopup && mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL && mi.m_pPopup->IsWindowVisible();
     bool bHover = !bNoSelection && bFocused;
+    // Painted into the menu: no face of its own unless it is the focused item.
+    bool bIntoMenu = !bFocused;
     bool bPressed = false;
     if (bHover) {
-        if (bSubOpen)
+        if (bSubOpen) {
             bHover = false;
-        else
+            bIntoMenu = true;
+        } else
             bPressed = bPopup;
     }
-    if (!bNoCheck && (mi.IsChecked() || mi.IsRadio()))
+    if (!bNoCheck && (mi.IsChecked() || mi.IsRadio())) {
         bPressed = true;
-    if (bSubOpen && !pPM->IsMenuCombinedWithExcludeArea(NULL))
+        bIntoMenu = false;
+    }
+    if (bSubOpen && !pPM->IsMenuCombinedWithExcludeArea(NULL)) {
         bPressed = true;
-    bool bEnabled = mi.IsEnabled();
+        bIntoMenu = false;
+    }
+    bool bEnabled = bForceEnabled || mi.IsEnabled()
+                    || (mi.m_nStateFlags & (MENUITEMDATA::SF_ALWAYS_ENABLED | MENUITEMDATA::SF_APPEARANCE_4)) != 0;
     bool bBorder = bFocused || bPressed || bHover;
     HFONT hFont = mi.IsDefault() ? pPM->GetFont(CExtPaintManager::FONT_BOLD) : NULL;
     CString sText = bNoText ? CString() : mi.m_sText;
+    // The record has no field for a hovered popup item whose sub-menu is closed: no theme reads one.
     CExtPaintManager::PushButtonPaintData_t pb(this, true, data.m_rcItem, sText, pIcon, true, bHover, bPressed, false,
-                                               bEnabled, bBorder, false, false, 0, hFont, bPopup);
+                                               bEnabled, bBorder, false, false, 0, hFont, bPopup, 0, bIntoMenu);
     pb.textAlign = 9;
     pb.iconAlign = 8;
     ::SetRect(&pb.textMargins, 1, 1, 1, 1);

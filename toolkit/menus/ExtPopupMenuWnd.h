@@ -619,8 +619,8 @@ public:
     virtual void PaintItem(DrawItemData& data, bool bNoIcon = false, bool bNoText = false, bool bNoCheck = false,
                            bool bForceEnabled = false, bool bNoSelection = false);
     void RepaintChain(HWND hWndInsertAfter = NULL);
-    void PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIcon, bool bNoText, bool bNoCheck, bool bNoSelection,
-                             bool bFocused);
+    void PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIcon, bool bNoText, bool bNoCheck, bool bForceEnabled,
+                             bool bNoSelection, bool bFocused);
     static bool DefaultPaintOwnerArea(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner,
                                       int nCombineSide);
 

@@ -505,15 +505,16 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
             ::OffsetRect(&rc, off.cx, off.cy);
         }
         nFormat |= data.multiLine ? DT_WORDBREAK : DT_SINGLELINE;
+        HDC hDC = dc.GetSafeHdc();
         if (!bEmboss)
-            dc.DrawText(data.text, -1, &rc, nFormat);
+            DrawTextWithMnemonic(hDC, data.text, -1, &rc, nFormat);
         else {
             RECT rcShift = rc;
             ::OffsetRect(&rcShift, 1, 1);
             dc.SetTextColor(GetColor(COLOR_3DHILIGHT, data.source, data.sourceParam));
-            dc.DrawText(data.text, -1, &rcShift, nFormat);
+            DrawTextWithMnemonic(hDC, data.text, -1, &rcShift, nFormat);
             dc.SetTextColor(GetColor(COLOR_3DSHADOW, data.source, data.sourceParam));
-            dc.DrawText(data.text, -1, &rc, nFormat);
+            DrawTextWithMnemonic(hDC, data.text, -1, &rc, nFormat);
         }
     } else {
         // Turned text: the mnemonic becomes a short line beside its letter.
@@ -684,7 +685,7 @@ void CExtPaintManager::PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_
             nFormat |= DT_VCENTER;
         }
         nFormat |= data.multiLine ? DT_WORDBREAK : DT_SINGLELINE;
-        dc.DrawText(data.text, -1, &rcText, nFormat);
+        DrawTextWithMnemonic(dc.GetSafeHdc(), data.text, -1, &rcText, nFormat);
         dc.SetTextColor(clrOld);
         if (data.focused) {
             RECT rcFocus = rcText;

@@ -362,6 +362,11 @@ public:
     }
     static RECT CalcTextRect(CDC& dc, LPCTSTR lpszText, HFONT hFont, UINT nFlags);
     static int GetTextWidth(CDC& dc, LPCTSTR lpszText, HFONT hFont);
+    // DrawText that puts the "&" underline under the glyph as it is drawn
+    // (the platform places it by the text's measured extent, which may differ).
+    static int DrawTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, RECT* pRect, UINT nFormat);
+    // The state-drawing call with text drawn by DrawTextWithMnemonic in the DC's current font.
+    static BOOL DrawStateTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, const RECT& rc, UINT nState);
     typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
     static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter = NULL, LPARAM lParam = 0);
     static bool IsTransparentChildControl(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);

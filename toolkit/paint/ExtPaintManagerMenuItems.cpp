@@ -31,21 +31,17 @@ void VLine(CDC& dc, int x, int y1, int y2, COLORREF clr)
     FillSolid(dc, rc, clr);
 }
 
-// Text drawn as prefix text; disabled with the theme's disabled style.
+// Text drawn by the state-drawing call; disabled with the theme's disabled style.
+// The text goes through the call as a drawing of its own rather than as its
+// prefix text: the platform's prefix text puts the underline off its letter.
 void DrawMenuText(CDC& dc, LPCTSTR lpszText, const RECT& rc, bool bEnabled, DWORD dwDisabledStyle, COLORREF clr)
 {
     int n = lstrlen(lpszText);
     if (n == 0)
         return;
     HDC hDC = dc.GetSafeHdc();
-    if (bEnabled) {
-        RECT r = rc;
-        ::SetTextColor(hDC, clr);
-        ::DrawText(hDC, lpszText, n, &r, DT_SINGLELINE | DT_LEFT | DT_TOP);
-        return;
-    }
-    ::DrawState(hDC, NULL, NULL, (LPARAM)lpszText, (WPARAM)n, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                DST_PREFIXTEXT | dwDisabledStyle);
+    ::SetTextColor(hDC, clr);
+    CExtPaintManager::DrawStateTextWithMnemonic(hDC, lpszText, n, rc, bEnabled ? DSS_NORMAL : dwDisabledStyle);
 }
 
 } // namespace
@@ -141,11 +137,11 @@ bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuI
                 RECT r1 = r;
                 ::OffsetRect(&r1, 1, 1);
                 dc.SetTextColor(clrEmbossLight);
-                ::DrawText(dc.GetSafeHdc(), lpsz, -1, &r1, nFormat);
+                CExtPaintManager::DrawTextWithMnemonic(dc.GetSafeHdc(), lpsz, -1, &r1, nFormat);
                 dc.SetTextColor(clrEmbossText);
             } else
                 dc.SetTextColor(clrText);
-            ::DrawText(dc.GetSafeHdc(), lpsz, -1, &r, nFormat);
+            CExtPaintManager::DrawTextWithMnemonic(dc.GetSafeHdc(), lpsz, -1, &r, nFormat);
         };
         CString sText = data.Text;
         RECT rcMeasure = {0, 0, 0, 0};

@@ -122,14 +122,14 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
             ::DrawText(hDC, data.Text, -1, &rcMeasure, DT_SINGLELINE | DT_CALCRECT);
             RECT rcLine = rcText;
             rcLine.bottom = rcLine.top + (rcMeasure.bottom - rcMeasure.top);
-            ::DrawText(hDC, data.Text, -1, &rcLine, nAlign);
+            DrawTextWithMnemonic(hDC, data.Text, -1, &rcLine, nAlign);
             RECT rcDesc = rcText;
             rcDesc.top = rcLine.bottom;
             CScopedSelect fontDesc(dc, GetFont(FONT_NORMAL));
             ::DrawText(hDC, data.DescriptionText, -1, &rcDesc, (bRTL ? DT_RIGHT : DT_LEFT) | DT_WORDBREAK);
         } else {
             RECT rcLine = rcText;
-            ::DrawText(hDC, data.Text, -1, &rcLine, nAlign | DT_VCENTER);
+            DrawTextWithMnemonic(hDC, data.Text, -1, &rcLine, nAlign | DT_VCENTER);
         }
         if (*data.AccelText != 0) {
             RECT rcAccel = rcText;

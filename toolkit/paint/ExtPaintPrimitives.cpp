@@ -4,6 +4,9 @@
 
 #include "toolkit/core/ExtBitmap.h"
 
+#include <algorithm>
+#include <vector>
+
 static int DcBitsPerPixel(HDC hDC)
 {
     return ::GetDeviceCaps(hDC, BITSPIXEL) * ::GetDeviceCaps(hDC, PLANES);
@@ -536,6 +539,166 @@ int CExtPaintManager::GetTextWidth(CDC& dc, LPCTSTR lpszText, HFONT hFont)
 {
     RECT rc = CalcTextRect(dc, lpszText, hFont, DT_SINGLELINE);
     return rc.right - rc.left;
+}
+
+// ---- text with a mnemonic ----
+//
+// The platform draws a glyph with its hinted bitmap advance but measures text
+// (GetTextExtentPoint32, DT_CALCRECT) with another advance, and places the
+// underline of the "&" character by that measure: the longer the text before
+// it, the further the line drifts to the right. A single-line text with a
+// mnemonic is therefore drawn glyph by glyph at the advances the platform draws
+// it with, and its underline is placed by the same advances.
+
+namespace {
+
+struct MnemonicText
+{
+    CString strText;    // without the prefix characters
+    int nMnemonic = -1; // index of the underlined character in strText
+};
+
+// The platform's prefix rules: "&&" is a literal "&", "&" marks the next
+// character (the last mark wins), a trailing "&" is dropped.
+MnemonicText StripPrefix(LPCTSTR lpszText, int nCount)
+{
+    MnemonicText m;
+    for (int i = 0; i < nCount; ++i) {
+        TCHAR ch = lpszText[i];
+        if (ch == _T('&')) {
+            if (i + 1 >= nCount)
+                break;
+            ++i;
+            if (lpszText[i] != _T('&'))
+                m.nMnemonic = m.strText.GetLength();
+            ch = lpszText[i];
+        }
+        m.strText += ch;
+    }
+    return m;
+}
+
+// The advances the platform draws the characters with in the DC's font: the
+// bi-level glyph's cell increment; the measured width where it has none.
+// nExtent: the measured width of the whole text.
+bool GetDrawnAdvances(HDC hDC, const CString& str, std::vector<int>& arrDx, int& nExtent)
+{
+    int n = str.GetLength();
+    arrDx.assign((size_t)n, 0);
+    nExtent = 0;
+    if (n == 0)
+        return true;
+    std::vector<int> arrPos((size_t)n, 0);
+    SIZE sz;
+    int nFit = 0;
+    if (!::GetTextExtentExPoint(hDC, str, n, 0, &nFit, arrPos.data(), &sz))
+        return false;
+    nExtent = sz.cx;
+    const MAT2 mat = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (int i = 0; i < n; ++i) {
+        GLYPHMETRICS gm;
+        if (::GetGlyphOutline(hDC, (UINT)(BYTE)str[i], GGO_BITMAP, &gm, 0, NULL, &mat) != GDI_ERROR)
+            arrDx[(size_t)i] = gm.gmCellIncX;
+        else
+            arrDx[(size_t)i] = arrPos[(size_t)i] - (i > 0 ? arrPos[(size_t)i - 1] : 0);
+    }
+    return true;
+}
+
+} // namespace
+
+int CExtPaintManager::DrawTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, RECT* pRect, UINT nFormat)
+{
+    if (hDC == NULL || lpszText == NULL || pRect == NULL)
+        return 0;
+    if (nCount < 0)
+        nCount = lstrlen(lpszText);
+    // Left to the platform: no prefix processing, measuring, several lines,
+    // tabs, ellipses and right-to-left text (the underline there stays its own).
+    const UINT nOwnFlags = DT_NOPREFIX | DT_CALCRECT | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS
+                           | DT_WORD_ELLIPSIS | DT_RTLREADING | DT_TABSTOP | DT_INTERNAL;
+    bool bOwn = (nFormat & nOwnFlags) == 0 && std::find(lpszText, lpszText + nCount, _T('&')) != lpszText + nCount
+                && (::GetLayout(hDC) & LAYOUT_RTL) == 0;
+    MnemonicText m;
+    if (bOwn) {
+        m = StripPrefix(lpszText, nCount);
+        bOwn = m.nMnemonic >= 0 && m.strText.FindOneOf(_T("\r\n")) < 0;
+    }
+    std::vector<int> arrDx;
+    int nExtent = 0;
+    if (bOwn)
+        bOwn = GetDrawnAdvances(hDC, m.strText, arrDx, nExtent);
+    TEXTMETRIC tm;
+    if (bOwn)
+        bOwn = ::GetTextMetrics(hDC, &tm) != FALSE;
+    // A word-wrapped text is drawn by the platform unless it stays on one line.
+    if (bOwn && (nFormat & DT_SINGLELINE) == 0)
+        bOwn = (nFormat & DT_WORDBREAK) == 0 || nExtent <= pRect->right - pRect->left;
+    if (!bOwn)
+        return ::DrawText(hDC, lpszText, nCount, pRect, nFormat);
+
+    const RECT& rc = *pRect;
+    int x = rc.left, y = rc.top;
+    // Placed where the platform places the line: by its measured width.
+    if ((nFormat & DT_CENTER) != 0)
+        x = (rc.left + rc.right - nExtent) / 2;
+    else if ((nFormat & DT_RIGHT) != 0)
+        x = rc.right - nExtent;
+    if ((nFormat & DT_SINGLELINE) != 0) {
+        if ((nFormat & DT_VCENTER) != 0)
+            y = rc.top + (rc.bottom - rc.top) / 2 - tm.tmHeight / 2;
+        else if ((nFormat & DT_BOTTOM) != 0)
+            y = rc.bottom - tm.tmHeight;
+    }
+    UINT nAlign = ::SetTextAlign(hDC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    UINT nOptions = (nFormat & DT_NOCLIP) != 0 ? 0 : ETO_CLIPPED;
+    ::ExtTextOut(hDC, x, y, nOptions, &rc, m.strText, (UINT)m.strText.GetLength(), arrDx.data());
+    ::SetTextAlign(hDC, nAlign);
+    if ((nFormat & DT_HIDEPREFIX) == 0) {
+        int x0 = x;
+        for (int i = 0; i < m.nMnemonic; ++i)
+            x0 += arrDx[(size_t)i];
+        RECT rcLine = {x0, y + tm.tmAscent + 1, x0 + arrDx[(size_t)m.nMnemonic] - 1, y + tm.tmAscent + 2};
+        if ((nFormat & DT_NOCLIP) == 0)
+            ::IntersectRect(&rcLine, &rcLine, &rc);
+        if (!::IsRectEmpty(&rcLine)) {
+            COLORREF clrOld = ::SetBkColor(hDC, ::GetTextColor(hDC));
+            ::ExtTextOut(hDC, 0, 0, ETO_OPAQUE, &rcLine, NULL, 0, NULL);
+            ::SetBkColor(hDC, clrOld);
+        }
+    }
+    return tm.tmHeight;
+}
+
+namespace {
+
+struct StateText
+{
+    LPCTSTR lpszText;
+    int nCount;
+    HFONT hFont;
+};
+
+BOOL CALLBACK DrawStateTextProc(HDC hDC, LPARAM lData, WPARAM, int cx, int cy)
+{
+    const StateText& st = *(const StateText*)lData;
+    // The state-drawing call may hand a DC of its own.
+    CScopedSelect font(hDC, st.hFont);
+    RECT rc = {0, 0, cx, cy};
+    CExtPaintManager::DrawTextWithMnemonic(hDC, st.lpszText, st.nCount, &rc,
+                                           DT_SINGLELINE | DT_LEFT | DT_TOP | DT_NOCLIP);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL CExtPaintManager::DrawStateTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, const RECT& rc, UINT nState)
+{
+    if (hDC == NULL || lpszText == NULL)
+        return FALSE;
+    StateText st = {lpszText, nCount < 0 ? lstrlen(lpszText) : nCount, (HFONT)::GetCurrentObject(hDC, OBJ_FONT)};
+    return ::DrawState(hDC, NULL, DrawStateTextProc, (LPARAM)&st, 0, rc.left, rc.top, rc.right - rc.left,
+                       rc.bottom - rc.top, DST_COMPLEX | nState);
 }
 
 void CExtPaintManager::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam)

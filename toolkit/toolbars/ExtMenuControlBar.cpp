@@ -2,6 +2,7 @@
 // window hook, opening the top-level menus and the system menu.
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 
+#include "toolkit/controls/ExtButton.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
@@ -11,6 +12,10 @@
 IMPLEMENT_DYNCREATE(CExtMenuControlBar, CExtToolControlBar)
 
 thread_local bool CExtMenuControlBar::g_bAltUsedWithKey = false;
+// A mnemonic that clicks a toolkit button tells the menu bar whether Alt went with it.
+static const bool s_bButtonNotesAlt =
+    (CExtButton::g_pfnNoteAltUsedWithKey = [](bool bAltDown) { CExtMenuControlBar::g_bAltUsedWithKey = bAltDown; },
+     true);
 UINT CExtMenuControlBar::g_nMsgPrepareSystemMenu =
     ::RegisterWindowMessage(_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"));
 CExtMenuControlBar::PFN_IsPreviewShownIn CExtMenuControlBar::g_pfnIsPreviewShownIn = NULL;

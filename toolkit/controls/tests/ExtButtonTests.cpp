@@ -8,6 +8,8 @@
 #include "ExtButtonsRes.h"
 #include "ExtButtonsTestUtil.h"
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
+#include "toolkit/paint/tests/MnemonicInkTestUtil.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/controls/ExtScrollBar.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
@@ -865,4 +867,33 @@ TEST(ExtButton, PointerMessagesOnlyFromTheOwnThread)
     other.join();
     EXPECT_EQ(lPut, 0);
     EXPECT_EQ(parent.m_nPopupNext, 1);
+}
+
+// The underline of the "&" letter stands under that letter as the button draws
+// it, in the dialog font and in the bold face of a default button.
+template <class PM>
+void ExpectButtonUnderlinesUnderTheirLetters(DWORD dwType)
+{
+    lbltest::ThemeScope<PM> theme;
+    CommandParent parent;
+    CExtButton btn;
+    ASSERT_TRUE(btn.Create(_T(""), WS_CHILD | WS_VISIBLE | dwType | BS_LEFT, CRect(10, 10, 210, 34), &parent, kId));
+    CFont font;
+    font.CreatePointFont(80, _T("Tahoma"));
+    btn.SetFont(&font);
+    for (const std::string& caption : mnemonictest::Captions()) {
+        mnemonictest::Mnemonic m =
+            mnemonictest::FindMnemonic(caption, 200, 24, [&](const std::string& text, afxtest::DibCanvas& c) {
+                btn.SetWindowText(text.c_str());
+                c.Print(btn.m_hWnd);
+            });
+        EXPECT_TRUE(mnemonictest::UnderTheLetter(m)) << mnemonictest::Describe(caption, m);
+    }
+}
+
+TEST(ExtButton, MnemonicUnderlineStandsUnderItsLetter)
+{
+    ExpectButtonUnderlinesUnderTheirLetters<CExtPaintManager>(BS_PUSHBUTTON);
+    ExpectButtonUnderlinesUnderTheirLetters<CExtPaintManagerOffice2007_R2_LunaBlue>(BS_PUSHBUTTON);
+    ExpectButtonUnderlinesUnderTheirLetters<CExtPaintManagerOffice2007_R2_LunaBlue>(BS_DEFPUSHBUTTON);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ExtLabelEditTestUtil.h"
+#include "toolkit/paint/tests/MnemonicInkTestUtil.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
@@ -500,4 +501,31 @@ TEST(ExtLabel, TooltipOnMouseMove)
     EXPECT_STREQ((LPCTSTR)pTip->GetText(), "");
     label.UnsubclassWindow();
     ::DestroyWindow(h);
+}
+
+// The underline of the "&" letter stands under that letter as the label draws
+// it: word-wrapped dialog labels and the vertically centred ones of the views.
+TEST(ExtLabel, MnemonicUnderlineStandsUnderItsLetter)
+{
+    ThemeScope<CExtPaintManager> theme;
+    afxtest::ParentWnd parent;
+    CFont font;
+    font.CreatePointFont(80, _T("Tahoma"));
+    for (DWORD dwStyle : {(DWORD)SS_LEFT, (DWORD)(SS_LEFT | SS_CENTERIMAGE)}) {
+        HWND h = CreateStatic(parent.wnd.m_hWnd, _T(""), dwStyle, 200, 20);
+        ::SendMessage(h, WM_SETFONT, (WPARAM)font.GetSafeHandle(), FALSE);
+        CExtLabel label;
+        ASSERT_TRUE(label.SubclassWindow(h));
+        for (const std::string& caption : mnemonictest::Captions()) {
+            mnemonictest::Mnemonic m =
+                mnemonictest::FindMnemonic(caption, 200, 20, [&](const std::string& text, afxtest::DibCanvas& c) {
+                    ::SetWindowText(h, text.c_str());
+                    c.Print(h);
+                });
+            EXPECT_TRUE(mnemonictest::UnderTheLetter(m))
+                << std::hex << dwStyle << ": " << mnemonictest::Describe(caption, m);
+        }
+        label.UnsubclassWindow();
+        ::DestroyWindow(h);
+    }
 }

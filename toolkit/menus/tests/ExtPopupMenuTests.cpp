@@ -71,8 +71,28 @@ public:
         ++m_nBorders;
         CExtPaintManager::PaintPopupMenuBorder(dc, rc, p, l);
     }
+    // Button-like items: text, hover, pushed, enabled, painted into the menu.
+    struct Button
+    {
+        CString m_sText;
+        bool m_bHover, m_bPushed, m_bEnabled, m_bIntoMenu;
+    };
+    std::vector<Button> m_buttons;
+    int m_nCaptions = 0;
+    void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override
+    {
+        ++m_nCaptions;
+        CExtPaintManager::PaintDockingCaptionText(dc, data);
+    }
+    void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
+    {
+        m_buttons.push_back(Button{data.text, data.hover, data.pushed, data.enabled, data.transparentBackground});
+        CExtPaintManager::PaintPushButton(dc, data);
+    }
     void Clear()
     {
+        m_buttons.clear();
+        m_nCaptions = 0;
         m_items.clear();
         m_nSeparators = m_nBorders = 0;
     }
@@ -1346,6 +1366,55 @@ TEST_F(PopupMenu, PaletteItemsFlowInRowsEndingAtColumnBreaks)
     EXPECT_EQ(rc0.left, rc4.left);
     EXPECT_GE(rc4.top, rc0.bottom);
     EXPECT_TRUE(p->ItemGetNoLeftArea(0));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// Items without a left area are drawn as flat buttons painted into the menu:
+// only the focused one and checked ones get a face of their own; an item
+// enabled by its always-enabled bit is drawn enabled.
+TEST_F(PopupMenu, ButtonLikeItemsArePaintedIntoTheMenuUnlessFocusedOrChecked)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    p->ItemGetInfo(1).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_CHECKED;
+    p->ItemGetInfo(2).m_nStateFlags &= ~CExtPopupMenuWnd::MENUITEMDATA::SF_ENABLED;
+    p->ItemGetInfo(2).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_4;
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_PALETTE, X0() + 100, 100));
+    m_pPM->Clear();
+    PaintNow(p);
+    auto last = [&](const char* psz) {
+        const CMenuPM::Button* pFound = NULL;
+        for (const CMenuPM::Button& b : m_pPM->m_buttons)
+            if (b.m_sText == psz)
+                pFound = &b;
+        return pFound;
+    };
+    const CMenuPM::Button *p0 = last("Item 0"), *p1 = last("Item 1"), *p2 = last("Item 2");
+    ASSERT_TRUE(p0 != NULL && p1 != NULL && p2 != NULL);
+    EXPECT_TRUE(p0->m_bIntoMenu);
+    EXPECT_FALSE(p0->m_bPushed);
+    EXPECT_FALSE(p1->m_bIntoMenu);
+    EXPECT_TRUE(p1->m_bPushed);
+    EXPECT_TRUE(p2->m_bIntoMenu);
+    EXPECT_TRUE(p2->m_bEnabled);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The caption is painted only into a strip that is not empty and lies in the clip area.
+TEST_F(PopupMenu, CaptionIsPaintedOnlyIntoAVisibleStrip)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    p->SetCaption(_T("Caption"));
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    CClientDC dc(p);
+    const RECT rcStrip = {0, 0, 60, 16};
+    m_pPM->Clear();
+    p->PaintCaption(dc, rcStrip);
+    EXPECT_EQ(m_pPM->m_nCaptions, 1);
+    p->PaintCaption(dc, RECT{10, 10, 10, 26});
+    EXPECT_EQ(m_pPM->m_nCaptions, 1);
+    dc.ExcludeClipRect(&rcStrip);
+    p->PaintCaption(dc, rcStrip);
+    EXPECT_EQ(m_pPM->m_nCaptions, 1);
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 

@@ -2,6 +2,7 @@
 // resource with separators, check and drop-down buttons driven by the real
 // pointer; the command-UI update; the chevron of a narrowed frame; the menu
 // bar driven by the real keyboard; screenshots for review.
+#include "toolkit/controls/ExtButton.h"
 #include "toolkit/toolbars/ExtBarButtonLED.h"
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
 #include "toolkit/toolbars/ExtBarColorButton.h"
@@ -1166,6 +1167,19 @@ TEST(ToolBar, FloatingSeparatorsSpanTheirRowsButtons)
     ASSERT_EQ(rcOpen.Height(), 12);
     EXPECT_EQ(pSep->Rect().top, min(rcOpen.top, rcBold.top));
     EXPECT_EQ(pSep->Rect().bottom, max(rcOpen.bottom, rcBold.bottom));
+}
+
+// A mnemonic that clicks a toolkit button sets the flag to whether Alt is down.
+TEST(MenuBar, MnemonicClickOfAButtonNotesWhetherAltIsDown)
+{
+    afxtest::ParentWnd parent;
+    CExtButton btn;
+    ASSERT_TRUE(btn.Create(_T("&Start"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 80, 24), &parent.wnd, 101));
+    ASSERT_EQ(::GetKeyState(VK_MENU) & 0x8000, 0);
+    CExtMenuControlBar::g_bAltUsedWithKey = true;
+    EXPECT_TRUE(btn.OnMnemonicClick(false));
+    EXPECT_FALSE(CExtMenuControlBar::g_bAltUsedWithKey);
+    btn.DestroyWindow();
 }
 
 TEST(MenuBar, TheAltUsedFlagBelongsToTheThread)
