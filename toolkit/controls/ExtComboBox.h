@@ -196,6 +196,7 @@ public:
     void ActivateToolTip(bool bActivate);
     void SetToolTipText(LPCTSTR lpszText, bool bActivate = true);
 
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void DrawItem(LPDRAWITEMSTRUCT pDIS) override;
     void MeasureItem(LPMEASUREITEMSTRUCT pMIS) override;
@@ -212,6 +213,8 @@ protected:
     }
     void RemoveAllRecords();
     void NotifyParent(UINT nCode);
+    // Stops the animation, empties its frames and takes the client rectangle as its area.
+    void ResetAnimation();
     bool HasStrings() const { return (GetStyle() & CBS_HASSTRINGS) != 0; }
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
