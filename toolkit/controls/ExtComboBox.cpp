@@ -431,18 +431,7 @@ void CExtComboBoxBase::PreSubclassWindow()
         ModifyStyle(0, WS_CLIPCHILDREN);
         SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
-    ResetAnimation();
-}
-
-void CExtComboBoxBase::ResetAnimation()
-{
-    StopClientAnimation(this);
-    GetAnimationFrame(false).Empty();
-    GetAnimationFrame(true).Empty();
-    RECT rc = {0, 0, 0, 0};
-    if (m_hWnd != NULL)
-        ::GetClientRect(m_hWnd, &rc);
-    SetAnimationRect(&rc);
+    ResetAnimationToClientRect();
 }
 
 INT_PTR CExtComboBoxBase::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
@@ -889,7 +878,7 @@ LRESULT CExtComboBoxBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             return lResult;
         }
-        case WM_SIZE: ResetAnimation(); break;
+        case WM_SIZE: ResetAnimationToClientRect(); break;
         case WM_DESTROY:
             Unregister();
             HideAutoCompleteList();

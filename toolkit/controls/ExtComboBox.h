@@ -213,8 +213,6 @@ protected:
     }
     void RemoveAllRecords();
     void NotifyParent(UINT nCode);
-    // Stops the animation, empties its frames and takes the client rectangle as its area.
-    void ResetAnimation();
     bool HasStrings() const { return (GetStyle() & CBS_HASSTRINGS) != 0; }
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
