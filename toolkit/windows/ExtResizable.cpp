@@ -138,14 +138,13 @@ bool CExtWSSystemMenu::IsPlatformDialog(CWnd* pWnd)
     return pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) || pWnd->IsKindOf(RUNTIME_CLASS(CPropertySheet));
 }
 
-bool CExtWSSystemMenu::Track(CWnd* pWnd, const POINT* pPoint, bool bFromKeyboard)
+bool CExtWSSystemMenu::Track(HWND hWnd, CWnd* pWndCookie, const POINT* pPoint, bool bFromKeyboard)
 {
-    HWND hWnd = pWnd->GetSafeHwnd();
     HMENU hSysMenu = ::GetSystemMenu(hWnd, FALSE);
     if (hSysMenu == NULL)
         return false;
     CExtPopupMenuWnd* pPopup =
-        CExtPopupMenuWnd::InstantiatePopupMenu(hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, pWnd);
+        CExtPopupMenuWnd::InstantiatePopupMenu(hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, pWndCookie);
     if (pPopup == NULL)
         return false;
     // A window without a command profile gets the system menu's own texts and states: filled through the

@@ -78,8 +78,9 @@ public:
 class CExtWSSystemMenu
 {
 public:
-    // Shows it at pPoint (screen), or below the caption when null; true when tracking started.
-    static bool Track(CWnd* pWnd, const POINT* pPoint, bool bFromKeyboard);
+    // Shows the system menu of hWnd (pWndCookie: the popup's creation cookie) at pPoint (screen), or below
+    // the caption when null; true when tracking started.
+    static bool Track(HWND hWnd, CWnd* pWndCookie, const POINT* pPoint, bool bFromKeyboard);
     static bool IsMenuTracking();
     static void CancelMenuTracking();
     // The window is a platform dialog, property page or property sheet.
@@ -188,7 +189,7 @@ public:
             return false;
         CExtWSSystemMenu::CancelMenuTracking();
         m_nWsState &= ~EWS_MENU_TRACKING;
-        if (!CExtWSSystemMenu::Track(this, pPoint, bFromKeyboard))
+        if (!CExtWSSystemMenu::Track(hWnd, this, pPoint, bFromKeyboard))
             return false;
         m_nWsState |= EWS_MENU_TRACKING;
         this->SetTimer(nTimerID, 20, NULL);
