@@ -22,6 +22,14 @@ protected:
     }
 };
 
+// A platform menu opened where the toolkit's should be runs a loop of its own:
+// it is ended after a while, so that the test fails instead of waiting for ever.
+struct PlatformMenuEnder
+{
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+    ~PlatformMenuEnder() { ::KillTimer(NULL, nTimer); }
+};
+
 class CMenuDialog : public CExtResizableDialog
 {
 public:
@@ -41,6 +49,7 @@ protected:
 class ResizableSysMenu : public ::testing::Test
 {
 protected:
+    PlatformMenuEnder m_ender;
     CMenuDialog m_dlg;
     void SetUp() override
     {
@@ -146,6 +155,7 @@ TEST_F(ResizableSysMenu, SystemIconAndAltSpaceShowItBelowTheCaption)
 
 TEST(ResizableSysMenuChild, AChildDialogShowsNone)
 {
+    PlatformMenuEnder ender;
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), _T("host"), WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, NULL,
                               NULL));
