@@ -43,9 +43,8 @@ std::vector<std::string> Seeds()
 TEST(Fuzz, Bitmap)
 {
     fuzz::Driver d{"bitmap", Seeds(), {}, 1500};
-    // RLE images are bounded by the reach of their stream and unknown compressions refused, so
-    // fuzz/findings/bitmap-rle8-7x6881283.bin (1100 bytes claiming 48 million pixels) no longer loads;
-    // the bound here stays the pixel limit of the reader, in the file and converted to 32 bits.
+    // A few bytes may describe a large image (fuzz/findings/bitmap-rle8-7x6881283.bin: 1100 bytes,
+    // 48 million pixels): the bound is the pixel limit of the reader, in the file and converted to 32 bits.
     d.nMemoryFixed = (size_t)(8 * CExtBitmap::g_nMaxPixelCount) + (8u << 20);
     d.load = [](const std::string& bytes) {
         CExtBitmap bmp;

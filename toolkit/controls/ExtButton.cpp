@@ -99,13 +99,7 @@ void CExtButton::AnimationPhase1(bool bBegun, int nEvent)
 
 void CExtButton::ResetAnimationForLayout()
 {
-    StopClientAnimation(this);
-    GetAnimationFrame(false).Empty();
-    GetAnimationFrame(true).Empty();
-    RECT rc = {0, 0, 0, 0};
-    if (m_hWnd != NULL)
-        ::GetClientRect(m_hWnd, &rc);
-    SetAnimationRect(&rc);
+    ResetAnimationToClientRect();
 }
 
 bool CExtButton::AreParentsVisibleAndEnabled() const

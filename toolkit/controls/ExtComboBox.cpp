@@ -10,6 +10,7 @@
 #include "toolkit/controls/ExtNcScrollBar.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtComboEditCtrlHook, CExtEditBase)
@@ -172,7 +173,9 @@ CExtComboBoxBase::CExtComboBoxBase()
       m_nOptions(ECBO_AUTO_COMPLETE | ECBO_EDIT_CONTEXT_MENU | ECBO_COMPLETE_NEXT), m_hWndPopupList(NULL),
       m_pPopupList(NULL), m_clrBackground((COLORREF)-1), m_clrBrush((COLORREF)-1), m_clrText((COLORREF)-1),
       m_pAutoCompleteList(NULL), m_nAutoCompleteWidth(-1), m_nAutoCompleteHeight(-1)
-{}
+{
+    EnableToolTips(TRUE);
+}
 
 CExtComboBoxBase::~CExtComboBoxBase()
 {
@@ -428,6 +431,40 @@ void CExtComboBoxBase::PreSubclassWindow()
         ModifyStyle(0, WS_CLIPCHILDREN);
         SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
+    ResetAnimationToClientRect();
+}
+
+INT_PTR CExtComboBoxBase::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    // In a tool bar the bar's tip for the combo shows in the combo's own tooltip control.
+    HWND hWndBar = ::GetParent(m_hWnd);
+    IExtPaintBar* pPaintBar = hWndBar != NULL ? ExtPaintGetBar(hWndBar) : NULL;
+    CWnd* pBar = pPaintBar != NULL && pPaintBar->PaintBar_IsToolBar() ? CWnd::FromHandlePermanent(hWndBar) : NULL;
+    if (pBar == NULL)
+        return CComboBox::OnToolHitTest(point, pTI);
+    POINT pt = point;
+    ::MapWindowPoints(m_hWnd, hWndBar, &pt, 1);
+    RECT rcTool = {0, 0, 0, 0};
+    if (pTI != NULL) {
+        rcTool = pTI->rect;
+        ::MapWindowPoints(m_hWnd, hWndBar, (POINT*)&pTI->rect, 2);
+        pTI->hwnd = hWndBar;
+    }
+    const INT_PTR nHit = pBar->OnToolHitTest(CPoint(pt), pTI);
+    if (pTI == NULL)
+        return -1;
+    pTI->rect = rcTool;
+    pTI->hwnd = m_hWnd;
+    if (pTI->lpszText != NULL && pTI->lpszText != LPSTR_TEXTCALLBACK) {
+        CExtComboBoxBase* pThis = const_cast<CExtComboBoxBase*>(this);
+        if (nHit != -1 && (pThis->m_wndToolTip.GetSafeHwnd() == NULL || !pThis->m_wndToolTip.IsWindowVisible())) {
+            pThis->SetToolTipText(pTI->lpszText, true);
+            pThis->ActivateToolTip(true);
+        }
+        free(pTI->lpszText);
+    }
+    pTI->lpszText = NULL;
+    return -1;
 }
 
 void CExtComboBoxBase::PostNcDestroy()
@@ -841,7 +878,7 @@ LRESULT CExtComboBoxBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             return lResult;
         }
-        case WM_SIZE: break;
+        case WM_SIZE: ResetAnimationToClientRect(); break;
         case WM_DESTROY:
             Unregister();
             HideAutoCompleteList();

@@ -196,6 +196,7 @@ public:
     void ActivateToolTip(bool bActivate);
     void SetToolTipText(LPCTSTR lpszText, bool bActivate = true);
 
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void DrawItem(LPDRAWITEMSTRUCT pDIS) override;
     void MeasureItem(LPMEASUREITEMSTRUCT pMIS) override;

@@ -1,5 +1,6 @@
 #include "toolkit/controls/ExtContentExpandWnd.h"
 
+#include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -31,13 +32,53 @@ void AddArrow(CRgn& rgn, int x, int y, bool bVertical, bool bPointDown)
     }
 }
 
-void AddRect(CRgn& rgn, const RECT& r)
+void AddPiece(CRgn& rgn, HRGN hPiece)
 {
-    CRgn piece;
-    piece.CreateRectRgnIndirect(&r);
+    if (hPiece == NULL)
+        return;
     if (rgn.GetSafeHandle() == NULL)
         rgn.CreateRectRgn(0, 0, 0, 0);
-    rgn.CombineRgn(&rgn, &piece, RGN_OR);
+    ::CombineRgn((HRGN)rgn.GetSafeHandle(), (HRGN)rgn.GetSafeHandle(), hPiece, RGN_OR);
+    ::DeleteObject(hPiece);
+}
+
+// A 4 x 4 dot.
+void AddDot(CRgn& rgn, int x, int y)
+{
+    AddPiece(rgn, ::CreateEllipticRgn(x, y, x + 4, y + 4));
+}
+
+// The shadow pieces: each edge's strip begins with a step, the bottom strip
+// runs on under the corner.
+const int kShadowStep[4 * 4] = {
+    0, 0, 0, 1, //
+    0, 0, 1, 1, //
+    0, 1, 1, 1, //
+    1, 1, 1, 1,
+};
+
+void AddGlyph(CRgn& rgn, const GlyphPattern_t& glyph, int x, int y)
+{
+    HRGN hRgn = NULL;
+    if (!glyph.GenerateRegion(hRgn))
+        return;
+    ::OffsetRgn(hRgn, x, y);
+    AddPiece(rgn, hRgn);
+}
+
+void AddShadow(CRgn& rgn, const RECT& rcContent)
+{
+    const int cx = rcContent.right - rcContent.left, cy = rcContent.bottom - rcContent.top;
+    // The step is its own mirror across the diagonal: it serves both edges.
+    const GlyphPattern_t step(4, 4, 2, kShadowStep);
+    // Right edge: the step below the top, then the strip.
+    AddGlyph(rgn, step, rcContent.right, rcContent.top + 4);
+    if (cy > 8)
+        AddPiece(rgn, ::CreateRectRgn(rcContent.right, rcContent.top + 8, rcContent.right + 4, rcContent.bottom));
+    // Bottom edge: the step right of the left edge, then the strip to the outer corner.
+    AddGlyph(rgn, step, rcContent.left + 4, rcContent.bottom);
+    if (cx > 8)
+        AddPiece(rgn, ::CreateRectRgn(rcContent.left + 8, rcContent.bottom, rcContent.right + 4, rcContent.bottom + 4));
 }
 
 } // namespace
@@ -166,15 +207,15 @@ void CExtContentExpandWnd::AddDots(CRgn& rgn, const RECT& rc, bool bHorzEdges, b
         return;
     if (bHorzEdges)
         for (int x = rc.left + 4; x + 4 <= rc.right; x += 8) {
-            AddRect(rgn, RECT{x, rc.top, x + 4, rc.top + 4});
+            AddDot(rgn, x, rc.top);
             if (h > 4)
-                AddRect(rgn, RECT{x, rc.bottom - 4, x + 4, rc.bottom});
+                AddDot(rgn, x, rc.bottom - 4);
         }
     if (bVertEdges)
         for (int y = rc.top + (h % 8) / 2; y + 4 <= rc.bottom; y += 8) {
-            AddRect(rgn, RECT{rc.left, y, rc.left + 4, y + 4});
+            AddDot(rgn, rc.left, y);
             if (w > 4)
-                AddRect(rgn, RECT{rc.right - 4, y, rc.right, y + 4});
+                AddDot(rgn, rc.right - 4, y);
         }
 }
 
@@ -190,13 +231,7 @@ bool CExtContentExpandWnd::CalcRegions()
         if ((m_dwExpandFlags & ECWAF_DRAW_RED_ARROWS) != 0) {
             ::InflateRect(&m_rcWindow, 12, 12);
             ::OffsetRect(&m_rcContent, 12, 12);
-            // Shadow strips along the right and bottom edges and at the corner.
-            AddRect(m_rgnOutline,
-                    RECT{m_rcContent.right, m_rcContent.top + 4, m_rcContent.right + 4, m_rcContent.bottom});
-            AddRect(m_rgnOutline,
-                    RECT{m_rcContent.left + 4, m_rcContent.bottom, m_rcContent.right, m_rcContent.bottom + 4});
-            AddRect(m_rgnOutline,
-                    RECT{m_rcContent.right, m_rcContent.bottom, m_rcContent.right + 4, m_rcContent.bottom + 4});
+            AddShadow(m_rgnOutline, m_rcContent);
         }
         if ((m_dwExpandFlags & ECWAF_DRAW_RED_DOTS) != 0) {
             if ((m_dwExpandFlags & ECWAF_DRAW_RED_ARROWS) == 0) {
@@ -272,7 +307,7 @@ bool CExtContentExpandWnd::Activate(const RECT& rcItem, CWnd* pWndOwner, DWORD d
     m_rcWindow = rcItem;
     pWndOwner->ClientToScreen(&m_rcWindow);
     CalcRegions();
-    DWORD dwExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    DWORD dwExStyle = WS_EX_TOPMOST;
     if ((dwFlags & ECWAF_TRANSPARENT_WND) != 0)
         dwExStyle |= WS_EX_TRANSPARENT;
     if (!CreateEx(dwExStyle, kClassName, _T(""), WS_POPUP, m_rcWindow.left, m_rcWindow.top,
@@ -352,9 +387,17 @@ LRESULT CExtContentExpandWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 return 0;
             RECT rc;
             GetClientRect(&rc);
-            CExtMemoryDC dc(&dcPaint, &rc,
-                            (m_dwExpandFlags & ECWAF_DRAW_SOURCE) != 0 ? CExtMemoryDC::MDCOPT_TO_MEMORY
-                                                                       : CExtMemoryDC::MDCOPT_DEFAULT);
+            const bool bScreen = (m_dwExpandFlags & ECWAF_DRAW_SOURCE) != 0;
+            CExtMemoryDC dc(&dcPaint, &rc, bScreen ? CExtMemoryDC::MDCOPT_TO_MEMORY : CExtMemoryDC::MDCOPT_DEFAULT);
+            if (bScreen) {
+                // What the screen shows under the window.
+                RECT rcScreen = rc;
+                ::MapWindowPoints(m_hWnd, NULL, (POINT*)&rcScreen, 2);
+                HDC hScreen = ::GetDC(NULL);
+                dc.BitBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, CDC::FromHandle(hScreen),
+                          rcScreen.left, rcScreen.top, SRCCOPY);
+                ::ReleaseDC(NULL, hScreen);
+            }
             PaintContent(dc);
             return 0;
         }

@@ -18,10 +18,13 @@ namespace {
 // Toolkit cursors: a vertical bar with arrows, a double bar, a diagonal cross.
 const UINT kCursorDivider = 30262, kCursorDividerHidden = 30263, kCursorNoDrop = 30290;
 
+// A cursor of the control's own: LoadCursor gives the module's shared one, which
+// must not be destroyed while other headers use it.
 HCURSOR LoadToolkitCursor(UINT nId)
 {
     HINSTANCE hInst = AfxGetResourceHandle();
-    return hInst != NULL ? ::LoadCursor(hInst, MAKEINTRESOURCE(nId)) : NULL;
+    return hInst != NULL ? (HCURSOR)::LoadImage(hInst, MAKEINTRESOURCE(nId), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)
+                         : NULL;
 }
 
 } // namespace

@@ -643,3 +643,15 @@ CExtAnimationSingleton::~CExtAnimationSingleton()
     BeginSiteDestruction();
     CExtAnimationSite::RemoveClient(this, false);
 }
+
+void CExtAnimationSingleton::ResetAnimationToClientRect()
+{
+    StopClientAnimation(this);
+    GetAnimationFrame(false).Empty();
+    GetAnimationFrame(true).Empty();
+    RECT rc = {0, 0, 0, 0};
+    HWND hWnd = GetAnimationSiteWindow();
+    if (hWnd != NULL)
+        ::GetClientRect(hWnd, &rc);
+    SetAnimationRect(&rc);
+}

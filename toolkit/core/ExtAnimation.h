@@ -181,6 +181,8 @@ public:
     CExtAnimationSingleton(bool bEnabled = true, int nStep = 0, int nStepCount = 5, int nStepTime = 40,
                            const RECT* pRect = NULL);
     ~CExtAnimationSingleton() override;
+    // Stops the animation, empties both frames and takes the window's client rectangle as the area.
+    void ResetAnimationToClientRect();
 };
 
 class CExtMouseCaptureSink

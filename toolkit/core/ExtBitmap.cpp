@@ -38,19 +38,6 @@ BYTE ReadByte(CArchive& ar)
     return b;
 }
 
-// Skips the gap between the header read so far and the pixel offset of the file (gaps over 64 KiB are ignored).
-void SkipToBits(CArchive& ar, UINT nOffBits, UINT nConsumed)
-{
-    if (nOffBits <= nConsumed || nOffBits - nConsumed > 0x10000)
-        return;
-    BYTE skip[256];
-    for (UINT left = nOffBits - nConsumed; left != 0;) {
-        UINT n = std::min(left, 256u);
-        ReadExact(ar, skip, n);
-        left -= n;
-    }
-}
-
 // Reads cy rows of stride bytes into a bottom-up image; a top-down file fills it from the last row.
 void ReadRows(CArchive& ar, BYTE* bits, UINT stride, int cy, bool bTopDown)
 {
@@ -633,55 +620,23 @@ void DecodeRLE4(CArchive& ar, BYTE* bits, int cx, int cy, UINT stride)
     }
 }
 
-// Whether an RLE stream of nBytes can set a pixel in the last column and in the
-// last row of a cx x cy image. A two-byte code advances at most 255 pixels along a
-// row (a run, or the position of an absolute run's last pixel), a four-byte delta
-// at most 255 columns and 255 rows, an end of line one row: so nBytes reach fewer
-// than 128 * nBytes columns and 64 * nBytes + 1 rows. A larger image would be
-// blank beyond them; a small stream describing millions of pixels is refused.
-bool RleCanReach(ULONGLONG nBytes, LONG cx, int cy)
-{
-    if (nBytes == ~0ULL)
-        return true;
-    return (ULONGLONG)cx <= 128 * nBytes && (ULONGLONG)cy <= 64 * nBytes + 1;
-}
-
 } // namespace
 
 BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFileHeader)
 {
     BITMAPINFOHEADER* pImage = NULL;
     try {
-        UINT nConsumed = 0;
-        DWORD nOffBits = 0;
+        // The file header is skipped unread; the header's size field is not looked at either.
         if (!bNoFileHeader) {
             BYTE fh[14];
             ReadExact(ar, fh, 14);
-            if (fh[0] != 'B' || fh[1] != 'M')
-                AfxThrowArchiveException(CArchiveException::badIndex);
-            memcpy(&nOffBits, fh + 10, 4);
-            nConsumed = 14;
         }
         BITMAPINFOHEADER bih;
         ReadExact(ar, &bih, 40);
-        nConsumed += 40;
-        // Longer headers (V4, V5) carry their masks in the extension.
-        DWORD extMasks[3] = {0, 0, 0};
-        bool bExtMasks = false;
-        if (bih.biSize < 40 || bih.biSize > 1024)
-            AfxThrowArchiveException(CArchiveException::badIndex);
-        if (bih.biSize > 40) {
-            BYTE ext[1024 - 40];
-            ReadExact(ar, ext, bih.biSize - 40);
-            nConsumed += bih.biSize - 40;
-            if (bih.biSize >= 52) {
-                memcpy(extMasks, ext, 12);
-                bExtMasks = true;
-            }
-        }
         int bpp = bih.biBitCount;
         LONG cx = bih.biWidth;
         LONG cyFile = bih.biHeight;
+        // No block for an image without pixels, nor for one beyond the pixel limit.
         if (cx < 1 || cyFile == 0 || cyFile == LONG_MIN)
             AfxThrowArchiveException(CArchiveException::badIndex);
         int cy = cyFile < 0 ? -cyFile : cyFile;
@@ -693,21 +648,17 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
 
         if (bpp == 1 || bpp == 4 || bpp == 8) {
             bool bRLE8 = comp == BI_RLE8, bRLE4 = comp == BI_RLE4;
-            if (comp != BI_RGB && !bRLE8 && !bRLE4)
-                AfxThrowArchiveException(CArchiveException::badIndex);
-            if ((bRLE8 && bpp != 8) || (bRLE4 && bpp != 4) || ((bRLE8 || bRLE4) && bTopDown))
+            // RLE8 codes fill a byte per pixel: on fewer bits per pixel they would write past the rows.
+            // Top-down RLE data is refused.
+            if ((bRLE8 && bpp != 8) || ((bRLE8 || bRLE4) && bTopDown))
                 AfxThrowArchiveException(CArchiveException::badIndex);
             UINT nMax = 1u << bpp;
             UINT nPal = (bih.biClrUsed >= 1 && bih.biClrUsed <= nMax) ? bih.biClrUsed : nMax;
             RGBQUAD pal[256];
             ReadExact(ar, pal, nPal * 4);
-            nConsumed += nPal * 4;
-            SkipToBits(ar, nOffBits, nConsumed);
-            const ULONGLONG nData = ArchiveAccess::Available(ar);
-            if (comp == BI_RGB && (ULONGLONG)stride * cy > nData)
+            // Not allocated for rows the stream cannot hold (the read would fail at its end).
+            if (comp == BI_RGB && (ULONGLONG)stride * cy > ArchiveAccess::Available(ar))
                 AfxThrowArchiveException(CArchiveException::endOfFile);
-            if (comp != BI_RGB && !RleCanReach(nData, cx, cy))
-                AfxThrowArchiveException(CArchiveException::badIndex);
             pImage = stat_AllocImage(cx, cy, bpp, NULL, 0);
             if (pImage == NULL)
                 AfxThrowMemoryException();
@@ -719,22 +670,16 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
                 ReadRows(ar, bits, stride, cy, bTopDown);
             else if (bRLE8)
                 DecodeRLE8(ar, bits, cx, cy, stride);
-            else
+            else if (bRLE4)
                 DecodeRLE4(ar, bits, cx, cy, stride);
+            // Any other compression leaves the pixels 0.
             return pImage;
         }
         if (bpp != 16 && bpp != 24 && bpp != 32)
             AfxThrowArchiveException(CArchiveException::badIndex);
-        if (comp != BI_RGB && comp != BI_BITFIELDS)
-            AfxThrowArchiveException(CArchiveException::badIndex);
         DWORD masks[4] = {0, 0, 0, 0};
         if (comp == BI_BITFIELDS) {
-            if (bExtMasks) {
-                memcpy(masks, extMasks, 12);
-            } else {
-                ReadExact(ar, masks, 12);
-                nConsumed += 12;
-            }
+            ReadExact(ar, masks, 12);
         } else if (bpp == 16) {
             memcpy(masks, g_masks555, sizeof(g_masks555));
         } else {
@@ -749,7 +694,6 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
             AfxThrowMemoryException();
         pImage->biXPelsPerMeter = bih.biXPelsPerMeter;
         pImage->biYPelsPerMeter = bih.biYPelsPerMeter;
-        SkipToBits(ar, nOffBits, nConsumed);
         BYTE* bits = stat_Bits(pImage);
         ReadRows(ar, bits, stride, cy, bTopDown);
         return pImage;

@@ -98,6 +98,8 @@ public:
     virtual ~CExtResourceManager();
 
     virtual void SerializeSynchronizationData(CArchive& ar);
+    // A template to create the dialog or page from instead (null: none); one given for a property
+    // page is new BYTE[] memory that the page frees.
     virtual LPCDLGTEMPLATE QueryDialogTemplate(LPCDLGTEMPLATE pTemplate, CObject* pDialog, bool bWizard,
                                                LPARAM lParam = 0);
     virtual bool IsLanguageLookupEnabled() const;

@@ -166,6 +166,8 @@ public:
     virtual bool StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore, const RECT& rcAfter,
                                           CObject* pStatusBar, LPARAM lParam = 0);
     virtual bool QueryControlFont(HFONT& hFont, CObject* pControl, LPARAM lParam = 0);
+    // A template to create the dialog or page from instead (null: none); one given for a property
+    // page is new BYTE[] memory that the page frees.
     virtual LPCDLGTEMPLATE AdjustDialogTemplate(LPCDLGTEMPLATE pTemplate, CObject* pDialog, bool bWizard,
                                                 LPARAM lParam = 0);
     virtual HFONT CreateMenuFont();

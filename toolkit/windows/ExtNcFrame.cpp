@@ -5,6 +5,7 @@
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/windows/ExtResizable.h"
 
 #include <afxgdiscope.h>
 #include <stdlib.h>
@@ -1832,52 +1833,5 @@ bool CExtNcFrameImpl::TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeybo
     if ((dwStyle & WS_CHILD) != 0 && !IsNcFrameMdiChild())
         return false;
     CExtPopupMenuWnd::CancelMenuTracking();
-    HMENU hSysMenu = ::GetSystemMenu(hWnd, FALSE);
-    if (hSysMenu == NULL)
-        return false;
-    CExtPopupMenuWnd* pPopup =
-        CExtPopupMenuWnd::InstantiatePopupMenu(hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, GetNcFrameWindow());
-    if (pPopup == NULL)
-        return false;
-    // A window without a command profile gets the system menu's own texts and states.
-    if (!pPopup->CreatePopupMenu(hWnd)
-        || (!pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, false)
-            && !pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, true))) {
-        delete pPopup;
-        return false;
-    }
-    bool bRTL = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
-    POINT pt;
-    if (pPoint != NULL)
-        pt = *pPoint;
-    else {
-        RECT rcWnd, rcClient;
-        ::GetWindowRect(hWnd, &rcWnd);
-        ::GetClientRect(hWnd, &rcClient);
-        ::MapWindowPoints(hWnd, NULL, (POINT*)&rcClient, 2);
-        WINDOWPLACEMENT wp;
-        memset(&wp, 0, sizeof(wp));
-        wp.length = sizeof(wp);
-        ::GetWindowPlacement(hWnd, &wp);
-        int nFrame = wp.showCmd == SW_SHOWMAXIMIZED ? 0 : ::GetSystemMetrics(SM_CXFRAME);
-        pt.x = bRTL ? rcWnd.right - nFrame : rcWnd.left + nFrame;
-        pt.y = rcWnd.top + (min(rcClient.top, rcClient.bottom) - rcWnd.top);
-    }
-    DWORD dwFlags = bRTL ? 3 : 4;
-    if (bFromKeyboard)
-        dwFlags = bRTL ? 67 : 68;
-    dwFlags |= 0x40000000;
-    HWND hFocus = ::GetFocus();
-    if (hFocus != hWnd && !::IsChild(hWnd, hFocus))
-        ::SetFocus(hWnd);
-    if (bRTL)
-        pt.x += pPopup->GetShadowSize();
-    RECT rcExclude = {pt.x, pt.y, pt.x, pt.y};
-    if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcExclude, NULL, NULL, NULL)) {
-        // A menu that never reached the site is still the caller's.
-        if (g_listPopupMenus.Find(pPopup) != NULL && g_PopupMenuSite.GetTopMenu() != pPopup)
-            delete pPopup;
-        return false;
-    }
-    return CExtPopupMenuWnd::IsMenuTracking();
+    return CExtWSSystemMenu::Track(hWnd, GetNcFrameWindow(), pPoint, bFromKeyboard);
 }

@@ -199,10 +199,12 @@ bool CExtResDlg::GetPropertySheetFont(CString& strFace, WORD& nSize, bool bWizar
     static const SheetFont s_font = [bWizard] {
         SheetFont font;
         HMODULE hComCtl = ::GetModuleHandle(_T("COMCTL32.DLL"));
-        HRSRC hRsrc =
-            hComCtl != NULL ? ::FindResource(hComCtl, MAKEINTRESOURCE(bWizard ? 1020 : 1006), RT_DIALOG) : NULL;
-        HGLOBAL hRes = hRsrc != NULL ? ::LoadResource(hComCtl, hRsrc) : NULL;
-        LPCDLGTEMPLATE p = hRes != NULL ? (LPCDLGTEMPLATE)::LockResource(hRes) : NULL;
+        CExtResourceManager::CExtResourceMemoryBuffer buffer;
+        LPCDLGTEMPLATE p = hComCtl != NULL
+                                   && buffer.FindAndLoad(hComCtl, RT_DIALOG, MAKEINTRESOURCE(bWizard ? 1020 : 1006),
+                                                         g_ResourceManager->GetDefaultLanguage())
+                               ? (LPCDLGTEMPLATE)buffer.GetBuffer()
+                               : NULL;
         if (p == NULL || !GetTemplateFont(p, font.strFace, font.nSize)) {
             font.strFace.Empty();
             font.nSize = 0xFFFF;
@@ -241,8 +243,10 @@ LPCDLGTEMPLATE CExtResDlg::PrepareTemplate(LPCDLGTEMPLATE pTemplate)
             && (strFace.CompareNoCase(_T("MS Sans Serif")) == 0 || strFace.CompareNoCase(_T("MS Shell Dlg")) == 0)
             && strFace.CompareNoCase(strSheetFace) != 0 && nSize == nSheetSize) {
             m_pTemplateCopy = CopyTemplateWithFace(pTemplate, (LPCTSTR)strSheetFace);
-            pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
+        } else {
+            m_pTemplateCopy = CopyTemplate(pTemplate);
         }
+        pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
     }
     return pResult != NULL ? pResult : pTemplate;
 }
@@ -449,8 +453,7 @@ BOOL CExtResDlg::OnInitDialog()
     // when a block was handed over in memory before.
     if (m_lpszDlgInitTemplate != NULL) {
         m_lpDialogInit = NULL;
-        const void* pData = LoadManagedResource(RT_DLGINIT_TYPE, m_lpszDlgInitTemplate);
-        if (pData != NULL && !ApplyDialogInit(pData)) {
+        if (!ApplyDialogInit(LoadManagedResource(RT_DLGINIT_TYPE, m_lpszDlgInitTemplate))) {
             EndDialog(-1);
             return FALSE;
         }
@@ -470,7 +473,12 @@ BOOL CExtResDlg::OnInitDialog()
 
 bool CExtResDlg::ApplyDialogInit(const void* pData)
 {
-    if (m_hWnd == NULL)
+    return ApplyDialogInitTo(m_hWnd, pData);
+}
+
+bool CExtResDlg::ApplyDialogInitTo(HWND hWnd, const void* pData)
+{
+    if (hWnd == NULL)
         return false;
     bool bOk = true;
     const BYTE* p = (const BYTE*)pData;
@@ -487,13 +495,13 @@ bool CExtResDlg::ApplyDialogInit(const void* pData)
             nMsg = CB_ADDSTRING;
         LRESULT lr = 0;
         if (nMsg == CB_ADDSTRING || nMsg == LB_ADDSTRING)
-            lr = ::SendDlgItemMessage(m_hWnd, nID, nMsg, 0, (LPARAM)pText);
+            lr = ::SendDlgItemMessage(hWnd, nID, nMsg, 0, (LPARAM)pText);
         else if (nMsg == 0x1234) {
             COMBOBOXEXITEM item = {};
             item.mask = CBEIF_TEXT;
             item.iItem = -1;
             item.pszText = (LPSTR)pText;
-            lr = ::SendDlgItemMessage(m_hWnd, nID, CBEM_INSERTITEM, 0, (LPARAM)&item);
+            lr = ::SendDlgItemMessage(hWnd, nID, CBEM_INSERTITEM, 0, (LPARAM)&item);
         }
         if (lr == -1) {
             bOk = false;
@@ -501,7 +509,7 @@ bool CExtResDlg::ApplyDialogInit(const void* pData)
         }
         p += 8 + nLen;
     }
-    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
         ::SendMessage(h, 0x0364, 0, 0);
     return bOk;
 }
@@ -602,12 +610,7 @@ LPCDLGTEMPLATE CExtResPP::AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwW
     if (CExtResDlg::GetTemplateFont(pTemplate, strFace, nSize) && strFace.Compare(strSheetFace) == 0
         && nSize == nSheetSize)
         return NULL;
-    BYTE* pCopy = CExtResDlg::CopyTemplateWithFont(pTemplate, (LPCTSTR)strSheetFace, nSheetSize);
-    if (pCopy == NULL)
-        return NULL;
-    delete[] m_pAdjustedTemplate;
-    m_pAdjustedTemplate = pCopy;
-    return (LPCDLGTEMPLATE)pCopy;
+    return (LPCDLGTEMPLATE)CExtResDlg::CopyTemplateWithFont(pTemplate, (LPCTSTR)strSheetFace, nSheetSize);
 }
 
 bool CExtResPP::PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags)
@@ -621,8 +624,12 @@ bool CExtResPP::PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags)
     }
     if (pTemplate == NULL)
         return false;
-    if (LPCDLGTEMPLATE pAdjusted = AdjustPageTemplate(pTemplate, dwWizardFlags))
+    // The adjusted template, a hook's as well as the page's own copy, is the page's from now on.
+    if (LPCDLGTEMPLATE pAdjusted = AdjustPageTemplate(pTemplate, dwWizardFlags)) {
+        delete[] m_pAdjustedTemplate;
+        m_pAdjustedTemplate = (BYTE*)pAdjusted;
         pTemplate = pAdjusted;
+    }
     psp.dwFlags |= PSP_DLGINDIRECT;
     psp.pResource = pTemplate;
     return true;
@@ -630,7 +637,21 @@ bool CExtResPP::PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags)
 
 BOOL CExtResPP::OnInitDialog()
 {
+    // With the flag the page's block comes through the resource manager, and the platform must not apply
+    // a block a second time.
+    LPCTSTR lpszName = m_lpszTemplateName;
+    void* pInit = m_lpDialogInit;
+    if (m_bDlgInit) {
+        m_lpDialogInit = NULL;
+        if (!CExtResDlg::ApplyDialogInitTo(m_hWnd, LoadManagedResource(RT_DLGINIT_TYPE, m_psp.pszTemplate))) {
+            EndDialog(-1);
+            return FALSE;
+        }
+        m_lpszTemplateName = NULL;
+    }
     BOOL bResult = CPropertyPage::OnInitDialog();
+    m_lpszTemplateName = lpszName;
+    m_lpDialogInit = pInit;
     if (m_hWnd != NULL)
         g_ResourceManager->ApplyFont(m_hWnd, 0x7FFE, true);
     return bResult;

@@ -48,8 +48,10 @@ public:
     static void AddTemplateExStyle(BYTE* pTemplate, DWORD dwExStyle);
     virtual bool UseRightToLeftLayout() const { return false; }
 
-    // Sends the records of a dialog-init block to the controls; false when a control refuses one.
+    // Sends the records of a dialog-init block (null: none) to the controls, then the initial update to
+    // the children; false when a control refuses a record.
     bool ApplyDialogInit(const void* pData);
+    static bool ApplyDialogInitTo(HWND hWnd, const void* pData);
     int DialogUnitsToPixelsX(int nValue);
     int DialogUnitsToPixelsY(int nValue);
 
@@ -82,7 +84,8 @@ public:
     // Fills the page's descriptor (both constructors).
     void InitPageDescriptor(LPCTSTR lpszTemplate, UINT nIDCaption);
     // Template the page is shown from: a hook's replacement, a copy in the
-    // property-sheet font (owned by the page), or null (use the given one).
+    // property-sheet font, or null (use the given one). The result is new
+    // memory (delete[]) that PreparePageTemplate makes the page's own.
     virtual LPCDLGTEMPLATE AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwWizardFlags);
     // Makes the descriptor an in-memory one with the adjusted template.
     bool PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags);

@@ -9,6 +9,7 @@
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/controls/ExtScrollContainerWnd.h"
 
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtWSGripper, CWnd)
@@ -109,6 +110,7 @@ LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_NCLBUTTONDOWN:
         case WM_NCLBUTTONDBLCLK: {
+            // The parent sizes itself: the default handling would size the gripper window instead.
             HWND hParent = ::GetParent(m_hWnd);
             if (hParent != NULL)
                 return ::SendMessage(hParent, message, wParam, lParam);
@@ -117,6 +119,73 @@ LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+
+bool CExtWSSystemMenu::IsMenuTracking()
+{
+    return CExtPopupMenuWnd::IsMenuTracking();
+}
+
+void CExtWSSystemMenu::CancelMenuTracking()
+{
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+bool CExtWSSystemMenu::IsPlatformDialog(CWnd* pWnd)
+{
+    return pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) || pWnd->IsKindOf(RUNTIME_CLASS(CPropertySheet));
+}
+
+bool CExtWSSystemMenu::Track(HWND hWnd, CWnd* pWndCookie, const POINT* pPoint, bool bFromKeyboard)
+{
+    HMENU hSysMenu = ::GetSystemMenu(hWnd, FALSE);
+    if (hSysMenu == NULL)
+        return false;
+    CExtPopupMenuWnd* pPopup =
+        CExtPopupMenuWnd::InstantiatePopupMenu(hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, pWndCookie);
+    if (pPopup == NULL)
+        return false;
+    // A window without a command profile gets the system menu's own texts and states: filled through the
+    // command manager alone, its menu would not show at all.
+    if (!pPopup->CreatePopupMenu(hWnd)
+        || (!pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, false)
+            && !pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, true))) {
+        delete pPopup;
+        return false;
+    }
+    const bool bRTL = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    POINT pt;
+    if (pPoint != NULL)
+        pt = *pPoint;
+    else {
+        RECT rcWnd, rcClient;
+        ::GetWindowRect(hWnd, &rcWnd);
+        ::GetClientRect(hWnd, &rcClient);
+        ::MapWindowPoints(hWnd, NULL, (POINT*)&rcClient, 2);
+        WINDOWPLACEMENT wp = {};
+        wp.length = sizeof(wp);
+        ::GetWindowPlacement(hWnd, &wp);
+        const int nFrame = wp.showCmd == SW_SHOWMAXIMIZED ? 0 : ::GetSystemMetrics(SM_CXFRAME);
+        pt.x = bRTL ? rcWnd.right - nFrame : rcWnd.left + nFrame;
+        pt.y = rcClient.top;
+    }
+    DWORD dwFlags = bFromKeyboard ? (bRTL ? 67 : 68) : (bRTL ? 3 : 4);
+    dwFlags |= 0x40000000;
+    HWND hFocus = ::GetFocus();
+    if (hFocus != hWnd && !::IsChild(hWnd, hFocus))
+        ::SetFocus(hWnd);
+    if (bRTL)
+        pt.x += pPopup->GetShadowSize();
+    RECT rcExclude = {pt.x, pt.y, pt.x, pt.y};
+    if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcExclude, NULL, NULL, NULL)) {
+        // A menu that never reached the menu site is still ours.
+        if (g_listPopupMenus.Find(pPopup) != NULL && g_PopupMenuSite.GetTopMenu() != pPopup)
+            delete pPopup;
+        return false;
+    }
+    return CExtPopupMenuWnd::IsMenuTracking();
 }
 
 /////////////////////////////////////////////////////////////////////////////

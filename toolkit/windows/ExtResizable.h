@@ -74,6 +74,19 @@ public:
     static void SetPaintedBackground(HWND hWnd);
 };
 
+// The window's system menu shown as a toolkit popup menu.
+class CExtWSSystemMenu
+{
+public:
+    // Shows the system menu of hWnd (pWndCookie: the popup's creation cookie) at pPoint (screen), or below
+    // the caption when null; true when tracking started.
+    static bool Track(HWND hWnd, CWnd* pWndCookie, const POINT* pPoint, bool bFromKeyboard);
+    static bool IsMenuTracking();
+    static void CancelMenuTracking();
+    // The window is a platform dialog, property page or property sheet.
+    static bool IsPlatformDialog(CWnd* pWnd);
+};
+
 // Adaptors: a uniform base for the window-state layer.
 template <class T>
 class CExtADLG : public T
@@ -97,7 +110,7 @@ public:
     CExtAPSH(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage) : T(pszCaption, pParentWnd, iSelectPage) {}
 };
 
-// Window state: size gripper and placement persistence.
+// Window state: size gripper, themed background and system menu, placement persistence.
 template <class Base, UINT nTimerID>
 class CExtWS : public Base
 {
@@ -114,6 +127,25 @@ public:
     explicit CExtWS(A... args) : Base(args...), m_nWsState(0), m_clrBackground((COLORREF)-1), m_nLayout(0)
     {}
     ~CExtWS() override {}
+
+    // Alt+Space opens the themed system menu of a pop-up window.
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        HWND hWnd = this->GetSafeHwnd();
+        if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN || pMsg->message == WM_SYSKEYUP)
+            && pMsg->wParam == VK_SPACE && (pMsg->lParam & (1 << 29)) != 0 && hWnd != NULL && ::IsWindow(hWnd)) {
+            const DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
+            const bool bPopup = (dwStyle & WS_POPUP) != 0;
+            if (pMsg->message != WM_SYSKEYUP) {
+                HWND hActive = ::GetActiveWindow();
+                if ((hActive == hWnd || (hActive != NULL && (::GetWindowLong(hActive, GWL_STYLE) & WS_POPUP) == 0))
+                    && bPopup && (dwStyle & WS_SYSMENU) != 0)
+                    TrackThemedSystemMenu(NULL, true);
+            }
+            return bPopup ? TRUE : FALSE;
+        }
+        return Base::PreTranslateMessage(pMsg);
+    }
 
     virtual void ShowSizeGripper(bool bShow)
     {
@@ -150,6 +182,19 @@ public:
         return RestorePlacement(bForceHide);
     }
     virtual void DisablePlacementPersistence() { m_nWsState &= ~EWS_PERSIST; }
+    virtual bool TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeyboard)
+    {
+        HWND hWnd = this->GetSafeHwnd();
+        if (hWnd == NULL || (::GetWindowLong(hWnd, GWL_STYLE) & WS_POPUP) == 0)
+            return false;
+        CExtWSSystemMenu::CancelMenuTracking();
+        m_nWsState &= ~EWS_MENU_TRACKING;
+        if (!CExtWSSystemMenu::Track(hWnd, this, pPoint, bFromKeyboard))
+            return false;
+        m_nWsState |= EWS_MENU_TRACKING;
+        this->SetTimer(nTimerID, 20, NULL);
+        return true;
+    }
     virtual void CreateSizeGripper()
     {
         if (m_wndGripper.GetSafeHwnd() != NULL)
@@ -185,13 +230,48 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         switch (message) {
+            case WM_CREATE:
+                if (CExtWSSystemMenu::IsPlatformDialog(this))
+                    return Base::WindowProc(message, wParam, lParam);
+                [[fallthrough]];
             case WM_INITDIALOG: {
                 LRESULT lr = Base::WindowProc(message, wParam, lParam);
-                if ((m_nWsState & EWS_SUBCLASS) != 0)
-                    SubclassChildControls(this->GetSafeHwnd());
                 CreateSizeGripper();
+                if ((m_nWsState & EWS_SUBCLASS) != 0 && this->GetSafeHwnd() != NULL)
+                    SubclassChildControls(this->GetSafeHwnd());
                 return lr;
             }
+            case WM_TIMER:
+                if (wParam != nTimerID)
+                    return Base::WindowProc(message, wParam, lParam);
+                if (!CExtWSSystemMenu::IsMenuTracking()) {
+                    m_nWsState &= ~EWS_MENU_TRACKING;
+                    this->KillTimer(nTimerID);
+                }
+                return 0;
+            case WM_NCLBUTTONDOWN:
+                if (wParam != HTSYSMENU)
+                    return Base::WindowProc(message, wParam, lParam);
+                TrackThemedSystemMenu(NULL, false);
+                return 0;
+            case WM_NCRBUTTONDOWN:
+            case WM_NCRBUTTONUP:
+                if (wParam == HTSYSMENU) {
+                    if (message == WM_NCRBUTTONUP)
+                        TrackThemedSystemMenu(NULL, false);
+                    return 0;
+                }
+                if (wParam == HTCAPTION) {
+                    POINT pt;
+                    if (::GetCursorPos(&pt))
+                        TrackThemedSystemMenu(&pt, false);
+                    return 0;
+                }
+                return Base::WindowProc(message, wParam, lParam);
+            case WM_NCLBUTTONDBLCLK:
+                if (wParam == HTSYSMENU)
+                    CExtWSSystemMenu::CancelMenuTracking();
+                return Base::WindowProc(message, wParam, lParam);
             case WM_WINDOWPOSCHANGED: {
                 LRESULT lr = Base::WindowProc(message, wParam, lParam);
                 HWND hWnd = this->GetSafeHwnd();
@@ -206,10 +286,6 @@ protected:
                                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
                     m_wndGripper.Invalidate(TRUE);
                     m_wndGripper.UpdateWindow();
-                    // A maximized window has no use for the gripper.
-                    bool bShow = (m_nWsState & EWS_GRIPPER) != 0 && !::IsZoomed(hWnd);
-                    if (bShow != (m_wndGripper.IsWindowVisible() != FALSE))
-                        m_wndGripper.ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
                 }
                 // A resized dialog repaints its themed surface and its controls at once.
                 const WINDOWPOS* pWP = (const WINDOWPOS*)lParam;

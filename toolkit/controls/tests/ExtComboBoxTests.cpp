@@ -11,6 +11,7 @@
 #include "platform/afx/testing/RealInput.h"
 #include "toolkit/controls/ExtComboBox.h"
 #include "toolkit/controls/ExtNcScrollBar.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 namespace {
@@ -311,4 +312,107 @@ TEST(ExtComboBox, ItemRecordsFollowTheList)
     host.combo.ResetContent();
     EXPECT_EQ(host.combo.m_arrItems.GetSize(), 0);
     EXPECT_EQ(host.Count(CBN_SELCHANGE), 1); // sent even with nothing selected
+}
+
+// The animation starts afresh over the client area when the combo is attached
+// to its window and whenever it is sized: no picture of the old size stays.
+TEST(ExtComboBox, AnimationStartsAfreshWhenAttachedAndWhenSized)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST, {}));
+    auto fillFrames = [](CExtComboBoxBase& combo) {
+        ASSERT_TRUE(combo.GetAnimationFrame(false).CreateSolidColor(RGB(255, 0, 0), CSize(4, 4), 255, false));
+        ASSERT_TRUE(combo.GetAnimationFrame(true).CreateSolidColor(RGB(0, 0, 255), CSize(4, 4), 255, false));
+        const RECT rcStale = {1, 2, 3, 4};
+        combo.SetAnimationRect(&rcStale);
+    };
+    auto expectFresh = [](CExtComboBoxBase& combo) {
+        EXPECT_TRUE(combo.AreAnimationFramesEmpty());
+        RECT rcClient, rcAnimation;
+        combo.GetClientRect(&rcClient);
+        combo.GetAnimationRect(&rcAnimation);
+        EXPECT_TRUE(::EqualRect(&rcClient, &rcAnimation))
+            << rcAnimation.left << "," << rcAnimation.top << "," << rcAnimation.right << "," << rcAnimation.bottom;
+    };
+    {
+        SCOPED_TRACE("attached to a combo that exists");
+        HWND hWnd = ::CreateWindow(_T("COMBOBOX"), _T(""), WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                                   10, 220, 150, 100, host.m_hWnd, (HMENU)201, NULL, NULL);
+        ASSERT_TRUE(hWnd != NULL);
+        CExtComboBox combo;
+        fillFrames(combo);
+        ASSERT_TRUE(combo.SubclassWindow(hWnd));
+        expectFresh(combo);
+        combo.DestroyWindow();
+    }
+    {
+        SCOPED_TRACE("sized");
+        fillFrames(host.combo);
+        host.combo.SetWindowPos(NULL, 0, 0, 180, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        expectFresh(host.combo);
+    }
+}
+
+namespace {
+
+// A tool bar as the themes see one, whose tip for a point is "Knotenliste".
+class CTipBar : public CWnd, public IExtPaintBar
+{
+public:
+    mutable POINT m_ptAsked = {-1, -1};
+    mutable HWND m_hWndAsked = NULL;
+    int PaintBar_GetKind() const override { return PB_TOOL_BAR; }
+    bool PaintBar_IsTransparent() const override { return false; }
+    HWND PaintBar_GetDockSite() const override { return NULL; }
+    HWND PaintBar_GetDockBar() const override { return NULL; }
+    bool PaintBar_IsFloating() const override { return false; }
+    bool PaintBar_IsDockedHorizontally() const override { return true; }
+    bool PaintBar_IsDockedVertically() const override { return false; }
+    BYTE PaintBar_GetOptions() const override { return 0; }
+    DWORD PaintBar_GetBarStyle() const override { return 0; }
+    bool PaintBar_CollectRowParts(CArray<RECT, RECT>&, CArray<int, int>&) override { return false; }
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override
+    {
+        m_ptAsked = point;
+        if (pTI == NULL)
+            return 7;
+        m_hWndAsked = pTI->hwnd;
+        pTI->lpszText = (LPTSTR)malloc(32);
+        lstrcpy(pTI->lpszText, _T("Knotenliste"));
+        return 7;
+    }
+};
+
+} // namespace
+
+// A combo in a tool bar shows the bar's tip for it in its own tooltip control,
+// and the framework shows none itself.
+TEST(ExtComboBox, ToolTipsAreOnAndABarsTipShowsInTheCombosOwnControl)
+{
+    CExtComboBox fresh;
+    EXPECT_NE(0u, fresh.m_nFlags & WF_TOOLTIPS);
+
+    CTipBar bar;
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), _T("Leiste"), WS_POPUP | WS_VISIBLE, CRect(60, 60, 460, 120),
+                             NULL, 0));
+    CExtComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(30, 5, 230, 150), &bar, 300));
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = combo.m_hWnd;
+    combo.GetClientRect(&ti.rect);
+    const RECT rcTool = ti.rect;
+    EXPECT_EQ(-1, combo.OnToolHitTest(CPoint(4, 3), &ti));
+    EXPECT_EQ(34, bar.m_ptAsked.x);
+    EXPECT_EQ(8, bar.m_ptAsked.y);
+    EXPECT_EQ(bar.m_hWnd, bar.m_hWndAsked);
+    EXPECT_EQ(combo.m_hWnd, ti.hwnd);
+    EXPECT_TRUE(::EqualRect(&rcTool, &ti.rect));
+    EXPECT_TRUE(ti.lpszText == NULL);
+    ASSERT_TRUE(combo.m_wndToolTip.m_hWnd != NULL);
+    CString strTip;
+    combo.m_wndToolTip.GetText(strTip, &combo, 1);
+    EXPECT_STREQ(_T("Knotenliste"), (LPCTSTR)strTip);
+    combo.DestroyWindow();
+    bar.DestroyWindow();
 }

@@ -79,3 +79,120 @@ TEST(ExtContentExpandWnd, DragsOverTheWindowGoToTheRedirectTargetTellingOfTheCho
     report.DestroyWindow();
     owner.DestroyWindow();
 }
+
+namespace {
+
+const COLORREF kGreen = RGB(0, 160, 0), kRed = RGB(255, 0, 0);
+
+// An owner that shows green and says it painted the content without painting it.
+class CGreenOwner : public CWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtContentExpandWnd::g_nMsgPaintItemContent)
+            return 1;
+        if (message == WM_ERASEBKGND) {
+            RECT rc;
+            GetClientRect(&rc);
+            CDC::FromHandle((HDC)wParam)->FillSolidRect(&rc, kGreen);
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+COLORREF ScreenPixel(int x, int y)
+{
+    HDC hDC = ::GetDC(NULL);
+    COLORREF clr = ::GetPixel(hDC, x, y);
+    ::ReleaseDC(NULL, hDC);
+    return clr;
+}
+
+void Settle()
+{
+    afxtest::PumpUntil([] { return false; }, 150);
+}
+
+} // namespace
+
+// Flag 0x800: the window starts its picture from what the screen shows under it,
+// so a content its owner leaves unpainted shows the owner's own pixels.
+TEST(ExtContentExpandWnd, ScreenCopyShowsWhatLiesUnderTheWindow)
+{
+    CGreenOwner owner;
+    ASSERT_TRUE(owner.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), _T("owner"), WS_POPUP | WS_VISIBLE, 100, 100, 300,
+                               200, NULL, NULL));
+    owner.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Settle();
+    ASSERT_EQ(kGreen, ScreenPixel(150, 140));
+    CExtContentExpandWnd expand;
+    const RECT rcItem = {20, 20, 180, 80};
+    ASSERT_TRUE(expand.Activate(rcItem, &owner,
+                                CExtContentExpandWnd::ECWAF_DRAW_ITEM | CExtContentExpandWnd::ECWAF_DRAW_SOURCE
+                                    | CExtContentExpandWnd::ECWAF_NO_CAPTURE,
+                                NULL, NULL));
+    expand.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    Settle();
+    EXPECT_EQ(WS_EX_TOPMOST, expand.GetExStyle() & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE));
+    for (POINT pt : {POINT{125, 125}, POINT{200, 150}, POINT{275, 175}})
+        EXPECT_EQ(kGreen, ScreenPixel(pt.x, pt.y)) << pt.x << "," << pt.y;
+    expand.Deactivate();
+    owner.DestroyWindow();
+}
+
+// The outline of a content window: its dots are round (the corners of each
+// 4 x 4 cell stay out), and its shadow along the right and bottom edges begins
+// with a step.
+TEST(ExtContentExpandWnd, OutlineDotsAreRoundAndTheShadowBeginsWithAStep)
+{
+    CGreenOwner owner;
+    ASSERT_TRUE(owner.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), _T("owner"), WS_POPUP | WS_VISIBLE, 100, 100, 300,
+                               200, NULL, NULL));
+    owner.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // Content at (40, 40)-(200, 120) of the owner: screen (140, 140)-(300, 220).
+    const RECT rcItem = {40, 40, 200, 120};
+    const int L = 140, T = 140, R = 300, B = 220;
+    {
+        SCOPED_TRACE("dots");
+        CExtContentExpandWnd expand;
+        ASSERT_TRUE(expand.Activate(rcItem, &owner,
+                                    CExtContentExpandWnd::ECWAF_DRAW_ITEM | CExtContentExpandWnd::ECWAF_DRAW_RED_DOTS
+                                        | CExtContentExpandWnd::ECWAF_NO_CAPTURE,
+                                    NULL, NULL));
+        expand.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        Settle();
+        // The first dot of the top edge: the cell (L + 2, T - 2)-(L + 6, T + 2), half over the content.
+        EXPECT_EQ(kRed, ScreenPixel(L + 3, T - 2));
+        EXPECT_EQ(kRed, ScreenPixel(L + 2, T - 1));
+        EXPECT_EQ(kGreen, ScreenPixel(L + 2, T - 2)) << "a square dot";
+        EXPECT_EQ(kGreen, ScreenPixel(L + 5, T - 2)) << "a square dot";
+        EXPECT_EQ(kGreen, ScreenPixel(L + 1, T - 1));
+        expand.Deactivate();
+    }
+    owner.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    {
+        SCOPED_TRACE("shadow");
+        CExtContentExpandWnd expand;
+        ASSERT_TRUE(expand.Activate(rcItem, &owner,
+                                    CExtContentExpandWnd::ECWAF_DRAW_ITEM | CExtContentExpandWnd::ECWAF_DRAW_RED_ARROWS
+                                        | CExtContentExpandWnd::ECWAF_NO_CAPTURE,
+                                    NULL, NULL));
+        expand.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        Settle();
+        // The right edge's step below the top: its first row has only its outer cell.
+        EXPECT_EQ(kGreen, ScreenPixel(R, T + 4));
+        EXPECT_EQ(kRed, ScreenPixel(R + 3, T + 4));
+        EXPECT_EQ(kRed, ScreenPixel(R, T + 7));
+        EXPECT_EQ(kRed, ScreenPixel(R + 1, T + 40));
+        // The bottom edge's step right of the left edge, then the strip to the outer corner.
+        EXPECT_EQ(kGreen, ScreenPixel(L + 4, B));
+        EXPECT_EQ(kRed, ScreenPixel(L + 4, B + 3));
+        EXPECT_EQ(kRed, ScreenPixel(L + 7, B));
+        EXPECT_EQ(kRed, ScreenPixel(R + 3, B + 3));
+        EXPECT_EQ(kGreen, ScreenPixel(R + 3, T + 2));
+        expand.Deactivate();
+    }
+    owner.DestroyWindow();
+}

@@ -254,6 +254,39 @@ TEST(ExtListCtrl, SelectionMovesWithItsRow)
     EXPECT_FALSE(host.list.SortItems(Order({{-1, true}})));
 }
 
+namespace {
+
+// A cursor's picture: hot spot, then the bits of its mask and colour bitmaps.
+std::vector<BYTE> CursorPicture(HCURSOR hCursor)
+{
+    std::vector<BYTE> picture;
+    ICONINFO ii = {};
+    if (hCursor == NULL || !::GetIconInfo(hCursor, &ii))
+        return picture;
+    picture.push_back((BYTE)ii.xHotspot);
+    picture.push_back((BYTE)ii.yHotspot);
+    for (HBITMAP hBmp : {ii.hbmMask, ii.hbmColor}) {
+        if (hBmp == NULL)
+            continue;
+        BITMAP bm = {};
+        ::GetObject(hBmp, sizeof(bm), &bm);
+        std::vector<BYTE> bits((size_t)bm.bmWidthBytes * bm.bmHeight);
+        ::GetBitmapBits(hBmp, (LONG)bits.size(), bits.data());
+        picture.insert(picture.end(), bits.begin(), bits.end());
+        ::DeleteObject(hBmp);
+    }
+    return picture;
+}
+
+// The header's own cursors.
+class CCursorHeader : public CExtHeaderCtrl
+{
+public:
+    std::vector<HCURSOR> Own() const { return {m_hCursorDivider, m_hCursorDividerHidden, m_hCursorNoDrop}; }
+};
+
+} // namespace
+
 TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
 {
     ListHost host;
@@ -265,7 +298,8 @@ TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
     // On the divider the toolkit's own cursor shows, its hot spot in the bar.
     HCURSOR hDivider = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30262));
     ASSERT_TRUE(hDivider != NULL);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetCursor() == hDivider; }, 1000));
+    const std::vector<BYTE> divider = CursorPicture(hDivider);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return CursorPicture(::GetCursor()) == divider; }, 1000));
     ICONINFO ii = {};
     ASSERT_TRUE(::GetIconInfo(hDivider, &ii));
     EXPECT_EQ(ii.xHotspot, 12u);
@@ -295,13 +329,14 @@ TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
     EXPECT_FALSE(bOnDivider);
 }
 
-// Headers share the toolkit's cursors: a header made after another is gone
-// shows the same divider cursor, and the arrow over an item.
+
+// Headers made one after another show the toolkit's divider cursor, and the
+// arrow over an item: a header that is gone takes no other header's cursor with it.
 TEST(ExtListCtrl, HeadersMadeOneAfterAnotherShowTheSameCursors)
 {
-    HCURSOR hDivider = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30262));
+    const std::vector<BYTE> divider = CursorPicture(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30262)));
     HCURSOR hArrow = ::LoadCursor(NULL, IDC_ARROW);
-    ASSERT_TRUE(hDivider != NULL);
+    ASSERT_FALSE(divider.empty());
     for (int nHeader = 0; nHeader < 2; nHeader++) {
         SCOPED_TRACE(nHeader);
         ListHost host;
@@ -309,12 +344,27 @@ TEST(ExtListCtrl, HeadersMadeOneAfterAnotherShowTheSameCursors)
         realinput::MoveTo(host.HeaderPoint(1, 30));
         EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetCursor() == hArrow; }, 1000));
         realinput::MoveTo(host.HeaderPoint(0, -1));
-        EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetCursor() == hDivider; }, 1000));
-        ICONINFO ii = {};
-        ASSERT_TRUE(::GetIconInfo(hDivider, &ii));
-        ::DeleteObject(ii.hbmMask);
-        if (ii.hbmColor != NULL)
-            ::DeleteObject(ii.hbmColor);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return CursorPicture(::GetCursor()) == divider; }, 1000));
+    }
+}
+
+// A header's cursors are its own and go with it; another header's stay.
+TEST(ExtListCtrl, HeaderReleasesItsOwnCursors)
+{
+    CCursorHeader* pFirst = new CCursorHeader;
+    CCursorHeader second;
+    const std::vector<HCURSOR> first = pFirst->Own();
+    for (UINT n = 0; n < first.size(); n++) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(first[n] != NULL);
+        EXPECT_NE(first[n], second.Own()[n]);
+        EXPECT_FALSE(CursorPicture(first[n]).empty());
+    }
+    delete pFirst;
+    for (UINT n = 0; n < first.size(); n++) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(CursorPicture(first[n]).empty()) << "still there after its header is gone";
+        EXPECT_FALSE(CursorPicture(second.Own()[n]).empty());
     }
 }
 

@@ -96,17 +96,44 @@ TEST(ExtBitmapRead, SixteenBitMaskChoice)
     EXPECT_EQ(0x03E0u, m[1]);
 }
 
-TEST(ExtBitmapRead, UnknownCompressionOfPaletteImageIsRefused)
+TEST(ExtBitmapRead, UnknownCompressionOfPaletteImageLeavesItsPixelsZero)
 {
-    std::vector<BYTE> v = ReadTestFile("bmp8_rle8_6x3.bmp");
-    ASSERT_FALSE(v.empty());
-    for (BYTE comp : {3, 4, 5, 6, 11, 0xFF}) {
-        SCOPED_TRACE(comp);
-        v[30] = comp; // compression field
-        CExtBitmap bmp;
-        EXPECT_FALSE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), true));
-        EXPECT_TRUE(bmp.IsEmpty());
-    }
+    // 3 x 2, two colours (0 green, 1 red), rows of 1-bytes as uncompressed data would hold them
+    struct
+    {
+        WORD bpp;
+        DWORD stride;
+        BYTE data;
+    } depths[] = {{8, 4, 0x01}, {4, 4, 0x11}, {1, 4, 0xFF}};
+    for (const auto& d : depths)
+        for (DWORD comp : {0u, 3u, 4u, 5u, 6u, 11u, 0xFFu}) {
+            SCOPED_TRACE(testing::Message() << d.bpp << " bits, compression " << comp);
+            std::vector<BYTE> v = {'B', 'M'};
+            PutLE(v, 0, 4);
+            PutLE(v, 0, 4);
+            PutLE(v, 14 + 40 + 8, 4);
+            PutLE(v, 40, 4);
+            PutLE(v, 3, 4);
+            PutLE(v, 2, 4);
+            PutLE(v, 1, 2);
+            PutLE(v, d.bpp, 2);
+            PutLE(v, comp, 4);
+            for (int i = 0; i < 3; ++i)
+                PutLE(v, 0, 4);
+            PutLE(v, 2, 4); // colours used
+            PutLE(v, 0, 4);
+            PutLE(v, 0x0000FF00, 4);
+            PutLE(v, 0x00FF0000, 4);
+            v.insert(v.end(), 2 * d.stride, d.data);
+            CExtBitmap bmp;
+            ASSERT_TRUE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), false));
+            EXPECT_EQ(d.bpp, bmp.GetBPP());
+            ASSERT_TRUE(bmp.Make32());
+            const COLORREF clr = comp == 0 ? RGB(255, 0, 0) : RGB(0, 255, 0);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x)
+                    EXPECT_EQ(clr, bmp.GetPixelColor(x, y)) << x << "," << y;
+        }
 }
 
 namespace {
@@ -139,49 +166,44 @@ std::vector<BYTE> Rle8File(LONG cx, LONG cy, const std::vector<BYTE>& rle, DWORD
 
 } // namespace
 
-TEST(ExtBitmapRead, RleImageBeyondTheReachOfItsStreamIsRefused)
+TEST(ExtBitmapRead, RleImageLargerThanItsStreamReachesIsBlankBeyondIt)
 {
-    // The fuzz finding's shape: 7 x 6,881,283 pixels, a 256-colour palette and
-    // 22 bytes of stream (a run, then end of line and end of bitmap).
-    std::vector<BYTE> finding = {0x07, 0x01};
+    // 7 x 6,881,283 pixels, a 256-colour palette and 22 bytes of stream (a run
+    // of 7, then end of line nine times and end of bitmap).
+    std::vector<BYTE> tall = {0x07, 0x01};
     for (int i = 0; i < 9; ++i)
-        finding.insert(finding.end(), {0x00, 0x00});
-    finding.insert(finding.end(), {0x00, 0x01});
-    ASSERT_EQ(22u, finding.size());
-    std::vector<BYTE> v = Rle8File(7, 6881283, finding, 256);
+        tall.insert(tall.end(), {0x00, 0x00});
+    tall.insert(tall.end(), {0x00, 0x01});
+    ASSERT_EQ(22u, tall.size());
+    std::vector<BYTE> v = Rle8File(7, 6881283, tall, 256);
     ASSERT_EQ(1100u, v.size());
-    CExtBitmap bmp;
-    EXPECT_FALSE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), true));
-    EXPECT_TRUE(bmp.IsEmpty());
+    {
+        CExtBitmap bmp;
+        ASSERT_TRUE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), false));
+        EXPECT_EQ(7, bmp.GetSize().cx);
+        EXPECT_EQ(6881283, bmp.GetSize().cy);
+        // the first stored row (the bottom one) holds the run, the next one nothing
+        const BYTE* p = bmp.GetDibBits();
+        const std::vector<BYTE> row0(p, p + 8), row1(p + 8, p + 16);
+        EXPECT_EQ((std::vector<BYTE>{1, 1, 1, 1, 1, 1, 1, 0}), row0);
+        EXPECT_EQ(std::vector<BYTE>(8, 0), row1);
+    }
 
     // 8 bytes: a delta of 0 columns and 255 rows, a run of one red pixel, end of bitmap.
-    // They reach at most 128 * 8 columns and 64 * 8 + 1 rows.
     const std::vector<BYTE> rle = {0x00, 0x02, 0x00, 0xFF, 0x01, 0x01, 0x00, 0x01};
-    struct
-    {
-        LONG cx, cy;
-        bool bLoads;
-    } cases[] = {
-        {1, 513, true},
-        {1, 514, false},
-        {1024, 256, true},
-        {1025, 256, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.cx << " x " << c.cy);
-        std::vector<BYTE> f = Rle8File(c.cx, c.cy, rle);
+    const SIZE sizes[] = {{1, 513}, {1, 514}, {1024, 256}, {1025, 256}, {3000, 3000}};
+    for (const SIZE& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
+        std::vector<BYTE> f = Rle8File(size.cx, size.cy, rle);
         CExtBitmap b;
-        ASSERT_EQ(c.bLoads, b.LoadFromMemory(f.data(), (UINT)f.size(), true));
-        if (!c.bLoads) {
-            EXPECT_TRUE(b.IsEmpty());
-            continue;
-        }
+        ASSERT_TRUE(b.LoadFromMemory(f.data(), (UINT)f.size(), true));
         // row 255 from the bottom holds the red pixel, the rest stays black
-        const int y = c.cy - 1 - 255;
+        const int y = size.cy - 1 - 255;
         EXPECT_EQ(RGB(255, 0, 0), b.GetPixelColor(0, y));
         EXPECT_EQ(RGB(0, 0, 0), b.GetPixelColor(0, y + 1));
-        EXPECT_EQ(RGB(0, 0, 0), b.GetPixelColor(0, c.cy - 1));
-        if (c.cx > 1)
+        EXPECT_EQ(RGB(0, 0, 0), b.GetPixelColor(0, size.cy - 1));
+        EXPECT_EQ(RGB(0, 0, 0), b.GetPixelColor(size.cx - 1, 0));
+        if (size.cx > 1)
             EXPECT_EQ(RGB(0, 0, 0), b.GetPixelColor(1, y));
     }
 }
@@ -198,14 +220,11 @@ TEST(ExtBitmapRead, BadHeadersFailWithoutImage)
         size_t truncate;
     };
     const Mutation cases[] = {
-        {"signature", 0, {'X', 'M'}, 0},
         {"width 0", 18, {0, 0, 0, 0}, 0},
         {"width negative", 18, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
         {"height 0", 22, {0, 0, 0, 0}, 0},
         {"bit count 7", 28, {7, 0}, 0},
         {"huge image", 18, {0xFF, 0xFF, 0, 0}, 0},
-        {"RLE8 on 24-bit", 30, {1}, 0},
-        {"header size 12", 14, {12}, 0},
         {"truncated pixels", 0, {}, 60},
         {"truncated header", 0, {}, 30},
     };
@@ -228,11 +247,48 @@ TEST(ExtBitmapRead, BadHeadersFailWithoutImage)
         EXPECT_TRUE(bThrown);
         EXPECT_TRUE(bmp.IsEmpty());
     }
-    // RLE4 data on an 8-bit image would write past its rows
-    std::vector<BYTE> rle = ReadTestFile("bmp8_rle8_6x3.bmp");
-    rle[30] = 2;
+    // RLE8 data on a 4-bit image would write past its rows
+    std::vector<BYTE> rle = ReadTestFile("bmp4_rle4_5x2.bmp");
+    ASSERT_FALSE(rle.empty());
+    rle[30] = BI_RLE8;
     CExtBitmap bmp;
     EXPECT_FALSE(bmp.LoadFromMemory(rle.data(), (UINT)rle.size()));
+    EXPECT_TRUE(bmp.IsEmpty());
+}
+
+// The reader skips the file header unread, does not look at the header's size
+// field, and reads deep images that are not bit fields as uncompressed.
+TEST(ExtBitmapRead, FileHeaderHeaderSizeAndDeepCompressionAreNotExamined)
+{
+    std::vector<BYTE> good = ReadTestFile("bmp24_2x2.bmp");
+    ASSERT_EQ(70u, good.size());
+    struct Mutation
+    {
+        const char* what;
+        size_t off;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"signature", 0, {'X', 'Y'}},
+        {"pixel offset past the end", 10, {0xC8, 0, 0, 0}},
+        {"file size", 2, {0, 0, 0, 0}},
+        {"header size 12", 14, {12, 0, 0, 0}},
+        {"header size 124", 14, {124, 0, 0, 0}},
+        {"RLE8 on 24-bit", 30, {BI_RLE8, 0, 0, 0}},
+        {"compression 4 on 24-bit", 30, {4, 0, 0, 0}},
+    };
+    CExtBitmap expect;
+    ASSERT_TRUE(expect.LoadFromMemory(good.data(), (UINT)good.size()));
+    for (const Mutation& m : cases) {
+        SCOPED_TRACE(m.what);
+        std::vector<BYTE> v = good;
+        std::copy(m.bytes.begin(), m.bytes.end(), v.begin() + (ptrdiff_t)m.off);
+        CExtBitmap bmp;
+        ASSERT_TRUE(bmp.LoadFromMemory(v.data(), (UINT)v.size()));
+        EXPECT_EQ(24, bmp.GetBPP());
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                EXPECT_EQ(expect.GetPixelColor(x, y), bmp.GetPixelColor(x, y)) << x << "," << y;
+    }
 }
 
 TEST(ExtBitmapRead, FuzzLoopNeverReadsOutside)

@@ -3,7 +3,10 @@
 #include "toolkit/core/ExtResourceManager.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,7 @@ TEST(ResDlg, PageTemplatesTakeThePropertySheetFaceAndSize)
         ASSERT_TRUE(h != NULL);
         EXPECT_TRUE(::GetDlgItem(h, nID + 1) != NULL) << nID;
         ::DestroyWindow(hParent);
+        delete[] (BYTE*)pAdjusted;
         // Already in the sheet font: nothing to adjust.
         BYTE* pSame = CExtResDlg::CopyTemplateWithFont(p, strSheet, nSheet);
         EXPECT_TRUE(page.AdjustPageTemplate((LPCDLGTEMPLATE)pSame, 0) == NULL) << nID;
@@ -291,6 +295,7 @@ TEST(ResDlg, APageTemplateWithoutAFontTakesThePropertySheetFont)
     EXPECT_TRUE(::GetDlgItem(h, 796) != NULL);
     EXPECT_EQ(FontFace(h), std::string((LPCTSTR)strSheet));
     ::DestroyWindow(h);
+    delete[] (BYTE*)pAdjusted;
 }
 
 TEST(ResDlg, EndingWhileMadeOrMissingTemplate)
@@ -350,4 +355,118 @@ TEST(ResSheet, SheetIsReadyFromItsCreation)
     EXPECT_EQ(sheet.m_nReady, 2);           // and once initialised
     EXPECT_TRUE(sheet.m_hWndAtFirstReady == sheet.m_hWnd);
     sheet.DestroyWindow();
+}
+
+namespace {
+
+// Counts the initial-update message a child control gets.
+int g_nInitialUpdates = 0;
+WNDPROC g_pfnEditProc = NULL;
+LRESULT CALLBACK CountingEditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == 0x0364)
+        ++g_nInitialUpdates;
+    return ::CallWindowProc(g_pfnEditProc, h, message, wParam, lParam);
+}
+
+struct CUpdateProbeDlg : CExtResDlg
+{
+    UINT m_nChild = 0;
+    BOOL OnInitDialog() override
+    {
+        HWND hChild = ::GetDlgItem(m_hWnd, m_nChild);
+        g_pfnEditProc = (WNDPROC)::SetWindowLongPtr(hChild, GWLP_WNDPROC, (LONG_PTR)CountingEditProc);
+        return CExtResDlg::OnInitDialog();
+    }
+};
+
+} // namespace
+
+// The children of a dialog made from a named template get the initial update
+// once, whether or not the template has a dialog-init block.
+TEST(ResDlg, ChildrenGetTheInitialUpdateAlsoWithoutABlock)
+{
+    const struct
+    {
+        UINT nTemplate, nChild;
+    } cases[] = {{740, 741}, {790, 791}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nTemplate);
+        g_nInitialUpdates = 0;
+        CUpdateProbeDlg dlg;
+        dlg.m_nChild = c.nChild;
+        ASSERT_TRUE(dlg.Create(c.nTemplate, NULL));
+        EXPECT_EQ(1, g_nInitialUpdates);
+        dlg.DestroyWindow();
+    }
+}
+
+namespace {
+
+const void* g_pWatchedBlock = NULL;
+bool g_bWatchedBlockFreed = false;
+
+// A resource manager that hands every page a copy of its template in "Arial" 10.
+struct CPageTemplateHook : CExtResourceManager
+{
+    LPCDLGTEMPLATE QueryDialogTemplate(LPCDLGTEMPLATE pTemplate, CObject* pDialog, bool, LPARAM) override
+    {
+        if (pDialog == NULL || !pDialog->IsKindOf(RUNTIME_CLASS(CExtResPP)))
+            return NULL;
+        BYTE* pCopy = CExtResDlg::CopyTemplateWithFont(pTemplate, _T("Arial"), 10);
+        m_blocks.push_back(pCopy);
+        return (LPCDLGTEMPLATE)pCopy;
+    }
+    std::vector<const void*> m_blocks;
+};
+
+} // namespace
+
+// The blocks given back by operator new[] are watched for their release.
+void* operator new[](size_t n)
+{
+    if (void* p = malloc(n != 0 ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete[](void* p) noexcept
+{
+    if (p != NULL && p == g_pWatchedBlock)
+        g_bWatchedBlockFreed = true;
+    free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    operator delete[](p);
+}
+
+// A template a hook gives a page is the page's: shown, replaced and freed by it.
+TEST(ResDlg, APageOwnsTheTemplateAHookGivesIt)
+{
+    CPageTemplateHook* pHook = new CPageTemplateHook;
+    g_ResourceManager.InstallResourceManager(pHook);
+    {
+        CExtResPP page(780);
+        PROPSHEETPAGE psp = page.m_psp;
+        ASSERT_TRUE(page.PreparePageTemplate(psp, 0));
+        ASSERT_EQ(1u, pHook->m_blocks.size());
+        EXPECT_EQ(pHook->m_blocks[0], (const void*)psp.pResource);
+        CString face;
+        WORD nSize = 0;
+        ASSERT_TRUE(CExtResDlg::GetTemplateFont(psp.pResource, face, nSize));
+        EXPECT_STREQ((LPCTSTR)face, "Arial");
+        // A second preparation replaces the first template, which the page frees.
+        g_pWatchedBlock = pHook->m_blocks[0];
+        g_bWatchedBlockFreed = false;
+        psp = page.m_psp;
+        ASSERT_TRUE(page.PreparePageTemplate(psp, 0));
+        ASSERT_EQ(2u, pHook->m_blocks.size());
+        EXPECT_TRUE(g_bWatchedBlockFreed);
+        EXPECT_EQ(pHook->m_blocks[1], (const void*)psp.pResource);
+        g_pWatchedBlock = pHook->m_blocks[1];
+        g_bWatchedBlockFreed = false;
+    }
+    EXPECT_TRUE(g_bWatchedBlockFreed) << "the page's last template outlived it";
+    g_pWatchedBlock = NULL;
+    g_ResourceManager.InstallResourceManager(NULL);
 }
