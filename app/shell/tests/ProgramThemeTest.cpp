@@ -455,6 +455,8 @@ TEST_F(ProgramTest, ThemeItemsAndTheThemeButtonShowTheirPromptsInTheStatusBar)
     }
     EXPECT_TRUE(bBlack) << status();
     programtest::SaveShot(NULL, "theme-item-prompt");
+    // The menu drops a key that comes within 20 ms of the one it handled last.
+    afxtest::PumpFor(100);
     PressKey(VK_RETURN);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return CurrentTheme(velk) == NAME_2010_BLACK; }, 20000));
