@@ -1112,7 +1112,9 @@ std::vector<std::pair<int, int>> DebugLevelRows(const RECT& rcMenu, const std::v
 {
     const int cx = rcMenu.right - rcMenu.left, cy = rcMenu.bottom - rcMenu.top;
     std::vector<std::pair<int, int>> zeilen;
-    for (int y = 0; y < cy; y++) {
+    // The window's rectangle takes in the menu's painted shadow along its
+    // right and bottom edges: the rows and columns of text stay clear of it.
+    for (int y = 0; y < cy - 6; y++) {
         bool bText = false;
         for (int x = 28; x < std::min(cx - 6, 60) && !bText; x++)
             bText = IsDark(px[(size_t)y * cx + x]);
