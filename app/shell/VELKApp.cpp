@@ -335,6 +335,7 @@ BOOL CVELKApp::InitInstance()
 
     INITCOMMONCONTROLSEX icc = {8, 0xFF};
     ::InitCommonControlsEx(&icc);
+    CExtPaintManager::FixPlatformStaticMnemonics();
     CWinApp::InitInstance();
 
     // The debug output thread; the start waits for its window (or its end,

@@ -369,6 +369,11 @@ public:
     static int DrawTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, RECT* pRect, UINT nFormat);
     // The state-drawing call with text drawn by DrawTextWithMnemonic in the DC's current font.
     static BOOL DrawStateTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, const RECT& rc, UINT nState);
+    // Under Wine the platform's static control places its "&" underline as
+    // DrawText does, off the letter. From this call on, the statics of this
+    // process draw their text through DrawTextWithMnemonic; elsewhere nothing
+    // changes. Call before the first dialog is made; FALSE: not installed.
+    static BOOL FixPlatformStaticMnemonics();
     typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
     static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter = NULL, LPARAM lParam = 0);
     static bool IsTransparentChildControl(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);

@@ -701,6 +701,153 @@ BOOL CExtPaintManager::DrawStateTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int 
                        rc.bottom - rc.top, DST_COMPLEX | nState);
 }
 
+namespace {
+
+WNDPROC g_pfnPlatformStaticProc = NULL;
+
+// The text a platform static draws as DrawText would, by its style; FALSE for
+// the kinds that show no text (pictures, frames, owner-drawn).
+bool StaticTextFormat(HWND hWnd, UINT& nFormat)
+{
+    const DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
+    const DWORD dwType = dwStyle & SS_TYPEMASK;
+    switch (dwType) {
+    case SS_LEFT:
+        nFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK;
+        break;
+    case SS_CENTER:
+        nFormat = DT_CENTER | DT_EXPANDTABS | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        nFormat = DT_RIGHT | DT_EXPANDTABS | DT_WORDBREAK;
+        break;
+    case SS_SIMPLE:
+        nFormat = DT_LEFT | DT_SINGLELINE;
+        break;
+    case SS_LEFTNOWORDWRAP:
+        nFormat = DT_LEFT | DT_EXPANDTABS;
+        break;
+    default:
+        return false;
+    }
+    if ((::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_RIGHT) != 0)
+        nFormat = DT_RIGHT | (nFormat & ~(DT_LEFT | DT_CENTER));
+    if ((dwStyle & SS_NOPREFIX) != 0)
+        nFormat |= DT_NOPREFIX;
+    if (dwType != SS_SIMPLE) {
+        if ((dwStyle & SS_CENTERIMAGE) != 0)
+            nFormat |= DT_SINGLELINE | DT_VCENTER;
+        if ((dwStyle & SS_EDITCONTROL) != 0)
+            nFormat |= DT_EDITCONTROL;
+        if ((dwStyle & SS_ELLIPSISMASK) == SS_ENDELLIPSIS)
+            nFormat |= DT_SINGLELINE | DT_END_ELLIPSIS;
+        else if ((dwStyle & SS_ELLIPSISMASK) == SS_PATHELLIPSIS)
+            nFormat |= DT_SINGLELINE | DT_PATH_ELLIPSIS;
+        else if ((dwStyle & SS_ELLIPSISMASK) == SS_WORDELLIPSIS)
+            nFormat |= DT_SINGLELINE | DT_WORD_ELLIPSIS;
+    }
+    if ((::SendMessage(hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0)
+        nFormat |= DT_HIDEPREFIX;
+    return true;
+}
+
+// The platform's text paint with the text drawn by DrawTextWithMnemonic: the
+// parent's static colours and brush, the background filled (but for the simple
+// kind), grey text while disabled.
+void PaintStaticText(HWND hWnd, HDC hDC, UINT nFormat, const CString& strText)
+{
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    const bool bSimple = (::GetWindowLong(hWnd, GWL_STYLE) & SS_TYPEMASK) == SS_SIMPLE;
+    CScopedSelect font(hDC, (HFONT)::SendMessage(hWnd, WM_GETFONT, 0, 0));
+    HWND hParent = ::GetParent(hWnd);
+    HBRUSH hBrush = (HBRUSH)::SendMessage(hParent != NULL ? hParent : hWnd, WM_CTLCOLORSTATIC, (WPARAM)hDC,
+                                          (LPARAM)hWnd);
+    if (hBrush == NULL)
+        hBrush = (HBRUSH)::DefWindowProc(hParent != NULL ? hParent : hWnd, WM_CTLCOLORSTATIC, (WPARAM)hDC,
+                                         (LPARAM)hWnd);
+    if (!bSimple) {
+        ::FillRect(hDC, &rc, hBrush);
+        if (!::IsWindowEnabled(hWnd))
+            ::SetTextColor(hDC, ::GetSysColor(COLOR_GRAYTEXT));
+    }
+    // A text without tabs needs no tab expansion, which would leave it to DrawText.
+    if (strText.Find(_T('\t')) < 0)
+        nFormat &= ~DT_EXPANDTABS;
+    CExtPaintManager::DrawTextWithMnemonic(hDC, strText, strText.GetLength(), &rc, nFormat);
+}
+
+// The text and format of a static whose text shows an access key; FALSE for
+// every other static.
+bool StaticWithMnemonic(HWND hWnd, UINT& nFormat, CString& strText)
+{
+    if (!StaticTextFormat(hWnd, nFormat) || (nFormat & DT_NOPREFIX) != 0)
+        return false;
+    int nLen = ::GetWindowTextLength(hWnd);
+    ::GetWindowText(hWnd, strText.GetBuffer(nLen + 1), nLen + 1);
+    strText.ReleaseBuffer();
+    return strText.Find(_T('&')) >= 0;
+}
+
+LRESULT CALLBACK PlatformStaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    UINT nFormat = 0;
+    CString strText;
+    switch (uMsg) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        // Only a text with an access key is drawn here; every other paint stays the platform's.
+        if (!StaticWithMnemonic(hWnd, nFormat, strText))
+            break;
+        if (uMsg == WM_PRINTCLIENT) {
+            PaintStaticText(hWnd, (HDC)wParam, nFormat, strText);
+        } else {
+            PAINTSTRUCT ps;
+            HDC hDC = ::BeginPaint(hWnd, &ps);
+            if (hDC != NULL && ::IsWindowVisible(hWnd))
+                PaintStaticText(hWnd, hDC, nFormat, strText);
+            ::EndPaint(hWnd, &ps);
+        }
+        return 0;
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+        // The platform paints a new text or state at once, without a paint
+        // message: painted over again here.
+        LRESULT lResult = ::CallWindowProc(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
+        if (::IsWindowVisible(hWnd) && StaticWithMnemonic(hWnd, nFormat, strText)) {
+            HDC hDC = ::GetDC(hWnd);
+            if (hDC != NULL) {
+                PaintStaticText(hWnd, hDC, nFormat, strText);
+                ::ReleaseDC(hWnd, hDC);
+            }
+        }
+        return lResult;
+    }
+    }
+    return ::CallWindowProc(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
+}
+
+} // namespace
+
+BOOL CExtPaintManager::FixPlatformStaticMnemonics()
+{
+    static const bool s_bWine = ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != NULL;
+    if (!s_bWine)
+        return FALSE;
+    if (g_pfnPlatformStaticProc != NULL)
+        return TRUE;
+    // The class of this process's statics takes the procedure: a static made
+    // for the purpose hands it over.
+    HWND hWnd = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP, 0, 0, 1, 1, NULL, NULL, ::GetModuleHandle(NULL),
+                                 NULL);
+    if (hWnd == NULL)
+        return FALSE;
+    g_pfnPlatformStaticProc = (WNDPROC)::GetClassLongPtr(hWnd, GCLP_WNDPROC);
+    ::SetClassLongPtr(hWnd, GCLP_WNDPROC, (LONG_PTR)PlatformStaticProc);
+    ::DestroyWindow(hWnd);
+    return g_pfnPlatformStaticProc != NULL;
+}
+
 void CExtPaintManager::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam)
 {
     if (hDC == NULL || hWndParent == NULL || !::IsWindow(hWndParent))

@@ -6,6 +6,7 @@
 #include <gdiplus.h>
 
 #include "views/graphics/LCDPlus.h"
+#include "toolkit/paint/tests/MnemonicInkTestUtil.h"
 
 using namespace programtest;
 
@@ -754,6 +755,39 @@ TEST_F(ProgramTest, SegmentViewMonitoringLabelsStandOnce)
         }
         EXPECT_TRUE(CloseWithoutSaving(velk));
     }
+}
+
+
+// The access keys of view 1's labels are underlined under their letters, as
+// the user sees them on the screen.
+TEST_F(ProgramTest, SegmentViewLabelsUnderlineTheirAccessKeys)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1148) != NULL; }, 20000));
+    ASSERT_TRUE(BringToFront(velk));
+    afxtest::PumpFor(500);
+    for (int nId : {1148, 1149, 1150}) {
+        HWND hLabel = ::GetDlgItem(ViewWnd(velk), nId);
+        char szCaption[64] = "";
+        ::GetWindowTextA(hLabel, szCaption, sizeof(szCaption));
+        ASSERT_NE(strchr(szCaption, '&'), (const char*)NULL) << nId;
+        const CRect rc = ControlRect(velk, nId);
+        mnemonictest::Mnemonic m = mnemonictest::FindMnemonic(
+            szCaption, rc.Width(), rc.Height(), [&](const std::string& text, afxtest::DibCanvas& c) {
+                ::SetWindowTextA(hLabel, text.c_str());
+                afxtest::PumpFor(300);
+                const std::vector<DWORD> pixels = ScreenPixels(rc);
+                for (int y = 0; y < c.cy; y++)
+                    for (int x = 0; x < c.cx; x++) {
+                        const DWORD p = pixels[(size_t)y * c.cx + x];
+                        ::SetPixel(c.hDC, x, y, RGB(GetBValue(p), GetGValue(p), GetRValue(p)));
+                    }
+            });
+        ::SetWindowTextA(hLabel, szCaption);
+        EXPECT_TRUE(mnemonictest::UnderTheLetter(m)) << mnemonictest::Describe(szCaption, m);
+    }
+    EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 
 } // namespace

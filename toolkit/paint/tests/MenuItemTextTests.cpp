@@ -2,6 +2,7 @@
 // stands under that letter as drawn, whatever the text before it.
 #include "PaintTestUtil.h"
 #include "MnemonicInkTestUtil.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
@@ -48,4 +49,54 @@ TEST(PaintMenuItemText, UnderlineStandsUnderItsLetterInTheXpFamily)
     ExpectUnderlinesUnderTheirLetters<CExtPaintManagerXP>(true);
     ExpectUnderlinesUnderTheirLetters<CExtPaintManagerXP>(false);
     ExpectUnderlinesUnderTheirLetters<CExtPaintManagerOffice2007_R2_LunaBlue>(true);
+}
+
+// The platform's static control, with the fix installed: its underline too
+// stands under the letter; a text without an access key or with SS_NOPREFIX
+// is the platform's own paint.
+TEST(PlatformStaticText, UnderlineStandsUnderItsLetter)
+{
+    ASSERT_TRUE(CExtPaintManager::FixPlatformStaticMnemonics());
+    afxtest::ParentWnd parent;
+    CFont font;
+    font.CreatePointFont(80, _T("Tahoma"));
+    auto create = [&](LPCTSTR text, DWORD dwStyle) {
+        HWND h = ::CreateWindowEx(0, _T("STATIC"), text, WS_CHILD | WS_VISIBLE | dwStyle, 0, 0, 200, 20,
+                                  parent.wnd.m_hWnd, (HMENU)(INT_PTR)1148, ::GetModuleHandle(NULL), NULL);
+        ::SendMessage(h, WM_SETFONT, (WPARAM)font.GetSafeHandle(), FALSE);
+        return h;
+    };
+    for (DWORD dwStyle : {(DWORD)SS_LEFT, (DWORD)(SS_LEFT | SS_CENTERIMAGE), (DWORD)SS_LEFTNOWORDWRAP}) {
+        HWND h = create(_T(""), dwStyle);
+        for (const std::string& caption : mnemonictest::Captions()) {
+            mnemonictest::Mnemonic m =
+                mnemonictest::FindMnemonic(caption, 200, 20, [&](const std::string& text, afxtest::DibCanvas& c) {
+                    ::SetWindowText(h, text.c_str());
+                    c.Print(h);
+                });
+            EXPECT_TRUE(mnemonictest::UnderTheLetter(m))
+                << std::hex << dwStyle << ": " << mnemonictest::Describe(caption, m);
+        }
+        ::DestroyWindow(h);
+    }
+    // SS_NOPREFIX shows the "&" itself: more ink than the text without it.
+    HWND hNoPrefix = create(_T("Bezeichnun&g:"), SS_LEFT | SS_NOPREFIX);
+    HWND hPlain = create(_T("Bezeichnung:"), SS_LEFT);
+    afxtest::DibCanvas a(200, 20), b(200, 20);
+    a.Print(hNoPrefix);
+    b.Print(hPlain);
+    mnemonictest::Ink ink = mnemonictest::Difference(a, b);
+    EXPECT_GE(ink.nLeft, 0);
+    // A disabled static draws its text in the grey-text colour over the parent's brush.
+    ::EnableWindow(hPlain, FALSE);
+    ::SetWindowText(hPlain, _T("&Land:"));
+    afxtest::DibCanvas d(200, 20);
+    d.Print(hPlain);
+    bool bGrey = false;
+    for (int y = 0; y < 20; y++)
+        for (int x = 0; x < 200; x++)
+            bGrey = bGrey || d.At(x, y) == ::GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_TRUE(bGrey);
+    ::DestroyWindow(hNoPrefix);
+    ::DestroyWindow(hPlain);
 }
