@@ -1,5 +1,7 @@
 #include "widgets/SepComboBox.h"
 
+#include "toolkit/paint/ExtPaintManager.h"
+
 #include <afxgdiscope.h>
 
 #include <windowsx.h>
@@ -69,21 +71,8 @@ void DrawTextFitted(CDC* pDC, const CString& strText, CRect rc, UINT nFormat)
     std::vector<int> anSchritt((size_t)strDraw.GetLength() + 1, 0);
     for (int i = 0; i < strDraw.GetLength(); i++)
         anSchritt[(size_t)i] = anEnde[(size_t)i] - (i > 0 ? anEnde[(size_t)i - 1] : 0);
-    TEXTMETRIC tm = {};
-    ::GetTextMetrics(hDC, &tm);
-    int x = rc.left, y = rc.top;
-    if ((nFormat & DT_CENTER) != 0)
-        x += (rc.Width() - cx) / 2;
-    else if ((nFormat & DT_RIGHT) != 0)
-        x = rc.right - cx;
-    if ((nFormat & DT_VCENTER) != 0)
-        y += rc.Height() / 2 - tm.tmHeight / 2;
-    else if ((nFormat & DT_BOTTOM) != 0)
-        y = rc.bottom - tm.tmHeight;
-    const UINT nAlign = ::SetTextAlign(hDC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    ::ExtTextOut(hDC, x, y, (nFormat & DT_NOCLIP) != 0 ? 0 : ETO_CLIPPED, &rc, strDraw, strDraw.GetLength(),
-                 anSchritt.data());
-    ::SetTextAlign(hDC, nAlign);
+    CExtPaintManager::DrawTextAtAdvances(hDC, strDraw, strDraw.GetLength(), anSchritt.data(), cx, rc,
+                                         nFormat | DT_SINGLELINE);
 }
 
 // A hidden combo box is painted whole when it shows.

@@ -367,6 +367,12 @@ public:
     // DrawText that puts the "&" underline under the glyph as it is drawn
     // (the platform places it by the text's measured extent, which may differ).
     static int DrawTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, RECT* pRect, UINT nFormat);
+    // One line of text drawn at the given advances, placed in the rectangle as
+    // DrawText places a line nExtent wide (DT_CENTER, DT_RIGHT; with
+    // DT_SINGLELINE also DT_VCENTER, DT_BOTTOM), clipped unless DT_NOCLIP.
+    // Returns where the line starts.
+    static POINT DrawTextAtAdvances(HDC hDC, LPCTSTR lpszText, int nCount, const int* pDx, int nExtent,
+                                    const RECT& rc, UINT nFormat);
     // The state-drawing call with text drawn by DrawTextWithMnemonic in the DC's current font.
     static BOOL DrawStateTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, const RECT& rc, UINT nState);
     // Under Wine the platform's static control places its "&" underline as

@@ -607,6 +607,28 @@ bool GetDrawnAdvances(HDC hDC, const CString& str, std::vector<int>& arrDx, int&
 
 } // namespace
 
+POINT CExtPaintManager::DrawTextAtAdvances(HDC hDC, LPCTSTR lpszText, int nCount, const int* pDx, int nExtent,
+                                           const RECT& rc, UINT nFormat)
+{
+    TEXTMETRIC tm = {};
+    ::GetTextMetrics(hDC, &tm);
+    POINT pt = {rc.left, rc.top};
+    if ((nFormat & DT_CENTER) != 0)
+        pt.x = (rc.left + rc.right - nExtent) / 2;
+    else if ((nFormat & DT_RIGHT) != 0)
+        pt.x = rc.right - nExtent;
+    if ((nFormat & DT_SINGLELINE) != 0) {
+        if ((nFormat & DT_VCENTER) != 0)
+            pt.y = rc.top + (rc.bottom - rc.top) / 2 - tm.tmHeight / 2;
+        else if ((nFormat & DT_BOTTOM) != 0)
+            pt.y = rc.bottom - tm.tmHeight;
+    }
+    const UINT nAlign = ::SetTextAlign(hDC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    ::ExtTextOut(hDC, pt.x, pt.y, (nFormat & DT_NOCLIP) != 0 ? 0 : ETO_CLIPPED, &rc, lpszText, (UINT)nCount, pDx);
+    ::SetTextAlign(hDC, nAlign);
+    return pt;
+}
+
 int CExtPaintManager::DrawTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, RECT* pRect, UINT nFormat)
 {
     if (hDC == NULL || lpszText == NULL || pRect == NULL)
@@ -638,22 +660,9 @@ int CExtPaintManager::DrawTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount
         return ::DrawText(hDC, lpszText, nCount, pRect, nFormat);
 
     const RECT& rc = *pRect;
-    int x = rc.left, y = rc.top;
     // Placed where the platform places the line: by its measured width.
-    if ((nFormat & DT_CENTER) != 0)
-        x = (rc.left + rc.right - nExtent) / 2;
-    else if ((nFormat & DT_RIGHT) != 0)
-        x = rc.right - nExtent;
-    if ((nFormat & DT_SINGLELINE) != 0) {
-        if ((nFormat & DT_VCENTER) != 0)
-            y = rc.top + (rc.bottom - rc.top) / 2 - tm.tmHeight / 2;
-        else if ((nFormat & DT_BOTTOM) != 0)
-            y = rc.bottom - tm.tmHeight;
-    }
-    UINT nAlign = ::SetTextAlign(hDC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    UINT nOptions = (nFormat & DT_NOCLIP) != 0 ? 0 : ETO_CLIPPED;
-    ::ExtTextOut(hDC, x, y, nOptions, &rc, m.strText, (UINT)m.strText.GetLength(), arrDx.data());
-    ::SetTextAlign(hDC, nAlign);
+    const POINT pt = DrawTextAtAdvances(hDC, m.strText, m.strText.GetLength(), arrDx.data(), nExtent, rc, nFormat);
+    const int x = pt.x, y = pt.y;
     if ((nFormat & DT_HIDEPREFIX) == 0) {
         int x0 = x;
         for (int i = 0; i < m.nMnemonic; ++i)
