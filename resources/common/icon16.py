@@ -86,6 +86,17 @@ def ring(cx, cy, r, d):
     return lambda x, y: (r - d) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
 
 
+def rounded(x0, y0, x1, y1, r):
+    # a rectangle with corners rounded by r
+    def test(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    return test
+
+
 def polygon(*pts):
     return lambda x, y: in_polygon(x, y, pts)
 

@@ -4,7 +4,7 @@
 # it is dominant.
 import os
 
-from icon16 import write_layers
+from icon16 import rounded, write_layers
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -12,17 +12,6 @@ EDGE = (16, 44, 92)
 TILE = (36, 92, 170)
 HIGH = (255, 255, 255)
 LOW = (250, 200, 60)
-
-
-def rounded(x0, y0, x1, y1, r):
-    # a rectangle with corners rounded by r
-    def test(x, y):
-        if not (x0 <= x <= x1 and y0 <= y <= y1):
-            return False
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return test
 
 
 def bus_line(x0, x1, rest, apart, edges, width):

@@ -7,23 +7,12 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'resources', 'common'))
-from icon16 import circle, polygon, write_layers  # noqa: E402
+from icon16 import circle, polygon, rounded, write_layers  # noqa: E402
 
 EDGE = (30, 36, 48)
 BODY = (72, 84, 104)
 PLUG = (150, 156, 166)
 KEY = (190, 196, 206)
-
-
-def rounded(x0, y0, x1, y1, r):
-    # a rectangle with corners rounded by r
-    def test(x, y):
-        if not (x0 <= x <= x1 and y0 <= y <= y1):
-            return False
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return test
 
 
 def square_wave(x0, x1, y_high, y_low, edges):

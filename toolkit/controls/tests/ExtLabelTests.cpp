@@ -516,15 +516,7 @@ TEST(ExtLabel, MnemonicUnderlineStandsUnderItsLetter)
         ::SendMessage(h, WM_SETFONT, (WPARAM)font.GetSafeHandle(), FALSE);
         CExtLabel label;
         ASSERT_TRUE(label.SubclassWindow(h));
-        for (const std::string& caption : mnemonictest::Captions()) {
-            mnemonictest::Mnemonic m =
-                mnemonictest::FindMnemonic(caption, 200, 20, [&](const std::string& text, afxtest::DibCanvas& c) {
-                    ::SetWindowText(h, text.c_str());
-                    c.Print(h);
-                });
-            EXPECT_TRUE(mnemonictest::UnderTheLetter(m))
-                << std::hex << dwStyle << ": " << mnemonictest::Describe(caption, m);
-        }
+        mnemonictest::ExpectWindowUnderlinesUnderTheirLetters(h, 200, 20, "style " + std::to_string(dwStyle));
         label.UnsubclassWindow();
         ::DestroyWindow(h);
     }

@@ -68,15 +68,7 @@ TEST(PlatformStaticText, UnderlineStandsUnderItsLetter)
     };
     for (DWORD dwStyle : {(DWORD)SS_LEFT, (DWORD)(SS_LEFT | SS_CENTERIMAGE), (DWORD)SS_LEFTNOWORDWRAP}) {
         HWND h = create(_T(""), dwStyle);
-        for (const std::string& caption : mnemonictest::Captions()) {
-            mnemonictest::Mnemonic m =
-                mnemonictest::FindMnemonic(caption, 200, 20, [&](const std::string& text, afxtest::DibCanvas& c) {
-                    ::SetWindowText(h, text.c_str());
-                    c.Print(h);
-                });
-            EXPECT_TRUE(mnemonictest::UnderTheLetter(m))
-                << std::hex << dwStyle << ": " << mnemonictest::Describe(caption, m);
-        }
+        mnemonictest::ExpectWindowUnderlinesUnderTheirLetters(h, 200, 20, "style " + std::to_string(dwStyle));
         ::DestroyWindow(h);
     }
     // SS_NOPREFIX shows the "&" itself: more ink than the text without it.

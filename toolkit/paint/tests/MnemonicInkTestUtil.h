@@ -10,6 +10,8 @@
 
 #include "platform/afx/testing/DibCanvas.h"
 
+#include <gtest/gtest.h>
+
 namespace mnemonictest {
 
 // Captions of the program's menus, buttons and labels in both languages.
@@ -84,6 +86,19 @@ inline bool UnderTheLetter(const Mnemonic& m)
 {
     return m.line.nLeft >= 0 && m.letter.nLeft >= 0 && m.line.nLeft >= m.letter.nLeft - 1
            && m.line.nRight <= m.letter.nRight + 1;
+}
+
+// Each caption set as a window's text and printed (cx x cy): its underline
+// stands under its letter. what names the case in a failure.
+inline void ExpectWindowUnderlinesUnderTheirLetters(HWND hWnd, int cx, int cy, const std::string& what)
+{
+    for (const std::string& caption : Captions()) {
+        Mnemonic m = FindMnemonic(caption, cx, cy, [&](const std::string& text, afxtest::DibCanvas& c) {
+            ::SetWindowTextA(hWnd, text.c_str());
+            c.Print(hWnd);
+        });
+        EXPECT_TRUE(UnderTheLetter(m)) << what << ": " << Describe(caption, m);
+    }
 }
 
 } // namespace mnemonictest
