@@ -47,8 +47,8 @@ public:
 void* XmlAllocSlots(size_t nBytes);
 void XmlFreeSlots(void* p, size_t nBytes);
 
-// Growable array of owned pointers with a nominal capacity: INITIAL, grown by STEP while the array is
-// small and by half once it holds 16 steps. The storage behind it follows the count alone: a single
+// Growable array of owned pointers with a nominal capacity: INITIAL, grown by STEP. The storage
+// behind it follows the count alone: a single
 // entry lives in the array object, more in slots of 4, 8, 16, ... entries, so that the many small
 // arrays of a tree take no more than they hold.
 template <class T, int INITIAL, int STEP>
@@ -69,18 +69,13 @@ public:
         if (i >= 0 && i < m_nCount)
             GetData()[i] = p;
     }
-    // Makes room for n more entries in the nominal capacity: grows once when needed, by the step while
-    // the array is small and by half its capacity once it holds 16 steps, so that long sibling lists
-    // are not copied over and over.
+    // Makes room for n more entries in the nominal capacity: grows once by the step when needed,
+    // whatever n is (every add asks for one).
     void Reserve(int n)
     {
         if (m_nCapacity - m_nCount >= n)
             return;
-        int nGrow = m_nCapacity >= 16 * STEP ? m_nCapacity / 2 : STEP;
-        int nNew = m_nCapacity + nGrow;
-        if (nNew - m_nCount < n)
-            nNew = m_nCount + n;
-        m_nCapacity = nNew;
+        m_nCapacity += STEP;
     }
     int Add(T* p)
     {

@@ -163,6 +163,12 @@ TEST(XmlElement, ArraysGrowByTheirSteps)
     EXPECT_EQ(21, r.AddChild(new CXmlElement(nullptr, "c")));
     EXPECT_EQ(40, r.GetChildCapacity());
     EXPECT_EQ(&r, r.GetChildren()[20]->GetParent());
+    // A long list still grows by the step, one step at a time.
+    for (int i = 21; i < 400; i++)
+        r.AddChild(new CXmlElement(nullptr, "c"));
+    EXPECT_EQ(400, r.GetChildCapacity());
+    r.AddChild(new CXmlElement(nullptr, "c"));
+    EXPECT_EQ(420, r.GetChildCapacity());
 
     EXPECT_EQ(4, r.GetContentCapacity());
     for (int i = 0; i < 4; i++)
