@@ -201,7 +201,7 @@ char* FindElementEnd(char* pStart, const char* pLimit, std::deque<CXmlSpan>* pSp
                 (*pSpans)[aOpen.back()].nEnd = (uint32_t)(pGt + 1 - pStart);
                 aOpen.pop_back();
             }
-            if (nDepth <= 1)
+            if (nDepth == 1)
                 return pGt + 1;
             nDepth--;
             p = pGt + 1;
@@ -363,7 +363,9 @@ CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDe
                         break;
                     }
                 }
-                // an end found inside the start tag itself (an unquoted "/" in it): no content
+                // An end found inside the start tag itself (an unquoted "/" in it) leaves no content.
+                // The element is taken as empty and the level goes on: ending the level here would
+                // drop the rest of the parent's text while the load still reports success.
                 if (!pEndTag)
                     bEmpty = true;
             }

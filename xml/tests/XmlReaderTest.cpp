@@ -366,6 +366,8 @@ TEST(XmlReader, FindElementEnd)
         {"<a></a", -1},
         {"<a><![CDATA[", -1},
         {"<a x=\"", -1},
+        // an end tag before any start tag takes the depth below 0: the element never ends
+        {"</a><b></b>", -1},
     };
     for (const auto& c : cases) {
         std::string s = c.text;
