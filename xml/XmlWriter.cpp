@@ -152,7 +152,7 @@ void CXmlHeader::Write(void* pTarget, int bAfterRoot, int nKind) const
     }
     for (int i = 0; i < m_aComments.GetCount(); i++) {
         const CXmlComment* c = m_aComments.GetData()[i];
-        if (c && (c->GetPosition() == 0) == !bAfterRoot)
+        if (c && c->GetPosition() == (bAfterRoot ? 1 : 0))
             PutNodeLine(pTarget, nKind, 0, "<!--", c->GetText(), "-->");
     }
 }

@@ -104,6 +104,17 @@ TEST(XmlWriter, LayoutTable)
     }
 }
 
+// Header comments are written before the root with position 0 and after it with position 1; one of
+// another position is written on neither side.
+TEST(XmlWriter, HeaderCommentsByTheirPosition)
+{
+    CXmlDocument doc("<?x?><r/>", XML_LOAD_MEMORY, nullptr, 0);
+    doc.GetHeader()->AddComment(new CXmlComment(nullptr, 0, "after"), 1);
+    doc.GetHeader()->AddComment(new CXmlComment(nullptr, 0, "none"), 2);
+    doc.GetHeader()->AddComment(new CXmlComment(nullptr, 0, "before"), 0);
+    EXPECT_EQ("<?x?>\r\n<!--before-->\r\n<r/>\r\n<!--after-->\r\n", SaveToMemory(doc, 1));
+}
+
 TEST(XmlWriter, RawFlagAndDecodedEndTag)
 {
     CXmlDocument doc("<?x?><a&amp;b v=\"&lt;1&gt;\">x &amp; y</a&amp;b>", XML_LOAD_MEMORY, nullptr, 0);
