@@ -511,7 +511,7 @@ ON_COMMAND(IDC_EXPORT_KOPIEREN, OnCopyToClipboard)
 END_MESSAGE_MAP()
 
 CTreePropSheetExport::CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite)
-    : CTreePropSheet("", pParent, nSeite < 0 ? 0 : nSeite), m_nAnsicht(0), m_nGespeicherteMessungID(-1),
+    : CTreePropSheet("", pParent, nSeite), m_nAnsicht(0), m_nGespeicherteMessungID(-1),
       m_nGespeicherterTeilnehmer(-1), m_nGespeicherteAusgabeMessungID(pDoc != NULL ? pDoc->GetAusgabeMessungID() : -1),
       m_nGespeicherteAusgabeTeilnehmer(pDoc != NULL ? pDoc->GetAusgabeTeilnehmer() : -1), m_nExportArt(1),
       m_bProTeilnehmer(FALSE), m_SeiteCSV(pDoc), m_SeiteGrafik(pDoc), m_pTypen(pTypen), m_pDoc(pDoc)
