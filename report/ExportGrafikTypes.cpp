@@ -10,13 +10,12 @@ const char PROFIL_TYP[] = "GrafikExportTyp";
 
 CExportGrafikTypes::CExportGrafikTypes(UINT nID) : m_bProfil(TRUE)
 {
-    CString strFilter = CStringEx(nID);
-    Baue(strFilter.Left(MAX_PATH - 1));
+    Baue(CStringEx(nID));
 }
 
 CExportGrafikTypes::CExportGrafikTypes(const CString& strFilter, BOOL bProfil) : m_bProfil(bProfil)
 {
-    Baue(strFilter.Left(MAX_PATH - 1));
+    Baue(strFilter);
 }
 
 CExportGrafikTypes::~CExportGrafikTypes()
@@ -26,9 +25,11 @@ CExportGrafikTypes::~CExportGrafikTypes()
         pApp->WriteProfileString(PROFIL_OPTIONEN, PROFIL_TYP, m_strAktuell);
 }
 
-void CExportGrafikTypes::Baue(const CString& strFilter)
+// The types come from the text's first 259 characters; the filter is the whole text.
+void CExportGrafikTypes::Baue(const CString& strText)
 {
-    m_strFilter = strFilter;
+    m_strFilter = strText;
+    const CString strFilter = strText.Left(MAX_PATH - 1);
     CStringArray teile;
     int nStart = 0;
     for (int n; (n = strFilter.Find('|', nStart)) >= 0; nStart = n + 1)
@@ -36,7 +37,7 @@ void CExportGrafikTypes::Baue(const CString& strFilter)
     if (nStart < strFilter.GetLength())
         teile.Add(strFilter.Mid(nStart));
     for (INT_PTR i = 0; i + 1 < teile.GetSize(); i += 2) {
-        if (teile[i].IsEmpty() || teile[i].Find("*.*") >= 0)
+        if (teile[i].Find("*.*") >= 0)
             continue;
         _STRUCT_EXPORT_GRAFIK_TYP typ;
         typ.strBeschreibung = teile[i];

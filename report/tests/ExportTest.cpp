@@ -68,6 +68,15 @@ TEST(ExportGrafikTypes, FilterPairsBecomeTypesWithTheirExtensions)
     typen.SetCurrent(5);
     EXPECT_STREQ(".png", typen.GetCurrent());
     EXPECT_EQ(1, typen.GetCurrentIndex());
+
+    // A pair with an empty description is a type too; the types come from the first 259
+    // characters, the filter is the whole text.
+    const CString strLang = "|*.gif|" + CString('x', 300) + "|*.tif|";
+    CExportGrafikTypes leer(strLang, FALSE);
+    ASSERT_EQ(1, leer.GetCount());
+    EXPECT_STREQ("", leer.GetAt(0).strBeschreibung);
+    EXPECT_STREQ(".gif", leer.GetAt(0).strErweiterung);
+    EXPECT_STREQ(strLang, leer.GetFilter());
 }
 
 namespace {
