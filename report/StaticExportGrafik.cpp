@@ -14,7 +14,6 @@ IMPLEMENT_DYNAMIC(CStaticExportGrafik, CStatic)
 
 BEGIN_MESSAGE_MAP(CStaticExportGrafik, CStatic)
 ON_WM_PAINT()
-ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CStaticExportGrafik::CStaticExportGrafik() : m_pDoc(NULL), m_nArt(0), m_nMessungID(-1), m_nTeilnehmer(-1)

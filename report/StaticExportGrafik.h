@@ -25,7 +25,6 @@ public:
 
 protected:
     afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
 
     CVELKDoc* m_pDoc;
     int m_nArt;
