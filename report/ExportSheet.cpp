@@ -46,9 +46,13 @@ const UINT kPrueferdaten[2] = {1056, 1059};
 // " - Messung (<location>)", the node when one is chosen and the graphic's title.
 CString Vorschlag(CVELKDoc* pDoc, int nMessungID, int nTeilnehmer, UINT nGrafik)
 {
+    // The document's path without its extension (nothing for a document never saved).
     const CString strPfad = pDoc->GetPathName();
     const CString strOrdner = strPfad.Left(strPfad.ReverseFind('\\') + 1);
-    CString strName = ExportDokumentName(pDoc) + ExportMessungsTeil(pDoc, nMessungID);
+    CString strName = strPfad.Mid(strOrdner.GetLength());
+    if (strName.ReverseFind('.') > 0)
+        strName = strName.Left(strName.ReverseFind('.'));
+    strName += ExportMessungsTeil(pDoc, nMessungID);
     if (CTeilnehmer* pTeilnehmer = pDoc->GetDocDaten()->GetTeilnehmerListe()->GetTeilnehmer(nTeilnehmer)) {
         CString strKnoten;
         strKnoten.Format(CStringEx(759), " - ", (LPCTSTR)pTeilnehmer->GetIDText(),
@@ -360,7 +364,6 @@ void CPropertyPageExportGrafik::OnMessungChanged()
                                                               static_cast<DWORD>(m_nMessungID));
         }
     }
-    m_pDoc->SetAusgabeAuswahl(m_nMessungID, m_nTeilnehmer);
     if (m_hWnd != NULL) {
         FuelleBereich();
         UpdateVorschau();
@@ -373,7 +376,6 @@ void CPropertyPageExportGrafik::OnTeilnehmerChanged()
     const int nSel = m_comboTeilnehmer.GetCurSel();
     m_nTeilnehmer = nSel >= 0 ? m_comboTeilnehmer.GetItemValue(nSel) : -1;
     m_pDoc->GetDocDaten()->GetTeilnehmerListe()->SetSelIndex(m_nTeilnehmer);
-    m_pDoc->SetAusgabeAuswahl(m_nMessungID, m_nTeilnehmer);
     UpdateVorschau();
     UpdateControls();
 }
@@ -531,8 +533,9 @@ CTreePropSheetExport::~CTreePropSheetExport()
         m_pDoc->GetDocDaten()->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht,
                                                                          static_cast<DWORD>(m_nGespeicherteMessungID));
         m_pDoc->GetDocDaten()->GetTeilnehmerListe()->SetSelIndex(m_nGespeicherterTeilnehmer);
-        // The pages hand the export its measurement and node through the
-        // record's output choice; the printed record keeps its own.
+        // The CSV page hands the record's output choice the measurement it
+        // shows; the printed record keeps its own (left changed, the next
+        // print would show the exported measurement, not the one chosen for it).
         m_pDoc->SetAusgabeAuswahl(m_nGespeicherteAusgabeMessungID, m_nGespeicherteAusgabeTeilnehmer);
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
     }

@@ -285,6 +285,20 @@ TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
     EXPECT_EQ(2, m_pDoc->GetAusgabeTeilnehmer());
 }
 
+// A project never saved proposes the measurement part alone.
+TEST_F(ExportSheet, UnsavedProjectProposesTheMeasurementAlone)
+{
+    WaehleTeilnehmerUndQualitaet();
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    m_pDoc->VergissPfad();
+    CTestSheet sheet(m_pDoc.get(), &typen, 0);
+    sheet.strOrdner = m_strOrdner;
+    EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
+    CString strMessung;
+    strMessung.Format(CStringEx(758), " - ", "Halle 3_4_ _Nord_ _A_B___");
+    EXPECT_STREQ(strMessung, sheet.strVorschlag);
+}
+
 TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
 {
     struct

@@ -73,6 +73,8 @@ public:
         delete m_pDocDaten;
         m_pDocDaten = p;
     }
+    // As a project never saved.
+    void VergissPfad() { m_strPathName.Empty(); }
 };
 
 } // namespace reporttest
