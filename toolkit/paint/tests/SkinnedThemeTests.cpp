@@ -187,6 +187,31 @@ TEST(SkinnedThemes, EverySkinnedPieceDraws)
     }
 }
 
+// The pressed page picture of an ordinary scroll bar skin is stretched whole:
+// the loader gives it no margins.
+TEST(SkinnedThemes, PressedPagePictureOfAScrollBarSkinHasNoMargins)
+{
+    Restore restore;
+    typedef CExtPaintManager::SCROLLBARSKINDATA SKIN;
+    for (const ThemeCase& tc : g_themes) {
+        CExtPaintManagerOffice2007_Impl* pPM = Install(tc.pClass);
+        ASSERT_TRUE(pPM != NULL);
+        int nWithPicture = 0;
+        for (int i = 4; i < 8; i++) {
+            const SKIN* pSkin = pPM->m_pScrollBarSkin[i];
+            for (int nPart : {(int)SKIN::PART_PAGE_BEFORE, (int)SKIN::PART_PAGE_AFTER}) {
+                RECT rc = {9, 9, 9, 9};
+                if (pSkin->GetPart(SKIN::STATE_PRESSED, nPart, rc).IsEmpty())
+                    continue;
+                ++nWithPicture;
+                EXPECT_TRUE(::IsRectEmpty(&rc) && rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0)
+                    << tc.pClass->m_lpszClassName << " " << i << " " << nPart;
+            }
+        }
+        EXPECT_GT(nWithPicture, 0) << tc.pClass->m_lpszClassName;
+    }
+}
+
 // A popup menu as the themes see it: its own track flags and those of its chain.
 class CSkinMenu : public CObject, public IExtPaintPopupMenu
 {
