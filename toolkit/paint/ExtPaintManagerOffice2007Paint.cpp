@@ -5,6 +5,7 @@
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
@@ -369,23 +370,31 @@ void CExtPaintManagerOffice2007_Impl::NcFrame_Paint(CDC& dc, const CExtCmdIcon* 
 void CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
 {
     CObject* pSource = data.source;
-    bool bBarButton = pSource != NULL && !pSource->IsKindOf(RUNTIME_CLASS(CWnd));
-    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8 || bBarButton || m_bmpPushButton[0].IsEmpty()) {
+    // Without its strips (a skin bitmap that did not load) the theme draws the XP button.
+    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8 || pSource == NULL || ExtPaintGetBarButton(pSource) != NULL
+        || ExtPaintGetPopupMenu(pSource) != NULL || m_bmpPushButton[0].IsEmpty()) {
         CExtPaintManagerOffice2007Base::PaintPushButton(dc, data);
         return;
     }
+    if (::IsRectEmpty(&data.rect))
+        return;
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pSource);
+    if (pWnd != NULL && g_pExtObjectPaintedIntoMenu == NULL && !data.transparentBackground)
+        CExtPaintManagerOffice2003::PaintDockerBkgndOrFill(true, dc, pWnd, 0);
     if (!data.enabled)
         data.focused = data.hover = data.indeterminate = false;
-    if (data.textColorDisabled == NONE)
-        data.textColorDisabled = RGB(141, 141, 141);
-    int s = !data.enabled ? 4 : data.pushed ? 2 : data.hover ? 1 : data.defaultButton ? 3 : 0;
-    if (!data.transparentBackground || data.backgroundColor != NONE)
-        PaintControlBkgnd(dc, data.rect, data.source);
-    RECT rcMain = data.rect;
-    if (data.dropDown && data.splitDropDown && !m_bmpPushButton[2].IsEmpty()) {
-        RECT rcDrop = rcMain;
-        rcMain.right -= 11;
-        rcDrop.left = rcMain.right;
+    const bool bRTL = data.IsRightToLeft();
+    COLORREF clrOldText = dc.GetTextColor(), clrOldBk = dc.GetBkColor();
+    int nOldBkMode = dc.SetBkMode(TRANSPARENT);
+    const int s = !data.enabled ? 4 : data.pushed ? 2 : data.hover ? 1 : data.defaultButton ? 3 : 0;
+    // The drop-down part is always the right end of the button.
+    const GlyphPattern_t& arrow = ExtGetMenuGlyph(data.horizontal ? 0 : 6);
+    RECT rcMain = data.rect, rcDrop = {0, 0, 0, 0};
+    if (data.dropDown) {
+        rcMain.right = data.rect.right - (ExtGetMenuGlyph(0).GetWidth() + 6);
+        rcDrop = RECT{rcMain.right, data.rect.top, data.rect.right, data.rect.bottom};
+    }
+    if (data.dropDown && data.splitDropDown) {
         int sMain = s, sDrop = s;
         if (s == 1 || s == 2) {
             if (data.dropDownPushed)
@@ -398,15 +407,70 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintDa
     } else {
         DrawStripRow(dc, m_bmpPushButton[0], s, m_nPushButtonMetric[0], data.rect, m_rcPushButtonPadding[0]);
     }
-    // Icon, text and focus over the skin: the base painter's content steps
-    // on a transparent, borderless face.
-    PushButtonPaintData_t content = data;
-    content.transparentBackground = true;
-    content.backgroundColor = NONE;
-    content.flat = true;
-    content.drawBorder = false;
-    content.hover = content.pushed = false;
-    CExtPaintManagerOffice2007Base::PaintPushButton(dc, content);
+    if (data.dropDown) {
+        RECT rcArrow = rcDrop;
+        if (data.dropDownPushed) {
+            SIZE off = GetPushedOffset();
+            ::OffsetRect(&rcArrow, off.cx, off.cy);
+        }
+        COLORREF clrArrow = data.enabled ? m_clrDropDownArrowEnabled : m_clrDropDownArrowDisabled;
+        if (clrArrow == NONE)
+            clrArrow = GetColor(data.enabled ? COLOR_BTNTEXT : 1017, data.source, data.sourceParam);
+        const COLORREF colors[2] = {NONE, clrArrow};
+        if (bRTL && ((rcArrow.right - rcArrow.left) & 1) == 0)
+            rcArrow.right++;
+        PaintGlyphCentered(dc, rcArrow, arrow, colors);
+    }
+    // Icon and text as the common frame places them; the focus is a dotted
+    // black frame.
+    const bool bFocused = data.focused;
+    data.focused = false;
+    dc.SetBkColor(GetColor(1000, data.source, data.sourceParam));
+    RECT rcContent = rcMain;
+    rcContent.left += data.faceMargins.left;
+    rcContent.top += data.faceMargins.top;
+    rcContent.right -= data.faceMargins.right;
+    rcContent.bottom -= data.faceMargins.bottom;
+    RECT rcText = rcContent, rcFocus = rcContent;
+    if (!::IsRectEmpty(&rcContent))
+        PaintPushButtonIcon(dc, rcContent, rcText, rcFocus, data);
+    if (!::IsRectEmpty(&rcText) && data.text[0] != _T('\0'))
+        PaintPushButtonText(dc, rcText, data);
+    data.focused = bFocused;
+    if (bFocused && (data.text[0] != _T('\0') || data.focusMode == 1) && !::IsRectEmpty(&rcFocus)) {
+        ::InflateRect(&rcFocus, -2, -2);
+        const COLORREF clrDot = RGB(0, 0, 0);
+        PaintDottedLineH(dc, rcFocus.left, rcFocus.right, rcFocus.top, clrDot);
+        PaintDottedLineH(dc, rcFocus.left, rcFocus.right, rcFocus.bottom, clrDot);
+        PaintDottedLineV(dc, rcFocus.left, rcFocus.top, rcFocus.bottom, clrDot);
+        PaintDottedLineV(dc, rcFocus.right, rcFocus.top, rcFocus.bottom, clrDot);
+    }
+    dc.SetBkMode(nOldBkMode);
+    dc.SetBkColor(clrOldBk);
+    dc.SetTextColor(clrOldText);
+}
+
+// The Office 2007 variants' buttons show disabled text in a fixed grey.
+void CExtPaintManagerOffice2007_Impl::PaintPushButtonGreyDisabled(CDC& dc, PushButtonPaintData_t& data)
+{
+    if (data.textColorDisabled == NONE)
+        data.textColorDisabled = RGB(141, 141, 141);
+    CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, data);
+}
+
+void CExtPaintManagerOffice2007_R1::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    PaintPushButtonGreyDisabled(dc, data);
+}
+
+void CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    PaintPushButtonGreyDisabled(dc, data);
+}
+
+void CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    PaintPushButtonGreyDisabled(dc, data);
 }
 
 void CExtPaintManagerOffice2007_Impl::PaintCheckButtonBox(CDC& dc, CheckRadioPaintData_t& data)

@@ -480,6 +480,96 @@ TEST(SkinnedThemes, SkinTrackedMenusHaveTheSkinnedBorderAndCaptionBand)
     }
 }
 
+// The skinned push button of a window: the docker background of the window
+// first (the dialog face where no bar lies behind it), then the skin; a
+// focused button shows four dotted black lines two pixels inside; a button
+// without a source is the XP button.
+TEST(SkinnedThemes, PushButtonOfAWindowOverItsDockerBackgroundWithADottedFocus)
+{
+    Restore restore;
+    class CNotingTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
+    {
+    public:
+        int nDialogCalls = 0;
+        bool PaintDialogBkgnd(bool bClient, CDC& dc, const RECT& rc, const RECT& rcExtra, LPARAM lParam) override
+        {
+            ++nDialogCalls;
+            return CExtPaintManagerOffice2007_R2_LunaBlue::PaintDialogBkgnd(bClient, dc, rc, rcExtra, lParam);
+        }
+    };
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Knopf"), WS_POPUP, CRect(0, 0, 80, 24), NULL, 0));
+    CNotingTheme* pPM = new CNotingTheme;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+    ASSERT_FALSE(pPM->m_bmpPushButton[0].IsEmpty());
+    const RECT rc = {0, 0, 80, 24};
+    CTestCanvas c(80, 24, RGB(1, 2, 3));
+    CExtPaintManager::PushButtonPaintData_t d(&wnd, true, rc, _T(""), NULL, false, false, false, false, true, true,
+                                              true, false, 9);
+    d.focusMode = 1;
+    pPM->PaintPushButton(c.dc(), d);
+    EXPECT_EQ(pPM->nDialogCalls, 1);
+    // The focus: content (0, 0, 80, 24) less 2 on every side.
+    std::string strMissing;
+    for (int x = 2; x < 78; x += 2)
+        for (int y : {2, 22})
+            if (c.At(x, y) != RGB(0, 0, 0))
+                strMissing += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    for (int y = 2; y < 22; y += 2)
+        for (int x : {2, 78})
+            if (c.At(x, y) != RGB(0, 0, 0))
+                strMissing += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    EXPECT_EQ(strMissing, "");
+    EXPECT_NE(c.At(3, 2), RGB(0, 0, 0));
+    EXPECT_NE(c.At(2, 3), RGB(0, 0, 0));
+    // Without a source: the XP button (a frame of one colour around the face).
+    pPM->nDialogCalls = 0;
+    CTestCanvas x(80, 24, RGB(1, 2, 3)), xp(80, 24, RGB(1, 2, 3));
+    CExtPaintManager::PushButtonPaintData_t n(NULL, true, rc, _T(""), NULL, false, false, false, false, true, true,
+                                              false, false, 9);
+    pPM->PaintPushButton(x.dc(), n);
+    CExtPaintManager::PushButtonPaintData_t n2 = n;
+    pPM->CExtPaintManagerOffice2007Base::PaintPushButton(xp.dc(), n2);
+    EXPECT_EQ(x.Pixels(), xp.Pixels());
+    EXPECT_EQ(pPM->nDialogCalls, 0);
+    wnd.DestroyWindow();
+}
+
+// Disabled text: grey (141, 141, 141) in the Office 2007 variants unless the
+// caller chose a colour; the Office 2010 variants keep the theme's.
+TEST(SkinnedThemes, DisabledPushButtonTextIsGreyInTheOffice2007Variants)
+{
+    Restore restore;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Knopf"), WS_POPUP, CRect(0, 0, 80, 24), NULL, 0));
+    const COLORREF GREY = RGB(141, 141, 141);
+    struct Case
+    {
+        CRuntimeClass* pClass;
+        bool bGrey;
+    };
+    const Case cases[] = {{RUNTIME_CLASS(CExtPaintManagerOffice2007_R1), true},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), true},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2007_Silver), true},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2010_R1), false},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), false}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(cs.pClass);
+        ASSERT_TRUE(pPM != NULL);
+        const RECT rc = {0, 0, 80, 24};
+        CExtPaintManager::PushButtonPaintData_t d(&wnd, true, rc, _T("MMMM"), NULL, false, false, false, false, false,
+                                                  true, false, false, 9);
+        CTestCanvas c(80, 24, RGB(1, 2, 3));
+        pPM->PaintPushButton(c.dc(), d);
+        EXPECT_EQ(d.textColorDisabled == GREY, cs.bGrey);
+        if (cs.bGrey) {
+            EXPECT_GT(c.Count(GREY), 0);
+        }
+    }
+    wnd.DestroyWindow();
+}
+
 TEST(SkinnedThemes, DialogAndClientBackgroundsComeFromTheSkin)
 {
     Restore restore;
