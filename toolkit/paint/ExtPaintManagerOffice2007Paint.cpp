@@ -473,28 +473,39 @@ void CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPa
     PaintPushButtonGreyDisabled(dc, data);
 }
 
+// A 13 x 13 row of a check or radio strip, stretched into the box.
+static void DrawCheckRadioRow(CDC& dc, const CExtBitmap& bmp, int nRow, const RECT& rcBox)
+{
+    RECT rcSrc = StripRow(bmp, nRow, 13);
+    int nOldMode = dc.SetStretchBltMode((g_PaintManager.m_nOsFlagsA & 0x20) != 0 ? HALFTONE : COLORONCOLOR);
+    const_cast<CExtBitmap&>(bmp).AlphaBlendRect(dc.GetSafeHdc(), rcBox, rcSrc);
+    dc.SetStretchBltMode(nOldMode);
+}
+
 void CExtPaintManagerOffice2007_Impl::PaintCheckButtonBox(CDC& dc, CheckRadioPaintData_t& data)
 {
+    if (::IsRectEmpty(&data.rect) || data.source == NULL)
+        return;
     if (IsHighContrast() || m_bmpCheckBox.IsEmpty()) {
         CExtPaintManagerOffice2007Base::PaintCheckButtonBox(dc, data);
         return;
     }
     static const int rows[12] = {0, 4, 8, 2, 6, 10, 1, 5, 9, 3, 7, 11};
-    int nRow = data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0;
-    RECT rcSrc = StripRow(m_bmpCheckBox, nRow, 13);
-    m_bmpCheckBox.AlphaBlendRect(dc.GetSafeHdc(), data.boxRect, rcSrc);
+    DrawCheckRadioRow(dc, m_bmpCheckBox, data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0,
+                      data.boxRect);
 }
 
 void CExtPaintManagerOffice2007_Impl::PaintRadioButtonBox(CDC& dc, CheckRadioPaintData_t& data)
 {
+    if (::IsRectEmpty(&data.rect) || data.source == NULL)
+        return;
     if (IsHighContrast() || m_bmpRadio.IsEmpty()) {
         CExtPaintManagerOffice2007Base::PaintRadioButtonBox(dc, data);
         return;
     }
     static const int rows[12] = {0, 4, 0, 2, 6, 0, 1, 5, 0, 3, 7, 0};
-    int nRow = data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0;
-    RECT rcSrc = StripRow(m_bmpRadio, nRow, 13);
-    m_bmpRadio.AlphaBlendRect(dc.GetSafeHdc(), data.boxRect, rcSrc);
+    DrawCheckRadioRow(dc, m_bmpRadio, data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0,
+                      data.boxRect);
 }
 
 int CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* pHelper, LPARAM lParam) const

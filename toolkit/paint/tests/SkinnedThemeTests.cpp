@@ -156,9 +156,10 @@ TEST(SkinnedThemes, EverySkinnedPieceDraws)
                            RECT{8, 4, 200, 30}, rcNone, rcNone, rcMax, rcClose, true, true, false, 1, 1, 2, 3, NULL);
         EXPECT_GT(CountDifferent(c, RECT{0, 0, 300, 30}, clrBk), 300 * 25);
         EXPECT_GT(CountDifferent(c, rcClose, clrBk), 24 * 23 / 2);
-        // Check box and radio button boxes (checked, hot).
-        CExtPaintManager::CheckRadioPaintData_t data(NULL, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true, false,
-                                                     true, false, 0);
+        // Check box and radio button boxes (checked, hot) of a control.
+        CWnd control;
+        CExtPaintManager::CheckRadioPaintData_t data(&control, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true,
+                                                     false, true, false, 0);
         data.boxRect = RECT{10, 150, 23, 163};
         pPM->PaintCheckButtonBox(c.dc(), data);
         EXPECT_GT(CountDifferent(c, data.boxRect, clrBk), 150);
@@ -662,16 +663,21 @@ TEST(SkinnedThemes, CheckBoxesShowTheirStateRowOfTheSkinStrip)
         CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
         // Checked and hot: state 7, the strip's row 5.
         CExtBitmap strip = pPM->m_bmpCheckBox;
-        auto box = [](CExtPaintManager& pm, CDC& dc) {
-            CExtPaintManager::CheckRadioPaintData_t d(NULL, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true, false,
-                                                      true, false, 0);
+        CWnd source; // a control without a window: no visual style, no BS_FLAT
+        auto box = [&source](CExtPaintManager& pm, CDC& dc, bool bSource) {
+            CExtPaintManager::CheckRadioPaintData_t d(bSource ? &source : NULL, 7, false, false, RECT{0, 0, 13, 13},
+                                                      _T(""), true, false, true, false, 0);
             d.boxRect = RECT{20, 20, 33, 33};
             pm.PaintCheckButtonBox(dc, d);
         };
+        // Without a source no box is drawn.
+        CTestCanvas none(40, 40);
+        box(*Install(t.pClass), none.dc(), false);
+        EXPECT_EQ(none.Count(RGB(1, 2, 3)), 40 * 40);
         CTestCanvas skin(40, 40), base(40, 40);
-        box(*Install(t.pClass), skin.dc());
+        box(*Install(t.pClass), skin.dc(), true);
         Install(g_pBaseClass);
-        box(*g_PaintManager.GetPaintManager(), base.dc());
+        box(*g_PaintManager.GetPaintManager(), base.dc(), true);
         int nOpaque = 0, nSkin = 0, nBase = 0;
         for (int y = 0; y < 13; y++)
             for (int x = 0; x < 13; x++) {
