@@ -508,7 +508,10 @@ void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const R
     RECT rcArea;
     if (!FrameClientIn(hWnd, rcArea) || !dc.RectVisible(&rcArea))
         return;
-    PaintDockerBkgndOrFill(true, dc, pWnd, lParam);
+    // The frame's background behind the bar, over the frame's client area, so
+    // that the bars along an edge show one continuous background.
+    if (pBar->PaintBar_IsFloating() || !PaintDockerParentBkgnd(true, dc, pHelper, lParam))
+        PaintDialogBkgnd(true, dc, rcArea, rc, lParam);
     if (bMenuOrPanel || (!bDocked && !bForce))
         return;
     RECT rcBar;

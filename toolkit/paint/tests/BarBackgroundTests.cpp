@@ -424,10 +424,10 @@ public:
 } // namespace
 
 // Office 2003: a docked tool bar first gets the frame's background behind it
-// (the docker background of the bar, which finds no bar source and paints the
-// dialog background over the bar), then its face with corners rounded by the
-// theme's corner size (4 x 4); a floating tool bar without the forced row
-// background is any other window: its docker background.
+// (the dialog background over the frame's client area), then its face with
+// corners rounded by the theme's corner size (4 x 4); a floating tool bar
+// without the forced row background is any other window: its docker
+// background (which finds no bar source: the dialog background over the bar).
 TEST(PaintBarBackgrounds, Office2003ToolBarFaceHasTheThemesRoundedCorners)
 {
     BarLayout w;
@@ -443,7 +443,8 @@ TEST(PaintBarBackgrounds, Office2003ToolBarFaceHasTheThemesRoundedCorners)
     const RECT rc = {0, 0, 150, 30};
     pm->PaintControlBkgndIfTransparent(c.dc(), rc, &w.bar);
     ASSERT_EQ(pm->dialogRects.size(), 1u);
-    EXPECT_TRUE(RectIs(pm->dialogRects[0], 0, 0, 150, 30));
+    // The frame's client area (200 x 200) in the bar's coordinates (the bar at 5, 15).
+    EXPECT_TRUE(RectIs(pm->dialogRects[0], -5, -15, 195, 185));
     HRGN hRgn = ::CreateRoundRectRgn(0, 0, 151, 31, 8, 8);
     std::string mismatches;
     for (int y = 0; y < 6; ++y)
@@ -463,5 +464,6 @@ TEST(PaintBarBackgrounds, Office2003ToolBarFaceHasTheThemesRoundedCorners)
     pm->PaintControlBkgndIfTransparent(c.dc(), rc, &w.bar);
     EXPECT_EQ(c.At(75, 10), DIALOG_FILL);
     EXPECT_EQ(c.At(149, 0), DIALOG_FILL);
-    EXPECT_EQ(pm->dialogRects.size(), 1u);
+    ASSERT_EQ(pm->dialogRects.size(), 1u);
+    EXPECT_TRUE(RectIs(pm->dialogRects[0], 0, 0, 150, 30));
 }
