@@ -8,6 +8,7 @@
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintButtonContent.h"
 
 namespace {
 
@@ -423,22 +424,9 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintDa
     }
     // Icon and text as the common frame places them; the focus is a dotted
     // black frame.
-    const bool bFocused = data.focused;
-    data.focused = false;
     dc.SetBkColor(GetColor(1000, data.source, data.sourceParam));
-    RECT rcContent = rcMain;
-    rcContent.left += data.faceMargins.left;
-    rcContent.top += data.faceMargins.top;
-    rcContent.right -= data.faceMargins.right;
-    rcContent.bottom -= data.faceMargins.bottom;
-    RECT rcText = rcContent, rcFocus = rcContent;
-    if (!::IsRectEmpty(&rcContent))
-        PaintPushButtonIcon(dc, rcContent, rcText, rcFocus, data);
-    if (!::IsRectEmpty(&rcText) && data.text[0] != _T('\0'))
-        PaintPushButtonText(dc, rcText, data);
-    data.focused = bFocused;
-    if (bFocused && (data.text[0] != _T('\0') || data.focusMode == 1) && !::IsRectEmpty(&rcFocus)) {
-        ::InflateRect(&rcFocus, -2, -2);
+    RECT rcFocus;
+    if (PaintPushButtonIconAndText(*this, dc, data, rcMain, rcFocus)) {
         const COLORREF clrDot = RGB(0, 0, 0);
         PaintDottedLineH(dc, rcFocus.left, rcFocus.right, rcFocus.top, clrDot);
         PaintDottedLineH(dc, rcFocus.left, rcFocus.right, rcFocus.bottom, clrDot);
