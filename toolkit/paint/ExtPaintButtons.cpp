@@ -2,6 +2,7 @@
 // paint records.
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintButtonContent.h"
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtGlobals.h"
 #include <afxgdiscope.h>
@@ -361,25 +362,33 @@ void CExtPaintManager::CalcPushButtonParts(const PushButtonPaintData_t& data, bo
     }
 }
 
-void CExtPaintManager::PaintPushButtonContent(CDC& dc, PushButtonPaintData_t& data, const RECT& rcContent,
-                                              COLORREF clrFace)
+bool PaintPushButtonIconAndText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::PushButtonPaintData_t& data,
+                                const RECT& rcContent, RECT& rcFocus)
 {
-    dc.SetBkColor(clrFace);
     RECT rcContentIn = rcContent;
     rcContentIn.left += data.faceMargins.left;
     rcContentIn.top += data.faceMargins.top;
     rcContentIn.right -= data.faceMargins.right;
     rcContentIn.bottom -= data.faceMargins.bottom;
-    RECT rcText = rcContentIn, rcFocus = rcContentIn;
+    RECT rcText = rcContentIn;
+    rcFocus = rcContentIn;
     if (!IsEmptyRect(rcContentIn))
-        PaintPushButtonIcon(dc, rcContentIn, rcText, rcFocus, data);
+        pm.PaintPushButtonIcon(dc, rcContentIn, rcText, rcFocus, data);
     if (!IsEmptyRect(rcText) && data.text[0] != _T('\0'))
-        PaintPushButtonText(dc, rcText, data);
-    if (data.focused && (data.text[0] != _T('\0') || data.focusMode == 1) && !IsEmptyRect(rcFocus)) {
-        ::InflateRect(&rcFocus, -2, -2);
-        if (!IsEmptyRect(rcFocus))
-            dc.DrawFocusRect(&rcFocus);
-    }
+        pm.PaintPushButtonText(dc, rcText, data);
+    if (!data.focused || (data.text[0] == _T('\0') && data.focusMode != 1) || IsEmptyRect(rcFocus))
+        return false;
+    ::InflateRect(&rcFocus, -2, -2);
+    return !IsEmptyRect(rcFocus);
+}
+
+void CExtPaintManager::PaintPushButtonContent(CDC& dc, PushButtonPaintData_t& data, const RECT& rcContent,
+                                              COLORREF clrFace)
+{
+    dc.SetBkColor(clrFace);
+    RECT rcFocus;
+    if (PaintPushButtonIconAndText(*this, dc, data, rcContent, rcFocus))
+        dc.DrawFocusRect(&rcFocus);
 }
 
 void CExtPaintManager::PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& data)

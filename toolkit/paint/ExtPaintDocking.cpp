@@ -5,10 +5,26 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintMenuMarks.h"
 #include "toolkit/paint/ExtUxTheme.h"
 
 #include <initializer_list>
 #include <utility>
+
+// The double chevron: 8 x 5 cells, two chevrons pointing right; turned by
+// 90 degrees it is 5 x 8 and points down. (x, y) is its top-left cell.
+void PaintDoubleChevron(CDC& dc, int x, int y, bool bTurned, COLORREF clr)
+{
+    static const char* const g_chevron[5] = {"11..11..", ".11..11.", "..11..11", ".11..11.", "11..11.."};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (g_chevron[r][c] == '1') {
+                if (bTurned)
+                    dc.SetPixel(x + r, y + c, clr);
+                else
+                    dc.SetPixel(x + c, y + r, clr);
+            }
+}
 
 namespace {
 
@@ -151,13 +167,11 @@ void PaintFlatBorderLines(CExtPaintManager& pm, CDC& dc, CExtPaintManager::Contr
     }
 }
 
-// The small arrow (5 x 3, pointing down) and the double chevron (8 x 5,
-// pointing right) of the content-expand button; vertical bars turn both by
-// 90 degrees.
+// The small arrow (5 x 3, pointing down) and the double chevron of the
+// content-expand button; vertical bars turn both by 90 degrees.
 void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int s, int nChevronShift, COLORREF clr)
 {
     static const char* const g_arrow[3] = {"11111", ".111.", "..1.."};
-    static const char* const g_chevron[5] = {"11..11..", ".11..11.", "..11..11", ".11..11.", "11..11.."};
     auto put = [&](int x, int y) { dc.SetPixel(x, y, clr); };
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     if (bHorz) {
@@ -166,26 +180,16 @@ void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int
             for (int c = 0; c < 5; ++c)
                 if (g_arrow[r][c] == '1')
                     put(xa + c, ya + r);
-        if (!bArrowOnly) {
-            int xc = rc.left + (cx - 8) / 2 + nChevronShift, yc = rc.top + s;
-            for (int r = 0; r < 5; ++r)
-                for (int c = 0; c < 8; ++c)
-                    if (g_chevron[r][c] == '1')
-                        put(xc + c, yc + r);
-        }
+        if (!bArrowOnly)
+            PaintDoubleChevron(dc, rc.left + (cx - 8) / 2 + nChevronShift, rc.top + s, false, clr);
     } else {
         int xa = rc.left + s, ya = rc.top + (cy - 5) / 2;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 5; ++c)
                 if (g_arrow[r][c] == '1')
                     put(xa + 2 - r, ya + c);
-        if (!bArrowOnly) {
-            int xc = rc.right - s - 5, yc = rc.top + (cy - 8) / 2 + nChevronShift;
-            for (int r = 0; r < 5; ++r)
-                for (int c = 0; c < 8; ++c)
-                    if (g_chevron[r][c] == '1')
-                        put(xc + r, yc + c);
-        }
+        if (!bArrowOnly)
+            PaintDoubleChevron(dc, rc.right - s - 5, rc.top + (cy - 8) / 2 + nChevronShift, true, clr);
     }
 }
 

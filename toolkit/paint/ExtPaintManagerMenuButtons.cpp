@@ -79,11 +79,8 @@ CExtPaintManager::PushButtonPaintData_t ScrollArrowButton(CObject* pHelper, LPAR
 
 void PaintMenuExpandGlyph(CDC& dc, const RECT& rcBox, COLORREF clr)
 {
-    // Two chevrons pointing down, one above the other.
-    int cx = (rcBox.left + rcBox.right) / 2, cy = (rcBox.top + rcBox.bottom) / 2 - 3;
-    for (int k = 0; k < 2; k++)
-        for (int i = 0; i < 3; i++)
-            FillMenuSolid(dc, RECT{cx - 3 + i, cy + k * 4 + i, cx + 4 - i, cy + k * 4 + i + 1}, clr);
+    PaintDoubleChevron(dc, rcBox.left + ((rcBox.right - rcBox.left) - 5) / 2,
+                       rcBox.top + ((rcBox.bottom - rcBox.top) - 8) / 2, true, clr);
 }
 
 // ---- Base ----

@@ -74,7 +74,7 @@ bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuI
             clrText = pm.GetColor(1019, data.Source, data.LParam);
         }
         if (bRarely) {
-            HBRUSH hBrush = pm.GetHelperBrush(1);
+            HBRUSH hBrush = pm.GetHelperBrush(0);
             if (hBrush != NULL)
                 ::FillRect(dc.GetSafeHdc(), &data.RowRect, hBrush);
             if (!data.Has(Data::RARELY_USED_PREV))
@@ -217,7 +217,7 @@ bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuI
                             rcPart.right = x;
                         else
                             rcPart.left = x;
-                        HBRUSH hBrush = bRarely ? pm.GetHelperBrush(1) : NULL;
+                        HBRUSH hBrush = bRarely ? pm.GetHelperBrush(0) : NULL;
                         if (hBrush != NULL)
                             ::FillRect(dc.GetSafeHdc(), &rcPart, hBrush);
                         else
@@ -339,8 +339,8 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
 void CExtPaintManager::PaintMenuItemSeparator(CDC& dc, const RECT& rc, int, bool bRarelyUsed, bool, CObject* pHelper,
                                               LPARAM lParam)
 {
-    if (bRarelyUsed && GetHelperBrush(1) != NULL)
-        ::FillRect(dc.GetSafeHdc(), &rc, GetHelperBrush(1));
+    if (bRarelyUsed && GetHelperBrush(0) != NULL)
+        ::FillRect(dc.GetSafeHdc(), &rc, GetHelperBrush(0));
     else
         FillSolid(dc, rc, GetColor(1000, pHelper, lParam));
     RECT r = rc;
@@ -428,8 +428,8 @@ void CExtPaintManager::PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPresse
     RECT r = rc;
     ::InflateRect(&r, -1, 0);
     if (bPressed) {
-        if (GetHelperBrush(1) != NULL)
-            ::FillRect(dc.GetSafeHdc(), &r, GetHelperBrush(1));
+        if (GetHelperBrush(0) != NULL)
+            ::FillRect(dc.GetSafeHdc(), &r, GetHelperBrush(0));
         dc.Draw3dRect(&r, GetColor(1006, pHelper, lParam), GetColor(1009, pHelper, lParam));
     } else {
         MenuItemPaintData_t data(pHelper, r, r, 0, _T(""), _T(""), NULL, false, false, false, false, false, true, false,

@@ -492,18 +492,15 @@ void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const R
     CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
     IExtPaintBar* pBar = ExtPaintGetBar(pHelper);
     const bool bToolBar = pBar != NULL && pBar->PaintBar_IsToolBar() && pWnd != NULL && pWnd->GetSafeHwnd() != NULL;
-    if (IsHighContrast() || !bToolBar || GetDisplayBitsPerPixel() <= 8) {
+    const int nKind = bToolBar ? pBar->PaintBar_GetKind() : -1;
+    const bool bForce = bToolBar && (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) != 0;
+    const bool bDocked = bToolBar && pBar->PaintBar_GetDockBar() != NULL && !pBar->PaintBar_IsFloating();
+    const bool bMenuOrPanel = nKind == IExtPaintBar::PB_MENU_BAR || nKind == IExtPaintBar::PB_PANEL_BAR;
+    const bool bTakesPart = bToolBar && (bMenuOrPanel || bDocked || bForce);
+    if (IsHighContrast() || !bTakesPart || GetDisplayBitsPerPixel() <= 8) {
         if (pWnd != NULL && !IsHighContrast() && IsDialogBkgndThemed(pHelper, lParam)
             && PaintDockerBkgndOrFill(true, dc, pWnd, lParam))
             return;
-        CExtPaintManagerXP::PaintControlBkgndIfTransparent(dc, rc, pHelper, lParam);
-        return;
-    }
-    const int nKind = pBar->PaintBar_GetKind();
-    const bool bForce = (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) != 0;
-    const bool bDocked = pBar->PaintBar_GetDockBar() != NULL && !pBar->PaintBar_IsFloating();
-    const bool bMenuOrPanel = nKind == IExtPaintBar::PB_MENU_BAR || nKind == IExtPaintBar::PB_PANEL_BAR;
-    if (!bMenuOrPanel && !bDocked && !bForce) {
         CExtPaintManagerXP::PaintControlBkgndIfTransparent(dc, rc, pHelper, lParam);
         return;
     }
@@ -511,6 +508,8 @@ void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const R
     RECT rcArea;
     if (!FrameClientIn(hWnd, rcArea) || !dc.RectVisible(&rcArea))
         return;
+    // The frame's background behind the bar, over the frame's client area, so
+    // that the bars along an edge show one continuous background.
     if (pBar->PaintBar_IsFloating() || !PaintDockerParentBkgnd(true, dc, pHelper, lParam))
         PaintDialogBkgnd(true, dc, rcArea, rc, lParam);
     if (bMenuOrPanel || (!bDocked && !bForce))
@@ -518,18 +517,24 @@ void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const R
     RECT rcBar;
     ::GetClientRect(hWnd, &rcBar);
     const bool bVertBar = pBar->PaintBar_IsDockedVertically();
-    // Rounded corners; the corners at the gripper's edge stay square.
-    enum
-    {
-        CORNER = 3
-    };
-    HRGN hRgn = ::CreateRoundRectRgn(rcBar.left, rcBar.top, rcBar.right + 1, rcBar.bottom + 1, 2 * CORNER, 2 * CORNER);
+    // Rounded corners of the theme's size (larger on Windows 9x); the corners
+    // at the gripper's edge stay square.
+    SIZE sizeCorner;
+    GetCornerRoundingSize(sizeCorner);
+    if ((g_PaintManager.m_nOsFlagsA & 0x02) != 0) {
+        if (sizeCorner.cx >= 1 && sizeCorner.cx <= 4)
+            sizeCorner.cx += 3;
+        if (sizeCorner.cy >= 1 && sizeCorner.cy <= 4)
+            sizeCorner.cy += 3;
+    }
+    HRGN hRgn = ::CreateRoundRectRgn(rcBar.left, rcBar.top, rcBar.right + 1, rcBar.bottom + 1, 2 * sizeCorner.cx,
+                                     2 * sizeCorner.cy);
     if ((pBar->PaintBar_GetBarStyle() & CBRS_GRIPPER) != 0 && bDocked) {
         RECT rcSquare = rcBar;
         if (bVertBar)
-            rcSquare.bottom = rcSquare.top + CORNER + 2;
+            rcSquare.bottom = rcSquare.top + sizeCorner.cy + 2;
         else
-            rcSquare.right = rcSquare.left + CORNER + 2;
+            rcSquare.right = rcSquare.left + sizeCorner.cx + 2;
         HRGN hSquare = ::CreateRectRgnIndirect(&rcSquare);
         ::CombineRgn(hRgn, hRgn, hSquare, RGN_OR);
         ::DeleteObject(hSquare);

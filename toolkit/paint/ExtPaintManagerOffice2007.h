@@ -53,6 +53,8 @@ public:
 
     // Skinned controls.
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
+    // The skin painter with the disabled text in grey unless the caller chose a colour.
+    void PaintPushButtonGreyDisabled(CDC& dc, PushButtonPaintData_t& data);
     virtual void PaintCheckButtonBox(CDC& dc, CheckRadioPaintData_t& data) override;
     virtual void PaintRadioButtonBox(CDC& dc, CheckRadioPaintData_t& data) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
@@ -194,6 +196,7 @@ class CExtPaintManagerOffice2007_R1 : public CExtPaintManagerOffice2007_Impl
 public:
     CExtPaintManagerOffice2007_R1();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
 };
 
 class CExtPaintManagerOffice2007_R2_LunaBlue : public CExtPaintManagerOffice2007_Impl
@@ -202,6 +205,7 @@ class CExtPaintManagerOffice2007_R2_LunaBlue : public CExtPaintManagerOffice2007
 public:
     CExtPaintManagerOffice2007_R2_LunaBlue();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
 };
 
 class CExtPaintManagerOffice2007_R2_Obsidian : public CExtPaintManagerOffice2007_Impl
@@ -221,6 +225,7 @@ class CExtPaintManagerOffice2007_R2_Silver : public CExtPaintManagerOffice2007_I
 public:
     CExtPaintManagerOffice2007_R2_Silver();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
 };
 
 class CExtPaintManagerOffice2007_R3_LunaBlue : public CExtPaintManagerOffice2007_R2_LunaBlue

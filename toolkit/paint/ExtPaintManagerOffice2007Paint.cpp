@@ -5,8 +5,10 @@
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintButtonContent.h"
 
 namespace {
 
@@ -369,23 +371,31 @@ void CExtPaintManagerOffice2007_Impl::NcFrame_Paint(CDC& dc, const CExtCmdIcon* 
 void CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
 {
     CObject* pSource = data.source;
-    bool bBarButton = pSource != NULL && !pSource->IsKindOf(RUNTIME_CLASS(CWnd));
-    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8 || bBarButton || m_bmpPushButton[0].IsEmpty()) {
+    // Without its strips (a skin bitmap that did not load) the theme draws the XP button.
+    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8 || pSource == NULL || ExtPaintGetBarButton(pSource) != NULL
+        || ExtPaintGetPopupMenu(pSource) != NULL || m_bmpPushButton[0].IsEmpty()) {
         CExtPaintManagerOffice2007Base::PaintPushButton(dc, data);
         return;
     }
+    if (::IsRectEmpty(&data.rect))
+        return;
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pSource);
+    if (pWnd != NULL && g_pExtObjectPaintedIntoMenu == NULL && !data.transparentBackground)
+        CExtPaintManagerOffice2003::PaintDockerBkgndOrFill(true, dc, pWnd, 0);
     if (!data.enabled)
         data.focused = data.hover = data.indeterminate = false;
-    if (data.textColorDisabled == NONE)
-        data.textColorDisabled = RGB(141, 141, 141);
-    int s = !data.enabled ? 4 : data.pushed ? 2 : data.hover ? 1 : data.defaultButton ? 3 : 0;
-    if (!data.transparentBackground || data.backgroundColor != NONE)
-        PaintControlBkgnd(dc, data.rect, data.source);
-    RECT rcMain = data.rect;
-    if (data.dropDown && data.splitDropDown && !m_bmpPushButton[2].IsEmpty()) {
-        RECT rcDrop = rcMain;
-        rcMain.right -= 11;
-        rcDrop.left = rcMain.right;
+    const bool bRTL = data.IsRightToLeft();
+    COLORREF clrOldText = dc.GetTextColor(), clrOldBk = dc.GetBkColor();
+    int nOldBkMode = dc.SetBkMode(TRANSPARENT);
+    const int s = !data.enabled ? 4 : data.pushed ? 2 : data.hover ? 1 : data.defaultButton ? 3 : 0;
+    // The drop-down part is always the right end of the button.
+    const GlyphPattern_t& arrow = ExtGetMenuGlyph(data.horizontal ? 0 : 6);
+    RECT rcMain = data.rect, rcDrop = {0, 0, 0, 0};
+    if (data.dropDown) {
+        rcMain.right = data.rect.right - (ExtGetMenuGlyph(0).GetWidth() + 6);
+        rcDrop = RECT{rcMain.right, data.rect.top, data.rect.right, data.rect.bottom};
+    }
+    if (data.dropDown && data.splitDropDown) {
         int sMain = s, sDrop = s;
         if (s == 1 || s == 2) {
             if (data.dropDownPushed)
@@ -398,39 +408,92 @@ void CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintDa
     } else {
         DrawStripRow(dc, m_bmpPushButton[0], s, m_nPushButtonMetric[0], data.rect, m_rcPushButtonPadding[0]);
     }
-    // Icon, text and focus over the skin: the base painter's content steps
-    // on a transparent, borderless face.
-    PushButtonPaintData_t content = data;
-    content.transparentBackground = true;
-    content.backgroundColor = NONE;
-    content.flat = true;
-    content.drawBorder = false;
-    content.hover = content.pushed = false;
-    CExtPaintManagerOffice2007Base::PaintPushButton(dc, content);
+    if (data.dropDown) {
+        RECT rcArrow = rcDrop;
+        if (data.dropDownPushed) {
+            SIZE off = GetPushedOffset();
+            ::OffsetRect(&rcArrow, off.cx, off.cy);
+        }
+        COLORREF clrArrow = data.enabled ? m_clrDropDownArrowEnabled : m_clrDropDownArrowDisabled;
+        if (clrArrow == NONE)
+            clrArrow = GetColor(data.enabled ? COLOR_BTNTEXT : 1017, data.source, data.sourceParam);
+        const COLORREF colors[2] = {NONE, clrArrow};
+        if (bRTL && ((rcArrow.right - rcArrow.left) & 1) == 0)
+            rcArrow.right++;
+        PaintGlyphCentered(dc, rcArrow, arrow, colors);
+    }
+    // Icon and text as the common frame places them; the focus is a dotted
+    // black frame.
+    dc.SetBkColor(GetColor(1000, data.source, data.sourceParam));
+    RECT rcFocus;
+    if (PaintPushButtonIconAndText(*this, dc, data, rcMain, rcFocus)) {
+        const COLORREF clrDot = RGB(0, 0, 0);
+        PaintDottedLineH(dc, rcFocus.left, rcFocus.right, rcFocus.top, clrDot);
+        PaintDottedLineH(dc, rcFocus.left, rcFocus.right, rcFocus.bottom, clrDot);
+        PaintDottedLineV(dc, rcFocus.left, rcFocus.top, rcFocus.bottom, clrDot);
+        PaintDottedLineV(dc, rcFocus.right, rcFocus.top, rcFocus.bottom, clrDot);
+    }
+    dc.SetBkMode(nOldBkMode);
+    dc.SetBkColor(clrOldBk);
+    dc.SetTextColor(clrOldText);
+}
+
+// The Office 2007 variants' buttons show disabled text in a fixed grey.
+void CExtPaintManagerOffice2007_Impl::PaintPushButtonGreyDisabled(CDC& dc, PushButtonPaintData_t& data)
+{
+    if (data.textColorDisabled == NONE)
+        data.textColorDisabled = RGB(141, 141, 141);
+    CExtPaintManagerOffice2007_Impl::PaintPushButton(dc, data);
+}
+
+void CExtPaintManagerOffice2007_R1::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    PaintPushButtonGreyDisabled(dc, data);
+}
+
+void CExtPaintManagerOffice2007_R2_LunaBlue::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    PaintPushButtonGreyDisabled(dc, data);
+}
+
+void CExtPaintManagerOffice2007_R2_Silver::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    PaintPushButtonGreyDisabled(dc, data);
+}
+
+// A 13 x 13 row of a check or radio strip, stretched into the box.
+static void DrawCheckRadioRow(CDC& dc, const CExtBitmap& bmp, int nRow, const RECT& rcBox)
+{
+    RECT rcSrc = StripRow(bmp, nRow, 13);
+    int nOldMode = dc.SetStretchBltMode((g_PaintManager.m_nOsFlagsA & 0x20) != 0 ? HALFTONE : COLORONCOLOR);
+    const_cast<CExtBitmap&>(bmp).AlphaBlendRect(dc.GetSafeHdc(), rcBox, rcSrc);
+    dc.SetStretchBltMode(nOldMode);
 }
 
 void CExtPaintManagerOffice2007_Impl::PaintCheckButtonBox(CDC& dc, CheckRadioPaintData_t& data)
 {
+    if (::IsRectEmpty(&data.rect) || data.source == NULL)
+        return;
     if (IsHighContrast() || m_bmpCheckBox.IsEmpty()) {
         CExtPaintManagerOffice2007Base::PaintCheckButtonBox(dc, data);
         return;
     }
     static const int rows[12] = {0, 4, 8, 2, 6, 10, 1, 5, 9, 3, 7, 11};
-    int nRow = data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0;
-    RECT rcSrc = StripRow(m_bmpCheckBox, nRow, 13);
-    m_bmpCheckBox.AlphaBlendRect(dc.GetSafeHdc(), data.boxRect, rcSrc);
+    DrawCheckRadioRow(dc, m_bmpCheckBox, data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0,
+                      data.boxRect);
 }
 
 void CExtPaintManagerOffice2007_Impl::PaintRadioButtonBox(CDC& dc, CheckRadioPaintData_t& data)
 {
+    if (::IsRectEmpty(&data.rect) || data.source == NULL)
+        return;
     if (IsHighContrast() || m_bmpRadio.IsEmpty()) {
         CExtPaintManagerOffice2007Base::PaintRadioButtonBox(dc, data);
         return;
     }
     static const int rows[12] = {0, 4, 0, 2, 6, 0, 1, 5, 0, 3, 7, 0};
-    int nRow = data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0;
-    RECT rcSrc = StripRow(m_bmpRadio, nRow, 13);
-    m_bmpRadio.AlphaBlendRect(dc.GetSafeHdc(), data.boxRect, rcSrc);
+    DrawCheckRadioRow(dc, m_bmpRadio, data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0,
+                      data.boxRect);
 }
 
 int CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* pHelper, LPARAM lParam) const

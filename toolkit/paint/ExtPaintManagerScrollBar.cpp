@@ -118,8 +118,8 @@ SBD::PAINTSCROLLBARDATA(CObject* pScrollBar, bool bPressed, int nHitArea, LPARAM
             int nOffset = 0;
             if (bRangeValid && nDenominator > 0)
                 nOffset = ::MulDiv(max(nInner - f, 0), m_DSI.nTrackPos, nDenominator);
-            // A track position outside the range (SetScrollInfo takes any) would
-            // place the thumb outside the track.
+            // The bar answers its own tracked position while the thumb is
+            // dragged, which may lie outside the range: keep the thumb on the track.
             nOffset = max(0, min(nOffset, max(nInner - f, 0)));
             m_rcThumb = rcInner;
             if (bHorz) {
@@ -355,7 +355,7 @@ static void PlotSymmetric(CDC& dc, POINT c, int dx, int dy, COLORREF clrA, COLOR
 
 void PaintGradientEllipse(CDC& dc, POINT c, int rx, int ry, COLORREF clrA, COLORREF clrB)
 {
-    if (rx <= 0 || ry <= 0)
+    if (rx < 0 || ry < 0)
         return;
     // Midpoint method, region 1 then region 2.
     long long rx2 = (long long)rx * rx, ry2 = (long long)ry * ry;
@@ -468,8 +468,6 @@ void SBD::PaintZoom(CDC& dc, CExtPaintManager& pm)
         int nSide = min(rc.Width(), rc.Height()) & ~1;
         if (nArea == ESBA_THUMB)
             ++nSide;
-        if (nSide <= 2)
-            continue;
         CRect rcSq(0, 0, nSide, nSide);
         rcSq.OffsetRect(rc.left + (rc.Width() - nSide) / 2, rc.top + (rc.Height() - nSide) / 2);
         const bool bPressedPart = IsEnabled() && IsPressed() && m_nHitArea == nArea;

@@ -12,7 +12,10 @@ bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuI
 
 // The large sub-menu arrow (with a leading bar for a split item) centred in its box.
 void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool bSplit, COLORREF clr);
-// The expand item's double chevron pointing down, centred in rcBox.
+// The double chevron (8 x 5, pointing right; turned by 90 degrees: 5 x 8,
+// pointing down) with its top-left cell at (x, y).
+void PaintDoubleChevron(CDC& dc, int x, int y, bool bTurned, COLORREF clr);
+// The expand item's double chevron turned to point down, centred in rcBox.
 void PaintMenuExpandGlyph(CDC& dc, const RECT& rcBox, COLORREF clr);
 
 // Fills rc with one colour; nothing for an empty rectangle or colour -1.

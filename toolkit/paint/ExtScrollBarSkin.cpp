@@ -227,8 +227,6 @@ bool SKIN::LoadStrip(bool bEx, UINT nStripId, int nRowHeight, UINT nGripperId, i
     if (LoadImage32(page, nPressedPageId)) {
         Part(STATE_PRESSED, PART_PAGE_AFTER).AssignFromOther(page);
         Part(STATE_PRESSED, PART_PAGE_BEFORE).AssignFromOther(page);
-        Padding(STATE_PRESSED, PART_PAGE_AFTER) = rcBkPadding;
-        Padding(STATE_PRESSED, PART_PAGE_BEFORE) = rcBkPadding;
     }
     m_rcBkPadding = rcBkPadding;
     m_rcContentPadding = rcContentPadding;

@@ -182,6 +182,8 @@ HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
     }
     int nLen = lstrlenW(szList);
     OpenTheme_t& open = Open();
+    // The whole cached list must match: one that merely begins with the
+    // requested list ("MENU" of "MENUBAND") is another class.
     if (open.hTheme != NULL && hWnd == open.hWnd && ::IsWindow(open.hWnd) && nLen > 0
         && _wcsnicmp(szList, open.szClassList, (size_t)nLen) == 0 && open.szClassList[nLen] == 0)
         return open.hTheme;
@@ -204,6 +206,8 @@ HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
 HRESULT CExtUxTheme::CloseThemeData(HTHEME hTheme)
 {
     PFN_CloseThemeData pfn = (PFN_CloseThemeData)(void (*)())m_arrEntries[ENTRY_CloseThemeData];
+    // Also closed when its window is gone: skipping it would leak a handle for
+    // every themed window destroyed (each popup menu).
     if (hTheme == NULL || pfn == NULL)
         return 1;
     try {

@@ -775,6 +775,34 @@ TEST(ExtScrollBar, ZoomBarDrawsItsTrackMarkAndButtons)
     bar.DestroyWindow();
 }
 
+// Buttons only two pixels long still get their circle: the face dot with
+// the shaded rings around it, lightest towards the upper left.
+TEST(ExtScrollBar, ZoomBarDrawsEvenTheSmallestButtonCircles)
+{
+    ThemeScope<CExtPaintManager> theme;
+    ZoomBarFixture f;
+    ASSERT_TRUE(f.Create(CRect(10, 10, 130, 30), 1209, 50));
+    CExtZoomScrollBar& bar = f.bar;
+    bar.m_nHorzButtonWidth = 2;
+    bar.m_nHorzThumbMinWidth = 12;
+    SBD d(&bar);
+    ASSERT_TRUE(d.m_rcButtonFirst == CRect(0, 0, 2, 20));
+    ASSERT_TRUE(d.m_rcButtonSecond == CRect(118, 0, 120, 20));
+    PrintTarget t(120, 20);
+    t.Print(bar.m_hWnd, WM_PRINT, PRF_CLIENT);
+    const COLORREF clrBk = theme.pPM->GetColor(1000);
+    // Square (0, 9)-(2, 11) around the centre (1, 10): the outer ring passes
+    // (0, 10) and (1, 9), the inner one of radius 0 is the centre itself.
+    for (int x0 : {0, 118}) {
+        EXPECT_NE(t.At(x0, 10), clrBk) << x0;
+        EXPECT_NE(t.At(x0 + 1, 9), clrBk) << x0;
+        EXPECT_NE(t.At(x0 + 1, 10), clrBk) << x0;
+        // Outside the square the background stays.
+        EXPECT_EQ(t.At(x0 + 1, 3), clrBk) << x0;
+    }
+    bar.DestroyWindow();
+}
+
 // A skinned zoom bar draws the track mark in the skin's track colours: the line
 // along the track and the tick, moved on from the middle by half the thumb
 // picture minus 2 (this test program has no skin pictures: 2 pixels back),

@@ -1680,7 +1680,7 @@ TEST_F(PopupMenu, XpFamilyFramesTheCheckedItemsIconBox)
 }
 
 // The expand item of a real menu with hidden commands: in XP it continues the
-// icon column of the menu's last item under the double chevron; in Office
+// icon column of the menu's last item under the turned double chevron; in Office
 // 2003 it carries the shaded badge (the first column's blends read back) with
 // the chevron over it. With VELK_SHOT_DIR set, screenshots of both.
 TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsBadge)
@@ -1722,11 +1722,13 @@ TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsB
             EXPECT_EQ(pPM->GetColor(2001), at(rc.left + nIconColumn, y));
             EXPECT_EQ(pPM->GetColor(2001), at(rc.right - 2, y));
         }
-        // The top row of the upper chevron.
-        const int cx = (rc.left + rc.right - (bOffice2003 ? (rc.right - rc.left) % 2 : 0)) / 2;
-        const int cy = (rc.top + rc.bottom) / 2 - 3;
-        for (int dx = -3; dx <= 3; dx++)
-            EXPECT_EQ(pPM->GetColor(1018), at(cx + dx, cy)) << bOffice2003 << " " << dx;
+        // The double chevron turned to point down (5 x 8), centred: the ends
+        // of its top row and the middle three of its third row.
+        const int w = (rc.right - rc.left) - (bOffice2003 ? (rc.right - rc.left) % 2 : 0);
+        const int gx = rc.left + (w - 5) / 2, gy = rc.top + (rc.bottom - rc.top - 8) / 2;
+        for (POINT pt : {POINT{0, 0}, POINT{4, 0}, POINT{1, 2}, POINT{2, 2}, POINT{3, 2}, POINT{2, 7}})
+            EXPECT_EQ(pPM->GetColor(1018), at(gx + pt.x, gy + pt.y)) << bOffice2003 << " " << pt.x << "," << pt.y;
+        EXPECT_NE(pPM->GetColor(1018), at(gx + 2, gy));
         ::ReleaseDC(NULL, hScreen);
         SaveShot(p, bOffice2003 ? "expand_item_office2003" : "expand_item_xp");
         CExtPopupMenuWnd::CancelMenuTracking();

@@ -5,6 +5,8 @@
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
 
+#include <string>
+
 namespace {
 // A theme with visual styles that notes its docker-background calls.
 std::vector<std::pair<LPARAM, RECT>> g_dockerCalls;
@@ -399,4 +401,69 @@ TEST(PaintBarBackgrounds, Office2003ToolBarGradientBehindAButton)
     CTestCanvas none(30, 30);
     xp->PaintToolBarBkgndGradient(none.dc(), &button);
     EXPECT_EQ(none.Count(RGB(1, 2, 3)), 900);
+}
+
+namespace {
+const COLORREF FACE_FILL = RGB(255, 0, 255), DIALOG_FILL = RGB(0, 255, 0);
+// Office 2003 with its bar face and dialog background in one colour each.
+class CPlainOffice2003 : public CExtPaintManagerOffice2003
+{
+public:
+    std::vector<RECT> dialogRects;
+    void PaintGradientBkgnd(CDC& dc, int l, int t, int r, int b, bool, CObject*, LPARAM, COLORREF, COLORREF) override
+    {
+        dc.FillSolidRect(l, t, r - l, b - t, FACE_FILL);
+    }
+    bool PaintDialogBkgnd(bool, CDC& dc, const RECT& rc, const RECT&, LPARAM) override
+    {
+        dialogRects.push_back(rc);
+        dc.FillSolidRect(&rc, DIALOG_FILL);
+        return true;
+    }
+};
+} // namespace
+
+// Office 2003: a docked tool bar first gets the frame's background behind it
+// (the dialog background over the frame's client area), then its face with
+// corners rounded by the theme's corner size (4 x 4); a floating tool bar
+// without the forced row background is any other window: its docker
+// background (which finds no bar source: the dialog background over the bar).
+TEST(PaintBarBackgrounds, Office2003ToolBarFaceHasTheThemesRoundedCorners)
+{
+    BarLayout w;
+    ScopedTheme<CPlainOffice2003> pm;
+    ASSERT_GT(CExtPaintManager::GetDisplayBitsPerPixel(), 8);
+    if (pm->IsHighContrast())
+        GTEST_SKIP() << "high contrast";
+    SIZE sizeCorner;
+    pm->GetCornerRoundingSize(sizeCorner);
+    ASSERT_EQ(sizeCorner.cx, 4);
+    w.bar.style = CBRS_ALIGN_TOP; // no gripper: all four corners round
+    CTestCanvas c(150, 30);
+    const RECT rc = {0, 0, 150, 30};
+    pm->PaintControlBkgndIfTransparent(c.dc(), rc, &w.bar);
+    ASSERT_EQ(pm->dialogRects.size(), 1u);
+    // The frame's client area (200 x 200) in the bar's coordinates (the bar at 5, 15).
+    EXPECT_TRUE(RectIs(pm->dialogRects[0], -5, -15, 195, 185));
+    HRGN hRgn = ::CreateRoundRectRgn(0, 0, 151, 31, 8, 8);
+    std::string mismatches;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 144; x < 150; ++x) {
+            bool bFace = ::PtInRegion(hRgn, x, y) != FALSE;
+            if ((c.At(x, y) == FACE_FILL) != bFace || (!bFace && c.At(x, y) != DIALOG_FILL))
+                mismatches += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    ::DeleteObject(hRgn);
+    EXPECT_EQ(mismatches, "");
+    EXPECT_EQ(c.At(149, 0), DIALOG_FILL);
+    EXPECT_EQ(c.At(75, 10), FACE_FILL);
+
+    pm->dialogRects.clear();
+    w.bar.floating = true;
+    c.Fill(RGB(1, 2, 3));
+    pm->PaintControlBkgndIfTransparent(c.dc(), rc, &w.bar);
+    EXPECT_EQ(c.At(75, 10), DIALOG_FILL);
+    EXPECT_EQ(c.At(149, 0), DIALOG_FILL);
+    ASSERT_EQ(pm->dialogRects.size(), 1u);
+    EXPECT_TRUE(RectIs(pm->dialogRects[0], 0, 0, 150, 30));
 }

@@ -438,7 +438,6 @@ TEST(LookFallback, TheThemesOwnLookDiffersFromThePlainOne)
                                  "tear-off strip, hovered",
                                  "popup menu border",
                                  "menu item hooks: skin, selection, check frames, gutter",
-                                 "push button, hovered",
                                  "combo box",
                                  "size grip",
                                  "slider thumb, hovered",
@@ -449,6 +448,10 @@ TEST(LookFallback, TheThemesOwnLookDiffersFromThePlainOne)
         ASSERT_TRUE(op != NULL);
         EXPECT_NE(op->run(*theme.p, w.menu, false), op->run(*theme.p, w.menu, true));
     }
+    // A push button in a popup menu is the XP button in this look too.
+    const Op* pButton = FindOp("push button, hovered");
+    ASSERT_TRUE(pButton != NULL);
+    EXPECT_EQ(pButton->run(*theme.p, w.menu, false), pButton->run(*theme.p, w.menu, true));
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -9,6 +9,7 @@
 #include "toolkit/paint/ExtPaintMenuMarks.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -167,7 +168,30 @@ TEST(MenuButtons, PressedExpandGlyphMovesByThePushedOffsetOnlyOverTheButtonFace)
                 if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom)
                     ASSERT_EQ(c.At(x, y), mask[y * 120 + x] ? clrGlyph : clrFace) << bHooked << " " << x << "," << y;
             }
-        EXPECT_EQ(nGlyph, 2 * (7 + 5 + 3));
+        EXPECT_EQ(nGlyph, 2 * (2 + 4 + 3 + 1));
+    }
+}
+
+// The expand item's glyph is the double chevron turned to point down (5 x 8
+// cells), centred in the item less one pixel at each side, in colour 1018.
+TEST(MenuButtons, ExpandGlyphIsTheDoubleChevronTurnedDown)
+{
+    static const char* const CHEVRONS[8] = {"#...#", "##.##", ".###.", "..#..", "#...#", "##.##", ".###.", "..#.."};
+    ScopedTheme<CExtPaintManager> pm;
+    const COLORREF clrGlyph = pm->GetColor(1018);
+    ASSERT_NE(clrGlyph, pm->GetColor(1000));
+    for (bool bPressed : {false, true}) {
+        CTestCanvas c(40, 20);
+        pm->PaintMenuExpandItem(c.dc(), RECT{0, 0, 40, 20}, bPressed, false, NULL);
+        // The item less a pixel at each side is 38 wide: x 1 + (38 - 5) / 2, y (20 - 8) / 2.
+        const int x0 = 17, y0 = 6;
+        std::string mismatches;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 5; ++x)
+                if ((c.At(x0 + x, y0 + y) == clrGlyph) != (CHEVRONS[y][x] == '#'))
+                    mismatches += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+        EXPECT_EQ(mismatches, "") << bPressed;
+        EXPECT_EQ(c.Count(clrGlyph), 20) << bPressed;
     }
 }
 
@@ -446,7 +470,7 @@ TEST(MenuButtons, NativeExpandItemAndTearOffThroughTheirThemeClasses)
         EXPECT_EQ(g_calls[0].part, 1);
         EXPECT_EQ(g_calls[0].state, cs.state);
         EXPECT_TRUE(::EqualRect(&g_calls[0].rc, &rcInner));
-        EXPECT_EQ(c.Count(clrGlyph), 30);
+        EXPECT_EQ(c.Count(clrGlyph), 20);
     }
     ASSERT_FALSE(g_openedClasses.empty());
     for (const std::wstring& s : g_openedClasses)

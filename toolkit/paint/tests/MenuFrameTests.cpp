@@ -213,6 +213,58 @@ TEST(MenuFrame, BaseSplitItemMarksItsArrowPartOnlyWhenTheSubMenuIsTracked)
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
+// The base painters fill rarely used rows, the command-tracked split item's
+// arrow part and the pressed expand item with the first helper brush, the
+// theme's half-way mix of button face and highlight (not the second one, made
+// of the system colours).
+TEST(MenuFrame, BasePaintersFillRarelyUsedRowsWithTheFirstHelperBrush)
+{
+    class CTinted : public CExtPaintManager
+    {
+    public:
+        COLORREF GetColor(int n, CObject* pHelper, LPARAM lParam) override
+        {
+            if (n == COLOR_BTNFACE)
+                return RGB(200, 0, 0);
+            if (n == COLOR_BTNHIGHLIGHT)
+                return RGB(0, 0, 200);
+            return CExtPaintManager::GetColor(n, pHelper, lParam);
+        }
+    };
+    FakeThemes fake(g_PaintManager.m_UxTheme, false);
+    ASSERT_GT(CExtPaintManager::GetDisplayBitsPerPixel(), 8);
+    ScopedTheme<CTinted> pm;
+    const COLORREF clrMix = RGB(100, 0, 100); // each channel x + (y - x) / 2
+    typedef CExtPaintManager::MenuItemPaintData_t D;
+    const RECT rc = {0, 0, 120, 22};
+    {
+        CTestCanvas c(120, 22);
+        pm->PaintMenuItemSeparator(c.dc(), rc, 20, true, false, NULL);
+        EXPECT_EQ(c.At(2, 2), clrMix);
+    }
+    {
+        CTestCanvas c(120, 22);
+        D d(NULL, rc, rc, 20, _T(""), _T(""), NULL, false, false, false, false, false, true, true, false, false, 0,
+            NULL);
+        ASSERT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        EXPECT_EQ(c.At(60, 10), clrMix);
+    }
+    {
+        // Selected split item, command part tracked: the arrow part is shown unmarked.
+        CTestCanvas c(120, 22);
+        D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, true, false, false, false, true, true, false, false, 0,
+            NULL);
+        d.Flags2 |= D::SPLIT;
+        ASSERT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        EXPECT_EQ(c.At(118, 1), clrMix);
+    }
+    {
+        CTestCanvas c(120, 22);
+        pm->PaintMenuExpandItem(c.dc(), rc, true, true, NULL);
+        EXPECT_EQ(c.At(5, 5), clrMix);
+    }
+}
+
 // The native look under visual styles, when the "MENU" class does not paint the
 // item: the classic item without row fills (the menu's own background shows),
 // a selection in the platform's highlight colour one pixel in from both ends,

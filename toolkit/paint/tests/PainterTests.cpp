@@ -567,6 +567,9 @@ TEST(PaintPainters, SliderThumbIsTheLooksPushButton)
                           {RUNTIME_CLASS(CExtPaintManagerOffice2003), false},
                           {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), true},
                           {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Silver), true}};
+    // The slider the thumb belongs to (the skinned looks draw the XP button for no source).
+    CWnd slider;
+    ASSERT_TRUE(slider.CreateEx(0, AfxRegisterWndClass(0), _T("Regler"), WS_POPUP, CRect(0, 0, 20, 28), NULL, 0));
     for (const Case& t : cases) {
         ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(t.pClass));
         CExtPaintManager* pm = g_PaintManager.GetPaintManager();
@@ -575,8 +578,9 @@ TEST(PaintPainters, SliderThumbIsTheLooksPushButton)
             SCOPED_TRACE(testing::Message() << t.pClass->m_lpszClassName << " state " << nState);
             const bool bHover = nState == 1, bPressed = nState == 2, bEnabled = nState != 3;
             CTestCanvas thumb(20, 28), button(20, 28);
-            EXPECT_TRUE(pm->PaintSliderThumb(thumb.dc(), rc, false, true, true, bEnabled, bPressed, false, bHover, NULL));
-            CExtPaintManager::PushButtonPaintData_t d(NULL, false, rc, _T(""), NULL, false, bHover, bPressed, false,
+            EXPECT_TRUE(
+                pm->PaintSliderThumb(thumb.dc(), rc, false, true, true, bEnabled, bPressed, false, bHover, &slider));
+            CExtPaintManager::PushButtonPaintData_t d(&slider, false, rc, _T(""), NULL, false, bHover, bPressed, false,
                                                       bEnabled, false, false, false, 0);
             d.transparentBackground = t.bTransparent && !bHighContrast;
             pm->PaintPushButton(button.dc(), d);
@@ -584,6 +588,7 @@ TEST(PaintPainters, SliderThumbIsTheLooksPushButton)
             EXPECT_LT(thumb.Count(RGB(1, 2, 3)), 20 * 28 - 14 * 24 / 2);
         }
     }
+    slider.DestroyWindow();
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 

@@ -156,9 +156,10 @@ TEST(SkinnedThemes, EverySkinnedPieceDraws)
                            RECT{8, 4, 200, 30}, rcNone, rcNone, rcMax, rcClose, true, true, false, 1, 1, 2, 3, NULL);
         EXPECT_GT(CountDifferent(c, RECT{0, 0, 300, 30}, clrBk), 300 * 25);
         EXPECT_GT(CountDifferent(c, rcClose, clrBk), 24 * 23 / 2);
-        // Check box and radio button boxes (checked, hot).
-        CExtPaintManager::CheckRadioPaintData_t data(NULL, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true, false,
-                                                     true, false, 0);
+        // Check box and radio button boxes (checked, hot) of a control.
+        CWnd control;
+        CExtPaintManager::CheckRadioPaintData_t data(&control, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true,
+                                                     false, true, false, 0);
         data.boxRect = RECT{10, 150, 23, 163};
         pPM->PaintCheckButtonBox(c.dc(), data);
         EXPECT_GT(CountDifferent(c, data.boxRect, clrBk), 150);
@@ -184,6 +185,31 @@ TEST(SkinnedThemes, EverySkinnedPieceDraws)
             EXPECT_FALSE(pSkin->GetPart(1, CExtPaintManager::SCROLLBARSKINDATA::PART_GLYPH_FIRST, rc).IsEmpty()) << i;
             EXPECT_FALSE(pSkin->GetPart(0, CExtPaintManager::SCROLLBARSKINDATA::PART_GLYPH_SECOND, rc).IsEmpty()) << i;
         }
+    }
+}
+
+// The pressed page picture of an ordinary scroll bar skin is stretched whole:
+// the loader gives it no margins.
+TEST(SkinnedThemes, PressedPagePictureOfAScrollBarSkinHasNoMargins)
+{
+    Restore restore;
+    typedef CExtPaintManager::SCROLLBARSKINDATA SKIN;
+    for (const ThemeCase& tc : g_themes) {
+        CExtPaintManagerOffice2007_Impl* pPM = Install(tc.pClass);
+        ASSERT_TRUE(pPM != NULL);
+        int nWithPicture = 0;
+        for (int i = 4; i < 8; i++) {
+            const SKIN* pSkin = pPM->m_pScrollBarSkin[i];
+            for (int nPart : {(int)SKIN::PART_PAGE_BEFORE, (int)SKIN::PART_PAGE_AFTER}) {
+                RECT rc = {9, 9, 9, 9};
+                if (pSkin->GetPart(SKIN::STATE_PRESSED, nPart, rc).IsEmpty())
+                    continue;
+                ++nWithPicture;
+                EXPECT_TRUE(::IsRectEmpty(&rc) && rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0)
+                    << tc.pClass->m_lpszClassName << " " << i << " " << nPart;
+            }
+        }
+        EXPECT_GT(nWithPicture, 0) << tc.pClass->m_lpszClassName;
     }
 }
 
@@ -455,6 +481,96 @@ TEST(SkinnedThemes, SkinTrackedMenusHaveTheSkinnedBorderAndCaptionBand)
     }
 }
 
+// The skinned push button of a window: the docker background of the window
+// first (the dialog face where no bar lies behind it), then the skin; a
+// focused button shows four dotted black lines two pixels inside; a button
+// without a source is the XP button.
+TEST(SkinnedThemes, PushButtonOfAWindowOverItsDockerBackgroundWithADottedFocus)
+{
+    Restore restore;
+    class CNotingTheme : public CExtPaintManagerOffice2007_R2_LunaBlue
+    {
+    public:
+        int nDialogCalls = 0;
+        bool PaintDialogBkgnd(bool bClient, CDC& dc, const RECT& rc, const RECT& rcExtra, LPARAM lParam) override
+        {
+            ++nDialogCalls;
+            return CExtPaintManagerOffice2007_R2_LunaBlue::PaintDialogBkgnd(bClient, dc, rc, rcExtra, lParam);
+        }
+    };
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Knopf"), WS_POPUP, CRect(0, 0, 80, 24), NULL, 0));
+    CNotingTheme* pPM = new CNotingTheme;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+    ASSERT_FALSE(pPM->m_bmpPushButton[0].IsEmpty());
+    const RECT rc = {0, 0, 80, 24};
+    CTestCanvas c(80, 24, RGB(1, 2, 3));
+    CExtPaintManager::PushButtonPaintData_t d(&wnd, true, rc, _T(""), NULL, false, false, false, false, true, true,
+                                              true, false, 9);
+    d.focusMode = 1;
+    pPM->PaintPushButton(c.dc(), d);
+    EXPECT_EQ(pPM->nDialogCalls, 1);
+    // The focus: content (0, 0, 80, 24) less 2 on every side.
+    std::string strMissing;
+    for (int x = 2; x < 78; x += 2)
+        for (int y : {2, 22})
+            if (c.At(x, y) != RGB(0, 0, 0))
+                strMissing += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    for (int y = 2; y < 22; y += 2)
+        for (int x : {2, 78})
+            if (c.At(x, y) != RGB(0, 0, 0))
+                strMissing += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    EXPECT_EQ(strMissing, "");
+    EXPECT_NE(c.At(3, 2), RGB(0, 0, 0));
+    EXPECT_NE(c.At(2, 3), RGB(0, 0, 0));
+    // Without a source: the XP button (a frame of one colour around the face).
+    pPM->nDialogCalls = 0;
+    CTestCanvas x(80, 24, RGB(1, 2, 3)), xp(80, 24, RGB(1, 2, 3));
+    CExtPaintManager::PushButtonPaintData_t n(NULL, true, rc, _T(""), NULL, false, false, false, false, true, true,
+                                              false, false, 9);
+    pPM->PaintPushButton(x.dc(), n);
+    CExtPaintManager::PushButtonPaintData_t n2 = n;
+    pPM->CExtPaintManagerOffice2007Base::PaintPushButton(xp.dc(), n2);
+    EXPECT_EQ(x.Pixels(), xp.Pixels());
+    EXPECT_EQ(pPM->nDialogCalls, 0);
+    wnd.DestroyWindow();
+}
+
+// Disabled text: grey (141, 141, 141) in the Office 2007 variants unless the
+// caller chose a colour; the Office 2010 variants keep the theme's.
+TEST(SkinnedThemes, DisabledPushButtonTextIsGreyInTheOffice2007Variants)
+{
+    Restore restore;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Knopf"), WS_POPUP, CRect(0, 0, 80, 24), NULL, 0));
+    const COLORREF GREY = RGB(141, 141, 141);
+    struct Case
+    {
+        CRuntimeClass* pClass;
+        bool bGrey;
+    };
+    const Case cases[] = {{RUNTIME_CLASS(CExtPaintManagerOffice2007_R1), true},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), true},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2007_Silver), true},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2010_R1), false},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), false}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(cs.pClass);
+        ASSERT_TRUE(pPM != NULL);
+        const RECT rc = {0, 0, 80, 24};
+        CExtPaintManager::PushButtonPaintData_t d(&wnd, true, rc, _T("MMMM"), NULL, false, false, false, false, false,
+                                                  true, false, false, 9);
+        CTestCanvas c(80, 24, RGB(1, 2, 3));
+        pPM->PaintPushButton(c.dc(), d);
+        EXPECT_EQ(d.textColorDisabled == GREY, cs.bGrey);
+        if (cs.bGrey) {
+            EXPECT_GT(c.Count(GREY), 0);
+        }
+    }
+    wnd.DestroyWindow();
+}
+
 TEST(SkinnedThemes, DialogAndClientBackgroundsComeFromTheSkin)
 {
     Restore restore;
@@ -547,16 +663,21 @@ TEST(SkinnedThemes, CheckBoxesShowTheirStateRowOfTheSkinStrip)
         CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
         // Checked and hot: state 7, the strip's row 5.
         CExtBitmap strip = pPM->m_bmpCheckBox;
-        auto box = [](CExtPaintManager& pm, CDC& dc) {
-            CExtPaintManager::CheckRadioPaintData_t d(NULL, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true, false,
-                                                      true, false, 0);
+        CWnd source; // a control without a window: no visual style, no BS_FLAT
+        auto box = [&source](CExtPaintManager& pm, CDC& dc, bool bSource) {
+            CExtPaintManager::CheckRadioPaintData_t d(bSource ? &source : NULL, 7, false, false, RECT{0, 0, 13, 13},
+                                                      _T(""), true, false, true, false, 0);
             d.boxRect = RECT{20, 20, 33, 33};
             pm.PaintCheckButtonBox(dc, d);
         };
+        // Without a source no box is drawn.
+        CTestCanvas none(40, 40);
+        box(*Install(t.pClass), none.dc(), false);
+        EXPECT_EQ(none.Count(RGB(1, 2, 3)), 40 * 40);
         CTestCanvas skin(40, 40), base(40, 40);
-        box(*Install(t.pClass), skin.dc());
+        box(*Install(t.pClass), skin.dc(), true);
         Install(g_pBaseClass);
-        box(*g_PaintManager.GetPaintManager(), base.dc());
+        box(*g_PaintManager.GetPaintManager(), base.dc(), true);
         int nOpaque = 0, nSkin = 0, nBase = 0;
         for (int y = 0; y < 13; y++)
             for (int x = 0; x < 13; x++) {
