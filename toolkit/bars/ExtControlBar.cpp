@@ -632,10 +632,12 @@ void CExtControlBar::UpdateBarCmdUI(CCmdUI* pCmdUI, bool bAlways)
 
 bool CExtControlBar::AppendToBarsPopupMenu(CExtPopupMenuWnd* pMenu)
 {
-    // The bars menu inserts the bar's command itself when this answers true.
     if (pMenu == NULL || (m_nOptionBits & 0x40) == 0 || g_bBarsFrozen)
         return false;
-    return true;
+    // The command (registered by the bars menu under the frame's profile)
+    // goes to the frame, which shows and hides the bar and checks the item.
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    return pMenu->ItemInsert((UINT)GetDlgCtrlID(), -1, NULL, NULL, pFrame != NULL ? pFrame->m_hWnd : NULL);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -845,10 +845,19 @@ bool CExtControlBar::TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int 
         delete pPopup;
         return false;
     }
-    if (hWndFocus != NULL) {
-        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pWndSrc);
-        if (pBar == NULL || pBar->IsFocusChangeAllowed(hWndFocus))
-            ::SetFocus(hWndFocus);
+    CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pWndSrc);
+    if (hWndFocus != NULL && (pBar == NULL || pBar->IsFocusChangeAllowed(hWndFocus)))
+        ::SetFocus(hWndFocus);
+    if (nType == 1 && pBar != NULL) {
+        // A click in the bar's client area: the bar shows itself focused.
+        HWND hWndBar = pBar->m_hWnd;
+        ExtBarImpl::PumpPendingMessages(false);
+        if (!::IsWindow(hWndBar)) {
+            delete pPopup;
+            return false;
+        }
+        pBar->m_nNcFlags |= 0x01;
+        pBar->RedrawNcArea();
     }
     return pPopup->TrackPopupMenu(0x800, ptScreen.x, ptScreen.y) != FALSE;
 }
@@ -875,17 +884,15 @@ bool CExtControlBar::BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPo
             pBar->GetWindowText(strText);
             if (strText.IsEmpty())
                 continue;
-            if (!pBar->AppendToBarsPopupMenu(pPopup))
-                continue;
             if (pPrevAdded != NULL && pPrevAdded->IsFixedDockStyle() != pBar->IsFixedDockStyle())
                 pPopup->ItemInsert(0);
-            UINT nCmdID = (UINT)pBar->GetDlgCtrlID();
             if (lpszProfile != NULL) {
-                CExtCmdItem item(nCmdID);
-                item.m_sMenuText = strText;
+                CExtCmdItem item((UINT)pBar->GetDlgCtrlID());
+                item.AnalyzeMenuText(strText);
                 g_CmdManager->SetupCommand(lpszProfile, item);
             }
-            pPopup->ItemInsertSpecific(nCmdID, -1, strText, NULL, NULL, pBar->IsVisible() ? 1 : 0, pFrame->m_hWnd);
+            if (!pBar->AppendToBarsPopupMenu(pPopup))
+                continue;
             pPrevAdded = pBar;
         }
     }

@@ -4,6 +4,7 @@
 #include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/bars/ExtStatusControlBar.h"
 #include "toolkit/bars/tests/DockTestUtil.h"
+#include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "platform/afx/testing/afxtest.h"
@@ -196,6 +197,26 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
     EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
     EXPECT_TRUE(a.IsDockedAtLeft());
     EXPECT_EQ(WndRect(a), rcA);
+}
+
+// A container goes with the last of its bars hidden and comes back with the
+// first one shown again.
+TEST(Dock, AContainerShowsAgainWithTheFirstOfItsBars)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4036, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    f.frame.ShowControlBar(&a, FALSE, FALSE);
+    f.frame.ShowControlBar(&b, FALSE, FALSE);
+    f.Layout();
+    EXPECT_FALSE(pDyn->IsVisible());
+    f.frame.ShowControlBar(&b, TRUE, FALSE);
+    f.Layout();
+    EXPECT_TRUE(pDyn->IsVisible());
+    EXPECT_TRUE(pDyn->IsWindowVisible());
+    EXPECT_TRUE(b.IsWindowVisible());
+    EXPECT_FALSE(a.IsVisible());
 }
 
 TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
@@ -473,9 +494,29 @@ TEST(Dock, ScreenshotOfAFrameWithBarsAndAStatusBar)
 /////////////////////////////////////////////////////////////////////////////
 // The bars menu
 
+namespace {
+
+const TCHAR BARS_MENU_PROFILE[] = _T("BarsMenuTest");
+
+// The frame's commands live in a profile, as in the program's frames.
+struct CBarsMenuFixture : CDockFixture
+{
+    CBarsMenuFixture() { g_CmdManager->SetupProfile(BARS_MENU_PROFILE, frame.m_hWnd); }
+    ~CBarsMenuFixture() { g_CmdManager->RemoveProfile(BARS_MENU_PROFILE, true); }
+};
+
+// A bar that says it took part in the menu but put nothing into it.
+class CQuietMenuBar : public CExtControlBar
+{
+public:
+    bool AppendToBarsPopupMenu(CExtPopupMenuWnd*) override { return true; }
+};
+
+} // namespace
+
 TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
 {
-    CDockFixture f;
+    CBarsMenuFixture f;
     CExtControlBar tool1, panel1, tool2, panel2, untitled, hidden;
     tool1.m_bFixedSize = 1;
     tool2.m_bFixedSize = 1;
@@ -495,6 +536,31 @@ TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
     // Tool bar, panel, tool bar, panel: a separator between each pair of
     // neighbours of different kind, none doubled, none at the end.
     EXPECT_EQ(ids, (std::vector<UINT>{4401, 0, 4402, 0, 4404, 0, 4405}));
+    delete pMenu;
+}
+
+// Each bar puts its own item into the menu; the item's text is the bar's
+// title with what follows a tab shown as its key, and the command is known to
+// the frame's profile under the bar's id.
+TEST(Dock, BarsMenuItemsAreInsertedByTheBarsWithTheirTitlesSplit)
+{
+    CBarsMenuFixture f;
+    CExtControlBar log;
+    CQuietMenuBar quiet;
+    ASSERT_TRUE(f.AddBar(log, 4411, _T("Protokoll\tStrg+L"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(quiet, 4412, _T("Leise"), AFX_IDW_DOCKBAR_RIGHT));
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.frame.m_hWnd));
+    EXPECT_TRUE(CExtControlBar::BuildBarsPopupMenu(&f.frame, pMenu, 3, &f.frame, WM_CONTEXTMENU, NULL));
+    ASSERT_EQ(pMenu->ItemGetCount(), 1);
+    EXPECT_EQ(pMenu->ItemGetCmdID(0), 4411u);
+    EXPECT_EQ(pMenu->ItemGetText(0), CString(_T("Protokoll")));
+    EXPECT_EQ(pMenu->ItemGetAccelText(0), CString(_T("Strg+L")));
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(BARS_MENU_PROFILE, 4411);
+    ASSERT_TRUE(pCmd != NULL);
+    EXPECT_EQ(pCmd->m_sMenuText, CString(_T("Protokoll")));
+    EXPECT_EQ(pCmd->m_sAccelText, CString(_T("Strg+L")));
+    EXPECT_TRUE(g_CmdManager->GetCommand(BARS_MENU_PROFILE, 4412) != NULL);
     delete pMenu;
 }
 
