@@ -321,8 +321,7 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
                             nCode = 2;
                             rc.SetRect(R.left, R.bottom - R.Height() / 2, R.right, R.bottom);
                         }
-                    }
-                    if (nCode == 0 && R.Height() >= H0 && W0 <= 64 && pT->GetMinimalWidth() <= 64) {
+                    } else if (R.Height() >= H0 && W0 <= 64 && pT->GetMinimalWidth() <= 64) {
                         if (pt.x < R.left + 32 && !(bLive && !bHorzT)) {
                             nCode = 3;
                             rc.SetRect(R.left, R.top, R.left + R.Width() / 2, R.bottom);

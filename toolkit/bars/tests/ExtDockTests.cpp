@@ -8,6 +8,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/DibCanvas.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -197,6 +198,95 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
     EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
     EXPECT_TRUE(a.IsDockedAtLeft());
     EXPECT_EQ(WndRect(a), rcA);
+}
+
+namespace {
+
+// A bar whose minimal height can be raised above the 64 pixels up to which a
+// docked target is split into upper and lower halves.
+class CTallMinBar : public CExtControlBar
+{
+public:
+    int m_nMinHeight = 0;
+    int GetMinimalHeight() const override
+    {
+        return m_nMinHeight > 0 ? m_nMinHeight : CExtControlBar::GetMinimalHeight();
+    }
+};
+
+} // namespace
+
+// Over a docked bar the drag splits its place into upper and lower halves at
+// its top and bottom strips; only a bar too tall for that splits it into left
+// and right halves.
+TEST(Dock, DropTargetsOverADockedBarSplitItsPlace)
+{
+    CDockFixture f(true);
+    CExtControlBar target;
+    CTallMinBar dragged;
+    target.m_sizeVertDock = CSize(200, 300);
+    ASSERT_TRUE(f.AddBar(target, 4441, _T("Ziel"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(dragged, 4442, _T("Gezogen"), AFX_IDW_DOCKBAR_RIGHT));
+    f.Layout();
+    const CRect R = WndRect(target);
+    ASSERT_GT(R.Height(), 2 * 64);
+    struct Case
+    {
+        int nMinHeight;
+        CPoint pt;
+        int nCode;
+    };
+    const CPoint ptMid = R.CenterPoint();
+    const Case cases[] = {
+        {0, CPoint(ptMid.x, R.top + 20), 1},
+        {0, CPoint(ptMid.x, R.bottom - 10), 2},
+        {0, CPoint(R.left + 10, ptMid.y), 0},  // no left half while upper and lower halves fit
+        {0, CPoint(R.right - 10, ptMid.y), 0}, // nor a right half
+        {80, CPoint(R.left + 10, ptMid.y), 3},
+        {80, CPoint(R.right - 10, ptMid.y), 4},
+        {80, CPoint(ptMid.x, R.bottom - 10), 0},
+    };
+    for (const Case& c : cases) {
+        dragged.m_nMinHeight = c.nMinHeight;
+        CExtControlBar::InternalDraggingState_t state;
+        state.m_pBarDragged = &dragged;
+        state.CalcDropTarget(c.pt.x, c.pt.y, false);
+        EXPECT_EQ(state.m_nDropType, c.nCode) << c.nMinHeight << " at " << c.pt.x - R.left << "," << c.pt.y - R.top;
+        EXPECT_EQ(state.m_pBarTarget, c.nCode != 0 ? &target : NULL) << c.pt.x - R.left << "," << c.pt.y - R.top;
+    }
+}
+
+namespace {
+
+class CPrintCountBar : public CExtControlBar
+{
+public:
+    int m_nPrints = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PRINT || message == WM_PRINTCLIENT)
+            ++m_nPrints;
+        return CExtControlBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A dock bar printed with its children prints the bars docked in it.
+TEST(Dock, PrintedDockBarPrintsItsBarsWithTheChildren)
+{
+    CDockFixture f(true);
+    CPrintCountBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4451, _T("Gedruckt"), AFX_IDW_DOCKBAR_LEFT));
+    f.Layout();
+    CDockBar* pDockBar = bar.m_pDockBar;
+    ASSERT_TRUE(pDockBar != NULL);
+    CRect rc = WndRect(*pDockBar);
+    afxtest::DibCanvas canvas(rc.Width(), rc.Height());
+    EXPECT_EQ(pDockBar->SendMessage(WM_PRINT, (WPARAM)canvas.hDC, PRF_CLIENT), 1);
+    EXPECT_EQ(bar.m_nPrints, 0);
+    EXPECT_EQ(pDockBar->SendMessage(WM_PRINT, (WPARAM)canvas.hDC, PRF_CLIENT | PRF_CHILDREN), 1);
+    EXPECT_GE(bar.m_nPrints, 1);
 }
 
 // A container goes with the last of its bars hidden and comes back with the
