@@ -256,7 +256,9 @@ void CExtControlBar::PreSubclassWindow()
         if (pParent == NULL || (!pParent->IsKindOf(RUNTIME_CLASS(CControlBar)) && !pParent->IsFrameWnd())) {
             m_nOptionBits |= 0x04;
             // A window subclassed as a bar carries its bar style in its window
-            // style; a bar made by Create keeps the style it was given.
+            // style. A bar made by Create keeps the style it was given: its
+            // window style holds none of the bar bits, and taking it would
+            // strip a standalone bar of its alignment and tool tips.
             if (m_dwStyle == 0)
                 m_dwStyle = GetStyle() & CBRS_ALL;
         }

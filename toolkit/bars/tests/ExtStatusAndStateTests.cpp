@@ -879,6 +879,36 @@ TEST(DockState, DamagedOrForeignStreamsChangeNothing)
     g_CmdManager->RemoveProfile(_T("DockStateTest"), true);
 }
 
+// A frame inside another window: a load with a placement sizes the frame to
+// the stored rectangle and moves and sizes the window that holds it there.
+TEST(DockState, PlacementOfAFrameInsideAnotherWindow)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), _T("Halter"), WS_OVERLAPPEDWINDOW, 40, 40, 600, 450, NULL,
+                              NULL));
+    CDockFrame frame;
+    ASSERT_TRUE(frame.Create(NULL, _T("Innen"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 380), &host));
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+    std::vector<BYTE> v = SaveState(frame);
+    WINDOWPLACEMENT wpSaved = {};
+    wpSaved.length = sizeof(wpSaved);
+    ASSERT_TRUE(::GetWindowPlacement(host.m_hWnd, &wpSaved));
+    const CRect rcStored(wpSaved.rcNormalPosition);
+    host.SetWindowPos(NULL, 90, 70, 520, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    frame.SetWindowPos(NULL, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    {
+        CMemFile file(v.data(), (UINT)v.size());
+        CArchive ar(&file, CArchive::load);
+        WINDOWPLACEMENT wp = {};
+        EXPECT_TRUE(CExtControlBar::SerializeBarState(ar, &frame, &wp));
+        ar.Close();
+    }
+    EXPECT_EQ(WndRect(frame).Size(), rcStored.Size());
+    EXPECT_EQ(WndRect(host).Size(), rcStored.Size());
+    frame.DestroyWindow();
+    host.DestroyWindow();
+}
+
 TEST(DockState, RegistryRoundTripAndFloatingPositionOffTheScreen)
 {
     CDockFixture f;
