@@ -274,19 +274,20 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
                             continue;
                         int nThick = nSide <= SIDE_BOTTOM ? min((int)pBar->m_sizeHorzDock.cy, H)
                                                           : min((int)pBar->m_sizeVertDock.cx, G);
+                        // Next to the view: one circle further in than the innermost one
+                        // when that is near the bar's own circle or its perpendicular
+                        // sides hold bars.
                         CExtDockBar* pInner = InnermostDockBar(pFrame, nSide);
-                        UINT nCircle = pInner != NULL ? pInner->GetCircleNo() : 1;
-                        if (nCircle == 0)
-                            nCircle = 1;
-                        else if (pInner != NULL) {
-                            bool bHolds = false;
-                            for (INT_PTR i = 0; i < pInner->m_arrBars.GetSize() && !bHolds; ++i) {
-                                CControlBar* p = pInner->GetDockedBar(i);
-                                bHolds = p != NULL && p != pBar;
-                            }
-                            if (bHolds)
-                                ++nCircle;
+                        UINT nCircle = pInner != NULL ? pInner->GetCircleNo() : 0;
+                        bool bInward = nCircle <= CircleOfBar(pBar) + 2;
+                        const int nPerp = nSide <= SIDE_BOTTOM ? SIDE_LEFT : SIDE_TOP;
+                        for (int k = 0; k < 2 && !bInward; ++k) {
+                            CExtDockBar* pPerp =
+                                CExtDockBar::FindCircleDockBar(pFrame, nCircle, g_sideStyles[nPerp + k].nID, true);
+                            bInward = pPerp != NULL && pPerp->CountDockedBars(false) > 0;
                         }
+                        if (bInward)
+                            ++nCircle;
                         m_nDropType = 5 + nSide;
                         m_nCircleNo = (int)nCircle;
                         m_rcDrop = EdgeBand(V, nSide, nThick);

@@ -256,6 +256,29 @@ TEST(Dock, DropTargetsOverADockedBarSplitItsPlace)
     }
 }
 
+// At the view's inner edge a bar goes next to the view: one circle further in
+// than the innermost one when that is near the bar's own circle.
+TEST(Dock, DropTargetAtTheViewsEdgeGoesOneCircleIn)
+{
+    CDockFixture f(true);
+    CExtControlBar left, dragged;
+    ASSERT_TRUE(f.AddBar(left, 4461, _T("Links"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.CreateBar(dragged, 4462, _T("Gezogen")));
+    dragged.FloatControlBar(760, 600);
+    f.Layout();
+    ASSERT_TRUE(dragged.IsFloating());
+    ASSERT_EQ(CircleOf(left), 1u);
+    CRect V;
+    CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
+    f.frame.ClientToScreen(&V);
+    ASSERT_FALSE(V.IsRectEmpty());
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &dragged;
+    state.CalcDropTarget(V.CenterPoint().x, V.top + 8, false);
+    EXPECT_EQ(state.m_nDropType, 5);
+    EXPECT_EQ(state.m_nCircleNo, 2);
+}
+
 namespace {
 
 class CPrintCountBar : public CExtControlBar
