@@ -593,7 +593,10 @@ CSize CExtControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
         return CalcSizeForState((nMode & LM_HORZ) != 0, false);
     }
     CDockBar* pDockBar = GetSafeDockBar();
-    if (nLength < 0 && pDockBar != NULL && m_hWnd != NULL) {
+    // A dock bar locked for measuring (RecalcDockBarIfChanged) only asks the sizes.
+    CExtDockBar* pExtDockBar = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
+    if (nLength < 0 && pDockBar != NULL && m_hWnd != NULL
+        && (pExtDockBar == NULL || !pExtDockBar->IsLayoutFrozen())) {
         bool bHorz = (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
         int nAvail = GetDockBarAvailableLength(pDockBar, bHorz);
         int nFirst, nLast;

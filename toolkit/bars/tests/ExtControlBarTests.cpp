@@ -3,6 +3,7 @@
 // caption buttons and mouse resizing.
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/bars/ExtControlBarResource.h"
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/core/ExtThreadState.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
@@ -1026,6 +1027,31 @@ TEST(ControlBar, BarsMenuTheFrameBuildsLosesDoubledAndTrailingSeparators)
     EXPECT_EQ(pPopup->ItemGetCmdID(0), 0u);
     EXPECT_EQ(pPopup->ItemGetCmdID(1), 3090u);
     delete pPopup;
+}
+
+// A dock bar locked for measuring leaves its rows as they are: the first bar
+// of a row answers its size without laying the row out.
+TEST(ControlBar, LockedDockBarIsMeasuredWithoutItsRowLaidOut)
+{
+    NotifyFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 3093));
+    ASSERT_TRUE(f.AddBar(b, 3094, true));
+    f.Layout();
+    CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, a.m_pDockBar);
+    ASSERT_TRUE(pDock != NULL);
+    ASSERT_EQ(b.m_pDockBar, a.m_pDockBar);
+    const CSize sizeA = a.m_sizeHorzDock, sizeB = b.m_sizeHorzDock;
+    a.m_sizeHorzDock.cx += 40;
+    const bool bWasLocked = pDock->LockLayout(true);
+    a.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+    EXPECT_EQ(a.m_sizeHorzDock.cx, sizeA.cx + 40);
+    EXPECT_EQ(b.m_sizeHorzDock, sizeB);
+    pDock->LockLayout(bWasLocked);
+    // Unlocked, the row fits its length again.
+    a.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+    EXPECT_EQ(a.m_sizeHorzDock.cx + b.m_sizeHorzDock.cx, sizeA.cx + sizeB.cx);
 }
 
 // A right click on a bar's caption or in a tool bar's client area opens the
