@@ -895,7 +895,7 @@ bool CExtControlBar::IsFrameInPrintPreview(CFrameWnd* pFrame)
 
 bool CExtControlBar::IsOleInPlaceActiveFrame(CFrameWnd* pFrame)
 {
-    // No document of this system has in-place active items.
+    // The platform's documents have no OLE items, so none is in-place active.
     (void)pFrame;
     return false;
 }
