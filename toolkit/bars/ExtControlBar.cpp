@@ -256,7 +256,9 @@ void CExtControlBar::PreSubclassWindow()
         if (pParent == NULL || (!pParent->IsKindOf(RUNTIME_CLASS(CControlBar)) && !pParent->IsFrameWnd())) {
             m_nOptionBits |= 0x04;
             // A window subclassed as a bar carries its bar style in its window
-            // style; a bar made by Create keeps the style it was given.
+            // style. A bar made by Create keeps the style it was given: its
+            // window style holds none of the bar bits, and taking it would
+            // strip a standalone bar of its alignment and tool tips.
             if (m_dwStyle == 0)
                 m_dwStyle = GetStyle() & CBRS_ALL;
         }
@@ -632,10 +634,12 @@ void CExtControlBar::UpdateBarCmdUI(CCmdUI* pCmdUI, bool bAlways)
 
 bool CExtControlBar::AppendToBarsPopupMenu(CExtPopupMenuWnd* pMenu)
 {
-    // The bars menu inserts the bar's command itself when this answers true.
     if (pMenu == NULL || (m_nOptionBits & 0x40) == 0 || g_bBarsFrozen)
         return false;
-    return true;
+    // The command (registered by the bars menu under the frame's profile)
+    // goes to the frame, which shows and hides the bar and checks the item.
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    return pMenu->ItemInsert((UINT)GetDlgCtrlID(), -1, NULL, NULL, pFrame != NULL ? pFrame->m_hWnd : NULL);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -891,7 +895,7 @@ bool CExtControlBar::IsFrameInPrintPreview(CFrameWnd* pFrame)
 
 bool CExtControlBar::IsOleInPlaceActiveFrame(CFrameWnd* pFrame)
 {
-    // No document of this system has in-place active items.
+    // The platform's documents have no OLE items, so none is in-place active.
     (void)pFrame;
     return false;
 }

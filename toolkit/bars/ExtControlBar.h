@@ -578,7 +578,8 @@ protected:
     void OnBarNcPaint();
     LRESULT OnBarSizeParent(AFX_SIZEPARENTPARAMS* lpLayout);
     void OnBarIdleUpdateCmdUI(WPARAM wParam);
-    void OnBarContextMenu(UINT nMessage, CPoint ptScreen);
+    // False when the bar shows no bars menu (default processing then).
+    bool OnBarContextMenu(UINT nMessage, CPoint ptScreen);
     void OnBarLButtonDown(UINT nFlags, CPoint point);
     void OnBarLButtonUp(UINT nFlags, CPoint point);
     void OnBarNcLButtonDown(UINT nHitTest, CPoint ptScreen);

@@ -6,6 +6,7 @@
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtResourceManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <afxgdiscope.h>
@@ -592,7 +593,10 @@ CSize CExtControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
         return CalcSizeForState((nMode & LM_HORZ) != 0, false);
     }
     CDockBar* pDockBar = GetSafeDockBar();
-    if (nLength < 0 && pDockBar != NULL && m_hWnd != NULL) {
+    // A dock bar locked for measuring (RecalcDockBarIfChanged) only asks the sizes.
+    CExtDockBar* pExtDockBar = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
+    if (nLength < 0 && pDockBar != NULL && m_hWnd != NULL
+        && (pExtDockBar == NULL || !pExtDockBar->IsLayoutFrozen())) {
         bool bHorz = (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
         int nAvail = GetDockBarAvailableLength(pDockBar, bHorz);
         int nFirst, nLast;
@@ -1097,6 +1101,23 @@ LRESULT CExtControlBar::OnBarSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
 void CExtControlBar::DelayShow(BOOL bShow)
 {
     m_nShownBits = (BYTE)(0x01 | (bShow ? 0x02 : 0));
+    if (CExtDynControlBar* pDyn = GetParentDynControlBar())
+        pDyn->m_nShownBits = m_nShownBits;
+    CWnd* pMini = IsFloating() ? GetParentFrame() : NULL;
+    if (pMini != NULL && !IsFixedMode() && !IsVisible())
+        pMini->ModifyStyle(0, FWS_SNAPTOBARS);
+    CDockBar* pDockBar = GetSafeDockBar();
+    if (bShow && pMini != NULL && pDockBar != NULL && ::IsWindow(pDockBar->m_hWnd)) {
+        CControlBar::DelayShow(bShow);
+        CWnd* pAbove = IsDynDockBar(pDockBar) ? CWnd::FromHandlePermanent(::GetParent(pDockBar->m_hWnd)) : NULL;
+        if (IsDynControlBar(pAbove)) {
+            static_cast<CExtControlBar*>(pAbove)->DelayShow(TRUE);
+        } else if (pMini->IsFrameWnd()) {
+            static_cast<CFrameWnd*>(pMini)->RecalcLayout();
+            pMini->ShowWindow(SW_SHOWNA);
+        }
+        return;
+    }
     CControlBar::DelayShow(bShow);
 }
 
@@ -1111,6 +1132,29 @@ void CExtControlBar::AdjustRowOnShowHide()
     m_nHiddenExtent = nHidden;
     m_nTrackFlags |= 0x20;
     DistributeRowSpaceOnShowHide();
+    const bool bVisible = IsVisible() != FALSE;
+    // A container shows while one of its bars does.
+    if (CExtDynControlBar* pDyn = GetParentDynControlBar()) {
+        bool bOtherVisible = false;
+        CArray<CExtControlBar*, CExtControlBar*> arr;
+        pDyn->CollectInnerBars(arr);
+        for (INT_PTR i = 0; i < arr.GetSize() && !bOtherVisible; ++i)
+            bOtherVisible = arr[i] != this && arr[i]->IsVisible();
+        if (!bVisible && !bOtherVisible && pDyn->IsVisible())
+            m_pDockSite->ShowControlBar(pDyn, FALSE, TRUE);
+        else if (bVisible && !pDyn->IsVisible())
+            m_pDockSite->ShowControlBar(pDyn, TRUE, TRUE);
+    }
+    if (!bVisible && IsDynControlBar(this)) {
+        CArray<CExtControlBar*, CExtControlBar*> arr;
+        static_cast<CExtDynControlBar*>(this)->CollectInnerBars(arr);
+        for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+            if (IsDynControlBar(arr[i]))
+                arr[i]->DelayShow(FALSE);
+    }
+    CWnd* pFrame = GetParentFrame();
+    if (IsExtMiniDockFrame(pFrame))
+        static_cast<CFrameWnd*>(pFrame)->RecalcLayout();
     m_nTrackFlags &= (BYTE)~0x20;
 }
 
@@ -1227,9 +1271,13 @@ void CExtControlBar::DoPaintNC(CDC* pDC)
     pDC->ExcludeClipRect(&rcClient);
     if (!(pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(false, *pDC, this)))
         pDC->FillSolidRect(&rcWnd, pPM->GetColor(1000, this));
-    CExtPaintManager::GripperPaintData_t gpd(this, rcWnd, rcClient, IsBarWithFocus(), IsFloating(), !IsFixedMode(),
-                                             !IsFixedMode());
-    pPM->PaintDockBarClientArea(*pDC, gpd);
+    // The floating bar of a menu being torn off shows without a frame.
+    const CExtPopupMenuWnd::TEAROFFNOTIFICATON* pTearOff = CExtPopupMenuWnd::g_pRunningTearOff;
+    if (!(IsFloating() && IsFixedMode() && pTearOff != NULL && pTearOff->m_hWndBar == m_hWnd)) {
+        CExtPaintManager::GripperPaintData_t gpd(this, rcWnd, rcClient, IsBarWithFocus(), IsFloating(),
+                                                 !IsFixedMode(), !IsFixedMode());
+        pPM->PaintDockBarClientArea(*pDC, gpd);
+    }
     if (!IsFloating()) {
         bool bHorz = IsDockedHorizontally();
         if (!m_rcSplitterRow.IsRectEmpty())

@@ -243,18 +243,20 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_RBUTTONUP: {
             CPoint pt(ptMsg);
             ClientToScreen(&pt);
-            OnBarContextMenu(WM_RBUTTONUP, pt);
-            return 0;
+            if (OnBarContextMenu(WM_RBUTTONUP, pt))
+                return 0;
+            return DefWindowProc(message, wParam, lParam);
         }
-        case WM_NCRBUTTONUP: OnBarContextMenu(WM_NCRBUTTONUP, ptMsg); return 0;
+        case WM_NCRBUTTONUP:
+            if (OnBarContextMenu(WM_NCRBUTTONUP, ptMsg))
+                return 0;
+            return DefWindowProc(message, wParam, lParam);
         case WM_CONTEXTMENU: {
             CRect rcClient;
             GetClientRect(&rcClient);
             ClientToScreen(&rcClient);
-            if (!rcClient.PtInRect(ptMsg)) {
-                OnBarContextMenu(WM_RBUTTONUP, ptMsg);
+            if (!rcClient.PtInRect(ptMsg) && OnBarContextMenu(WM_RBUTTONUP, ptMsg))
                 return 0;
-            }
             return DefWindowProc(message, wParam, lParam);
         }
         case WM_NCMOUSEMOVE:
@@ -266,27 +268,29 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CControlBar::WindowProc(message, wParam, lParam);
 }
 
-void CExtControlBar::OnBarContextMenu(UINT nMessage, CPoint ptScreen)
+bool CExtControlBar::OnBarContextMenu(UINT nMessage, CPoint ptScreen)
 {
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (IsStandalone() || pFrame == NULL || IsFrameInHelpMode(this))
-        return;
+        return false;
     CPoint ptCursor;
     if (!::GetCursorPos(&ptCursor))
-        return;
+        return true;
     if (nMessage == WM_RBUTTONUP && !IsFixedMode() && !IsKindOfName(this, "CExtPanelControlBar")) {
         CRect rcClient;
         GetClientRect(&rcClient);
         ClientToScreen(&rcClient);
         if (rcClient.PtInRect(ptScreen))
-            return;
+            return true;
     }
     CWnd* pOwner = GetOwner();
     if (pOwner == NULL)
         pOwner = GetParent();
     bool bClient = nMessage == WM_RBUTTONUP;
     HWND hFocus = bClient ? ::GetWindow(m_hWnd, GW_CHILD) : pOwner->GetSafeHwnd();
-    TrackBarsPopupMenu(pFrame, pOwner, bClient ? 1 : 2, this, nMessage, ptCursor, hFocus);
+    // Both kinds of click announce the menu with WM_RBUTTONUP.
+    TrackBarsPopupMenu(pFrame, pOwner, bClient ? 1 : 2, this, WM_RBUTTONUP, ptCursor, hFocus);
+    return true;
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -231,12 +231,24 @@ LRESULT CExtDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return lResult;
         }
         case WM_PRINT:
-        case WM_PRINTCLIENT:
+        case WM_PRINTCLIENT: {
+            CDC* pDC = CDC::FromHandle((HDC)wParam);
             if ((lParam & 0x0C) != 0) {
-                CDC* pDC = CDC::FromHandle((HDC)wParam);
+                int nSaved = pDC->SaveDC();
+                if ((lParam & PRF_NONCLIENT) != 0) {
+                    CRect rcWnd, rcClient;
+                    GetWindowRect(&rcWnd);
+                    GetClientRect(&rcClient);
+                    ClientToScreen(&rcClient);
+                    pDC->OffsetViewportOrg(rcClient.left - rcWnd.left, rcClient.top - rcWnd.top);
+                }
                 DoPaint(pDC);
+                pDC->RestoreDC(nSaved);
             }
+            if ((lParam & PRF_CHILDREN) != 0)
+                CExtPaintManager::PrintChildWindows(m_hWnd, message, pDC->GetSafeHdc(), lParam, true);
             return 1;
+        }
         case WM_DESTROY: DetachAllBars(); break;
         case WM_NCDESTROY:
             if (m_pDockBarInner != NULL && m_pDockBarInner->m_pDockBarOuter == this)

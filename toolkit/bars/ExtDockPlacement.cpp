@@ -274,19 +274,20 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
                             continue;
                         int nThick = nSide <= SIDE_BOTTOM ? min((int)pBar->m_sizeHorzDock.cy, H)
                                                           : min((int)pBar->m_sizeVertDock.cx, G);
+                        // Next to the view: one circle further in than the innermost one
+                        // when that is near the bar's own circle or its perpendicular
+                        // sides hold bars.
                         CExtDockBar* pInner = InnermostDockBar(pFrame, nSide);
-                        UINT nCircle = pInner != NULL ? pInner->GetCircleNo() : 1;
-                        if (nCircle == 0)
-                            nCircle = 1;
-                        else if (pInner != NULL) {
-                            bool bHolds = false;
-                            for (INT_PTR i = 0; i < pInner->m_arrBars.GetSize() && !bHolds; ++i) {
-                                CControlBar* p = pInner->GetDockedBar(i);
-                                bHolds = p != NULL && p != pBar;
-                            }
-                            if (bHolds)
-                                ++nCircle;
+                        UINT nCircle = pInner != NULL ? pInner->GetCircleNo() : 0;
+                        bool bInward = nCircle <= CircleOfBar(pBar) + 2;
+                        const int nPerp = nSide <= SIDE_BOTTOM ? SIDE_LEFT : SIDE_TOP;
+                        for (int k = 0; k < 2 && !bInward; ++k) {
+                            CExtDockBar* pPerp =
+                                CExtDockBar::FindCircleDockBar(pFrame, nCircle, g_sideStyles[nPerp + k].nID, true);
+                            bInward = pPerp != NULL && pPerp->CountDockedBars(false) > 0;
                         }
+                        if (bInward)
+                            ++nCircle;
                         m_nDropType = 5 + nSide;
                         m_nCircleNo = (int)nCircle;
                         m_rcDrop = EdgeBand(V, nSide, nThick);
@@ -321,8 +322,7 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
                             nCode = 2;
                             rc.SetRect(R.left, R.bottom - R.Height() / 2, R.right, R.bottom);
                         }
-                    }
-                    if (nCode == 0 && R.Height() >= H0 && W0 <= 64 && pT->GetMinimalWidth() <= 64) {
+                    } else if (R.Height() >= H0 && W0 <= 64 && pT->GetMinimalWidth() <= 64) {
                         if (pt.x < R.left + 32 && !(bLive && !bHorzT)) {
                             nCode = 3;
                             rc.SetRect(R.left, R.top, R.left + R.Width() / 2, R.bottom);
@@ -845,10 +845,19 @@ bool CExtControlBar::TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int 
         delete pPopup;
         return false;
     }
-    if (hWndFocus != NULL) {
-        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pWndSrc);
-        if (pBar == NULL || pBar->IsFocusChangeAllowed(hWndFocus))
-            ::SetFocus(hWndFocus);
+    CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pWndSrc);
+    if (hWndFocus != NULL && (pBar == NULL || pBar->IsFocusChangeAllowed(hWndFocus)))
+        ::SetFocus(hWndFocus);
+    if (nType == 1 && pBar != NULL) {
+        // A click in the bar's client area: the bar shows itself focused.
+        HWND hWndBar = pBar->m_hWnd;
+        ExtBarImpl::PumpPendingMessages(false);
+        if (!::IsWindow(hWndBar)) {
+            delete pPopup;
+            return false;
+        }
+        pBar->m_nNcFlags |= 0x01;
+        pBar->RedrawNcArea();
     }
     return pPopup->TrackPopupMenu(0x800, ptScreen.x, ptScreen.y) != FALSE;
 }
@@ -875,17 +884,15 @@ bool CExtControlBar::BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPo
             pBar->GetWindowText(strText);
             if (strText.IsEmpty())
                 continue;
-            if (!pBar->AppendToBarsPopupMenu(pPopup))
-                continue;
             if (pPrevAdded != NULL && pPrevAdded->IsFixedDockStyle() != pBar->IsFixedDockStyle())
                 pPopup->ItemInsert(0);
-            UINT nCmdID = (UINT)pBar->GetDlgCtrlID();
             if (lpszProfile != NULL) {
-                CExtCmdItem item(nCmdID);
-                item.m_sMenuText = strText;
+                CExtCmdItem item((UINT)pBar->GetDlgCtrlID());
+                item.AnalyzeMenuText(strText);
                 g_CmdManager->SetupCommand(lpszProfile, item);
             }
-            pPopup->ItemInsertSpecific(nCmdID, -1, strText, NULL, NULL, pBar->IsVisible() ? 1 : 0, pFrame->m_hWnd);
+            if (!pBar->AppendToBarsPopupMenu(pPopup))
+                continue;
             pPrevAdded = pBar;
         }
     }

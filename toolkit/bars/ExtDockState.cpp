@@ -599,7 +599,9 @@ public:
                     rc = mi.rcWork;
             }
             CWnd* pTop = GetNonChildAncestor(m_pFrame);
-            pTop->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), 0x21C);
+            if (pTop != m_pFrame)
+                m_pFrame->SetWindowPos(NULL, 0, 0, rc.Width(), rc.Height(), 0x21E);
+            pTop->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), pTop == m_pFrame ? 0x21C : 0x214);
         }
         if ((m_nOptions & 2) != 0) {
             // The resizable bars named by the records leave their places first,

@@ -636,7 +636,7 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 CFrameWnd* pFrame = pBar->GetDockSiteFrame();
                 if (pFrame == NULL || CExtControlBar::IsFrameInHelpMode(pFrame))
                     return 0;
-                CExtControlBar::TrackBarsPopupMenu(pFrame, pFrame, 5, pBar, WM_NCRBUTTONDOWN, ptMsg, NULL);
+                CExtControlBar::TrackBarsPopupMenu(pFrame, pFrame, 5, pBar, WM_NCRBUTTONDOWN, ptMsg, pFrame->m_hWnd);
                 return 0;
             }
             break;

@@ -47,6 +47,7 @@ bool CExtStatusControlBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         AFX_STATUSPANE& pane = m_pPanes[i];
         pane.nID = lpIDArray != NULL ? lpIDArray[i] : 0;
         pane.nStyle = SBPS_NORMAL;
+        pane.nFlags |= SBPF_UPDATE;
         if (pane.nID != 0) {
             CString str;
             if (!g_ResourceManager->LoadResourceString(str, pane.nID))
@@ -95,7 +96,7 @@ bool CExtStatusControlBar::GetPaneDesc(int nIndex, _STATUSBAR_PANE_& pane) const
     pane.nID = m_pPanes[nIndex].nID;
     pane.cxText = m_pPanes[nIndex].cxText;
     pane.nStyle = m_pPanes[nIndex].nStyle;
-    pane.nFlags = 0;
+    pane.nFlags = m_pPanes[nIndex].nFlags;
     pane.strText = m_pPanes[nIndex].strText;
     return true;
 }
@@ -477,9 +478,11 @@ void CExtStatusControlBar::PaintBarBackground(CDC& dc, const RECT& rc)
 {
     if ((m_nOptions & THEMED) != 0 && g_PaintManager->StatusBar_PaintBkgnd(dc, rc, this))
         return;
-    if ((m_nOptions & THEMED) == 0 || !g_PaintManager->IsDialogBkgndThemed(this)
-        || !g_PaintManager->PaintDockerBkgndOrFill(true, dc, this))
+    const bool bThemed = (m_nOptions & THEMED) != 0;
+    if (!bThemed || !g_PaintManager->IsDialogBkgndThemed(this) || !g_PaintManager->PaintDockerBkgndOrFill(true, dc, this))
         dc.FillSolidRect(&rc, m_clrBack != (COLORREF)-1 ? m_clrBack : ::GetSysColor(COLOR_BTNFACE));
+    if (!bThemed && m_hWnd != NULL)
+        DefWindowProc(WM_PAINT, (WPARAM)dc.GetSafeHdc(), 0);
 }
 
 void CExtStatusControlBar::PaintPaneBackground(CDC& dc, int nIndex, const RECT& rc)
@@ -498,11 +501,10 @@ void CExtStatusControlBar::PaintPane(CDC& dc, int nIndex, const RECT& rcPane, DW
     const bool bThemed = (m_nOptions & THEMED) != 0;
     const bool bEnabled = (dwStyle & SBPS_DISABLED) == 0;
     CRect rc(rcPane);
-    bool bPainted =
-        bThemed
-        && g_PaintManager->StatusBar_PaintPaneContent(dc, nIndex, rc, dwStyle, hIcon, lpszText, dwDrawTextFlags,
-                                                      GetPaneTextColor(nIndex, bEnabled), this);
-    if (!bPainted) {
+    // Unthemed, the control has drawn the pane's icon and text itself.
+    if (bThemed
+        && !g_PaintManager->StatusBar_PaintPaneContent(dc, nIndex, rc, dwStyle, hIcon, lpszText, dwDrawTextFlags,
+                                                       GetPaneTextColor(nIndex, bEnabled), this)) {
         CRect rcText(rc);
         if (hIcon != NULL) {
             int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
@@ -718,14 +720,14 @@ LRESULT CExtStatusControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             if (bThemed)
                 return TRUE;
             break;
-        case WM_PAINT:
-            if (bThemed) {
-                CPaintDC dc(this);
-                if ((m_nFlags & 1) == 0)
-                    DoPaint(&dc);
-                return 0;
-            }
-            break;
+        case WM_PAINT: {
+            // Unthemed too: the control paints itself into the bar's
+            // background (PaintBarBackground), the bar adds the pane borders.
+            CPaintDC dc(this);
+            if ((m_nFlags & 1) == 0)
+                DoPaint(&dc);
+            return 0;
+        }
         case WM_SIZE: {
             LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
             RepositionPaneControls(true);
@@ -764,7 +766,7 @@ LRESULT CExtStatusControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 break;
             CPoint pt;
             ::GetCursorPos(&pt);
-            CExtControlBar::TrackBarsPopupMenu(pFrame, this, 3, this, WM_CONTEXTMENU, pt, pFrame->m_hWnd);
+            CExtControlBar::TrackBarsPopupMenu(pFrame, this, 3, this, WM_CONTEXTMENU, pt, m_hWnd);
             return 0;
         }
         case WM_MOUSEMOVE: {

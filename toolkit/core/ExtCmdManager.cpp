@@ -127,6 +127,21 @@ void CExtCmdItem::ResetTips()
     m_sTipStatus.Empty();
 }
 
+void CExtCmdItem::AnalyzeMenuText(LPCTSTR lpszText)
+{
+    CString s = lpszText != NULL ? lpszText : _T("");
+    s.Remove(_T('\n'));
+    s.Remove(_T('\r'));
+    s = TrimmedText(s);
+    int nTab = s.Find(_T('\t'));
+    if (nTab >= 0) {
+        m_sMenuText = TrimmedText(s.Left(nTab));
+        m_sAccelText = TrimmedText(s.Mid(nTab + 1));
+    } else {
+        m_sMenuText = s;
+    }
+}
+
 bool CExtCmdItem::LoadResourceStrings()
 {
     ResetTips();
@@ -811,17 +826,7 @@ bool CExtCmdProfile::UpdateFromMenu(HMENU hMenu, bool bReplace, bool bRecursive,
         if ((int)mii.wID <= 0)
             continue;
         CExtCmdItem item(mii.wID);
-        CString s = szText;
-        s.Remove(_T('\n'));
-        s.Remove(_T('\r'));
-        s = TrimmedText(s);
-        int nTab = s.Find(_T('\t'));
-        if (nTab >= 0) {
-            item.m_sMenuText = TrimmedText(s.Left(nTab));
-            item.m_sAccelText = TrimmedText(s.Mid(nTab + 1));
-        } else {
-            item.m_sMenuText = s;
-        }
+        item.AnalyzeMenuText(szText);
         if (bLoadTips)
             item.LoadResourceStrings();
         SetupCmd(item, bReplace);

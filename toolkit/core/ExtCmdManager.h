@@ -33,6 +33,9 @@ public:
     virtual ~CExtCmdItem();
     virtual void ResetTips();
     virtual bool LoadResourceStrings();
+    // Takes a menu string: line breaks dropped, trimmed, the part after the
+    // first tab becoming the accelerator text.
+    void AnalyzeMenuText(LPCTSTR lpszText);
     virtual void FillMissing(const CExtCmdItem* pOther);
 
     virtual UINT SetBasic(bool bOn = true);

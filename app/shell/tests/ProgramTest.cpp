@@ -779,6 +779,46 @@ TEST_F(ProgramTest, ToolBarButtonsAndMenuItemsShowTipAndStatusPrompt)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// A right click on the status bar opens the bars menu with the focus on the
+// status bar; its tool bar item hides the tool bar and shows it again.
+TEST_F(ProgramTest, StatusBarMenuFocusesTheStatusBarAndTogglesTheToolBar)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(BringToFront(velk));
+    HWND hStatus = CVelkProcess::FindChild(velk.m_hMain, 59393);
+    ASSERT_NE(hStatus, nullptr);
+    ASSERT_TRUE(::IsWindowVisible(velk.ToolBar()));
+    RECT rcPane = {};
+    ::GetClientRect(hStatus, &rcPane);
+    rcPane.right = rcPane.left + 60;
+    for (bool bShown : {false, true}) {
+        ClickAt(hStatus, rcPane, true);
+        const RECT rcMenu = WaitForPopupMenu(velk);
+        ASSERT_FALSE(::IsRectEmpty(&rcMenu)) << bShown;
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(hStatus, NULL), &gti));
+        EXPECT_EQ(gti.hwndFocus, hStatus) << bShown;
+        if (!bShown)
+            SaveShot(NULL, "statusbar-bars-menu");
+        ASSERT_TRUE(ChooseMenuItem(velk, 2)) << bShown; // the menu bar, the tool bar
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return (::IsWindowVisible(velk.ToolBar()) != FALSE) == bShown; }))
+            << bShown;
+        // The frame fits itself to the view again: the status bar moves.
+        RECT rcBefore = {}, rcNow = {};
+        afxtest::PumpUntil(
+            [&] {
+                rcBefore = rcNow;
+                afxtest::PumpFor(300);
+                ::GetWindowRect(hStatus, &rcNow);
+                return ::EqualRect(&rcBefore, &rcNow) != FALSE;
+            },
+            10000);
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTimeOutBar)
 {
     // The recording leaves measured data: the question about it at the end is answered "yes" ahead.

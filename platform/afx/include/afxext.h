@@ -50,6 +50,9 @@
 #define SBPS_DISABLED 0x04000000
 #define SBPS_STRETCH 0x08000000
 
+// Status bar pane flags
+#define SBPF_UPDATE 0x0001 // the text waits to be handed to the control
+
 class CDockBar;
 class CDockContext;
 
@@ -162,6 +165,7 @@ protected:
         UINT nID;
         UINT nStyle; // SBPS_*
         int cxText;  // width of the text area
+        UINT nFlags = 0; // SBPF_*
         CString strText;
     };
     AFX_STATUSPANE* m_pPanes;

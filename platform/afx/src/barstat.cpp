@@ -68,6 +68,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         pane.nID = lpIDArray != nullptr ? lpIDArray[i] : ID_SEPARATOR;
         pane.nStyle = SBPS_NORMAL;
         pane.cxText = 0;
+        pane.nFlags = 0;
         if (pane.nID != ID_SEPARATOR) {
             // Indicators are as wide as their text.
             if (!pane.strText.LoadString(pane.nID))
@@ -116,14 +117,17 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate)
         return FALSE;
     AFX_STATUSPANE& pane = m_pPanes[nIndex];
     CString strNew = lpszNewText != nullptr ? lpszNewText : "";
-    if (pane.strText == strNew)
+    if (pane.strText == strNew && (pane.nFlags & SBPF_UPDATE) == 0)
         return TRUE; // no flicker for the same text
     pane.strText = strNew;
-    if (bUpdate && m_hWnd != nullptr) {
-        LPCTSTR lpsz = (pane.nStyle & SBPS_DISABLED) ? "" : (LPCTSTR)pane.strText;
-        ::SendMessage(m_hWnd, SB_SETTEXT,
-                      (WPARAM)(nIndex | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW))), (LPARAM)lpsz);
+    if (!bUpdate || m_hWnd == nullptr) {
+        pane.nFlags |= SBPF_UPDATE;
+        return TRUE;
     }
+    pane.nFlags &= ~SBPF_UPDATE;
+    LPCTSTR lpsz = (pane.nStyle & SBPS_DISABLED) ? "" : (LPCTSTR)pane.strText;
+    ::SendMessage(m_hWnd, SB_SETTEXT, (WPARAM)(nIndex | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW))),
+                  (LPARAM)lpsz);
     return TRUE;
 }
 
@@ -202,7 +206,8 @@ void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
     }
     if (bUpdateText) {
         for (int i = 0; i < m_nCount; ++i) {
-            const AFX_STATUSPANE& pane = m_pPanes[i];
+            AFX_STATUSPANE& pane = m_pPanes[i];
+            pane.nFlags &= ~SBPF_UPDATE;
             LPCTSTR lpsz = (pane.nStyle & SBPS_DISABLED) ? "" : (LPCTSTR)pane.strText;
             ::SendMessage(m_hWnd, SB_SETTEXT,
                           (WPARAM)(i | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW))), (LPARAM)lpsz);

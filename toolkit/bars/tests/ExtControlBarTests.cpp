@@ -3,6 +3,7 @@
 // caption buttons and mouse resizing.
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/bars/ExtControlBarResource.h"
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/core/ExtThreadState.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
@@ -607,6 +608,32 @@ TEST(ControlBar, PaintsFrameCaptionAndCloseButtonThroughTheTheme)
     EXPECT_GE(theme.m_pPM->Count("PaintControlBkgndIfTransparent"), 1);
 }
 
+// A floating tool bar that stands for a menu being torn off gets no frame
+// painted around it while the tear-off runs.
+TEST(ControlBar, TornOffMenuBarIsPaintedWithoutItsFrame)
+{
+    CThemeScope theme;
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    CExtControlBar bar;
+    bar.m_bFixedSize = 1;
+    ASSERT_TRUE(f.AddBar(bar, 3042, _T("Abgerissen")));
+    bar.FloatControlBar(300, 300);
+    afxtest::PumpPending();
+    ASSERT_TRUE(bar.IsFloating());
+    theme.m_pPM->Clear();
+    bar.SendMessage(WM_NCPAINT, 1);
+    EXPECT_GE(theme.m_pPM->Count("PaintDockBarClientArea"), 1);
+    CExtPopupMenuWnd menu;
+    CExtPopupMenuWnd::TEAROFFNOTIFICATON tearOff(&menu, CPoint(300, 300));
+    tearOff.m_hWndBar = bar.m_hWnd;
+    CExtPopupMenuWnd::g_pRunningTearOff = &tearOff;
+    theme.m_pPM->Clear();
+    bar.SendMessage(WM_NCPAINT, 1);
+    EXPECT_EQ(theme.m_pPM->Count("PaintDockBarClientArea"), 0);
+    CExtPopupMenuWnd::g_pRunningTearOff = NULL;
+}
+
 TEST(ControlBar, FlashingCaptionTogglesItsHighlightAndStops)
 {
     CThemeScope theme;
@@ -855,6 +882,7 @@ public:
     std::vector<UINT> m_statusIds;
     int m_nMenuEvents = 0;
     SHORT m_nLastMenuType = -1;
+    UINT m_nLastMenuMsg = 0;
     bool m_bLastAfter = false;
     bool m_bBuildMenu = false; // the frame builds the bars menu itself
     LRESULT OnNcQuery(WPARAM wParam, LPARAM)
@@ -884,6 +912,7 @@ public:
         auto* p = reinterpret_cast<CExtControlBar::POPUP_MENU_EVENT_DATA*>(wParam);
         ++m_nMenuEvents;
         m_nLastMenuType = p->m_nHelperNotificationType;
+        m_nLastMenuMsg = p->m_nMsgID;
         m_bLastAfter = (p->m_nFlags & 1) != 0;
         // Builds the menu itself: a separator pair, one item, a separator.
         if (m_bBuildMenu && !m_bLastAfter && p->m_pPopupMenuWnd != NULL) {
@@ -998,6 +1027,67 @@ TEST(ControlBar, BarsMenuTheFrameBuildsLosesDoubledAndTrailingSeparators)
     EXPECT_EQ(pPopup->ItemGetCmdID(0), 0u);
     EXPECT_EQ(pPopup->ItemGetCmdID(1), 3090u);
     delete pPopup;
+}
+
+// A dock bar locked for measuring leaves its rows as they are: the first bar
+// of a row answers its size without laying the row out.
+TEST(ControlBar, LockedDockBarIsMeasuredWithoutItsRowLaidOut)
+{
+    NotifyFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 3093));
+    ASSERT_TRUE(f.AddBar(b, 3094, true));
+    f.Layout();
+    CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, a.m_pDockBar);
+    ASSERT_TRUE(pDock != NULL);
+    ASSERT_EQ(b.m_pDockBar, a.m_pDockBar);
+    const CSize sizeA = a.m_sizeHorzDock, sizeB = b.m_sizeHorzDock;
+    a.m_sizeHorzDock.cx += 40;
+    const bool bWasLocked = pDock->LockLayout(true);
+    a.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+    EXPECT_EQ(a.m_sizeHorzDock.cx, sizeA.cx + 40);
+    EXPECT_EQ(b.m_sizeHorzDock, sizeB);
+    pDock->LockLayout(bWasLocked);
+    // Unlocked, the row fits its length again.
+    a.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+    EXPECT_EQ(a.m_sizeHorzDock.cx + b.m_sizeHorzDock.cx, sizeA.cx + sizeB.cx);
+}
+
+// A right click on a bar's caption or in a tool bar's client area opens the
+// bars menu announced with WM_RBUTTONUP; the client click shows the bar as
+// the focused one while the menu is open.
+TEST(ControlBar, RightClickMenusAreAnnouncedAsButtonUpAndMarkTheClickedBar)
+{
+    NotifyFixture f;
+    f.frame.ShowWindow(SW_SHOW);
+    f.frame.SetForegroundWindow();
+    CExtControlBar bar;
+    bar.m_bFixedSize = 1;
+    ASSERT_TRUE(f.AddBar(bar, 3084));
+    f.frame.m_bBuildMenu = true;
+    f.Layout();
+    CRect rcWnd = WndRect(bar), rcClient;
+    bar.GetClientRect(&rcClient);
+    bar.ClientToScreen(&rcClient);
+    ::SetCursorPos(rcWnd.left + 2, rcWnd.top + 2);
+    bar.SendMessage(WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(rcWnd.left + 2, rcWnd.top + 2));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(f.frame.m_nLastMenuType, 2);
+    EXPECT_EQ(f.frame.m_nLastMenuMsg, (UINT)WM_RBUTTONUP);
+    EXPECT_FALSE(bar.IsBarWithFocus());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 3000);
+    CPoint pt = rcClient.CenterPoint();
+    ::SetCursorPos(pt.x, pt.y);
+    bar.ScreenToClient(&pt);
+    bar.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(f.frame.m_nLastMenuType, 1);
+    EXPECT_EQ(f.frame.m_nLastMenuMsg, (UINT)WM_RBUTTONUP);
+    EXPECT_TRUE(bar.IsBarWithFocus());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 3000);
 }
 
 TEST(ControlBar, OutlineRecalcingDrawsAndErasesItsTrackerThroughTheFrame)

@@ -4,9 +4,11 @@
 #include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/bars/ExtStatusControlBar.h"
 #include "toolkit/bars/tests/DockTestUtil.h"
+#include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/DibCanvas.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -196,6 +198,138 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
     EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
     EXPECT_TRUE(a.IsDockedAtLeft());
     EXPECT_EQ(WndRect(a), rcA);
+}
+
+namespace {
+
+// A bar whose minimal height can be raised above the 64 pixels up to which a
+// docked target is split into upper and lower halves.
+class CTallMinBar : public CExtControlBar
+{
+public:
+    int m_nMinHeight = 0;
+    int GetMinimalHeight() const override
+    {
+        return m_nMinHeight > 0 ? m_nMinHeight : CExtControlBar::GetMinimalHeight();
+    }
+};
+
+} // namespace
+
+// Over a docked bar the drag splits its place into upper and lower halves at
+// its top and bottom strips; only a bar too tall for that splits it into left
+// and right halves.
+TEST(Dock, DropTargetsOverADockedBarSplitItsPlace)
+{
+    CDockFixture f(true);
+    CExtControlBar target;
+    CTallMinBar dragged;
+    target.m_sizeVertDock = CSize(200, 300);
+    ASSERT_TRUE(f.AddBar(target, 4441, _T("Ziel"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(dragged, 4442, _T("Gezogen"), AFX_IDW_DOCKBAR_RIGHT));
+    f.Layout();
+    const CRect R = WndRect(target);
+    ASSERT_GT(R.Height(), 2 * 64);
+    struct Case
+    {
+        int nMinHeight;
+        CPoint pt;
+        int nCode;
+    };
+    const CPoint ptMid = R.CenterPoint();
+    const Case cases[] = {
+        {0, CPoint(ptMid.x, R.top + 20), 1},
+        {0, CPoint(ptMid.x, R.bottom - 10), 2},
+        {0, CPoint(R.left + 10, ptMid.y), 0},  // no left half while upper and lower halves fit
+        {0, CPoint(R.right - 10, ptMid.y), 0}, // nor a right half
+        {80, CPoint(R.left + 10, ptMid.y), 3},
+        {80, CPoint(R.right - 10, ptMid.y), 4},
+        {80, CPoint(ptMid.x, R.bottom - 10), 0},
+    };
+    for (const Case& c : cases) {
+        dragged.m_nMinHeight = c.nMinHeight;
+        CExtControlBar::InternalDraggingState_t state;
+        state.m_pBarDragged = &dragged;
+        state.CalcDropTarget(c.pt.x, c.pt.y, false);
+        EXPECT_EQ(state.m_nDropType, c.nCode) << c.nMinHeight << " at " << c.pt.x - R.left << "," << c.pt.y - R.top;
+        EXPECT_EQ(state.m_pBarTarget, c.nCode != 0 ? &target : NULL) << c.pt.x - R.left << "," << c.pt.y - R.top;
+    }
+}
+
+// At the view's inner edge a bar goes next to the view: one circle further in
+// than the innermost one when that is near the bar's own circle.
+TEST(Dock, DropTargetAtTheViewsEdgeGoesOneCircleIn)
+{
+    CDockFixture f(true);
+    CExtControlBar left, dragged;
+    ASSERT_TRUE(f.AddBar(left, 4461, _T("Links"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.CreateBar(dragged, 4462, _T("Gezogen")));
+    dragged.FloatControlBar(760, 600);
+    f.Layout();
+    ASSERT_TRUE(dragged.IsFloating());
+    ASSERT_EQ(CircleOf(left), 1u);
+    CRect V;
+    CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
+    f.frame.ClientToScreen(&V);
+    ASSERT_FALSE(V.IsRectEmpty());
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &dragged;
+    state.CalcDropTarget(V.CenterPoint().x, V.top + 8, false);
+    EXPECT_EQ(state.m_nDropType, 5);
+    EXPECT_EQ(state.m_nCircleNo, 2);
+}
+
+namespace {
+
+class CPrintCountBar : public CExtControlBar
+{
+public:
+    int m_nPrints = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PRINT || message == WM_PRINTCLIENT)
+            ++m_nPrints;
+        return CExtControlBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A dock bar printed with its children prints the bars docked in it.
+TEST(Dock, PrintedDockBarPrintsItsBarsWithTheChildren)
+{
+    CDockFixture f(true);
+    CPrintCountBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4451, _T("Gedruckt"), AFX_IDW_DOCKBAR_LEFT));
+    f.Layout();
+    CDockBar* pDockBar = bar.m_pDockBar;
+    ASSERT_TRUE(pDockBar != NULL);
+    CRect rc = WndRect(*pDockBar);
+    afxtest::DibCanvas canvas(rc.Width(), rc.Height());
+    EXPECT_EQ(pDockBar->SendMessage(WM_PRINT, (WPARAM)canvas.hDC, PRF_CLIENT), 1);
+    EXPECT_EQ(bar.m_nPrints, 0);
+    EXPECT_EQ(pDockBar->SendMessage(WM_PRINT, (WPARAM)canvas.hDC, PRF_CLIENT | PRF_CHILDREN), 1);
+    EXPECT_GE(bar.m_nPrints, 1);
+}
+
+// A container goes with the last of its bars hidden and comes back with the
+// first one shown again.
+TEST(Dock, AContainerShowsAgainWithTheFirstOfItsBars)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4036, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    f.frame.ShowControlBar(&a, FALSE, FALSE);
+    f.frame.ShowControlBar(&b, FALSE, FALSE);
+    f.Layout();
+    EXPECT_FALSE(pDyn->IsVisible());
+    f.frame.ShowControlBar(&b, TRUE, FALSE);
+    f.Layout();
+    EXPECT_TRUE(pDyn->IsVisible());
+    EXPECT_TRUE(pDyn->IsWindowVisible());
+    EXPECT_TRUE(b.IsWindowVisible());
+    EXPECT_FALSE(a.IsVisible());
 }
 
 TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
@@ -473,9 +607,29 @@ TEST(Dock, ScreenshotOfAFrameWithBarsAndAStatusBar)
 /////////////////////////////////////////////////////////////////////////////
 // The bars menu
 
+namespace {
+
+const TCHAR BARS_MENU_PROFILE[] = _T("BarsMenuTest");
+
+// The frame's commands live in a profile, as in the program's frames.
+struct CBarsMenuFixture : CDockFixture
+{
+    CBarsMenuFixture() { g_CmdManager->SetupProfile(BARS_MENU_PROFILE, frame.m_hWnd); }
+    ~CBarsMenuFixture() { g_CmdManager->RemoveProfile(BARS_MENU_PROFILE, true); }
+};
+
+// A bar that says it took part in the menu but put nothing into it.
+class CQuietMenuBar : public CExtControlBar
+{
+public:
+    bool AppendToBarsPopupMenu(CExtPopupMenuWnd*) override { return true; }
+};
+
+} // namespace
+
 TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
 {
-    CDockFixture f;
+    CBarsMenuFixture f;
     CExtControlBar tool1, panel1, tool2, panel2, untitled, hidden;
     tool1.m_bFixedSize = 1;
     tool2.m_bFixedSize = 1;
@@ -495,6 +649,31 @@ TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
     // Tool bar, panel, tool bar, panel: a separator between each pair of
     // neighbours of different kind, none doubled, none at the end.
     EXPECT_EQ(ids, (std::vector<UINT>{4401, 0, 4402, 0, 4404, 0, 4405}));
+    delete pMenu;
+}
+
+// Each bar puts its own item into the menu; the item's text is the bar's
+// title with what follows a tab shown as its key, and the command is known to
+// the frame's profile under the bar's id.
+TEST(Dock, BarsMenuItemsAreInsertedByTheBarsWithTheirTitlesSplit)
+{
+    CBarsMenuFixture f;
+    CExtControlBar log;
+    CQuietMenuBar quiet;
+    ASSERT_TRUE(f.AddBar(log, 4411, _T("Protokoll\tStrg+L"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(quiet, 4412, _T("Leise"), AFX_IDW_DOCKBAR_RIGHT));
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.frame.m_hWnd));
+    EXPECT_TRUE(CExtControlBar::BuildBarsPopupMenu(&f.frame, pMenu, 3, &f.frame, WM_CONTEXTMENU, NULL));
+    ASSERT_EQ(pMenu->ItemGetCount(), 1);
+    EXPECT_EQ(pMenu->ItemGetCmdID(0), 4411u);
+    EXPECT_EQ(pMenu->ItemGetText(0), CString(_T("Protokoll")));
+    EXPECT_EQ(pMenu->ItemGetAccelText(0), CString(_T("Strg+L")));
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(BARS_MENU_PROFILE, 4411);
+    ASSERT_TRUE(pCmd != NULL);
+    EXPECT_EQ(pCmd->m_sMenuText, CString(_T("Protokoll")));
+    EXPECT_EQ(pCmd->m_sAccelText, CString(_T("Strg+L")));
+    EXPECT_TRUE(g_CmdManager->GetCommand(BARS_MENU_PROFILE, 4412) != NULL);
     delete pMenu;
 }
 

@@ -185,6 +185,102 @@ TEST(StatusBar, PaintingHandsThePaneTextsToTheControl)
     char szText[64] = "";
     f.status.SendMessage(SB_GETTEXT, 1, (LPARAM)szText);
     EXPECT_STREQ(szText, "Zwischenstand");
+    // The pane's description carries the pending update until the text is
+    // handed over.
+    CExtStatusControlBar::_STATUSBAR_PANE_ pane;
+    ASSERT_TRUE(f.status.GetPaneDesc(1, pane));
+    EXPECT_EQ(pane.nFlags & SBPF_UPDATE, 0u);
+    ASSERT_TRUE(f.status.SetPaneText(1, _T("Endstand"), FALSE));
+    ASSERT_TRUE(f.status.GetPaneDesc(1, pane));
+    EXPECT_EQ(pane.nFlags & SBPF_UPDATE, (UINT)SBPF_UPDATE);
+    EXPECT_EQ(pane.strText, CString(_T("Endstand")));
+    f.status.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_TRUE(f.status.GetPaneDesc(1, pane));
+    EXPECT_EQ(pane.nFlags & SBPF_UPDATE, 0u);
+}
+
+namespace {
+
+int CountDark(const afxtest::DibCanvas& canvas, const RECT& rc)
+{
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            COLORREF c = canvas.At(x, y);
+            n += GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80;
+        }
+    return n;
+}
+
+} // namespace
+
+// Unthemed, the status control draws the panes' texts itself on the bar's
+// background; the bar paints around them (its pane colours and borders) and
+// draws no second text.
+TEST(StatusBar, UnthemedBarLetsTheControlPaintItsTexts)
+{
+    StatusFixture f;
+    f.status.m_nOptions &= (BYTE)~CExtStatusControlBar::THEMED;
+    f.frame.ShowWindow(SW_SHOW);
+    f.frame.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    f.status.SetPaneInfo(1, 4102, SBPS_NOBORDERS, 90);
+    f.status.SetPaneText(1, _T("WWWWWW"));
+    f.status.UpdateColors();
+    Pump();
+    CRect rcClient;
+    f.status.GetClientRect(&rcClient);
+    const CRect rcPane = f.status.GetPaneRect(1);
+    ASSERT_FALSE(rcPane.IsRectEmpty());
+    {
+        afxtest::DibCanvas canvas(rcClient.Width(), rcClient.Height());
+        CDC* pDC = CDC::FromHandle(canvas.hDC);
+        f.status.PaintBarBackground(*pDC, rcClient);
+        EXPECT_GT(CountDark(canvas, rcPane), 10);
+    }
+    {
+        afxtest::DibCanvas canvas(rcClient.Width(), rcClient.Height(), RGB(255, 255, 255));
+        CDC* pDC = CDC::FromHandle(canvas.hDC);
+        f.status.PaintPane(*pDC, 1, rcPane, SBPS_NOBORDERS, NULL, _T("WWWWWW"), 36);
+        EXPECT_EQ(CountDark(canvas, rcPane), 0);
+    }
+    // On the screen: a pane's own background colour, painted by the bar.
+    f.status.SetPaneBkColor(2, RGB(250, 0, 0));
+    f.status.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump();
+    const CRect rcRed = f.status.GetPaneRect(2);
+    afxtest::DibCanvas screen(rcClient.Width(), rcClient.Height());
+    HDC hdc = ::GetDC(f.status.m_hWnd);
+    ::BitBlt(screen.hDC, 0, 0, rcClient.Width(), rcClient.Height(), hdc, 0, 0, SRCCOPY);
+    ::ReleaseDC(f.status.m_hWnd, hdc);
+    EXPECT_GT(screen.Count(RGB(250, 0, 0), rcRed), rcRed.Width());
+}
+
+// The bars menu of the status bar lists the frame's bars and takes the focus
+// to the status bar while it shows.
+TEST(StatusBar, ContextMenuListsTheBarsWithTheFocusOnTheStatusBar)
+{
+    StatusFixture f;
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+    ASSERT_TRUE(g_CmdManager->SetupProfile(_T("StatusMenuTest"), f.frame.m_hWnd));
+    CExtControlBar bar;
+    ASSERT_TRUE(bar.Create(_T("Knoten"), &f.frame, 4420, DOCK_BAR_STYLE));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    ASSERT_TRUE(bar.DockControlBarAtSide(AFX_IDW_DOCKBAR_LEFT, false, &f.frame, true));
+    f.frame.ShowWindow(SW_SHOW);
+    f.frame.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    f.frame.SetForegroundWindow();
+    f.frame.RecalcLayout();
+    Pump();
+    f.frame.SetFocus();
+    CRect rc;
+    f.status.GetWindowRect(&rc);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    f.status.SendMessage(WM_CONTEXTMENU, (WPARAM)f.status.m_hWnd, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+    EXPECT_TRUE(afxtest::PumpUntil([] { return CExtPopupMenuWnd::IsMenuTracking(); }, 3000));
+    EXPECT_EQ(::GetFocus(), f.status.m_hWnd);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 3000);
+    g_CmdManager->RemoveProfile(_T("StatusMenuTest"), true);
 }
 
 // Printed (WM_PRINT, WM_PRINTCLIENT), the themed bar draws what it paints: a
@@ -781,6 +877,36 @@ TEST(DockState, DamagedOrForeignStreamsChangeNothing)
         CExtControlBar::LoadBarStateFromRegistry(&f.frame, _T("VelkTests"), _T("Nirgends"), _T("DockStateTest")));
     EXPECT_TRUE(b.IsDockedAtTop());
     g_CmdManager->RemoveProfile(_T("DockStateTest"), true);
+}
+
+// A frame inside another window: a load with a placement sizes the frame to
+// the stored rectangle and moves and sizes the window that holds it there.
+TEST(DockState, PlacementOfAFrameInsideAnotherWindow)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), _T("Halter"), WS_OVERLAPPEDWINDOW, 40, 40, 600, 450, NULL,
+                              NULL));
+    CDockFrame frame;
+    ASSERT_TRUE(frame.Create(NULL, _T("Innen"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 380), &host));
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+    std::vector<BYTE> v = SaveState(frame);
+    WINDOWPLACEMENT wpSaved = {};
+    wpSaved.length = sizeof(wpSaved);
+    ASSERT_TRUE(::GetWindowPlacement(host.m_hWnd, &wpSaved));
+    const CRect rcStored(wpSaved.rcNormalPosition);
+    host.SetWindowPos(NULL, 90, 70, 520, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    frame.SetWindowPos(NULL, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    {
+        CMemFile file(v.data(), (UINT)v.size());
+        CArchive ar(&file, CArchive::load);
+        WINDOWPLACEMENT wp = {};
+        EXPECT_TRUE(CExtControlBar::SerializeBarState(ar, &frame, &wp));
+        ar.Close();
+    }
+    EXPECT_EQ(WndRect(frame).Size(), rcStored.Size());
+    EXPECT_EQ(WndRect(host).Size(), rcStored.Size());
+    frame.DestroyWindow();
+    host.DestroyWindow();
 }
 
 TEST(DockState, RegistryRoundTripAndFloatingPositionOffTheScreen)
