@@ -172,6 +172,8 @@ void CExtPPVW_Printable::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
     if (h == NULL)
         return;
     RECT rc = pInfo->m_rectDraw;
+    // The drawing rectangle is in the target's own units already: scaled once more by printer
+    // over screen resolution the page would be drawn several times too large, off the paper.
     // The margins in hundredths of a millimetre, taken off in the target's units.
     POINT pts[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
     pDC->LPtoDP(pts, 2);
