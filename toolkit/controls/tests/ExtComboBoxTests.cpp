@@ -73,6 +73,19 @@ public:
         if (m_hWnd != NULL)
             DestroyWindow();
     }
+    // An owner-drawn drop-down list of 100 nodes, the first one selected.
+    bool OpenHundredNodes()
+    {
+        if (!Open(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {}))
+            return false;
+        for (int i = 0; i < 100; i++) {
+            CString s;
+            s.Format(_T("Knoten %d"), i);
+            combo.AddString(s);
+        }
+        combo.SetCurSel(0);
+        return true;
+    }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         if (LOWORD(wParam) == 200)
@@ -255,13 +268,7 @@ TEST(ExtComboBox, DroppedListIsChosenWithThePointerButNotItsDisabledItems)
 TEST(ExtComboBox, DroppedListScrollsWithAThemedBarAndTheFaceGoesThroughTheAnimationSite)
 {
     ComboHost host;
-    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {}));
-    for (int i = 0; i < 100; i++) {
-        CString s;
-        s.Format(_T("Knoten %d"), i);
-        host.combo.AddString(s);
-    }
-    host.combo.SetCurSel(0);
+    ASSERT_TRUE(host.OpenHundredNodes());
     host.combo.UpdateWindow();
     // The face goes through the animation site with the toolkit's default
     // parameters: no steps, the new look at once.
@@ -540,13 +547,7 @@ TEST(ExtComboBox, AutoCompleteListHoverDrawingAndOutsideEvents)
 TEST(ExtComboBox, DroppedListPageKeysNotifyOnlyASelectionChange)
 {
     ComboHost host;
-    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {}));
-    for (int i = 0; i < 100; i++) {
-        CString s;
-        s.Format(_T("Knoten %d"), i);
-        host.combo.AddString(s);
-    }
-    host.combo.SetCurSel(0);
+    ASSERT_TRUE(host.OpenHundredNodes());
     RECT rc;
     host.combo.GetWindowRect(&rc);
     realinput::Click(POINT{rc.right - 6, (rc.top + rc.bottom) / 2});
