@@ -326,6 +326,24 @@ TEST(ExtScrollBar, ThumbDragTracksClampsAndEnds)
     }
 }
 
+// In the hook-spy mode the bar holds no real capture: a move over another
+// window still drags the thumb, measured in the bar's coordinates.
+TEST(ExtScrollBar, HookSpyThumbDragFollowsMovesOverOtherWindows)
+{
+    ThemeScope<CExtPaintManagerRecorder> theme;
+    BarFixture f(SBS_HORZ, CRect(10, 10, 210, 27));
+    f.bar.m_nBehaviourOptions |= CExtScrollBar::ESBB_HOOK_SPY;
+    f.SetInfo(0, 100, 10, 0);
+    HWND hWnd = f.bar.m_hWnd, hWndParent = f.parent.m_hWnd;
+    Script s;
+    s.At(40, [=] { PostMouse(hWndParent, WM_MOUSEMOVE, CPoint(10 + 55, 40), MK_LBUTTON); }); // +30 along the bar
+    ReleaseAt(s, 120, hWndParent, CPoint(10 + 55, 40));
+    ASSERT_TRUE(f.Track(CPoint(25, 8), s));
+    EXPECT_MESSAGES(f.parent.m_rec,
+                    {Note(WM_HSCROLL, SB_THUMBTRACK, 18, hWnd), Note(WM_HSCROLL, SB_THUMBPOSITION, 18, hWnd),
+                     Note(WM_HSCROLL, SB_ENDSCROLL, 0, hWnd)});
+}
+
 TEST(ExtScrollBar, ThumbDraggedFromTheMiddleClampsAtBothEnds)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
@@ -797,8 +815,7 @@ TEST(ExtScrollBar, SkinnedZoomBarDrawsItsTrackLineAndMiddleTick)
     PrintTarget t(200, 20);
     t.Print(bar.m_hWnd, WM_PRINT, PRF_CLIENT);
     RECT rcPad;
-    const int nShift =
-        pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rcPad).GetSize().cx / 2 - 2;
+    const int nShift = pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rcPad).GetSize().cx / 2 - 2;
     ASSERT_NE(nShift, 0);
     const int xMid = rcTrack.left + rcTrack.Width() / 2, yLine = rcTrack.top + rcTrack.Height() / 2;
     const int yTick = rcTrack.top + (rcTrack.Height() - 7) / 2, xTick = xMid + nShift;
