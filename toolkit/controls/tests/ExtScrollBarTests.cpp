@@ -793,6 +793,38 @@ TEST(ExtScrollBar, ZoomBarDrawsItsTrackMarkAndButtons)
     bar.DestroyWindow();
 }
 
+namespace {
+
+// A theme that supplies the six scroll-bar metrics.
+class CMetricsTheme : public CExtPaintManager
+{
+public:
+    bool GetRibbonBitmapMetrics(int* p1, int* p2, int* p3, int* p4, int* p5, int* p6, CObject*, LPARAM) override
+    {
+        int* out[] = {p1, p2, p3, p4, p5, p6};
+        for (int i = 0; i < 6; i++)
+            if (out[i] != NULL)
+                *out[i] = 21 + i;
+        return true;
+    }
+};
+
+} // namespace
+
+// A themed bar takes its metrics from the theme when the theme supplies them.
+TEST(ExtScrollBar, MetricsComeFromTheThemeWhenItHasThem)
+{
+    ThemeScope<CMetricsTheme> theme;
+    BarFixture f(SBS_HORZ, CRect(10, 10, 210, 27));
+    f.bar.RecalcMetrics();
+    EXPECT_EQ(f.bar.m_nHorzBarHeight, 21);
+    EXPECT_EQ(f.bar.m_nVertBarWidth, 22);
+    EXPECT_EQ(f.bar.m_nHorzButtonWidth, 23);
+    EXPECT_EQ(f.bar.m_nVertButtonHeight, 24);
+    EXPECT_EQ(f.bar.m_nHorzThumbMinWidth, 25);
+    EXPECT_EQ(f.bar.m_nVertThumbMinHeight, 26);
+}
+
 // A skinned zoom bar draws the track mark in the skin's track colours: the line
 // along the track and the tick, moved on from the middle by half the thumb
 // picture minus 2 (this test program has no skin pictures: 2 pixels back),
