@@ -65,6 +65,26 @@ TEST(ExtGroupBox, CaptionGapAndFramePlacement)
     EXPECT_EQ(box.GetLastFrameRect().top, 6);
 }
 
+// Over a themed dialog background the box's own child windows stay cut out of
+// the frame too: the frame line does not run under a child.
+TEST(ExtGroupBox, FrameLeavesOutTheBoxsChildrenOverAThemedBackground)
+{
+    ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
+    Host host;
+    CExtGroupBox box;
+    ASSERT_TRUE(box.Create(_T(""), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 10, 310, 150), &host, 1));
+    if (!theme.pPM->IsDialogBkgndThemed(&box))
+        GTEST_SKIP() << "the look paints no dialog background";
+    box.m_nFrameStyle = CExtGroupBox::FS_FLAT;
+    box.m_clrFrameNormal = RGB(200, 0, 0);
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, _T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 40, 30, 60), &box, 2));
+    PrintTarget t(300, 140);
+    t.Print(box.m_hWnd);
+    EXPECT_EQ(t.At(0, 100), RGB(200, 0, 0)); // the frame line
+    EXPECT_NE(t.At(0, 50), RGB(200, 0, 0));  // under the child
+}
+
 // In the dark looks a group box's caption is drawn in the box's own colour
 // for its state; without one in the look's light colour, grey when disabled.
 TEST(ExtGroupBox, DarkLooksPaintTheCaptionInTheBoxsOwnColour)
