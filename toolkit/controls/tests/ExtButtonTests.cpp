@@ -467,6 +467,39 @@ TEST(ExtButton, MnemonicHeldWhileSubclassingIsSwallowedOnce)
     btn.DestroyWindow();
 }
 
+// The held key is the mnemonic character mapped as a virtual key to its
+// character (MapVirtualKey type 2): a letter is its own key, while '-' is the
+// code of Insert, which has no character, so no key counts as held for it.
+TEST(ExtButton, MnemonicKeyHeldAtSubclassingIsTheCharacterMappedAsAKey)
+{
+    struct Case
+    {
+        LPCTSTR lpszText;
+        WORD vkHeld;
+        bool bHeld;
+    };
+    const Case cases[] = {{_T("&Los"), 'L', true}, {_T("&-Taste"), VK_OEM_MINUS, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpszText);
+        RecorderScope theme;
+        CommandParent parent;
+        HWND hWnd = ::CreateWindow(_T("BUTTON"), c.lpszText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 20,
+                                   parent.m_hWnd, (HMENU)kId, NULL, NULL);
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = c.vkHeld;
+        ::SendInput(1, &in, sizeof(in));
+        afxtest::PumpFor(20);
+        CExtButton btn;
+        ASSERT_TRUE(btn.SubclassWindow(hWnd));
+        in.ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(1, &in, sizeof(in));
+        afxtest::PumpFor(20);
+        EXPECT_EQ((btn.m_nMnemonicFlags & CExtButton::EMF_HELD_AT_SUBCLASS) != 0, c.bHeld);
+        btn.DestroyWindow();
+    }
+}
+
 TEST(ExtButton, SelectionModeAdoptsTheChosenCommand)
 {
     PushFixture f;
@@ -704,9 +737,9 @@ TEST(ExtButtonPainter, TextWiderThanTheButtonStartsAtItsLeftMargin)
         bool bAtMargin; // starts where the left-aligned text starts
     };
     const Case cases[] = {
-        {pszLong, 1 | 8, true},    // centred, too wide
-        {pszLong, 2 | 8, true},    // right-aligned, too wide
-        {_T("OK"), 1 | 8, false},  // centred, fits: stays centred
+        {pszLong, 1 | 8, true},   // centred, too wide
+        {pszLong, 2 | 8, true},   // right-aligned, too wide
+        {_T("OK"), 1 | 8, false}, // centred, fits: stays centred
     };
     for (const Case& c : cases) {
         PrintTarget t(300, 30, RGB(255, 255, 255));
