@@ -442,22 +442,33 @@ TEST(ExtButton, MnemonicKeyTests)
     EXPECT_EQ(b.GetStateFlags() & CExtButton::ESF_PRESSED, 0);
 }
 
+namespace {
+
+// Subclasses a push button with the given text into btn while the key vk is held down.
+bool SubclassWithKeyHeld(CommandParent& parent, LPCTSTR lpszText, WORD vk, CExtButton& btn)
+{
+    HWND hWnd = ::CreateWindow(_T("BUTTON"), lpszText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 20,
+                               parent.m_hWnd, (HMENU)kId, NULL, NULL);
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpFor(20);
+    const bool bOk = btn.SubclassWindow(hWnd) != FALSE;
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpFor(20);
+    return bOk;
+}
+
+} // namespace
+
 TEST(ExtButton, MnemonicHeldWhileSubclassingIsSwallowedOnce)
 {
     RecorderScope theme;
     CommandParent parent;
-    HWND hWnd = ::CreateWindow(_T("BUTTON"), _T("&Los"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 20,
-                               parent.m_hWnd, (HMENU)kId, NULL, NULL);
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = 'L';
-    ::SendInput(1, &in, sizeof(in));
-    afxtest::PumpFor(20);
     CExtButton btn;
-    ASSERT_TRUE(btn.SubclassWindow(hWnd));
-    in.ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(1, &in, sizeof(in));
-    afxtest::PumpFor(20);
+    ASSERT_TRUE(SubclassWithKeyHeld(parent, _T("&Los"), 'L', btn));
     EXPECT_NE(btn.m_nMnemonicFlags & CExtButton::EMF_HELD_AT_SUBCLASS, 0);
     Key(btn, WM_KEYUP, 'L');
     EXPECT_EQ(parent.Count(kId), 0);
@@ -483,18 +494,8 @@ TEST(ExtButton, MnemonicKeyHeldAtSubclassingIsTheCharacterMappedAsAKey)
         SCOPED_TRACE(c.lpszText);
         RecorderScope theme;
         CommandParent parent;
-        HWND hWnd = ::CreateWindow(_T("BUTTON"), c.lpszText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 20,
-                                   parent.m_hWnd, (HMENU)kId, NULL, NULL);
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = c.vkHeld;
-        ::SendInput(1, &in, sizeof(in));
-        afxtest::PumpFor(20);
         CExtButton btn;
-        ASSERT_TRUE(btn.SubclassWindow(hWnd));
-        in.ki.dwFlags = KEYEVENTF_KEYUP;
-        ::SendInput(1, &in, sizeof(in));
-        afxtest::PumpFor(20);
+        ASSERT_TRUE(SubclassWithKeyHeld(parent, c.lpszText, c.vkHeld, btn));
         EXPECT_EQ((btn.m_nMnemonicFlags & CExtButton::EMF_HELD_AT_SUBCLASS) != 0, c.bHeld);
         btn.DestroyWindow();
     }
