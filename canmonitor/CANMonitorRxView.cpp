@@ -118,7 +118,7 @@ void CExtHeaderCtrlCANMonitorRxView::ShowTipAt(CPoint ptClient)
     CRect rcClient;
     GetClientRect(rcClient);
     bool bOnButton = false, bOnDivider = false;
-    int nItem = rcClient.PtInRect(ptClient) ? HitTestItem(ptClient, &bOnButton, &bOnDivider, true) : -1;
+    int nItem = rcClient.PtInRect(ptClient) ? HitTest(ptClient, &bOnButton, &bOnDivider, true) : -1;
     CRect rcItem(0, 0, 0, 0);
     if (nItem >= GetItemCount() || (nItem >= 0 && !GetItemRect(nItem, rcItem)))
         nItem = -1;
@@ -130,7 +130,7 @@ void CExtHeaderCtrlCANMonitorRxView::ShowTipAt(CPoint ptClient)
         return;
     m_nTipItem = nItem;
     m_rcTip = rcItem;
-    ShowItemTip(rcItem, nItem >= 0 ? (LPCTSTR)GetItemExtendedData(nItem).m_strTipTextItem : NULL);
+    ShowItemTip(GetTipWnd(), rcItem, nItem >= 0 ? (LPCTSTR)GetItemExtendedData(nItem).m_strTipTextItem : NULL);
 }
 
 LRESULT CExtHeaderCtrlCANMonitorRxView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -148,7 +148,7 @@ LRESULT CExtHeaderCtrlCANMonitorRxView::WindowProc(UINT message, WPARAM wParam, 
             if (m_nTipItem >= 0) {
                 m_nTipItem = -1;
                 m_rcTip.SetRectEmpty();
-                ShowItemTip(CRect(0, 0, 0, 0), NULL);
+                ShowItemTip(GetTipWnd(), CRect(0, 0, 0, 0), NULL);
             }
             break;
     }
@@ -494,8 +494,8 @@ void HighlightCell(HDC hDC, CRect rcCell, const CString& str, const int* pTable,
     const Gdiplus::Color clrHighlight = OpaqueColor(g_PaintManager->GetColor(1000, NULL, 0));
     const Gdiplus::Color clrBack = OpaqueColor(::GetSysColor(COLOR_WINDOW));
     rcCell.DeflateRect(4, 0);
-    const Gdiplus::RectF rcLayout((Gdiplus::REAL)rcCell.left, (Gdiplus::REAL)rcCell.top,
-                                  (Gdiplus::REAL)rcCell.Width(), (Gdiplus::REAL)rcCell.Height());
+    const Gdiplus::RectF rcLayout((Gdiplus::REAL)rcCell.left, (Gdiplus::REAL)rcCell.top, (Gdiplus::REAL)rcCell.Width(),
+                                  (Gdiplus::REAL)rcCell.Height());
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);

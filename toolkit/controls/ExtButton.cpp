@@ -154,10 +154,8 @@ void CExtButton::SetupSubclassedWindow()
         int nPos = strText.Find(_T('&'));
         if (nPos >= 0 && nPos < strText.GetLength() - 1) {
             UINT nKey = (UINT)(UINT_PTR)::CharUpper((LPTSTR)(UINT_PTR)(BYTE)strText[nPos + 1]) & 0xFF;
-            UINT nVk = (UINT)(BYTE)::VkKeyScan((TCHAR)nKey);
-            if (nVk == 0 || nVk == 0xFF)
-                nVk = nKey;
-            if ((::GetAsyncKeyState((int)nVk) & 0x8000) != 0)
+            UINT nVk = ::MapVirtualKey(nKey, 2);
+            if (nVk != 0 && (::GetAsyncKeyState((int)nVk) & 0x8000) != 0)
                 m_nMnemonicFlags |= EMF_HELD_AT_SUBCLASS;
         }
     }

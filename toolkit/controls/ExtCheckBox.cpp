@@ -42,19 +42,19 @@ void CExtCheckBox::DoClick(bool bByKeyboard, bool bOnDropDownPart)
         return;
     }
     HWND hWnd = m_hWnd;
-    HWND hWndParent = hWnd != NULL ? ::GetParent(hWnd) : NULL;
-    if (hWndParent == NULL)
+    if (hWnd == NULL)
         return;
     if (IsAutoStyle())
         ::SendMessage(hWnd, BM_SETCHECK, (WPARAM)((m_nCheck + 1) % (IsTriStateStyle() ? 3 : 2)), 0);
-    NotifyClicked(hWnd, hWndParent);
+    NotifyClicked(hWnd, ::GetParent(hWnd));
 }
 
 void CExtCheckBox::NotifyClicked(HWND hWnd, HWND hWndParent)
 {
     if (!::IsWindow(hWnd))
         return;
-    ::SendMessage(hWndParent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hWnd), BN_CLICKED), (LPARAM)hWnd);
+    if (hWndParent != NULL)
+        ::SendMessage(hWndParent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hWnd), BN_CLICKED), (LPARAM)hWnd);
     if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
         Repaint();
 }
@@ -183,15 +183,14 @@ void CExtRadioButton::DoClick(bool bByKeyboard, bool bOnDropDownPart)
         return;
     }
     HWND hWnd = m_hWnd;
-    HWND hWndParent = hWnd != NULL ? ::GetParent(hWnd) : NULL;
-    if (hWndParent == NULL)
+    if (hWnd == NULL)
         return;
     if (IsAutoStyle()) {
         if (m_nCheck == 0 && IsButtonEnabled())
             UncheckGroupMembers();
         ::SendMessage(hWnd, BM_SETCHECK, 1, 0);
     }
-    NotifyClicked(hWnd, hWndParent);
+    NotifyClicked(hWnd, ::GetParent(hWnd));
 }
 
 LRESULT CExtRadioButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

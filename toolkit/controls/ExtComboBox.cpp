@@ -1,5 +1,7 @@
 #include "toolkit/controls/ExtComboBox.h"
 
+#include "toolkit/controls/ExtBarToolHitTest.h"
+
 #include <afxgdiscope.h>
 
 #include <windowsx.h>
@@ -130,6 +132,19 @@ COLORREF CExtComboEditCtrlHook::GetTextColor() const
     return pCB != NULL ? pCB->GetTextColor() : CExtEditBase::GetTextColor();
 }
 
+INT_PTR CExtComboEditCtrlHook::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    // A combo in a tool bar: the bar's tip shows over the edit too, in the edit's own tooltip control.
+    HWND hWndCombo = m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL;
+    CExtComboEditCtrlHook* pThis = const_cast<CExtComboEditCtrlHook*>(this);
+    INT_PTR nResult = ExtBarToolHitTest(m_hWnd, hWndCombo != NULL ? ::GetParent(hWndCombo) : NULL, point, pTI,
+                                        m_wndToolTip, [pThis](LPCTSTR lpszText) {
+                                            pThis->SetToolTipText(lpszText, true);
+                                            pThis->ActivateToolTip(true);
+                                        });
+    return nResult != -2 ? nResult : CExtEditBase::OnToolHitTest(point, pTI);
+}
+
 CExtComboBoxBase* CExtComboEditCtrlHook::GetComboBox() const
 {
     if (m_hWnd == NULL)
@@ -157,6 +172,7 @@ LRESULT CExtComboEditCtrlHook::WindowProc(UINT message, WPARAM wParam, LPARAM lP
             m_nEditFlags |= EEF_COMMANDS;
         else
             m_nEditFlags &= ~EEF_COMMANDS;
+        SetFocus();
         LRESULT lResult = CExtEditBase::WindowProc(message, wParam, lParam);
         if (::IsWindow(pCB->m_hWnd))
             pCB->RedrawWindow(NULL, NULL,
@@ -307,7 +323,7 @@ void CExtComboBoxBase::EnsureEditHooked()
             m_wndEdit.m_nEditFlags |= CExtEditBase::EEF_COMMANDS;
         else
             m_wndEdit.m_nEditFlags &= ~CExtEditBase::EEF_COMMANDS;
-        if (CWnd::FromHandlePermanent(h) == NULL)
+        if (CWnd::FromHandlePermanent(h) == NULL) // a window has one permanent object
             m_wndEdit.SubclassWindow(h);
         break;
     }
@@ -347,6 +363,7 @@ void CExtComboBoxBase::SetToolTipText(LPCTSTR lpszText, bool bActivate)
         GetClientRect(&rc);
         m_wndToolTip.AddTool(this, lpszText, &rc, 1);
     }
+    CancelToolTips();
     m_wndToolTip.UpdateTipText(lpszText, this, 1);
     m_wndToolTip.SendMessage(TTM_SETMAXTIPWIDTH, 0, -1);
     if (_tcschr(lpszText, _T('\r')) != NULL)
@@ -406,6 +423,9 @@ CExtComboBoxPopupListBox* CExtComboBoxBase::GetPopupListBox(HWND hWndList)
         e->Delete();
         delete pList;
         return NULL;
+    } catch (...) {
+        delete pList;
+        return NULL;
     }
     m_pPopupList = pList;
     m_hWndPopupList = hWndList;
@@ -437,34 +457,13 @@ void CExtComboBoxBase::PreSubclassWindow()
 INT_PTR CExtComboBoxBase::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
     // In a tool bar the bar's tip for the combo shows in the combo's own tooltip control.
-    HWND hWndBar = ::GetParent(m_hWnd);
-    IExtPaintBar* pPaintBar = hWndBar != NULL ? ExtPaintGetBar(hWndBar) : NULL;
-    CWnd* pBar = pPaintBar != NULL && pPaintBar->PaintBar_IsToolBar() ? CWnd::FromHandlePermanent(hWndBar) : NULL;
-    if (pBar == NULL)
-        return CComboBox::OnToolHitTest(point, pTI);
-    POINT pt = point;
-    ::MapWindowPoints(m_hWnd, hWndBar, &pt, 1);
-    RECT rcTool = {0, 0, 0, 0};
-    if (pTI != NULL) {
-        rcTool = pTI->rect;
-        ::MapWindowPoints(m_hWnd, hWndBar, (POINT*)&pTI->rect, 2);
-        pTI->hwnd = hWndBar;
-    }
-    const INT_PTR nHit = pBar->OnToolHitTest(CPoint(pt), pTI);
-    if (pTI == NULL)
-        return -1;
-    pTI->rect = rcTool;
-    pTI->hwnd = m_hWnd;
-    if (pTI->lpszText != NULL && pTI->lpszText != LPSTR_TEXTCALLBACK) {
-        CExtComboBoxBase* pThis = const_cast<CExtComboBoxBase*>(this);
-        if (nHit != -1 && (pThis->m_wndToolTip.GetSafeHwnd() == NULL || !pThis->m_wndToolTip.IsWindowVisible())) {
-            pThis->SetToolTipText(pTI->lpszText, true);
+    CExtComboBoxBase* pThis = const_cast<CExtComboBoxBase*>(this);
+    INT_PTR nResult =
+        ExtBarToolHitTest(m_hWnd, ::GetParent(m_hWnd), point, pTI, m_wndToolTip, [pThis](LPCTSTR lpszText) {
+            pThis->SetToolTipText(lpszText, true);
             pThis->ActivateToolTip(true);
-        }
-        free(pTI->lpszText);
-    }
-    pTI->lpszText = NULL;
-    return -1;
+        });
+    return nResult != -2 ? nResult : CComboBox::OnToolHitTest(point, pTI);
 }
 
 void CExtComboBoxBase::PostNcDestroy()
@@ -788,7 +787,9 @@ BOOL CExtComboBoxBase::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam,
 
 BOOL CExtComboBoxBase::PreTranslateMessage(MSG* pMsg)
 {
-    if (!CExtPopupMenuWnd::IsMenuTracking() && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) {
+    const bool bInput = (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+                        || (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST);
+    if (bInput && !CExtPopupMenuWnd::IsMenuTracking()) {
         EnsureToolTip();
         if (m_wndToolTip.m_hWnd != NULL)
             m_wndToolTip.RelayEvent(pMsg);
@@ -940,18 +941,17 @@ CExtComboBoxFilterPopupListBox* CExtComboBoxBase::GetAutoCompletePopup()
         return m_pAutoCompleteList;
     delete m_pAutoCompleteList;
     m_pAutoCompleteList = NULL;
-    CExtNCSB<CExtComboBoxFilterPopupListBox>* pList = new CExtNCSB<CExtComboBoxFilterPopupListBox>(false, false);
+    CExtNCSB<CExtComboBoxFilterPopupListBox>* pList = new CExtNCSB<CExtComboBoxFilterPopupListBox>(true, false);
     pList->m_pCB = this;
     pList->m_hWndCB = m_hWnd;
-    if (!pList->CreateEx(WS_EX_TOPMOST | WS_EX_WINDOWEDGE | WS_EX_NOACTIVATE, _T("LISTBOX"), _T(""),
+    if (!pList->CreateEx(WS_EX_TOPMOST | WS_EX_WINDOWEDGE, _T("LISTBOX"), _T(""),
                          WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS
-                             | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY,
+                             | LBS_OWNERDRAWVARIABLE,
                          0, 0, 0, 0, m_hWnd, NULL)) {
         delete pList;
         return NULL;
     }
     pList->SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
-    m_pAutoCompleteList = pList;
     return pList;
 }
 
@@ -1002,9 +1002,12 @@ void CExtComboBoxBase::OnAutoCompleteText(LPCTSTR lpszText)
 
 void CExtComboBoxBase::ShowAutoCompleteList(LPCTSTR lpszText)
 {
-    if (m_pAutoCompleteList == NULL || m_pAutoCompleteList->m_hWnd == NULL || !::IsWindow(m_pAutoCompleteList->m_hWnd))
-        if (GetAutoCompletePopup() == NULL)
+    if (m_pAutoCompleteList == NULL || m_pAutoCompleteList->m_hWnd == NULL
+        || !::IsWindow(m_pAutoCompleteList->m_hWnd)) {
+        m_pAutoCompleteList = GetAutoCompletePopup();
+        if (m_pAutoCompleteList == NULL)
             return;
+    }
     OnAutoCompleteText(lpszText);
     if (lpszText == NULL || *lpszText == 0 || m_pAutoCompleteList->GetCount() <= 0) {
         HideAutoCompleteList();
@@ -1089,16 +1092,16 @@ bool CExtComboBoxBase::OnSpySecondChance(MSG* pMsg)
         }
         case WM_ACTIVATE:
         case WM_MOUSEACTIVATE: bHide = !::IsChild(m_hWnd, h); break;
-        default: bHide = CExtPopupMenuWnd::IsMenuTracking(); break;
+        default: break;
     }
-    // The focus moving into the edit of this combo keeps the list.
-    if (pMsg->message == WM_SETFOCUS && h == m_wndEdit.m_hWnd)
-        bHide = false;
-    if (pMsg->message == WM_KILLFOCUS && (HWND)pMsg->wParam == m_wndEdit.m_hWnd)
-        bHide = false;
-    if (bHide)
-        HideAutoCompleteList();
-    return false;
+    if (!bHide)
+        bHide = CExtPopupMenuWnd::IsMenuTracking()
+                || (CExtPopupMenuWnd::g_pfnIsBarDragging != NULL && CExtPopupMenuWnd::g_pfnIsBarDragging());
+    if (!bHide)
+        return false;
+    HideAutoCompleteList();
+    // A key the keyboard hook reports as handled would be swallowed: keys are left to their window.
+    return pMsg->message != WM_KEYDOWN && pMsg->message != WM_KEYUP;
 }
 
 // ---- filter list ----
@@ -1107,6 +1110,7 @@ CExtComboBoxFilterPopupListBox::CExtComboBoxFilterPopupListBox(CExtComboBoxBase*
     : m_hWndCB(NULL), m_pCB(pCB), m_nResizeFlags(0)
 {
     m_ptLast.x = m_ptLast.y = 0;
+    // System cursors are shared: they are used, never destroyed.
     m_hCursorSizeWE = ::LoadCursor(NULL, IDC_SIZEWE);
     m_hCursorSizeNS = ::LoadCursor(NULL, IDC_SIZENS);
     m_hCursorSizeNWSE = ::LoadCursor(NULL, IDC_SIZENWSE);
@@ -1156,7 +1160,8 @@ UINT CExtComboBoxFilterPopupListBox::HitTestPopup(CPoint ptClient) const
 
 void CExtComboBoxFilterPopupListBox::DrawItem(LPDRAWITEMSTRUCT pDIS)
 {
-    if (!HasLiveCombo() || pDIS == NULL || (int)pDIS->itemID < 0 || (int)pDIS->itemID >= GetCount())
+    if (!HasLiveCombo() || (GetStyle() & LBS_HASSTRINGS) == 0 || pDIS == NULL || (int)pDIS->itemID < 0
+        || (int)pDIS->itemID >= GetCount())
         return;
     const CExtComboBoxBase::LB_ITEM* pItem = (const CExtComboBoxBase::LB_ITEM*)ItemRecord((int)pDIS->itemID);
     if (pItem == NULL)
@@ -1221,7 +1226,8 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseClick(CPoint point, bool bDown,
 
 bool CExtComboBoxFilterPopupListBox::OnPopupMouseMove(CPoint point)
 {
-    if (CExtPopupMenuWnd::IsMenuTracking())
+    if (CExtPopupMenuWnd::IsMenuTracking()
+        || !CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, ::GetActiveWindow(), true, true, true))
         return false;
     RECT rcClient;
     GetClientRect(&rcClient);
@@ -1231,6 +1237,14 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseMove(CPoint point)
         if ((point.x != m_ptLast.x || point.y != m_ptLast.y) && GetCount() > 0) {
             BOOL bOutside = TRUE;
             int nItem = (int)ItemFromPoint(point, bOutside);
+            if (bOutside) {
+                // Past the items the list names the nearest one: hovering there scrolls on by one.
+                const int nTop = GetTopIndex(), nCount = GetCount();
+                if (nItem > nTop && nItem >= nCount - 2)
+                    nItem = nItem + 1 < nCount ? nItem + 1 : -1;
+                else if (nItem <= nTop && nTop > 0)
+                    nItem--;
+            }
             m_ptLast = point;
             if (nItem != GetCurSel() && nItem >= 0) {
                 SetRedraw(FALSE);
@@ -1321,10 +1335,18 @@ LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, 
             if (!::EqualRect(&rcWnd, &rcClient)) {
                 CWindowDC dc(this);
                 COLORREF clr = HasLiveCombo() ? PM()->GetColor(COLOR_WINDOW, this) : ::GetSysColor(COLOR_WINDOW);
-                RECT rcKeep = rcClient;
-                if ((GetStyle() & WS_VSCROLL) != 0)
-                    rcKeep.right += ::GetSystemMetrics(SM_CXVSCROLL);
-                dc.ExcludeClipRect(&rcKeep);
+                const bool bV = (GetStyle() & WS_VSCROLL) != 0, bH = (GetStyle() & WS_HSCROLL) != 0;
+                const int cxV = bV ? ::GetSystemMetrics(SM_CXVSCROLL) : 0,
+                          cyH = bH ? ::GetSystemMetrics(SM_CYHSCROLL) : 0;
+                if (bV && bH) {
+                    RECT rcCorner = {rcClient.right, rcClient.bottom, rcClient.right + cxV, rcClient.bottom + cyH};
+                    dc.FillSolidRect(&rcCorner, clr);
+                }
+                RECT rcKeepV = rcClient, rcKeepH = rcClient;
+                rcKeepV.right += cxV;
+                rcKeepH.bottom += cyH;
+                dc.ExcludeClipRect(&rcKeepV);
+                dc.ExcludeClipRect(&rcKeepH);
                 RECT rcFill = rcWnd;
                 ::InflateRect(&rcFill, -1, -1);
                 dc.FillSolidRect(&rcFill, clr);
@@ -1372,7 +1394,7 @@ LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, 
         }
         case WM_CAPTURECHANGED: {
             LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-            if (::GetCapture() != m_hWnd && m_nResizeFlags != 0)
+            if (::GetCapture() != m_hWnd)
                 SendMessage(WM_CANCELMODE);
             return lResult;
         }
@@ -1416,17 +1438,29 @@ LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, 
                 SetCurSel(nNew);
             return 0;
         }
-        case WM_ERASEBKGND: return 1;
+        case WM_ERASEBKGND:
+            if ((GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) == 0)
+                break;
+            return 1;
         case WM_PAINT: {
+            if ((GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) == 0)
+                break;
             CPaintDC dcPaint(this);
             RECT rcClient;
             GetClientRect(&rcClient);
             CExtMemoryDC dc(&dcPaint, &rcClient);
             if (HasLiveCombo())
                 PaintListItems(m_hWnd, dc, rcClient, GetCount(), m_pCB, this,
-                               [this](DRAWITEMSTRUCT& dis) { DrawItem(&dis); });
-            return 0;
+                               [this](DRAWITEMSTRUCT& dis) { SendMessage(WM_DRAWITEM, dis.CtlID, (LPARAM)&dis); });
+            return 1;
         }
+        case WM_DRAWITEM:
+            // The items drawn by the painting above, sent to the list itself.
+            if (lParam != 0 && ((LPDRAWITEMSTRUCT)lParam)->hwndItem == m_hWnd) {
+                DrawItem((LPDRAWITEMSTRUCT)lParam);
+                return TRUE;
+            }
+            break;
         default: break;
     }
     return CListBox::WindowProc(message, wParam, lParam);
@@ -1492,21 +1526,27 @@ bool CExtComboBoxPopupListBox::OnKeyDown(UINT nKey)
             }
             if (nTop == (int)SendMessage(LB_GETTOPINDEX) && nSel == nCur)
                 return true;
-            SendMessage(LB_SETTOPINDEX, nTop);
-            SendMessage(LB_SETCURSEL, nSel);
-            pCB->SetCurSel(nSel);
-            if (nKey == VK_NEXT)
+            SetRedraw(FALSE);
+            if (nKey == VK_PRIOR) {
+                SendMessage(LB_SETTOPINDEX, nTop);
+                pCB->SetCurSel(nSel);
+            } else {
+                pCB->SetCurSel(nSel);
                 pCB->SendMessage(CB_SETTOPINDEX, nTop);
+                // Wine's combo leaves its list's top where the selection put it: the list is told too.
+                SendMessage(LB_SETTOPINDEX, nTop);
+            }
             if (pCB->GetEditCtrl() != NULL) {
                 CString s;
                 pCB->GetLBText(nSel, s);
                 pCB->SetWindowText(s);
                 pCB->SetEditSel(0, -1);
             }
-            if ((pCB->m_nOptions & CExtComboBoxBase::ECBO_NOTIFY_PROGRAMMATIC) == 0)
+            SetRedraw(TRUE);
+            RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
+            if (nSel != nCur && (pCB->m_nOptions & CExtComboBoxBase::ECBO_NOTIFY_PROGRAMMATIC) == 0)
                 ::SendMessage(::GetParent(pCB->m_hWnd), WM_COMMAND, MAKEWPARAM(pCB->GetDlgCtrlID(), CBN_SELCHANGE),
                               (LPARAM)pCB->m_hWnd);
-            RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
             return true;
         }
         default: return false;
@@ -1581,15 +1621,16 @@ LRESULT CExtComboBoxPopupListBox::WindowProc(UINT message, WPARAM wParam, LPARAM
             break;
         case WM_PRINT:
         case WM_PRINTCLIENT:
-            if ((m_nFlags & 0x02) == 0) {
-                if ((m_nFlags & 0x01) != 0) {
-                    m_nFlags &= ~0x01;
+            if ((m_nFlags & 0x01) != 0) {
+                m_nFlags &= ~0x01;
+                if ((m_nFlags & 0x02) == 0) {
                     GetWindowRect(&m_rcSaved);
                     SetWindowPos(NULL, -32000, -32000, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
                     PostMessage(kMsgMoveBack);
                 }
-                return 0;
             }
+            if ((m_nFlags & 0x02) == 0)
+                return 0;
             break;
         case kMsgMoveBack:
             SetWindowPos(NULL, m_rcSaved.left, m_rcSaved.top, m_rcSaved.right - m_rcSaved.left,
@@ -1763,6 +1804,16 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
         ReleaseDC(pDCPaint);
 }
 
+void CExtComboBox::PaintSimpleBackground(CDC& dc, const RECT& rcClient)
+{
+    CExtPaintManager* pPM = PM();
+    if (pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this))
+        return;
+    COLORREF clr = pPM->GetColor(1000, this);
+    if (clr != (COLORREF)-1)
+        dc.FillSolidRect(&rcClient, clr);
+}
+
 void CExtComboBox::OnTimerStep()
 {
     CClientDC dc(this);
@@ -1817,21 +1868,22 @@ LRESULT CExtComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             CExtComboBoxBase::WindowProc(WM_PAINT, (WPARAM)dc.GetSafeHdc(), 0);
             dc.SelectClipRgn(NULL);
-            if ((dwStyle & 3) == CBS_SIMPLE) {
-                CExtPaintManager* pPM = PM();
-                if (!(pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this))) {
-                    COLORREF clr = pPM->GetColor(1000, this);
-                    if (clr != (COLORREF)-1)
-                        dc.FillSolidRect(&rcClient, clr);
-                }
-            }
+            if ((dwStyle & 3) == CBS_SIMPLE)
+                PaintSimpleBackground(dc, rcClient);
             PaintComboFace(GetDroppedState() != FALSE, IsCursorInside(), &dc);
             return 0;
         }
         case WM_ERASEBKGND: return 1;
         case WM_SETCURSOR: {
             const MSG* pMsg = GetCurrentMessage();
-            if (HIWORD(lParam) == WM_MOUSEMOVE && (pMsg == NULL || IsCursorInside())) {
+            RECT rcWnd;
+            GetWindowRect(&rcWnd);
+            POINT ptMsg;
+            if (pMsg != NULL)
+                ptMsg = pMsg->pt;
+            else
+                ::GetCursorPos(&ptMsg);
+            if (HIWORD(lParam) == WM_MOUSEMOVE && ::PtInRect(&rcWnd, ptMsg)) {
                 SetTimer(kTimerHot, 100, NULL);
                 OnTimerStep();
             }
@@ -1865,6 +1917,8 @@ LRESULT CExtComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RECT rcClient;
         GetClientRect(&rcClient);
         CExtMemoryDC dc(pDC, &rcClient, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
+        if ((GetStyle() & 3) == CBS_SIMPLE)
+            PaintSimpleBackground(dc, rcClient);
         PaintComboFace(GetDroppedState() != FALSE, IsCursorInside(), &dc);
         if ((lParam & PRF_CHILDREN) != 0)
             CExtPaintManager::PrintChildWindows(m_hWnd, message, dc.GetSafeHdc(), lParam, false);

@@ -23,6 +23,7 @@ public:
     COLORREF GetBkColor() const override;
     COLORREF GetTextColor() const override;
     virtual CExtComboBoxBase* GetComboBox() const;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -240,6 +241,8 @@ protected:
     bool IsCursorInside() const;
     bool IsFocusInside() const;
     void OnTimerStep();
+    // The background of a simple combo: the dialog's themed one, else the flat colour 1000.
+    void PaintSimpleBackground(CDC& dc, const RECT& rcClient);
     // Captures the face just painted as the animation's end picture and
     // starts the animation from the previous one.
     void CaptureFaceForAnimation(CDC& dc, const RECT& rcClient);

@@ -1,5 +1,7 @@
 #include "toolkit/controls/ExtEdit.h"
 
+#include "toolkit/controls/ExtBarToolHitTest.h"
+
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtResourceManager.h"
@@ -125,6 +127,18 @@ bool CExtEditBase::SetToolTipText(LPCTSTR lpszText, bool bActivate)
     m_wndToolTip.SetMaxTipWidth(_tcschr(lpszText, _T('\r')) != NULL ? GetTipMaxWidth() : -1);
     m_wndToolTip.Activate(bActivate ? TRUE : FALSE);
     return true;
+}
+
+INT_PTR CExtEditBase::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    // In a tool bar the bar's tip for the edit shows in the edit's own tooltip control.
+    CExtEditBase* pThis = const_cast<CExtEditBase*>(this);
+    INT_PTR nResult = ExtBarToolHitTest(m_hWnd, m_hWnd != NULL ? ::GetParent(m_hWnd) : NULL, point, pTI, m_wndToolTip,
+                                        [pThis](LPCTSTR lpszText) {
+                                            pThis->SetToolTipText(lpszText, true);
+                                            pThis->ActivateToolTip(true);
+                                        });
+    return nResult != -2 ? nResult : CEdit::OnToolHitTest(point, pTI);
 }
 
 BOOL CExtEditBase::PreTranslateMessage(MSG* pMsg)

@@ -52,6 +52,7 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     HWND GetBridgeWindow() const override { return m_hWnd; }
 
     CExtPaintManager* EditPaintManager();

@@ -158,7 +158,6 @@ void CExtGroupBox::PaintBox(CDC* pDC, const RECT& rcClient)
         CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), m_hWnd, CExtPaintManager::IsTransparentChildControl);
         if (!pPM->PaintDockerBkgndOrFill(true, dc, this))
             dc.FillSolidRect(&rcClient, pPM->GetColor(1000, this));
-        dc.SelectClipRgn(NULL);
     } else
         dc.FillSolidRect(&rcClient, m_clrBackground);
     int nOldMode = dc.SetBkMode(TRANSPARENT);

@@ -23,8 +23,7 @@ const UINT kCursorDivider = 30262, kCursorDividerHidden = 30263, kCursorNoDrop =
 HCURSOR LoadToolkitCursor(UINT nId)
 {
     HINSTANCE hInst = AfxGetResourceHandle();
-    return hInst != NULL ? (HCURSOR)::LoadImage(hInst, MAKEINTRESOURCE(nId), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)
-                         : NULL;
+    return hInst != NULL ? (HCURSOR)::LoadImage(hInst, MAKEINTRESOURCE(nId), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE) : NULL;
 }
 
 } // namespace
@@ -39,7 +38,6 @@ CExtHeaderCtrl::CExtHeaderCtrl()
     m_hCursorDividerHidden = LoadToolkitCursor(kCursorDividerHidden);
     m_hCursorDrag = ::LoadCursor(NULL, IDC_ARROW);
     m_hCursorNoDrop = LoadToolkitCursor(kCursorNoDrop);
-    m_bOwnDividerCursors = true;
     InstallBridge(true);
 }
 
@@ -183,22 +181,32 @@ void CExtHeaderCtrl::SetSortOrder(const CExtListCtrlDataSortOrder& order)
     }
 }
 
-void CExtHeaderCtrl::ShowItemTip(const RECT& rcScreen, LPCTSTR lpszText)
+CExtPopupMenuTipWnd* CExtHeaderCtrl::GetTipWnd()
 {
-    if (m_bShowTipsOverHeader && IsTipEnabled() && lpszText != NULL && *lpszText != 0) {
-        CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
-        if (pTip == NULL)
-            return;
+    return m_nAdvancedTipStyle != 0 ? g_PopupMenuSite.GetTipWnd() : NULL;
+}
+
+void CExtHeaderCtrl::HideItemTip()
+{
+    if (CExtPopupMenuTipWnd* pTip = GetTipWnd())
+        pTip->Hide();
+}
+
+void CExtHeaderCtrl::ShowItemTip(CExtPopupMenuTipWnd* pTip, const RECT& rcScreen, LPCTSTR lpszText)
+{
+    if (pTip == NULL)
+        return;
+    if (m_bShowTipsOverHeader && lpszText != NULL && *lpszText != 0) {
         pTip->SetText(lpszText);
         pTip->SetShape(m_nAdvancedTipStyle);
         pTip->Show(this, rcScreen);
     } else
-        g_PopupMenuSite.HideTipWnd();
+        pTip->Hide();
 }
 
 void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcContent, RECT& rcIcon, RECT& rcText,
                                     RECT& rcSortArrow, RECT& rcButton, RECT& rcButtonIcon, bool* pbSorted,
-                                    bool* pbAscending)
+                                    int* pnAscending)
 {
     rcContent = rcItem;
     ::SetRectEmpty(&rcIcon);
@@ -207,8 +215,8 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
     ::SetRectEmpty(&rcButtonIcon);
     if (pbSorted != NULL)
         *pbSorted = false;
-    if (pbAscending != NULL)
-        *pbAscending = true;
+    if (pnAscending != NULL)
+        *pnAscending = 1;
     CExtPaintManager* pPM = GetBridgePaintManager();
     if (pPM == NULL || m_hWnd == NULL) {
         rcText = rcContent;
@@ -253,8 +261,8 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
             rcText.right = rcArrow.left - pPM->GetHeaderSortArrowSpacing(nItem, nCount, this);
             if (pbSorted != NULL)
                 *pbSorted = true;
-            if (pbAscending != NULL)
-                *pbAscending = m_sortOrder.m_arrItems[nSortIndex].m_bAscending;
+            if (pnAscending != NULL)
+                *pnAscending = m_sortOrder.m_arrItems[nSortIndex].m_bAscending ? 1 : 0;
         }
     }
 }
@@ -309,8 +317,9 @@ void CExtHeaderCtrl::PaintItem(CDC& dc, const HDITEM& hdi, int nItem, const RECT
     if (pPM == NULL)
         return;
     RECT rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon;
-    bool bSorted = false, bAscending = true;
-    CalcItemLayout(nItem, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, &bSorted, &bAscending);
+    bool bSorted = false;
+    int nAscending = 1;
+    CalcItemLayout(nItem, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, &bSorted, &nAscending);
     const bool bResizing = IsItemResizing();
     const bool bHover =
         !bDragImage && !bResizing && nItem == m_nHoverItem && (m_nPressedItem < 0 || nItem == m_nPressedItem);
@@ -323,7 +332,7 @@ void CExtHeaderCtrl::PaintItem(CDC& dc, const HDITEM& hdi, int nItem, const RECT
         nFormat |= DT_RIGHT;
     EXTENDED_ITEM_DATA& eii = GetItemExtendedData(nItem);
     CExtPaintManager::HeaderItemPaintData_t data(
-        &dc, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, bSorted, bAscending, nItem,
+        &dc, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, bSorted, nAscending != 0, nItem,
         GetItemCount(), eii.m_iconItem, eii.m_iconButton, bHover, bPressed, bButtonHot, hdi.pszText, this, nFormat);
     pPM->PaintHeaderItem(data);
 }
@@ -401,7 +410,7 @@ LRESULT CExtHeaderCtrl::OnHitTestMessage(HDHITTESTINFO* pInfo)
     return -1;
 }
 
-int CExtHeaderCtrl::HitTestItem(POINT pt, bool* pbOnButton, bool* pbOnDivider, bool bSkipHidden)
+int CExtHeaderCtrl::HitTest(POINT pt, bool* pbOnButton, bool* pbOnDivider, bool bSkipHidden)
 {
     if (pbOnButton != NULL)
         *pbOnButton = false;
@@ -527,7 +536,7 @@ bool CExtHeaderCtrl::UpdateCursor(int xScreen, int yScreen)
         POINT ptClient = pt;
         ScreenToClient(&ptClient);
         bool bOnDivider = false;
-        int nItem = HitTestItem(ptClient, NULL, &bOnDivider, true);
+        int nItem = HitTest(ptClient, NULL, &bOnDivider, true);
         if (bOnDivider && nItem >= 0 && OrderOfItem(nItem) >= 0) {
             if (GetItemWidth(nItem) == 0)
                 ::SetCursor(m_hCursorDividerHidden != NULL ? m_hCursorDividerHidden : ::LoadCursor(NULL, IDC_SIZEWE));
@@ -545,9 +554,10 @@ bool CExtHeaderCtrl::IsDragEnabled(int nItem) const
     if (m_hWnd == NULL)
         return false;
     bool bAllowed = false;
-    CWnd* pParent = GetParent();
-    if (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CListCtrl)))
-        bAllowed = (((CListCtrl*)pParent)->GetExtendedStyle() & LVS_EX_HEADERDRAGDROP) != 0;
+    HWND hWndParent = ::GetParent(m_hWnd);
+    TCHAR szClass[64] = _T("");
+    if (hWndParent != NULL && ::GetClassName(hWndParent, szClass, 64) > 0 && lstrcmpi(szClass, WC_LISTVIEW) == 0)
+        bAllowed = (ListView_GetExtendedListViewStyle(hWndParent) & LVS_EX_HEADERDRAGDROP) != 0;
     else
         bAllowed = (GetStyle() & HDS_DRAGDROP) != 0;
     if (!bAllowed)
@@ -623,7 +633,7 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
         if (pParent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm) != 0)
             return;
     }
-    g_PopupMenuSite.HideTipWnd();
+    HideItemTip();
     m_bDragging = true;
     RECT rcItem;
     GetItemRect(nItem, &rcItem);
@@ -649,11 +659,17 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
             case WM_CANCELMODE:
             case WM_CONTEXTMENU:
             case WM_NCLBUTTONDOWN:
-            case WM_NCRBUTTONDOWN:
-            case WM_NCMBUTTONDOWN:
+            case WM_NCLBUTTONUP:
             case WM_NCLBUTTONDBLCLK:
+            case WM_NCRBUTTONDOWN:
+            case WM_NCRBUTTONUP:
             case WM_NCRBUTTONDBLCLK:
+            case WM_NCMBUTTONDOWN:
+            case WM_NCMBUTTONUP:
             case WM_NCMBUTTONDBLCLK:
+            case WM_NCXBUTTONDOWN:
+            case WM_NCXBUTTONUP:
+            case WM_NCXBUTTONDBLCLK:
             case WM_SYSCOMMAND:
             case WM_LBUTTONDOWN:
             case WM_RBUTTONDOWN:
@@ -662,32 +678,32 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
             case WM_RBUTTONDBLCLK:
             case WM_MBUTTONDBLCLK: bStop = true; break;
             case WM_KILLFOCUS: bStop = msg.hwnd == hWnd; break;
-            case WM_COMMAND: bStop = HIWORD(msg.wParam) == 0 || HIWORD(msg.wParam) == 1; break;
+            // From a menu (code 0) or an accelerator (code 1); a control's notification names its window.
+            case WM_COMMAND: bStop = msg.lParam == 0 && (HIWORD(msg.wParam) == 0 || HIWORD(msg.wParam) == 1); break;
             case WM_CAPTURECHANGED: bStop = (HWND)msg.lParam != hWnd; break;
             case WM_LBUTTONUP:
             case WM_RBUTTONUP:
             case WM_MBUTTONUP: bStop = bRemove = true; break;
             case WM_MOUSEWHEEL:
-                if (msg.hwnd == hWnd || msg.hwnd == m_wndDragPicture.m_hWnd) {
+                if (msg.hwnd == hWnd) {
                     ::PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
                     continue;
                 }
                 bStop = true;
                 break;
             case WM_MOUSEMOVE:
-                if (msg.hwnd != hWnd && msg.hwnd != m_wndDragPicture.m_hWnd && msg.hwnd != m_wndDropMarker.m_hWnd) {
+                if (msg.hwnd != hWnd) {
                     bStop = true;
                     break;
                 }
                 {
                     ::PeekMessage(&msg, msg.hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
-                    POINT ptScreen;
-                    ::GetCursorPos(&ptScreen);
-                    POINT pt = ptScreen;
-                    ScreenToClient(&pt);
-                    if (pt.x == ptLast.x && pt.y == ptLast.y)
+                    POINT pt = {GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+                    POINT ptScreen = pt;
+                    ClientToScreen(&ptScreen);
+                    if (ptScreen.x == ptLast.x && ptScreen.y == ptLast.y)
                         continue;
-                    ptLast = pt;
+                    ptLast = ptScreen;
                     nTarget = DropTargetFromPoint(pt.x, pt.y);
                     int nPos = nTarget < 0 ? -1 : (nTarget == nCount ? nCount : OrderOfItem(nTarget));
                     if (nPos != nTargetPos) {
@@ -714,14 +730,12 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
                         }
                     }
                     if (m_wndDragPicture.m_hWnd != NULL) {
-                        RECT rcPic = m_wndDragPicture.GetWindowRectScreen();
                         POINT ptItem = {rcItem.left, rcItem.top};
                         ClientToScreen(&ptItem);
-                        int dx = pt.x - ptStart.x, dy = pt.y - ptStart.y;
+                        int dx = ptScreen.x - ptStart.x, dy = ptScreen.y - ptStart.y;
                         m_wndDragPicture.SetWindowPos(NULL, ptItem.x + dx - (m_wndDragPicture.GetContentRect().left),
                                                       ptItem.y + dy - (m_wndDragPicture.GetContentRect().top), 0, 0,
                                                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                        (void)rcPic;
                         m_wndDragPicture.UpdateWindow();
                     }
                     continue;
@@ -767,7 +781,7 @@ void CExtHeaderCtrl::OnLButtonDownImpl(CPoint point)
         pTop->SetActiveWindow();
     UpdateCursor();
     bool bOnButton = false, bOnDivider = false;
-    int nItem = HitTestItem(point, &bOnButton, &bOnDivider, true);
+    int nItem = HitTest(point, &bOnButton, &bOnDivider, true);
     if (nItem < 0)
         return;
     m_nPressedItem = nItem;
@@ -781,7 +795,7 @@ void CExtHeaderCtrl::OnLButtonDownImpl(CPoint point)
     Invalidate();
     if (::GetCapture() != m_hWnd)
         SetCapture();
-    g_PopupMenuSite.HideTipWnd();
+    HideItemTip();
     if (bOnDivider)
         SendHeaderNotify(HDN_BEGINTRACKA, nItem);
 }
@@ -791,7 +805,7 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
     POINT ptScreen = point;
     ClientToScreen(&ptScreen);
     if (m_nPressedItem >= 0) {
-        g_PopupMenuSite.HideTipWnd();
+        HideItemTip();
         if (IsItemResizing()) {
             SetItemWidth(m_nPressedItem, m_nWidthAtPress + ptScreen.x - m_ptPressed.x, true);
             UpdateCursor(ptScreen.x, ptScreen.y);
@@ -808,9 +822,7 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
             CSize szThreshold = GetDragThreshold();
             if (abs(ptScreen.x - m_ptPressed.x) >= szThreshold.cx
                 || abs(ptScreen.y - m_ptPressed.y) >= szThreshold.cy) {
-                POINT ptStart = m_ptPressed;
-                ScreenToClient(&ptStart);
-                DoDragItem(m_nPressedItem, ptStart.x, ptStart.y, true);
+                DoDragItem(m_nPressedItem, m_ptPressed.x, m_ptPressed.y, true);
                 return;
             }
         }
@@ -819,7 +831,7 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
     bool bOnButton = false, bOnDivider = false;
     if (CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, ::GetActiveWindow(), true, true, true)
         && ::WindowFromPoint(ptScreen) == m_hWnd)
-        nItem = HitTestItem(point, &bOnButton, &bOnDivider, true);
+        nItem = HitTest(point, &bOnButton, &bOnDivider, true);
     const bool bWasOnButton = (m_nTrackFlags & TRACK_ON_BUTTON) != 0;
     const bool bWasOnDivider = (m_nTrackFlags & TRACK_ON_DIVIDER) != 0;
     if (nItem == m_nHoverItem && bOnButton == bWasOnButton
@@ -835,7 +847,8 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
         if (nItem >= 0) {
             if (::GetCapture() != m_hWnd)
                 SetCapture();
-            if (m_bShowTipsOverHeader && IsTipEnabled() && !CExtPopupMenuWnd::IsMenuTracking()) {
+            CExtPopupMenuTipWnd* pTip = GetTipWnd();
+            if (m_bShowTipsOverHeader && pTip != NULL && !CExtPopupMenuWnd::IsMenuTracking()) {
                 RECT rcItem;
                 GetItemRect(nItem, &rcItem);
                 RECT rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon;
@@ -845,7 +858,7 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
                 rcTip.left = bOnButton ? rcButton.left : rcContent.left;
                 rcTip.right = bOnButton ? rcButton.right : rcContent.right;
                 ClientToScreen(&rcTip);
-                ShowItemTip(rcTip, bOnButton ? (LPCTSTR)eii.m_strTipTextButton : (LPCTSTR)eii.m_strTipTextItem);
+                ShowItemTip(pTip, rcTip, bOnButton ? (LPCTSTR)eii.m_strTipTextButton : (LPCTSTR)eii.m_strTipTextItem);
             }
         } else if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
@@ -863,7 +876,7 @@ void CExtHeaderCtrl::OnLButtonUpImpl(CPoint point)
     int nItem = -1;
     bool bOnButton = false, bOnDivider = false;
     if (::WindowFromPoint(ptScreen) == m_hWnd)
-        nItem = HitTestItem(point, &bOnButton, &bOnDivider, true);
+        nItem = HitTest(point, &bOnButton, &bOnDivider, true);
     const int nPressed = m_nPressedItem;
     if (nItem == nPressed && !IsItemResizing()) {
         const bool bButton = (m_nTrackFlags & TRACK_ON_BUTTON) != 0;
@@ -885,6 +898,7 @@ LRESULT CExtHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
         case HDM_INSERTITEMA: {
+            // Brought to the item count first: an index past the entries would leave empty slots.
             SyncExtendedData();
             int nAt = max(0, min((int)wParam, (int)m_arrExtendedData.GetSize()));
             m_arrExtendedData.InsertAt(nAt, new EXTENDED_ITEM_DATA);
@@ -926,14 +940,14 @@ LRESULT CExtHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_LBUTTONUP: OnLButtonUpImpl(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;
         case WM_LBUTTONDBLCLK: {
             bool bOnDivider = false;
-            int nItem = HitTestItem(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), NULL, &bOnDivider, true);
+            int nItem = HitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), NULL, &bOnDivider, true);
             if (nItem >= 0 && bOnDivider)
                 NotifyDividerDblClick(nItem);
             return 0;
         }
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {
-            int nItem = HitTestItem(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), NULL, NULL, false);
+            int nItem = HitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), NULL, NULL, false);
             if (nItem >= 0) {
                 CancelTracking();
                 NotifyItemClick(nItem, message == WM_RBUTTONDOWN ? 1 : 2);
@@ -945,10 +959,7 @@ LRESULT CExtHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_MBUTTONUP:
         case WM_MBUTTONDBLCLK: return 0;
         case WM_CANCELMODE:
-        case WM_CAPTURECHANGED:
-            if (!m_bDragging)
-                CancelTracking();
-            return CHeaderCtrl::WindowProc(message, wParam, lParam);
+        case WM_CAPTURECHANGED: CancelTracking(); return CHeaderCtrl::WindowProc(message, wParam, lParam);
         default: break;
     }
     return CHeaderCtrl::WindowProc(message, wParam, lParam);

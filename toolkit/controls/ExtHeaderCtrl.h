@@ -13,6 +13,8 @@
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtPmBridge.h"
 
+class CExtPopupMenuTipWnd;
+
 class CExtHeaderCtrl : public CHeaderCtrl, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtHeaderCtrl)
@@ -45,14 +47,16 @@ public:
     int m_nDividerHalfExtent; // width of the divider zone at each item edge
     int m_nAdvancedTipStyle;  // 0: no tips, else the tip shape
 
-    virtual bool IsTipEnabled() const { return m_nAdvancedTipStyle != 0; }
-    virtual void ShowItemTip(const RECT& rcScreen, LPCTSTR lpszText);
-    virtual int HitTestItem(POINT ptClient, bool* pbOnButton, bool* pbOnDivider, bool bSkipHidden);
+    // The shared tip window, or null with tip shape 0.
+    virtual CExtPopupMenuTipWnd* GetTipWnd();
+    virtual void ShowItemTip(CExtPopupMenuTipWnd* pTip, const RECT& rcScreen, LPCTSTR lpszText);
+    using CHeaderCtrl::HitTest;
+    virtual int HitTest(POINT ptClient, bool* pbOnButton, bool* pbOnDivider, bool bSkipHidden);
     virtual void PaintBackground(CDC& dc, const RECT& rc);
     virtual CSize CalcItemBestSize(int nItem);
     virtual void CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcContent, RECT& rcIcon, RECT& rcText,
                                 RECT& rcSortArrow, RECT& rcButton, RECT& rcButtonIcon, bool* pbSorted,
-                                bool* pbAscending);
+                                int* pnAscending);
     virtual void PaintItem(CDC& dc, const HDITEM& hdi, int nItem, const RECT& rcItem, bool bDragImage);
     virtual void NotifyItemClick(int nItem, int nMouseButton);
     virtual void NotifyButtonClick(int nItem);
@@ -62,6 +66,7 @@ public:
     virtual bool IsDragEnabled(int nItem) const;
     virtual CSize GetDragThreshold() const { return CSize(3, 3); }
     virtual int DropTargetFromPoint(int x, int y);
+    // xStart, yStart: the press point in screen coordinates.
     virtual void DoDragItem(int nItem, int xStart, int yStart, bool bNotify);
     virtual void MoveItemBefore(int nItem, int nBeforeItem);
     virtual bool PaintDraggedItem(CDC& dc, const RECT& rc);
@@ -89,10 +94,10 @@ protected:
     BYTE m_nTrackFlags;
     bool m_bDragging;
     HCURSOR m_hCursorNormal, m_hCursorDivider, m_hCursorDividerHidden, m_hCursorDrag, m_hCursorNoDrop;
-    bool m_bOwnDividerCursors;
     CExtContentExpandWnd m_wndDragPicture, m_wndDropMarker;
 
     void ResetTracking();
+    void HideItemTip();
     void SendHeaderNotify(UINT nCode, int nItem, int nButton = 0);
     void RemoveAllExtendedData();
     void SyncExtendedData();

@@ -98,6 +98,8 @@ void CExtScrollBar::CaptureMouse()
         return;
     }
     if (GetCaptureWindow() == m_hWnd) {
+        // Held already: the flag stays set. Cleared here, a second call would drop the
+        // simulated capture of the hook-spy mode (the flag is that capture).
         m_nBehaviourOptions |= ESBB_CAPTURED;
         return;
     }

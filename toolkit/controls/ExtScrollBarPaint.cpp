@@ -109,6 +109,11 @@ void CExtScrollBar::OnPaintManagerChanged(CExtPaintManager* pPM)
 
 void CExtScrollBar::RecalcMetrics()
 {
+    CExtPaintManager* pPM = IsThemed() ? GetBridgePaintManager() : NULL;
+    if (pPM != NULL
+        && pPM->GetRibbonBitmapMetrics(&m_nHorzBarHeight, &m_nVertBarWidth, &m_nHorzButtonWidth, &m_nVertButtonHeight,
+                                       &m_nHorzThumbMinWidth, &m_nVertThumbMinHeight, this))
+        return;
     m_nHorzBarHeight = ::GetSystemMetrics(SM_CYHSCROLL);
     m_nVertBarWidth = ::GetSystemMetrics(SM_CXVSCROLL);
     m_nHorzButtonWidth = ::GetSystemMetrics(SM_CXHSCROLL);

@@ -136,6 +136,7 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
     // Range.
     int nHighest = 0, nScrollable = 0;
     auto ReadRange = [&]() {
+        // A page of 0 counts as 1: nMax + 1 would lie beyond the bar's last position.
         nHighest = si.nMax - max((int)si.nPage - 1, 0);
         nScrollable = nHighest - si.nMin;
         if (nScrollable < 0)
@@ -193,8 +194,13 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
         }
         if (bStop)
             break;
-        if (m.hwnd == hWndOwn && m.message == WM_MOUSEMOVE)
-            ptCursor.SetPoint((short)LOWORD(m.lParam), (short)HIWORD(m.lParam));
+        if (m.message == WM_MOUSEMOVE && m.hwnd != NULL) {
+            // A move over another window (no real capture in the hook-spy mode) counts in the bar's coordinates.
+            POINT pt = {(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)};
+            if (m.hwnd != hWndOwn)
+                ::MapWindowPoints(m.hwnd, hWndOwn, &pt, 1);
+            ptCursor = pt;
+        }
         // Buttons: the primary down, the middle and secondary up.
         bool bButtonsOK;
         if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEWHEEL)

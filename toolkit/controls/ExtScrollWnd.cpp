@@ -437,7 +437,8 @@ bool CExtScrollWnd::HandleMouseWheel(UINT nFlags, short zDelta, CPoint)
         int nPage = bHorz ? sizePage.cx : sizePage.cy;
         if (nPage < 0)
             nPage = -nPage;
-        // WHEEL_PAGESCROLL: one page per notch.
+        // WHEEL_PAGESCROLL: one page per notch. A notch that comes to -1 lines (one wheel line
+        // upwards) stays one line: taken as a page, up would scroll a page and down a line.
         if (nLines == -1)
             return nSign * nPage;
         int nCount = ::MulDiv(-zDelta, nLines, WHEEL_DELTA);

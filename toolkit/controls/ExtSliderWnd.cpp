@@ -62,6 +62,7 @@ HBRUSH CExtSliderWnd::GetBackgroundBrush(CDC& dc)
             bool bPainted;
             {
                 CScopedSelect selBitmap(dcMem.GetSafeHdc(), bmp.GetSafeHandle());
+                CExtPaintManager::ExcludeChildAreas(dcMem.GetSafeHdc(), m_hWnd);
                 bPainted = pPM->PaintDockerBkgndOrFill(true, dcMem, this);
             }
             if (bPainted) {
@@ -83,8 +84,13 @@ HBRUSH CExtSliderWnd::GetBackgroundBrush(CDC& dc)
 
 void CExtSliderWnd::Refresh()
 {
-    if (m_hWnd == NULL || GetParent() == NULL)
+    if (m_hWnd == NULL)
         return;
+    if (GetParent() == NULL) {
+        Invalidate();
+        UpdateWindow();
+        return;
+    }
     const bool bDisabled = !IsWindowEnabled();
     if (bDisabled)
         EnableWindow(TRUE);

@@ -1,5 +1,7 @@
 #include "toolkit/controls/ExtSubclass.h"
 
+#include <new>
+
 #include <vector>
 
 #include "toolkit/controls/ExtButton.h"
@@ -76,6 +78,8 @@ void SubclassChildControls(HWND hWndDialog)
             } catch (CException* e) {
                 e->Delete();
                 pWnd = NULL;
+            } catch (std::bad_alloc&) {
+                pWnd = NULL; // a failed allocation skips this child
             }
             if (pWnd != NULL) {
                 if (!pWnd->SubclassWindow(hWnd))

@@ -123,6 +123,8 @@ void CExtMemoryDC::InitBuffer(CDC* pDC, const RECT* pRect, int nFlags)
         pDC->DPtoLP(&m_rect);
         SetWindowOrg(m_rect.left, m_rect.top);
     } else
+        // Device coordinates kept, yet the buffer starts at the rectangle: without this origin
+        // a rectangle away from (0, 0) would fall outside the bitmap and be lost.
         SetWindowOrg(m_rect.left, m_rect.top);
 
     if ((nFlags & MDCOPT_FILL_BITS) != 0)

@@ -89,6 +89,10 @@ public:
     virtual void GetDocumentTitle(CString& strTitle);
     virtual void UpdatePageScrollBar();
     virtual bool OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeClass* pHostClass = NULL);
+    // The printer the command line names for a print-to run: its device context in hDC (null
+    // without such a command); false when it cannot be opened.
+    bool CommandLinePrinterDC(HDC& hDC);
+    void ReleaseHost(CExtPPVW_HostWnd* pHost, bool bPreview);
     virtual bool DoPrint(bool bShowPrintDialog);
     virtual bool RefreshPreview();
     virtual void CreatePreviewToolBar();
@@ -182,7 +186,8 @@ public:
     virtual bool RefreshForPrinter();
     virtual void UpdateScrollBars();
 
-    bool AttachPrintable(CExtPPVW_Printable* pPrintable);
+    // hPrinterDC: a printer already chosen (the print info takes it), or null.
+    bool AttachPrintable(CExtPPVW_Printable* pPrintable, HDC hPrinterDC = NULL);
     void GoToPage(int nPage, bool bReset);
     void SetLayoutAndZoom(int nLayout, int nViewMode, int nZoomLevel);
     void ClosePreview();

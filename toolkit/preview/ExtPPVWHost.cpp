@@ -84,10 +84,11 @@ void CExtPPVW_HostWnd::ReleasePrintState()
     }
 }
 
-bool CExtPPVW_HostWnd::AttachPrintable(CExtPPVW_Printable* pPrintable)
+bool CExtPPVW_HostWnd::AttachPrintable(CExtPPVW_Printable* pPrintable, HDC hPrinterDC)
 {
     m_pPrintable = pPrintable;
     m_pPrintInfo = new CPrintInfo;
+    m_pPrintInfo->m_pd.hDC = hPrinterDC;
     m_pPrintInfo->m_pd.Flags |= PD_PRINTSETUP;
     m_pPrintInfo->m_pd.Flags &= ~PD_RETURNDC;
     m_pPrintInfo->m_bPreview = TRUE;

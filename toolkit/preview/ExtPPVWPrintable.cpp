@@ -172,6 +172,8 @@ void CExtPPVW_Printable::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
     if (h == NULL)
         return;
     RECT rc = pInfo->m_rectDraw;
+    // The drawing rectangle is in the target's own units already: scaled once more by printer
+    // over screen resolution the page would be drawn several times too large, off the paper.
     // The margins in hundredths of a millimetre, taken off in the target's units.
     POINT pts[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
     pDC->LPtoDP(pts, 2);
@@ -451,14 +453,15 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         delete pContainer;
         pContainer = NULL;
     }
+    HDC hPrinterDC = NULL;
+    if (bDirect && !CommandLinePrinterDC(hPrinterDC)) {
+        ShowPrintError(IDS_EXT_PPVW_FAILED_START);
+        ReleaseHost(pHost, bPreview);
+        return false;
+    }
     OnPpvBeginPreview(bPreview);
-    if (!pHost->AttachPrintable(this)) {
-        if (bPreview)
-            pHost->ClosePreview();
-        else {
-            delete pHost;
-            m_pWndHost = NULL;
-        }
+    if (!pHost->AttachPrintable(this, hPrinterDC)) {
+        ReleaseHost(pHost, bPreview);
         return true;
     }
     if (pHost->m_pPrintInfo != NULL)
@@ -467,7 +470,7 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         CreatePreviewToolBar();
     pHost->GoToPage(pHost->m_pPrintInfo->m_nCurPage, true);
     if (!bPreview) {
-        bool bResult = DoPrint((m_nPpvOptions & PPV_DIALOG_FROM_VIEW) != 0 && !bDirect);
+        bool bResult = DoPrint((m_nPpvOptions & PPV_DIALOG_FROM_VIEW) != 0);
         if (pParent != NULL && !::IsWindow(pParent->GetSafeHwnd()))
             return false;
         if (m_pWndHost != NULL) {
@@ -477,6 +480,7 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
             delete p;
         }
         ClearCache();
+        // The job's own answer: a print that failed or was refused is not reported as done.
         return bResult;
     }
     UpdatePageScrollBar();
@@ -486,6 +490,27 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
     m_pWndContainer->m_nContainerFlags |= 1;
     pHost->PostMessage(WM_IDLEUPDATECMDUI, TRUE);
     return true;
+}
+
+void CExtPPVW_Printable::ReleaseHost(CExtPPVW_HostWnd* pHost, bool bPreview)
+{
+    if (bPreview) {
+        pHost->ClosePreview();
+        return;
+    }
+    delete pHost;
+    m_pWndHost = NULL;
+}
+
+bool CExtPPVW_Printable::CommandLinePrinterDC(HDC& hDC)
+{
+    hDC = NULL;
+    CWinApp* pApp = AfxGetApp();
+    CCommandLineInfo* pCmd = pApp != NULL ? pApp->m_pCmdInfo : NULL;
+    if (pCmd == NULL || pCmd->m_nShellCommand != CCommandLineInfo::FilePrintTo)
+        return true;
+    hDC = ::CreateDC(pCmd->m_strDriverName, pCmd->m_strPrinterName, pCmd->m_strPortName, NULL);
+    return hDC != NULL;
 }
 
 void CExtPPVW_Printable::ClosePrintPreview(CDC*, CPrintInfo*, LPARAM, LPARAM, CExtPPVW_HostWnd*)
@@ -533,8 +558,13 @@ void CExtPPVW_Printable::UpdatePageScrollBar()
     si.nPage = 1;
     si.nPos = m_pWndHost->m_nCurrentPage;
     SCROLLINFO siNow = {sizeof(siNow), SIF_ALL, 0, 0, 0, 0, 0};
-    if (::GetScrollInfo(m_pWndHost->m_hWnd, SB_VERT, &siNow) && siNow.nMin == si.nMin && siNow.nMax == si.nMax
-        && siNow.nPage == si.nPage && siNow.nPos == si.nPos)
+    if (!::GetScrollInfo(m_pWndHost->m_hWnd, SB_VERT, &siNow)) {
+        // No scroll information: range and position the older way.
+        ::SetScrollRange(m_pWndHost->m_hWnd, SB_VERT, si.nMin, si.nMax, FALSE);
+        ::SetScrollPos(m_pWndHost->m_hWnd, SB_VERT, si.nPos, TRUE);
+        return;
+    }
+    if (siNow.nMin == si.nMin && siNow.nMax == si.nMax && siNow.nPage == si.nPage && siNow.nPos == si.nPos)
         return;
     ::SetScrollInfo(m_pWndHost->m_hWnd, SB_VERT, &si, TRUE);
 }
@@ -633,7 +663,8 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExt
                 bAppPrintSetup = true;
             break;
         case ID_FILE_PRINT_PREVIEW:
-            if ((p->m_nPpvOptions & CExtPPVW_Printable::PPV_TOGGLE) != 0 && p->m_pWndHost != NULL)
+            if ((p->m_nPpvOptions & CExtPPVW_Printable::PPV_TOGGLE) != 0 && p->m_pWndHost != NULL
+                && p->m_pWndHost->m_hWnd != NULL)
                 p->m_pWndHost->ClosePreview();
             else
                 p->OpenPrintPreview(true, false);

@@ -442,22 +442,33 @@ TEST(ExtButton, MnemonicKeyTests)
     EXPECT_EQ(b.GetStateFlags() & CExtButton::ESF_PRESSED, 0);
 }
 
+namespace {
+
+// Subclasses a push button with the given text into btn while the key vk is held down.
+bool SubclassWithKeyHeld(CommandParent& parent, LPCTSTR lpszText, WORD vk, CExtButton& btn)
+{
+    HWND hWnd = ::CreateWindow(_T("BUTTON"), lpszText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 20,
+                               parent.m_hWnd, (HMENU)kId, NULL, NULL);
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpFor(20);
+    const bool bOk = btn.SubclassWindow(hWnd) != FALSE;
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpFor(20);
+    return bOk;
+}
+
+} // namespace
+
 TEST(ExtButton, MnemonicHeldWhileSubclassingIsSwallowedOnce)
 {
     RecorderScope theme;
     CommandParent parent;
-    HWND hWnd = ::CreateWindow(_T("BUTTON"), _T("&Los"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 20,
-                               parent.m_hWnd, (HMENU)kId, NULL, NULL);
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = 'L';
-    ::SendInput(1, &in, sizeof(in));
-    afxtest::PumpFor(20);
     CExtButton btn;
-    ASSERT_TRUE(btn.SubclassWindow(hWnd));
-    in.ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(1, &in, sizeof(in));
-    afxtest::PumpFor(20);
+    ASSERT_TRUE(SubclassWithKeyHeld(parent, _T("&Los"), 'L', btn));
     EXPECT_NE(btn.m_nMnemonicFlags & CExtButton::EMF_HELD_AT_SUBCLASS, 0);
     Key(btn, WM_KEYUP, 'L');
     EXPECT_EQ(parent.Count(kId), 0);
@@ -465,6 +476,29 @@ TEST(ExtButton, MnemonicHeldWhileSubclassingIsSwallowedOnce)
     Key(btn, WM_KEYUP, 'L');
     EXPECT_EQ(parent.Count(kId), 1);
     btn.DestroyWindow();
+}
+
+// The held key is the mnemonic character mapped as a virtual key to its
+// character (MapVirtualKey type 2): a letter is its own key, while '-' is the
+// code of Insert, which has no character, so no key counts as held for it.
+TEST(ExtButton, MnemonicKeyHeldAtSubclassingIsTheCharacterMappedAsAKey)
+{
+    struct Case
+    {
+        LPCTSTR lpszText;
+        WORD vkHeld;
+        bool bHeld;
+    };
+    const Case cases[] = {{_T("&Los"), 'L', true}, {_T("&-Taste"), VK_OEM_MINUS, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpszText);
+        RecorderScope theme;
+        CommandParent parent;
+        CExtButton btn;
+        ASSERT_TRUE(SubclassWithKeyHeld(parent, c.lpszText, c.vkHeld, btn));
+        EXPECT_EQ((btn.m_nMnemonicFlags & CExtButton::EMF_HELD_AT_SUBCLASS) != 0, c.bHeld);
+        btn.DestroyWindow();
+    }
 }
 
 TEST(ExtButton, SelectionModeAdoptsTheChosenCommand)
@@ -704,9 +738,9 @@ TEST(ExtButtonPainter, TextWiderThanTheButtonStartsAtItsLeftMargin)
         bool bAtMargin; // starts where the left-aligned text starts
     };
     const Case cases[] = {
-        {pszLong, 1 | 8, true},    // centred, too wide
-        {pszLong, 2 | 8, true},    // right-aligned, too wide
-        {_T("OK"), 1 | 8, false},  // centred, fits: stays centred
+        {pszLong, 1 | 8, true},   // centred, too wide
+        {pszLong, 2 | 8, true},   // right-aligned, too wide
+        {_T("OK"), 1 | 8, false}, // centred, fits: stays centred
     };
     for (const Case& c : cases) {
         PrintTarget t(300, 30, RGB(255, 255, 255));

@@ -105,6 +105,23 @@ TEST(ExtCheckBox, ClickRulePerStyle)
     EXPECT_EQ(f.dlg.IsDlgButtonChecked(IDC_BTN_CHECK), (UINT)BST_CHECKED);
 }
 
+// Without a parent window an auto box and an auto radio button still change
+// their state; only the notification has nobody to go to.
+TEST(ExtCheckBox, ClickWithoutAParentStillChangesTheState)
+{
+    CExtCheckBox box;
+    ASSERT_TRUE(box.Create(_T("Box"), WS_POPUP | BS_AUTOCHECKBOX, CRect(10, 10, 110, 30), NULL, 0));
+    CExtRadioButton radio;
+    ASSERT_TRUE(radio.Create(_T("Radio"), WS_POPUP | BS_AUTORADIOBUTTON, CRect(10, 40, 110, 60), NULL, 0));
+    ASSERT_TRUE(::GetParent(box.m_hWnd) == NULL);
+    box.DoClick(false, false);
+    EXPECT_EQ(box.GetCheckState(), 1);
+    radio.DoClick(false, false);
+    EXPECT_EQ(radio.GetCheckState(), 1);
+    box.DestroyWindow();
+    radio.DestroyWindow();
+}
+
 TEST(ExtCheckBox, MouseClickOnANonAutoBoxOnlyNotifies)
 {
     DemoFixture f;
@@ -323,8 +340,8 @@ TEST(ExtCheckBox, DarkLooksPaintTheTextInTheBoxsOwnColours)
     auto check = [&](COLORREF clrDefault) {
         CommandParent parent;
         CExtCheckBox box;
-        ASSERT_TRUE(box.Create(_T("Mmmm Wwww"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 10, 160, 34),
-                               &parent, 5));
+        ASSERT_TRUE(
+            box.Create(_T("Mmmm Wwww"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 10, 160, 34), &parent, 5));
         box.m_clrTextNormal = RED;
         Repaint(box);
         EXPECT_GT(count(box, RED), 10);

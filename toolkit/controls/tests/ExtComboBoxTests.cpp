@@ -11,8 +11,12 @@
 #include "platform/afx/testing/RealInput.h"
 #include "toolkit/controls/ExtComboBox.h"
 #include "toolkit/controls/ExtNcScrollBar.h"
+#include "toolkit/core/ExtHook.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManager.h"
+
+#include "ExtLabelEditTestUtil.h"
 
 namespace {
 
@@ -68,6 +72,19 @@ public:
     {
         if (m_hWnd != NULL)
             DestroyWindow();
+    }
+    // An owner-drawn drop-down list of 100 nodes, the first one selected.
+    bool OpenHundredNodes()
+    {
+        if (!Open(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {}))
+            return false;
+        for (int i = 0; i < 100; i++) {
+            CString s;
+            s.Format(_T("Knoten %d"), i);
+            combo.AddString(s);
+        }
+        combo.SetCurSel(0);
+        return true;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
@@ -251,13 +268,7 @@ TEST(ExtComboBox, DroppedListIsChosenWithThePointerButNotItsDisabledItems)
 TEST(ExtComboBox, DroppedListScrollsWithAThemedBarAndTheFaceGoesThroughTheAnimationSite)
 {
     ComboHost host;
-    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {}));
-    for (int i = 0; i < 100; i++) {
-        CString s;
-        s.Format(_T("Knoten %d"), i);
-        host.combo.AddString(s);
-    }
-    host.combo.SetCurSel(0);
+    ASSERT_TRUE(host.OpenHundredNodes());
     host.combo.UpdateWindow();
     // The face goes through the animation site with the toolkit's default
     // parameters: no steps, the new look at once.
@@ -393,10 +404,11 @@ TEST(ExtComboBox, ToolTipsAreOnAndABarsTipShowsInTheCombosOwnControl)
     EXPECT_NE(0u, fresh.m_nFlags & WF_TOOLTIPS);
 
     CTipBar bar;
-    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), _T("Leiste"), WS_POPUP | WS_VISIBLE, CRect(60, 60, 460, 120),
-                             NULL, 0));
+    ASSERT_TRUE(
+        bar.CreateEx(0, AfxRegisterWndClass(0), _T("Leiste"), WS_POPUP | WS_VISIBLE, CRect(60, 60, 460, 120), NULL, 0));
     CExtComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(30, 5, 230, 150), &bar, 300));
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(30, 5, 230, 150), &bar, 300));
     TOOLINFO ti = {};
     ti.cbSize = sizeof(ti);
     ti.hwnd = combo.m_hWnd;
@@ -415,4 +427,184 @@ TEST(ExtComboBox, ToolTipsAreOnAndABarsTipShowsInTheCombosOwnControl)
     EXPECT_STREQ(_T("Knotenliste"), (LPCTSTR)strTip);
     combo.DestroyWindow();
     bar.DestroyWindow();
+}
+
+// The edit of a combo in a tool bar, and a toolkit edit in a tool bar, show the
+// bar's tip in the edit's own tooltip control; the tool record is put back.
+TEST(ExtComboBox, EditsInAToolBarShowTheBarsTipInTheirOwnControl)
+{
+    CTipBar bar;
+    ASSERT_TRUE(
+        bar.CreateEx(0, AfxRegisterWndClass(0), _T("Leiste"), WS_POPUP | WS_VISIBLE, CRect(60, 60, 460, 120), NULL, 0));
+    CExtComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(30, 5, 230, 150), &bar, 300));
+    CExtEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(250, 5, 350, 25), &bar, 301));
+    CExtEditBase* edits[] = {(CExtEditBase*)combo.GetEditCtrl(), &edit};
+    for (CExtEditBase* pEdit : edits) {
+        ASSERT_TRUE(pEdit != NULL);
+        SCOPED_TRACE(pEdit == &edit ? "edit" : "combo edit");
+        bar.m_ptAsked = POINT{-1, -1};
+        bar.m_hWndAsked = NULL;
+        TOOLINFO ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.hwnd = pEdit->m_hWnd;
+        pEdit->GetClientRect(&ti.rect);
+        const RECT rcTool = ti.rect;
+        EXPECT_EQ(-1, pEdit->OnToolHitTest(CPoint(4, 3), &ti));
+        POINT ptExpected = {4, 3};
+        pEdit->MapWindowPoints(&bar, &ptExpected, 1);
+        EXPECT_EQ(ptExpected.x, bar.m_ptAsked.x);
+        EXPECT_EQ(ptExpected.y, bar.m_ptAsked.y);
+        EXPECT_EQ(bar.m_hWnd, bar.m_hWndAsked);
+        EXPECT_EQ(pEdit->m_hWnd, ti.hwnd);
+        EXPECT_TRUE(::EqualRect(&rcTool, &ti.rect));
+        EXPECT_TRUE(ti.lpszText == NULL);
+        ASSERT_TRUE(pEdit->m_wndToolTip.m_hWnd != NULL);
+        CString strTip;
+        pEdit->m_wndToolTip.GetText(strTip, pEdit, 1);
+        EXPECT_STREQ(_T("Knotenliste"), (LPCTSTR)strTip);
+    }
+    edit.DestroyWindow();
+    combo.DestroyWindow();
+    bar.DestroyWindow();
+}
+
+// The combo's tooltip control is made on the first key or mouse message that
+// reaches its pre-translation, and not while a popup menu tracks.
+TEST(ExtComboBox, FirstKeyOrMouseMessageMakesTheToolTipControl)
+{
+    for (UINT nMsg : {(UINT)WM_KEYDOWN, (UINT)WM_MOUSEMOVE, (UINT)WM_TIMER}) {
+        SCOPED_TRACE(nMsg);
+        ComboHost host;
+        ASSERT_TRUE(host.Open(CBS_DROPDOWN, {"Abcde"}));
+        ASSERT_TRUE(host.combo.m_wndToolTip.m_hWnd == NULL);
+        MSG msg = {host.combo.m_hWnd, nMsg, nMsg == WM_KEYDOWN ? (WPARAM)VK_SHIFT : 0, 0};
+        host.combo.PreTranslateMessage(&msg);
+        EXPECT_EQ(host.combo.m_wndToolTip.m_hWnd != NULL, nMsg != WM_TIMER);
+    }
+}
+
+// The auto-complete list draws its items by sending WM_DRAWITEM to itself;
+// hovering below the last item changes nothing; the combo's parent being sized,
+// or any message of the family while a control bar is dragged, hides it, and
+// the hook is told so, except for a key (which would be swallowed).
+TEST(ExtComboBox, AutoCompleteListHoverDrawingAndOutsideEvents)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWN | CBS_AUTOHSCROLL, {"ondra 1", "ondra 2", "ondra 3"}));
+    host.combo.SetAutoComplete(false);
+    host.combo.SetAutoCompleteList(true);
+    host.combo.ShowAutoCompleteList(_T("ond"));
+    ASSERT_TRUE(host.combo.IsAutoCompleteListVisible());
+    CExtComboBoxFilterPopupListBox* pList = host.combo.m_pAutoCompleteList;
+    ASSERT_TRUE(pList != NULL);
+    ASSERT_EQ(pList->GetCount(), 3);
+    struct CDrawCount : CExtHookSink
+    {
+        int m_n = 0;
+        bool OnHookWndMsg(LRESULT&, HWND, UINT nMessage, WPARAM&, LPARAM&) override
+        {
+            m_n += nMessage == WM_DRAWITEM;
+            return false;
+        }
+    } draws;
+    ASSERT_TRUE(draws.SetupHookWndSink(pList->m_hWnd, false, true));
+    pList->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(draws.m_n, 3);
+    draws.SetupHookWndSink(pList->m_hWnd, true);
+
+    pList->SetCurSel(0);
+    RECT rcLast, rcClient;
+    pList->GetItemRect(2, &rcLast);
+    pList->GetClientRect(&rcClient);
+    ASSERT_LT(rcLast.bottom + 4, rcClient.bottom);
+    pList->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(10, rcLast.bottom + 3));
+    EXPECT_EQ(pList->GetCurSel(), 0);
+    pList->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(10, (rcLast.top + rcLast.bottom) / 2));
+    EXPECT_EQ(pList->GetCurSel(), 2);
+
+    MSG msg = {host.m_hWnd, WM_SIZE, 0, MAKELPARAM(300, 200)};
+    EXPECT_TRUE(host.combo.OnSpySecondChance(&msg));
+    EXPECT_FALSE(host.combo.IsAutoCompleteListVisible());
+    EXPECT_FALSE(host.combo.OnSpySecondChance(&msg)); // hidden already: nothing to do
+
+    bool (*pfnOld)() = CExtPopupMenuWnd::g_pfnIsBarDragging;
+    CExtPopupMenuWnd::g_pfnIsBarDragging = [] { return true; };
+    for (UINT nMsg : {(UINT)WM_PAINT, (UINT)WM_KEYDOWN}) {
+        SCOPED_TRACE(nMsg);
+        host.combo.ShowAutoCompleteList(_T("ond"));
+        ASSERT_TRUE(host.combo.IsAutoCompleteListVisible());
+        MSG m = {host.combo.m_hWnd, nMsg, 0, 0};
+        EXPECT_EQ(host.combo.OnSpySecondChance(&m), nMsg != WM_KEYDOWN);
+        EXPECT_FALSE(host.combo.IsAutoCompleteListVisible());
+    }
+    CExtPopupMenuWnd::g_pfnIsBarDragging = pfnOld;
+}
+
+// Page keys in the dropped list move the top and the selection by pages; the
+// parent hears of a selection change only when the selection really changed.
+TEST(ExtComboBox, DroppedListPageKeysNotifyOnlyASelectionChange)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.OpenHundredNodes());
+    RECT rc;
+    host.combo.GetWindowRect(&rc);
+    realinput::Click(POINT{rc.right - 6, (rc.top + rc.bottom) / 2});
+    ASSERT_TRUE(PumpPre([&] { return host.combo.GetDroppedState() != FALSE; }));
+    ASSERT_TRUE(PumpPre([&] { return host.combo.m_pPopupList != NULL; }));
+    HWND hList = host.combo.m_pPopupList->m_hWnd;
+    Settle(100);
+    // The top scrolled away from the selected first item: Page Up brings the top back, the selection stays.
+    ::SendMessage(hList, LB_SETTOPINDEX, 10, 0);
+    host.cmds.clear();
+    ::SendMessage(hList, WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_EQ(::SendMessage(hList, LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(host.combo.GetCurSel(), 0);
+    EXPECT_EQ(host.Count(CBN_SELCHANGE), 0);
+    // Page Down: the top one page on, the selection at the end of the next page.
+    SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(::GetScrollInfo(hList, SB_VERT, &si));
+    ASSERT_GT((int)si.nPage, 1);
+    ::SendMessage(hList, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(host.combo.GetCurSel(), 2 * (int)si.nPage - 1);
+    EXPECT_EQ(::SendMessage(hList, LB_GETTOPINDEX, 0, 0), (LRESULT)si.nPage);
+    EXPECT_EQ(host.Count(CBN_SELCHANGE), 1);
+    TypeKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpPre([&] { return host.combo.GetDroppedState() == FALSE; }));
+    ::SetCursorPos(2, 2);
+}
+
+// A simple combo printed has the background it paints: the flat colour 1000
+// below its list where the list's whole items leave a strip free.
+TEST(ExtComboBox, SimpleComboPrintsTheBackgroundItPaints)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_SIMPLE, {"eins", "zwei", "drei", "vier", "fuenf", "sechs", "sieben", "acht"}));
+    ASSERT_FALSE(theme.pPM->IsDialogBkgndThemed(&host.combo));
+    ASSERT_TRUE(PumpPre([&] { return host.combo.m_pPopupList != NULL; }));
+    RECT rcList = {}, rcClient = {};
+    for (int cy = 80; cy < 140; cy++) {
+        host.combo.SetWindowPos(NULL, 0, 0, 200, cy, SWP_NOMOVE | SWP_NOZORDER);
+        host.combo.m_pPopupList->GetWindowRect(&rcList);
+        host.combo.ScreenToClient(&rcList);
+        host.combo.GetClientRect(&rcClient);
+        if (rcList.bottom + 4 < rcClient.bottom)
+            break;
+    }
+    ASSERT_LT(rcList.bottom + 4, rcClient.bottom) << "no free strip below the list";
+    Settle();
+    CClientDC dcScreen(&host);
+    CDC dc;
+    dc.CreateCompatibleDC(&dcScreen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dcScreen, rcClient.right, rcClient.bottom);
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    const COLORREF clrMark = RGB(1, 2, 3);
+    dc.FillSolidRect(&rcClient, clrMark);
+    host.combo.SendMessage(WM_PRINT, (WPARAM)dc.GetSafeHdc(), PRF_CLIENT);
+    const COLORREF clr = dc.GetPixel(rcClient.right / 2, rcClient.bottom - 1);
+    dc.SelectObject(pOld);
+    EXPECT_EQ(clr, theme.pPM->GetColor(1000, &host.combo));
 }

@@ -8,6 +8,7 @@
 #include "toolkit/controls/ExtGroupBox.h"
 #include "toolkit/controls/ExtProgressWnd.h"
 #include "toolkit/controls/ExtSliderWnd.h"
+#include "toolkit/core/ExtHook.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintManagerRecorder.h"
 
@@ -64,6 +65,26 @@ TEST(ExtGroupBox, CaptionGapAndFramePlacement)
     EXPECT_EQ(box.GetLastFrameRect().top, 6);
 }
 
+// Over a themed dialog background the box's own child windows stay cut out of
+// the frame too: the frame line does not run under a child.
+TEST(ExtGroupBox, FrameLeavesOutTheBoxsChildrenOverAThemedBackground)
+{
+    ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
+    Host host;
+    CExtGroupBox box;
+    ASSERT_TRUE(box.Create(_T(""), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 10, 310, 150), &host, 1));
+    if (!theme.pPM->IsDialogBkgndThemed(&box))
+        GTEST_SKIP() << "the look paints no dialog background";
+    box.m_nFrameStyle = CExtGroupBox::FS_FLAT;
+    box.m_clrFrameNormal = RGB(200, 0, 0);
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, _T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 40, 30, 60), &box, 2));
+    PrintTarget t(300, 140);
+    t.Print(box.m_hWnd);
+    EXPECT_EQ(t.At(0, 100), RGB(200, 0, 0)); // the frame line
+    EXPECT_NE(t.At(0, 50), RGB(200, 0, 0));  // under the child
+}
+
 // In the dark looks a group box's caption is drawn in the box's own colour
 // for its state; without one in the look's light colour, grey when disabled.
 TEST(ExtGroupBox, DarkLooksPaintTheCaptionInTheBoxsOwnColour)
@@ -80,7 +101,8 @@ TEST(ExtGroupBox, DarkLooksPaintTheCaptionInTheBoxsOwnColour)
     auto check = [&](COLORREF clrLight) {
         Host host;
         CExtGroupBox box;
-        ASSERT_TRUE(box.Create(_T("Mmmm Wwww"), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 10, 310, 150), &host, 1));
+        ASSERT_TRUE(
+            box.Create(_T("Mmmm Wwww"), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 10, 310, 150), &host, 1));
         box.SetFont(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << std::hex << c.normal << " " << c.disabled << " " << c.enabled);
@@ -157,6 +179,31 @@ TEST(ExtSliderWnd, RealKeysMoveTheValue)
     LOGBRUSH lb = {};
     ::GetObject(slider.GetBackgroundBrush(dc), sizeof(lb), &lb);
     EXPECT_EQ(lb.lbColor, RGB(10, 20, 30));
+}
+
+// A slider without a parent window is still repainted after a colour change.
+TEST(ExtSliderWnd, WithoutAParentAColourChangeRepaints)
+{
+    ThemeScope<CExtPaintManager> theme;
+    CExtSliderWnd slider;
+    ASSERT_TRUE(slider.CreateEx(WS_EX_TOPMOST, TRACKBAR_CLASS, _T(""), WS_POPUP | WS_VISIBLE | TBS_HORZ | TBS_AUTOTICKS,
+                                CRect(100, 100, 300, 140), NULL, 0));
+    ASSERT_TRUE(::GetParent(slider.m_hWnd) == NULL);
+    slider.UpdateWindow();
+    struct CPaintCount : CExtHookSink
+    {
+        int m_n = 0;
+        bool OnHookWndMsg(LRESULT&, HWND, UINT nMessage, WPARAM&, LPARAM&) override
+        {
+            m_n += nMessage == WM_PAINT;
+            return false;
+        }
+    } paints;
+    ASSERT_TRUE(paints.SetupHookWndSink(slider.m_hWnd, false, true));
+    slider.SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_GT(paints.m_n, 0);
+    paints.SetupHookWndSink(slider.m_hWnd, true);
+    slider.DestroyWindow();
 }
 
 TEST(ExtProgressWnd, BarGeometryForValues)

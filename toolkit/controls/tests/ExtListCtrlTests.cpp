@@ -4,6 +4,7 @@
 // double-click, and the column state archive.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,6 +238,15 @@ TEST(ExtListCtrl, HeaderItemTipShowsInTheToolkitTipWindowUnlessAMenuTracks)
     EXPECT_FALSE(tipShows(_T("Gruppe der Zeile")));
     CExtPopupMenuWnd::CancelMenuTracking();
     afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+    // Tip shape 0: the header has no tip window and shows none.
+    header.m_nAdvancedTipStyle = 0;
+    EXPECT_TRUE(header.GetTipWnd() == NULL);
+    realinput::MoveTo(host.HeaderPoint(0, 30));
+    realinput::MoveTo(host.HeaderPoint(1, 30));
+    afxtest::PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(tipShows(_T("Gruppe der Zeile")));
+    header.m_nAdvancedTipStyle = 4;
+    EXPECT_EQ(header.GetTipWnd(), g_PopupMenuSite.GetTipWnd());
 }
 
 TEST(ExtListCtrl, SelectionMovesWithItsRow)
@@ -325,10 +335,9 @@ TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
     bool bOnDivider = true;
     POINT ptClient = host.HeaderPoint(1, -1);
     header.ScreenToClient(&ptClient);
-    EXPECT_EQ(header.HitTestItem(ptClient, NULL, &bOnDivider, true), 1);
+    EXPECT_EQ(header.HitTest(ptClient, NULL, &bOnDivider, true), 1);
     EXPECT_FALSE(bOnDivider);
 }
-
 
 // Headers made one after another show the toolkit's divider cursor, and the
 // arrow over an item: a header that is gone takes no other header's cursor with it.
@@ -498,8 +507,7 @@ TEST(ExtListCtrl, Office2003HeaderItemsShowTheirGradientOnScreen)
     afxtest::PumpFor(50);
     RECT rc;
     header.GetItemRect(2, &rc);
-    const COLORREF clr = theme.pPM->GetColor(2001, &header),
-                   clrTop = CExtPaintManager::AdjustColorHLS(clr, 0, 0.05, 0),
+    const COLORREF clr = theme.pPM->GetColor(2001, &header), clrTop = CExtPaintManager::AdjustColorHLS(clr, 0, 0.05, 0),
                    clrBottom = CExtPaintManager::AdjustColorHLS(clr, 0, -0.25, 0);
     HDC hDC = ::GetDC(header.m_hWnd);
     const int x = rc.left + 80; // right of the text, left of the divider
@@ -527,4 +535,222 @@ TEST(ExtListCtrl, Office2003HeaderItemsShowTheirGradientOnScreen)
                            + (pLang != NULL ? pLang : "") + ".bmp";
         EXPECT_TRUE(afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top, path));
     }
+}
+
+namespace {
+
+// A header of three items 100 pixels wide on a popup of its own. Each time the
+// drag asks for a drop target it notes where the drag picture stands, and it
+// runs a test step on the first ask (inside the drag's own message loop).
+class CProbeHeader : public CExtHeaderCtrl
+{
+public:
+    std::vector<RECT> pictures;
+    std::function<void(CProbeHeader&)> onFirstTarget;
+    int DropTargetFromPoint(int x, int y) override
+    {
+        RECT rc = {};
+        if (m_wndDragPicture.m_hWnd != NULL)
+            ::GetWindowRect(m_wndDragPicture.m_hWnd, &rc);
+        pictures.push_back(rc);
+        if (pictures.size() == 1 && onFirstTarget)
+            onFirstTarget(*this);
+        return CExtHeaderCtrl::DropTargetFromPoint(x, y);
+    }
+    HWND Picture() const { return m_wndDragPicture.m_hWnd; }
+    void PostMove(int x, int y) { PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
+};
+
+class HeaderHost : public CWnd
+{
+public:
+    CProbeHeader header;
+    bool Open()
+    {
+        LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+        if (!CreateEx(WS_EX_TOPMOST, lpszClass, _T("Header test"), WS_POPUP | WS_VISIBLE | WS_BORDER, 80, 80, 340, 60,
+                      NULL, NULL))
+            return false;
+        if (!header.Create(WS_CHILD | WS_VISIBLE | HDS_HORZ | HDS_DRAGDROP, CRect(5, 5, 325, 30), this, 1))
+            return false;
+        for (int i = 0; i < 3; i++) {
+            HDITEM hdi = {};
+            hdi.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+            hdi.cxy = 100;
+            hdi.fmt = HDF_LEFT | HDF_STRING;
+            TCHAR szText[8];
+            wsprintf(szText, _T("Col %d"), i);
+            hdi.pszText = szText;
+            header.InsertItem(i, &hdi);
+        }
+        realinput::Front(m_hWnd);
+        afxtest::PumpUntil([] { return false; }, 50);
+        return true;
+    }
+    ~HeaderHost() override
+    {
+        if (m_hWnd != NULL)
+            DestroyWindow();
+    }
+    std::vector<int> Order()
+    {
+        std::vector<int> order(3);
+        header.GetOrderArray(order.data(), 3);
+        return order;
+    }
+    // Presses item 0 at (40, 12), lets post() queue the drag's messages and runs
+    // the drag from there; returns the press point on screen.
+    POINT Drag(const std::function<void()>& post)
+    {
+        POINT pt = {40, 12};
+        header.ClientToScreen(&pt);
+        realinput::MoveTo(pt);
+        afxtest::PumpUntil([] { return false; }, 60);
+        header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 12));
+        post();
+        // A drag that missed its messages still ends (the test then fails on its checks).
+        static HWND s_hWndHeader;
+        s_hWndHeader = header.m_hWnd;
+        UINT_PTR nWatchdog = ::SetTimer(
+            NULL, 0, 4000, [](HWND, UINT, UINT_PTR, DWORD) { ::PostMessage(s_hWndHeader, WM_KEYDOWN, VK_ESCAPE, 0); });
+        header.DoDragItem(0, pt.x, pt.y, false);
+        ::KillTimer(NULL, nWatchdog);
+        afxtest::PumpUntil([] { return false; }, 30);
+        return pt;
+    }
+};
+
+} // namespace
+
+// The drag picture follows the pointer's offset from the press point, which is
+// given on screen; Escape drops the column at the place found last.
+TEST(ExtHeaderCtrl, DragPictureFollowsThePointerAndEscapeDropsAtTheTarget)
+{
+    HeaderHost host;
+    ASSERT_TRUE(host.Open());
+    CProbeHeader& header = host.header;
+    host.Drag([&] {
+        header.PostMove(50, 12);
+        header.PostMove(60, 12);
+        header.PostMove(290, 12); // nearer the right edge of the last column: after it
+        header.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    ASSERT_GE(header.pictures.size(), 3u);
+    EXPECT_EQ(header.pictures[1].left - header.pictures[0].left, 10);
+    EXPECT_EQ(header.pictures[1].top, header.pictures[0].top);
+    EXPECT_EQ(header.pictures[2].left - header.pictures[0].left, 20);
+    EXPECT_EQ(host.Order(), (std::vector<int>{1, 2, 0}));
+    EXPECT_FALSE(header.IsDragging());
+}
+
+// Losing the capture or a cancel-mode message ends the press even while the column is dragged.
+TEST(ExtHeaderCtrl, CancelModeDuringADragEndsThePress)
+{
+    for (UINT nMsg : {(UINT)WM_CANCELMODE, (UINT)WM_CAPTURECHANGED}) {
+        SCOPED_TRACE(nMsg);
+        HeaderHost host;
+        ASSERT_TRUE(host.Open());
+        CProbeHeader& header = host.header;
+        int nPressedBefore = -2, nPressedAfter = -2;
+        header.onFirstTarget = [&](CProbeHeader& h) {
+            nPressedBefore = h.GetPressedItem();
+            h.SendMessage(nMsg, 0, 0);
+            nPressedAfter = h.GetPressedItem();
+            h.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        };
+        host.Drag([&] { header.PostMove(50, 12); });
+        EXPECT_EQ(nPressedBefore, 0);
+        EXPECT_EQ(nPressedAfter, -1);
+    }
+}
+
+// Which messages end a column drag, leaving the column where it was, and which
+// the drag lets through: after each, the pointer moves past the last column and
+// Escape drops there, unless the drag has ended already.
+TEST(ExtHeaderCtrl, MessagesThatEndAColumnDrag)
+{
+    enum Target
+    {
+        HOST,
+        HEADER,
+        PICTURE
+    };
+    struct Case
+    {
+        const char* name;
+        UINT nMsg;
+        WPARAM wParam;
+        bool bControlNotify; // lParam: the header window, as a control sends it
+        Target target;
+        bool bEnds;
+    };
+    const Case cases[] = {
+        {"button notification", WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), true, HOST, false},
+        {"menu command", WM_COMMAND, MAKEWPARAM(7, 0), false, HOST, true},
+        {"accelerator command", WM_COMMAND, MAKEWPARAM(7, 1), false, HOST, true},
+        {"non-client button up", WM_NCLBUTTONUP, HTCAPTION, false, HOST, true},
+        {"non-client right button up", WM_NCRBUTTONUP, HTCAPTION, false, HOST, true},
+        {"mouse move over the picture", WM_MOUSEMOVE, 0, false, PICTURE, true},
+        {"wheel over the picture", WM_MOUSEWHEEL, MAKEWPARAM(0, 120), false, PICTURE, true},
+        {"wheel of the header", WM_MOUSEWHEEL, MAKEWPARAM(0, 120), false, HEADER, false},
+        {"key", WM_KEYDOWN, VK_SHIFT, false, HEADER, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeaderHost host;
+        ASSERT_TRUE(host.Open());
+        CProbeHeader& header = host.header;
+        header.onFirstTarget = [&](CProbeHeader& h) {
+            HWND hWnd = c.target == HOST ? host.m_hWnd : c.target == HEADER ? h.m_hWnd : h.Picture();
+            ASSERT_TRUE(hWnd != NULL);
+            ::PostMessage(hWnd, c.nMsg, c.wParam, c.bControlNotify ? (LPARAM)h.m_hWnd : 0);
+            h.PostMove(290, 12);
+            h.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        };
+        host.Drag([&] { header.PostMove(50, 12); });
+        EXPECT_EQ(host.Order(), c.bEnds ? (std::vector<int>{0, 1, 2}) : (std::vector<int>{1, 2, 0}));
+        EXPECT_FALSE(header.IsDragging());
+    }
+}
+
+// Reordering by drag follows the parent list view's extended style, whatever
+// class wraps it; a header on its own follows its own style.
+TEST(ExtHeaderCtrl, DragIsEnabledByTheParentListViewStyle)
+{
+    CWnd host;
+    LPCTSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+    ASSERT_TRUE(host.CreateEx(0, lpszClass, _T("List view test"), WS_POPUP | WS_VISIBLE, 60, 60, 300, 200, NULL, NULL));
+    CWnd view; // a plain window object, not a list control class
+    ASSERT_TRUE(
+        view.CreateEx(0, WC_LISTVIEW, _T(""), WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 290, 190), &host, 5));
+    LVCOLUMN col = {};
+    col.mask = LVCF_WIDTH;
+    col.cx = 80;
+    ListView_InsertColumn(view.m_hWnd, 0, &col);
+    ListView_InsertColumn(view.m_hWnd, 1, &col);
+    CExtHeaderCtrl header;
+    ASSERT_TRUE(header.SubclassWindow(ListView_GetHeader(view.m_hWnd)));
+    header.GetItemExtendedData(1).m_bDisableDnd = true;
+    struct Case
+    {
+        DWORD dwListEx;
+        bool bHeaderDragDrop;
+        int nItem;
+        bool bEnabled;
+    };
+    const Case cases[] = {
+        {0, true, 0, false},
+        {LVS_EX_HEADERDRAGDROP, false, 0, true},
+        {LVS_EX_HEADERDRAGDROP, false, 1, false},
+        {LVS_EX_HEADERDRAGDROP, false, -1, true},
+        {LVS_EX_HEADERDRAGDROP, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dwListEx << " " << c.bHeaderDragDrop << " " << c.nItem);
+        ListView_SetExtendedListViewStyle(view.m_hWnd, c.dwListEx);
+        header.ModifyStyle(c.bHeaderDragDrop ? 0 : HDS_DRAGDROP, c.bHeaderDragDrop ? HDS_DRAGDROP : 0);
+        EXPECT_EQ(header.IsDragEnabled(c.nItem), c.bEnabled);
+    }
+    header.UnsubclassWindow();
+    host.DestroyWindow();
 }

@@ -326,6 +326,24 @@ TEST(ExtScrollBar, ThumbDragTracksClampsAndEnds)
     }
 }
 
+// In the hook-spy mode the bar holds no real capture: a move over another
+// window still drags the thumb, measured in the bar's coordinates.
+TEST(ExtScrollBar, HookSpyThumbDragFollowsMovesOverOtherWindows)
+{
+    ThemeScope<CExtPaintManagerRecorder> theme;
+    BarFixture f(SBS_HORZ, CRect(10, 10, 210, 27));
+    f.bar.m_nBehaviourOptions |= CExtScrollBar::ESBB_HOOK_SPY;
+    f.SetInfo(0, 100, 10, 0);
+    HWND hWnd = f.bar.m_hWnd, hWndParent = f.parent.m_hWnd;
+    Script s;
+    s.At(40, [=] { PostMouse(hWndParent, WM_MOUSEMOVE, CPoint(10 + 55, 40), MK_LBUTTON); }); // +30 along the bar
+    ReleaseAt(s, 120, hWndParent, CPoint(10 + 55, 40));
+    ASSERT_TRUE(f.Track(CPoint(25, 8), s));
+    EXPECT_MESSAGES(f.parent.m_rec,
+                    {Note(WM_HSCROLL, SB_THUMBTRACK, 18, hWnd), Note(WM_HSCROLL, SB_THUMBPOSITION, 18, hWnd),
+                     Note(WM_HSCROLL, SB_ENDSCROLL, 0, hWnd)});
+}
+
 TEST(ExtScrollBar, ThumbDraggedFromTheMiddleClampsAtBothEnds)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
@@ -803,6 +821,38 @@ TEST(ExtScrollBar, ZoomBarDrawsEvenTheSmallestButtonCircles)
     bar.DestroyWindow();
 }
 
+namespace {
+
+// A theme that supplies the six scroll-bar metrics.
+class CMetricsTheme : public CExtPaintManager
+{
+public:
+    bool GetRibbonBitmapMetrics(int* p1, int* p2, int* p3, int* p4, int* p5, int* p6, CObject*, LPARAM) override
+    {
+        int* out[] = {p1, p2, p3, p4, p5, p6};
+        for (int i = 0; i < 6; i++)
+            if (out[i] != NULL)
+                *out[i] = 21 + i;
+        return true;
+    }
+};
+
+} // namespace
+
+// A themed bar takes its metrics from the theme when the theme supplies them.
+TEST(ExtScrollBar, MetricsComeFromTheThemeWhenItHasThem)
+{
+    ThemeScope<CMetricsTheme> theme;
+    BarFixture f(SBS_HORZ, CRect(10, 10, 210, 27));
+    f.bar.RecalcMetrics();
+    EXPECT_EQ(f.bar.m_nHorzBarHeight, 21);
+    EXPECT_EQ(f.bar.m_nVertBarWidth, 22);
+    EXPECT_EQ(f.bar.m_nHorzButtonWidth, 23);
+    EXPECT_EQ(f.bar.m_nVertButtonHeight, 24);
+    EXPECT_EQ(f.bar.m_nHorzThumbMinWidth, 25);
+    EXPECT_EQ(f.bar.m_nVertThumbMinHeight, 26);
+}
+
 // A skinned zoom bar draws the track mark in the skin's track colours: the line
 // along the track and the tick, moved on from the middle by half the thumb
 // picture minus 2 (this test program has no skin pictures: 2 pixels back),
@@ -825,8 +875,7 @@ TEST(ExtScrollBar, SkinnedZoomBarDrawsItsTrackLineAndMiddleTick)
     PrintTarget t(200, 20);
     t.Print(bar.m_hWnd, WM_PRINT, PRF_CLIENT);
     RECT rcPad;
-    const int nShift =
-        pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rcPad).GetSize().cx / 2 - 2;
+    const int nShift = pSkin->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rcPad).GetSize().cx / 2 - 2;
     ASSERT_NE(nShift, 0);
     const int xMid = rcTrack.left + rcTrack.Width() / 2, yLine = rcTrack.top + rcTrack.Height() / 2;
     const int yTick = rcTrack.top + (rcTrack.Height() - 7) / 2, xTick = xMid + nShift;

@@ -4,6 +4,8 @@
 #include "toolkit/controls/ExtSubclass.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,49 @@ TEST(ExtSubclass, GroupBoxesMoveToTheBottomInTheOrderMet)
     // Again: the pass repeats and keeps the order.
     SubclassChildControls(f.dlg.m_hWnd);
     EXPECT_EQ(ZOrder(f.dlg.m_hWnd), after);
+}
+
+// While set, every allocation of a label object's size or more fails (this test
+// program's own operator new).
+static thread_local bool t_bFailLargeAllocations = false;
+
+void* operator new(std::size_t n)
+{
+    if (t_bFailLargeAllocations && n >= sizeof(CExtLabel))
+        throw std::bad_alloc();
+    void* p = std::malloc(n != 0 ? n : 1);
+    if (p == NULL)
+        throw std::bad_alloc();
+    return p;
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+// A control object that cannot be allocated skips its child; the others go on.
+TEST(ExtSubclass, FailedAllocationSkipsTheChild)
+{
+    ThemeScope<CExtPaintManager> theme;
+    DialogFixture f;
+    bool bThrown = false;
+    t_bFailLargeAllocations = true;
+    try {
+        SubclassChildControls(f.dlg.m_hWnd);
+    } catch (...) {
+        bThrown = true;
+    }
+    t_bFailLargeAllocations = false;
+    EXPECT_FALSE(bThrown);
+    EXPECT_TRUE(f.Object(IDC_LE_LABEL) == NULL);
+    SubclassChildControls(f.dlg.m_hWnd);
+    EXPECT_TRUE(f.Object(IDC_LE_LABEL) != NULL);
 }
 
 TEST(ExtSubclass, NullOrDeadHandleDoesNothing)

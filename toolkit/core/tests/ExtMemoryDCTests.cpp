@@ -38,10 +38,12 @@ TEST(ExtMemoryDC, InitialisationOfTheBufferPerFlag)
         COLORREF inside; // untouched pixel of the rectangle after the copy-back
     };
     // 0x21 copies the target's pixels in (and wins over 0x02), 3 fills with the background colour.
+    // 0x10 keeps device coordinates, and a rectangle away from the origin still lands in the buffer.
     const Case cases[] = {
         {0x21, kPaper},
         {0x23, kPaper},
         {0x03, kBack},
+        {0x13, kBack},
     };
     for (const Case& c : cases) {
         MdcTarget t(60, 40, kPaper);

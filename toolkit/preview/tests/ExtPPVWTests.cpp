@@ -1106,3 +1106,43 @@ TEST(ExtPPVW, AnMdiChildInPreviewHasItsInputEatenButIsStillPaintedSizedAndDestro
     EXPECT_FALSE(f.view.IsPreviewOpen());
     EXPECT_TRUE(afxtest::PumpUntil([&] { return f.menuBar.m_hWndWatched != f.hChild; }, 3000));
 }
+
+// Print direct follows the view's print-dialog option as print does; a printer
+// named on the command line for a print-to run that cannot be opened stops the
+// job with "Could not start print job." before anything is printed.
+TEST(ExtPPVW, PrintDirectAsksTheDialogOptionAndACommandLinePrinterMustOpen)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    {
+        PreviewFixture f;
+        if (!HasPrinter())
+            GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+        ASSERT_TRUE(f.Open());
+        f.view.m_nPpvOptions |= CExtPPVW_Printable::PPV_DIALOG_FROM_VIEW;
+        afxtest::WindowDriver driver(
+            ::GetCurrentThreadId(), "#32770",
+            [&](HWND hDlg) {
+                ::PostMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, IDCANCEL));
+            },
+            100);
+        f.Command(ID_FILE_PRINT_DIRECT);
+        EXPECT_TRUE(driver.Acted());
+        EXPECT_EQ(f.view.dialogs.size(), 1u);
+        EXPECT_TRUE(f.view.printed.empty());
+    }
+    {
+        PreviewFixture f;
+        ASSERT_TRUE(f.Open());
+        CCommandLineInfo cmd;
+        cmd.m_nShellCommand = CCommandLineInfo::FilePrintTo;
+        cmd.m_strPrinterName = _T("Kein Drucker hier");
+        cmd.m_strDriverName = _T("winspool");
+        cmd.m_strPortName = _T("NUL:");
+        f.app.m_pCmdInfo = &cmd;
+        f.Command(ID_FILE_PRINT_DIRECT);
+        f.app.m_pCmdInfo = NULL;
+        EXPECT_TRUE(f.view.printed.empty());
+        EXPECT_EQ(f.view.errors, std::vector<UINT>{61702u});
+        EXPECT_TRUE(f.view.m_pWndHost == NULL);
+    }
+}
