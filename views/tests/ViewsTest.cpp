@@ -30,6 +30,7 @@
 #include "report/Pruefprotokoll.h"
 #include "report/tests/ReportTestHelpers.h"
 #include "views/VELKViews.h"
+#include "views/ViewsHinweis.h"
 #include "views/ViewsResource.h"
 
 namespace {
@@ -378,6 +379,39 @@ TEST_F(ViewsTest, OnlineTriggerSettingsGoToTheProjectAndComeBackOnShow)
     Aktiviere(3);
     EXPECT_EQ(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_EMAIL), (UINT)BST_CHECKED);
     EXPECT_EQ(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_KANAL0), (UINT)BST_UNCHECKED);
+}
+
+// Every update of the segment view is passed on to the info bar with its
+// arguments; the other views pass nothing on.
+struct InfoBarUpdateCall
+{
+    CView* pSender;
+    LPARAM lHint;
+    CObject* pHint;
+};
+static std::vector<InfoBarUpdateCall> g_aInfoBarUpdates;
+static void MerkeInfoBarUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    g_aInfoBarUpdates.push_back({pSender, lHint, pHint});
+}
+
+TEST_F(ViewsTest, SegmentViewPassesEachUpdateOnToTheInfoBar)
+{
+    g_aInfoBarUpdates.clear();
+    g_pfnViewInfoBarUpdate = MerkeInfoBarUpdate;
+    struct CHinweisObjekt : CObject
+    {
+    } objekt;
+    Doc()->UpdateAllViews(apViews[2], 7, &objekt);
+    apViews[0]->ShowView(SW_SHOW);
+    g_pfnViewInfoBarUpdate = NULL;
+    ASSERT_EQ(g_aInfoBarUpdates.size(), 2u);
+    EXPECT_EQ(g_aInfoBarUpdates[0].pSender, apViews[2]);
+    EXPECT_EQ(g_aInfoBarUpdates[0].lHint, 7);
+    EXPECT_EQ(g_aInfoBarUpdates[0].pHint, &objekt);
+    EXPECT_EQ(g_aInfoBarUpdates[1].pSender, nullptr);
+    EXPECT_EQ(g_aInfoBarUpdates[1].lHint, 0);
+    EXPECT_EQ(g_aInfoBarUpdates[1].pHint, nullptr);
 }
 
 // The node list and the measurement list live in the tab control, attached to
