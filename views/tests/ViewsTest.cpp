@@ -32,6 +32,7 @@
 #include "views/VELKViews.h"
 #include "views/ViewsHinweis.h"
 #include "views/ViewsResource.h"
+#include "widgets/SepComboBox.h"
 
 namespace {
 
@@ -915,6 +916,36 @@ TEST_F(ViewsTest, AllNodesInTurnShowTheProgressWindowUntilTheMeasurementEnds)
     apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
     EXPECT_FALSE(h.bOffen);
     g_pfnViewHinweisZeigen = NULL;
+}
+
+// The node list keeps the user's choice when a measurement begins, and its
+// end brings back the project's selected node, not the one measured last.
+TEST_F(ViewsTest, OneNodeViewShowsTheChosenNodeAtBeginAndEndOfAMeasurement)
+{
+    Daten()->AddTeilnehmer(-1);
+    Daten()->AddTeilnehmer(-1);
+    Doc()->UpdateAllViewsEx(NULL, 1, NULL, FALSE);
+    Aktiviere(2);
+    Daten()->GetTeilnehmerListe()->SetSelIndex(1);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    CSepComboBox* pListe = DYNAMIC_DOWNCAST(CSepComboBox, apViews[2]->GetDlgItem(IDC_VIEW_MESSUNG2));
+    ASSERT_NE(pListe, nullptr);
+    auto gewaehlt = [&]() {
+        const int n = pListe->GetCurSel();
+        return n < 0 ? -2 : pListe->GetItemValue(n);
+    };
+    ASSERT_EQ(gewaehlt(), 1);
+    pModell->SetRunMode(2);
+    pModell->SetMeasuredNodeIndex(0);
+    apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
+    EXPECT_EQ(gewaehlt(), 1) << "begin";
+    // An update while it runs shows the node being measured.
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    EXPECT_EQ(gewaehlt(), 0) << "update while measuring";
+    apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
+    EXPECT_EQ(gewaehlt(), 1) << "end";
+    pModell->SetRunMode(0);
+    pModell->SetMeasuredNodeIndex(-1);
 }
 
 TEST_F(ViewsTest, TriggerEndWithASentMailShowsWhomItWentTo)
