@@ -1,7 +1,6 @@
 #include "views/graphics/OsziGrafik.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "device/VELKMessages.h"
 #include "model/CANDaten.h"
@@ -406,15 +405,8 @@ void COsziGrafik::DrawMessrahmen(Graphics& g)
     g.FillRectangle(&b, m_anMessRahmen[0], m_anMessRahmen[1], m_anMessRahmen[2], m_anMessRahmen[3]);
 }
 
-// Width of the level labels: the widest of their texts in this language
-// ("recessive" is wider than "rezessiv"), at least the 46 pixels of the grid's margin.
-static REAL LabelBreite(Graphics& g, const CGrafikFont& font, std::initializer_list<const CString*> texte)
-{
-    REAL fBreite = 46.0f;
-    for (const CString* p : texte)
-        fBreite = std::max(fBreite, MeasureGrafikText(g, *p, font).Width + 2.0f);
-    return fBreite;
-}
+// Width of the rectangles of the level labels.
+static const REAL LABEL_BREITE = 46.0f;
 
 void COsziGrafik::DrawPhysikalisch(Graphics& g)
 {
@@ -423,8 +415,7 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
     g.GetClip(&alt);
     CGrafikFont font(10);
     const CString strDominant = GrafikString(IDS_GRAFIK_DOMINANT), strRezessiv = GrafikString(IDS_GRAFIK_REZESSIV);
-    const REAL fLabel = LabelBreite(g, font, {&strDominant, &strRezessiv});
-    RectF rcOben(x0 + 1, y0 + 8, fLabel, 13), rcUnten(x0 + 1, y0 + 92, fLabel, 13);
+    RectF rcOben(x0 + 1, y0 + 8, LABEL_BREITE, 13), rcUnten(x0 + 1, y0 + 92, LABEL_BREITE, 13);
     g.ExcludeClip(rcOben);
     g.ExcludeClip(rcUnten);
     if (m_bExport)
@@ -486,9 +477,8 @@ void COsziGrafik::DrawLogisch(Graphics& g)
     CString astr[4];
     for (int i = 0; i < 4; i++)
         astr[i] = GrafikString(aLabels[i].nID);
-    const REAL fLabel = LabelBreite(g, font, {&astr[0], &astr[1], &astr[2], &astr[3]});
     for (int i = 0; i < 4; i++)
-        DrawGrafikText(g, astr[i], font, RectF(x0 + 2, y0 + aLabels[i].y, fLabel, 12), &label, StringAlignmentNear,
+        DrawGrafikText(g, astr[i], font, RectF(x0 + 2, y0 + aLabels[i].y, LABEL_BREITE, 12), &label, StringAlignmentNear,
                        StringAlignmentNear, StringFormatFlagsNoWrap);
     for (int i = 0; i < OSZI_FELDER; i++)
         m_abFeldSichtbar[i] = m_aFeld[i].bValid;
@@ -535,7 +525,7 @@ void COsziGrafik::DrawLogisch(Graphics& g)
             RectF rc(f.rcFeld.X + 1, f.rcFeld.Y, f.rcFeld.Width + 1, f.rcFeld.Height);
             if (f.rcFeld.Width > 6) {
                 BOOL bBreit = f.rcFeld.Width > 10;
-                SolidBrush name(bBreit ? ChangeColorLuminance(Color(f.crFarbe), -70) : Color(255, 0, 0, 0));
+                SolidBrush name(ChangeColorLuminance(Color(f.crFarbe), -70));
                 const Font* pName = bBreit ? fett.Get() : f11.Get();
                 DrawGrafikText(g, f.strName, pName, rc, &name, StringAlignmentNear, StringAlignmentNear);
                 DrawGrafikText(g, f.strText, f11, rc, &schwarz, StringAlignmentNear, StringAlignmentFar);
