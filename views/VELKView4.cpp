@@ -96,6 +96,9 @@ void CVELKView4::BindeGrafiken()
     SetOsziParameter();
 }
 
+// At every update, not only the first: a setting changed elsewhere while the
+// view was hidden would otherwise show a state that is not the one sent to
+// the tester at the next start.
 void CVELKView4::UpdateSettings()
 {
     CVELKDocDaten* pDaten = GetDocDaten();
