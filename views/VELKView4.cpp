@@ -372,7 +372,9 @@ void CVELKView4::BaueSymbolPinsel()
 }
 
 // The channel check boxes stand on the trigger-symbol graphic: their
-// background is the graphic's picture under them.
+// background is the graphic's picture under them, drawn for the brush rather
+// than copied from the screen, which holds whatever window covers the view
+// at that moment (the other statics keep the view's own background).
 HBRUSH CVELKView4::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     HBRUSH hbr = CVELKFormViewEx::OnCtlColor(pDC, pWnd, nCtlColor);
