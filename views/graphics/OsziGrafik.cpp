@@ -1,6 +1,7 @@
 #include "views/graphics/OsziGrafik.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "device/VELKMessages.h"
 #include "model/CANDaten.h"
@@ -405,8 +406,17 @@ void COsziGrafik::DrawMessrahmen(Graphics& g)
     g.FillRectangle(&b, m_anMessRahmen[0], m_anMessRahmen[1], m_anMessRahmen[2], m_anMessRahmen[3]);
 }
 
-// Width of the rectangles of the level labels.
-static const REAL LABEL_BREITE = 46.0f;
+// Width of the level labels: at least the 46 pixels of the grid's margin, and
+// as wide as the widest of their texts. The platform's stand-in for Tahoma
+// draws wider than the original, so 46 pixels cut the words ("dominan",
+// "recessiv").
+static REAL LabelBreite(Graphics& g, const CGrafikFont& font, std::initializer_list<const CString*> texte)
+{
+    REAL fBreite = 46.0f;
+    for (const CString* p : texte)
+        fBreite = std::max(fBreite, MeasureGrafikText(g, *p, font).Width + 2.0f);
+    return fBreite;
+}
 
 void COsziGrafik::DrawPhysikalisch(Graphics& g)
 {
@@ -415,7 +425,8 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
     g.GetClip(&alt);
     CGrafikFont font(10);
     const CString strDominant = GrafikString(IDS_GRAFIK_DOMINANT), strRezessiv = GrafikString(IDS_GRAFIK_REZESSIV);
-    RectF rcOben(x0 + 1, y0 + 8, LABEL_BREITE, 13), rcUnten(x0 + 1, y0 + 92, LABEL_BREITE, 13);
+    const REAL fLabel = LabelBreite(g, font, {&strDominant, &strRezessiv});
+    RectF rcOben(x0 + 1, y0 + 8, fLabel, 13), rcUnten(x0 + 1, y0 + 92, fLabel, 13);
     g.ExcludeClip(rcOben);
     g.ExcludeClip(rcUnten);
     if (m_bExport)
@@ -477,8 +488,9 @@ void COsziGrafik::DrawLogisch(Graphics& g)
     CString astr[4];
     for (int i = 0; i < 4; i++)
         astr[i] = GrafikString(aLabels[i].nID);
+    const REAL fLabel = LabelBreite(g, font, {&astr[0], &astr[1], &astr[2], &astr[3]});
     for (int i = 0; i < 4; i++)
-        DrawGrafikText(g, astr[i], font, RectF(x0 + 2, y0 + aLabels[i].y, LABEL_BREITE, 12), &label, StringAlignmentNear,
+        DrawGrafikText(g, astr[i], font, RectF(x0 + 2, y0 + aLabels[i].y, fLabel, 12), &label, StringAlignmentNear,
                        StringAlignmentNear, StringFormatFlagsNoWrap);
     for (int i = 0; i < OSZI_FELDER; i++)
         m_abFeldSichtbar[i] = m_aFeld[i].bValid;

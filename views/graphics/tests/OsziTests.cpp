@@ -541,20 +541,3 @@ TEST(OsziGrafik, NarrowFieldNameKeepsTheDarkenedFieldColour)
     EXPECT_GT(nName, 3) << "name in the darkened field colour";
     EXPECT_EQ(nSchwarz, 0) << "no black name";
 }
-
-// The level labels stand in rectangles 46 pixels wide in both languages: the
-// grid beside them (x 48) is drawn in every label row.
-TEST(OsziGrafik, LevelLabelsKeepTheirFortySixPixels)
-{
-    TestProjekt p(0);
-    TestFrame frame(200);
-    COsziGrafik oszi;
-    oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, COsziGrafik::ZUSTAND_LEER, 642, NULL, NULL);
-    auto bild = Zeichne(640, 112, [&](Graphics& g) {
-        g.Clear(Color(255, 255, 255, 255));
-        oszi.Draw(g, TRUE, FALSE, FALSE);
-    });
-    for (int y : {10, 15, 19, 94, 99, 103})
-        EXPECT_EQ(Pixel(*bild, 48, y), RGB(120, 120, 120)) << "grid at x 48, y " << y;
-    SpeichereBild(*bild, "OsziPhysExport");
-}
