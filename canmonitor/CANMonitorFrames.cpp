@@ -161,8 +161,11 @@ int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
         || !m_wndStatusBar.SetIndicators(kIndicators, 1))
         return -1;
-    m_wndStatusBar.SetNoPaneBorders(true);
-    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+    if (HasBorderlessStatusPane()) {
+        m_wndStatusBar.SetNoPaneBorders(true);
+        m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+    } else
+        m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
     // The LED takes the place of its command's button.
     int nLED = m_wndToolBar.CommandToIndex(GetLEDId());
     if (nLED >= 0 && m_wndToolBar.RemoveButton(nLED, false)) {

@@ -87,6 +87,8 @@ protected:
     // TRUE: back at its default place the frame lies behind the application's
     // main window; FALSE: on top of the z-order.
     virtual BOOL IsDefaultBehindMainWnd() const = 0;
+    // TRUE: the status bar's pane has no border (the receive frame's).
+    virtual BOOL HasBorderlessStatusPane() const = 0;
     void SavePlacement();
     // Back to the default place, without activation.
     void MoveToDefault();
@@ -139,6 +141,7 @@ protected:
     UINT GetLEDId() const override;
     int GetCascadeStep() const override { return 1; }
     BOOL IsDefaultBehindMainWnd() const override { return TRUE; }
+    BOOL HasBorderlessStatusPane() const override { return FALSE; }
 
     afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCANMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
@@ -185,6 +188,7 @@ protected:
     UINT GetLEDId() const override;
     int GetCascadeStep() const override { return 2; }
     BOOL IsDefaultBehindMainWnd() const override { return FALSE; }
+    BOOL HasBorderlessStatusPane() const override { return TRUE; }
 
     // Stores the records of a pool block and returns the block.
     void StoreBlock(BYTE* pBlock, DWORD nRecords);

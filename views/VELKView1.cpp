@@ -198,7 +198,7 @@ void CVELKView1::FillBaudraten()
     m_cbBaudrate.SetCurSel(pDaten->GetBaudrateIndex());
 }
 
-void CVELKView1::OnUpdate(CView*, LPARAM, CObject*)
+void CVELKView1::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     if (m_bInit)
         InitOnce();
@@ -213,6 +213,8 @@ void CVELKView1::OnUpdate(CView*, LPARAM, CObject*)
         m_btnErgebnisse.EnableWindow(pDoc != NULL && pDoc->IsVerdrahtungstestDurchgefuehrt());
         m_btnErgebnisse.SetIconResource(pDaten->GetVerdrahtungstestIcon(), CButtonTheme::ICON_LEFT);
     }
+    if (g_pfnViewInfoBarUpdate != NULL)
+        g_pfnViewInfoBarUpdate(pSender, lHint, pHint);
 }
 
 void CVELKView1::UpdateBewertung()

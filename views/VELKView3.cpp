@@ -99,15 +99,14 @@ void CVELKView3::BindeGrafiken()
     SetOsziParameter();
 }
 
-// While a measurement runs the node being measured, else the selected node.
-void CVELKView3::SelectNode()
+void CVELKView3::SelectNode(BOOL bGemessen)
 {
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten == NULL)
         return;
     CTeilnehmerListe* pListe = pDaten->GetTeilnehmerListe();
-    int nIndex =
-        IsMessungAktiv() ? pListe->FindAktivenTeilnehmer(g_pVELKModell->GetMeasuredNodeIndex()) : pListe->GetSelIndex();
+    int nIndex = bGemessen && IsMessungAktiv() ? pListe->FindAktivenTeilnehmer(g_pVELKModell->GetMeasuredNodeIndex())
+                                               : pListe->GetSelIndex();
     int nSel = -1;
     for (int i = 0; i < m_cbTeilnehmer.GetCount(); i++)
         if (m_cbTeilnehmer.GetItemValue(i) == nIndex) {
@@ -201,7 +200,6 @@ LRESULT CVELKView3::OnMessungBeginnt(WPARAM, LPARAM)
     m_cbTeilnehmer.EnableWindow(FALSE);
     UpdateMessungCommands();
     UpdateUebernehmenButton();
-    SelectNode();
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten == NULL || pDaten->GetTeilnehmerListe()->GetSelIndex() >= 0)
         return 0;
@@ -266,12 +264,11 @@ LRESULT CVELKView3::OnMessungBeendet(WPARAM, LPARAM)
     if (m_nFortschrittTimer != 0)
         KillTimer(m_nFortschrittTimer);
     m_nFortschrittTimer = 0;
-    SelectNode();
+    SelectNode(FALSE);
     m_cbMessung.EnableWindow(TRUE);
     m_cbTeilnehmer.EnableWindow(TRUE);
     UpdateMessungCommands();
     UpdateUebernehmenButton();
-    InvalidateGrafiken();
     return 0;
 }
 

@@ -96,6 +96,9 @@ void CVELKView4::BindeGrafiken()
     SetOsziParameter();
 }
 
+// At every update, not only the first: a setting changed elsewhere while the
+// view was hidden would otherwise show a state that is not the one sent to
+// the tester at the next start.
 void CVELKView4::UpdateSettings()
 {
     CVELKDocDaten* pDaten = GetDocDaten();
@@ -369,7 +372,9 @@ void CVELKView4::BaueSymbolPinsel()
 }
 
 // The channel check boxes stand on the trigger-symbol graphic: their
-// background is the graphic's picture under them.
+// background is the graphic's picture under them, drawn for the brush rather
+// than copied from the screen, which holds whatever window covers the view
+// at that moment (the other statics keep the view's own background).
 HBRUSH CVELKView4::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     HBRUSH hbr = CVELKFormViewEx::OnCtlColor(pDC, pWnd, nCtlColor);

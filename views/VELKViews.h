@@ -204,7 +204,9 @@ protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void InitOnce();
-    void SelectNode();
+    // Selects the node's item: with bGemessen while a measurement runs the
+    // node being measured, else the project's selected node; no item: none.
+    void SelectNode(BOOL bGemessen = TRUE);
     void BindeGrafiken();
     void SetOsziParameter();
     void InvalidateGrafiken();

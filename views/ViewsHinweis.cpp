@@ -8,6 +8,7 @@ CViewHinweisFenster* (*g_pfnViewHinweisZeigen)(const VIEW_HINWEIS& hinweis) = NU
 BOOL (*g_pfnViewScreenshotMail)(CString& strEmpfaenger) = NULL;
 void (*g_pfnViewMonitorButtons)() = NULL;
 void (*g_pfnViewInfoBarDocument)() = NULL;
+void (*g_pfnViewInfoBarUpdate)(CView* pSender, LPARAM lHint, CObject* pHint) = NULL;
 
 CViewHinweis::CViewHinweis() : m_pFenster(NULL), m_pBild(NULL), m_hIcon(NULL)
 {}

@@ -68,6 +68,10 @@ extern void (*g_pfnViewMonitorButtons)();
 // or opened project. Installed by the application at start-up; NULL: nothing.
 extern void (*g_pfnViewInfoBarDocument)();
 
+// Passes view 1's update on to the info bar (CVELKDialogBar::OnUpdate) with
+// the same arguments. Installed by the application at start-up; NULL: nothing.
+extern void (*g_pfnViewInfoBarUpdate)(CView* pSender, LPARAM lHint, CObject* pHint);
+
 // A view's notice window with the views' picture (PNG 300) and the
 // program's icon (101 at 48 x 48), both loaded at the first show.
 class CViewHinweis

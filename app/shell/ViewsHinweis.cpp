@@ -85,6 +85,13 @@ void InfoBarDocument()
         pFrame->GetInfoBar().GetDlg().UpdateFromDocument();
 }
 
+void InfoBarUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+    if (pFrame != NULL)
+        pFrame->GetInfoBar().OnUpdate(pSender, lHint, pHint);
+}
+
 CToolTipCtrl* ViewToolTip()
 {
     CVELKApp* pApp = VELKGetApp();
@@ -112,6 +119,7 @@ void InstallViewHinweisHooks()
     g_pfnViewScreenshotMail = ScreenshotMail;
     g_pfnViewMonitorButtons = MonitorButtons;
     g_pfnViewInfoBarDocument = InfoBarDocument;
+    g_pfnViewInfoBarUpdate = InfoBarUpdate;
     g_pfnViewToolTip = ViewToolTip;
     g_pfnViewPopToolTips = PopToolTips;
 }

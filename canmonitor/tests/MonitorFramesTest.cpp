@@ -333,3 +333,14 @@ TEST_F(FramesOnTester, OverrunRowAndTheTriggerCountdownInTheStatusPane)
     EXPECT_EQ(pool.GetBlocksOut(), 0);
     pStore->RearmTrigger(TRUE);
 }
+
+// The transmit frame's one status pane keeps its border; the receive frame's
+// pane and bar have none.
+TEST_F(FramesOnTester, OnlyTheReceiveStatusPaneIsBorderless)
+{
+    EXPECT_EQ(pTx->m_wndStatusBar.GetPaneStyle(0) & SBPS_NOBORDERS, 0u);
+    EXPECT_FALSE(pTx->m_wndStatusBar.HasNoPaneBorders());
+    EXPECT_NE(pTx->m_wndStatusBar.GetPaneStyle(0) & SBPS_STRETCH, 0u);
+    EXPECT_NE(pRx->m_wndStatusBar.GetPaneStyle(0) & SBPS_NOBORDERS, 0u);
+    EXPECT_TRUE(pRx->m_wndStatusBar.HasNoPaneBorders());
+}

@@ -406,8 +406,10 @@ void COsziGrafik::DrawMessrahmen(Graphics& g)
     g.FillRectangle(&b, m_anMessRahmen[0], m_anMessRahmen[1], m_anMessRahmen[2], m_anMessRahmen[3]);
 }
 
-// Width of the level labels: the widest of their texts in this language
-// ("recessive" is wider than "rezessiv"), at least the 46 pixels of the grid's margin.
+// Width of the level labels: at least the 46 pixels of the grid's margin, and
+// as wide as the widest of their texts. The platform's stand-in for Tahoma
+// draws wider than the original, so 46 pixels cut the words ("dominan",
+// "recessiv").
 static REAL LabelBreite(Graphics& g, const CGrafikFont& font, std::initializer_list<const CString*> texte)
 {
     REAL fBreite = 46.0f;
@@ -535,7 +537,7 @@ void COsziGrafik::DrawLogisch(Graphics& g)
             RectF rc(f.rcFeld.X + 1, f.rcFeld.Y, f.rcFeld.Width + 1, f.rcFeld.Height);
             if (f.rcFeld.Width > 6) {
                 BOOL bBreit = f.rcFeld.Width > 10;
-                SolidBrush name(bBreit ? ChangeColorLuminance(Color(f.crFarbe), -70) : Color(255, 0, 0, 0));
+                SolidBrush name(ChangeColorLuminance(Color(f.crFarbe), -70));
                 const Font* pName = bBreit ? fett.Get() : f11.Get();
                 DrawGrafikText(g, f.strName, pName, rc, &name, StringAlignmentNear, StringAlignmentNear);
                 DrawGrafikText(g, f.strText, f11, rc, &schwarz, StringAlignmentNear, StringAlignmentFar);

@@ -42,12 +42,8 @@ void CStaticTriggerGrafik::Draw(Gdiplus::Graphics& g)
     g.FillRectangle(&unten, 0, 235, W, H - 235);
     HDC hDC = g.GetHDC();
     int nModus = ::SetBkMode(hDC, TRANSPARENT);
-    // The panel is drawn into a memory context, whose own font is the bold
-    // system font; the title takes the dialog font the themed header uses.
-    HFONT hAlt = (HFONT)::SelectObject(hDC, ::GetStockObject(DEFAULT_GUI_FONT));
     RECT rcText = {7, 0, W, 30};
     ::DrawTextA(hDC, strTitel, strTitel.GetLength(), &rcText, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    ::SelectObject(hDC, hAlt);
     ::SetBkMode(hDC, nModus);
     g.ReleaseHDC(hDC);
 }

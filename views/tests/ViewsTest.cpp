@@ -30,7 +30,9 @@
 #include "report/Pruefprotokoll.h"
 #include "report/tests/ReportTestHelpers.h"
 #include "views/VELKViews.h"
+#include "views/ViewsHinweis.h"
 #include "views/ViewsResource.h"
+#include "widgets/SepComboBox.h"
 
 namespace {
 
@@ -378,6 +380,39 @@ TEST_F(ViewsTest, OnlineTriggerSettingsGoToTheProjectAndComeBackOnShow)
     Aktiviere(3);
     EXPECT_EQ(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_EMAIL), (UINT)BST_CHECKED);
     EXPECT_EQ(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_KANAL0), (UINT)BST_UNCHECKED);
+}
+
+// Every update of the segment view is passed on to the info bar with its
+// arguments; the other views pass nothing on.
+struct InfoBarUpdateCall
+{
+    CView* pSender;
+    LPARAM lHint;
+    CObject* pHint;
+};
+static std::vector<InfoBarUpdateCall> g_aInfoBarUpdates;
+static void MerkeInfoBarUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    g_aInfoBarUpdates.push_back({pSender, lHint, pHint});
+}
+
+TEST_F(ViewsTest, SegmentViewPassesEachUpdateOnToTheInfoBar)
+{
+    g_aInfoBarUpdates.clear();
+    g_pfnViewInfoBarUpdate = MerkeInfoBarUpdate;
+    struct CHinweisObjekt : CObject
+    {
+    } objekt;
+    Doc()->UpdateAllViews(apViews[2], 7, &objekt);
+    apViews[0]->ShowView(SW_SHOW);
+    g_pfnViewInfoBarUpdate = NULL;
+    ASSERT_EQ(g_aInfoBarUpdates.size(), 2u);
+    EXPECT_EQ(g_aInfoBarUpdates[0].pSender, apViews[2]);
+    EXPECT_EQ(g_aInfoBarUpdates[0].lHint, 7);
+    EXPECT_EQ(g_aInfoBarUpdates[0].pHint, &objekt);
+    EXPECT_EQ(g_aInfoBarUpdates[1].pSender, nullptr);
+    EXPECT_EQ(g_aInfoBarUpdates[1].lHint, 0);
+    EXPECT_EQ(g_aInfoBarUpdates[1].pHint, nullptr);
 }
 
 // The node list and the measurement list live in the tab control, attached to
@@ -881,6 +916,36 @@ TEST_F(ViewsTest, AllNodesInTurnShowTheProgressWindowUntilTheMeasurementEnds)
     apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
     EXPECT_FALSE(h.bOffen);
     g_pfnViewHinweisZeigen = NULL;
+}
+
+// The node list keeps the user's choice when a measurement begins, and its
+// end brings back the project's selected node, not the one measured last.
+TEST_F(ViewsTest, OneNodeViewShowsTheChosenNodeAtBeginAndEndOfAMeasurement)
+{
+    Daten()->AddTeilnehmer(-1);
+    Daten()->AddTeilnehmer(-1);
+    Doc()->UpdateAllViewsEx(NULL, 1, NULL, FALSE);
+    Aktiviere(2);
+    Daten()->GetTeilnehmerListe()->SetSelIndex(1);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    CSepComboBox* pListe = DYNAMIC_DOWNCAST(CSepComboBox, apViews[2]->GetDlgItem(IDC_VIEW_MESSUNG2));
+    ASSERT_NE(pListe, nullptr);
+    auto gewaehlt = [&]() {
+        const int n = pListe->GetCurSel();
+        return n < 0 ? -2 : pListe->GetItemValue(n);
+    };
+    ASSERT_EQ(gewaehlt(), 1);
+    pModell->SetRunMode(2);
+    pModell->SetMeasuredNodeIndex(0);
+    apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
+    EXPECT_EQ(gewaehlt(), 1) << "begin";
+    // An update while it runs shows the node being measured.
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    EXPECT_EQ(gewaehlt(), 0) << "update while measuring";
+    apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
+    EXPECT_EQ(gewaehlt(), 1) << "end";
+    pModell->SetRunMode(0);
+    pModell->SetMeasuredNodeIndex(-1);
 }
 
 TEST_F(ViewsTest, TriggerEndWithASentMailShowsWhomItWentTo)

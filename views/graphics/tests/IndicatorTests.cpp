@@ -1,9 +1,11 @@
 // LCD digit, status LED and bus-load bar: what they paint, read back as pixels.
 #include "GraphicsTestUtil.h"
 #include "views/graphics/BuslastCtrl.h"
+#include "views/graphics/GrafikTools.h"
 #include "views/graphics/LCDPlus.h"
 #include "views/graphics/StaticTriggerGrafik.h"
 #include "views/graphics/StatusLED.h"
+#include "views/graphics/ViewGraphicsResource.h"
 
 using namespace Gdiplus;
 
@@ -243,4 +245,32 @@ TEST(StaticTriggerGrafik, PlainPanelShowsTitleOnGradientHeader)
             nText += IstDunkel(Pixel(*bild, x, y)) ? 1 : 0;
     EXPECT_GT(nText, 20) << "title";
     SpeichereBild(*bild, "TriggerPanel");
+}
+
+// Without themes the title is drawn with the font the drawing context has:
+// the same dark pixels as DrawText with a fresh context's own font.
+TEST(StaticTriggerGrafik, PlainTitleTakesTheContextsOwnFont)
+{
+    const int cx = 160, cy = 40;
+    CStaticTriggerGrafik panel;
+    panel.SetParameter(0, 0, cx, 260, NULL);
+    auto bild = Zeichne(cx, cy, [&](Graphics& g) { panel.Draw(g); });
+    auto referenz = Zeichne(cx, cy, [&](Graphics& g) {
+        g.Clear(Color(255, 255, 255, 255));
+        HDC hDC = g.GetHDC();
+        ::SetBkMode(hDC, TRANSPARENT);
+        const CString strTitel = GrafikString(IDS_GRAFIK_ONLINETRIGGER);
+        RECT rc = {7, 0, cx, 30};
+        ::DrawTextA(hDC, strTitel, strTitel.GetLength(), &rc, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        g.ReleaseHDC(hDC);
+    });
+    int nReferenz = 0, nAnders = 0;
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < cx; x++) {
+            const bool bRef = IstDunkel(Pixel(*referenz, x, y));
+            nReferenz += bRef ? 1 : 0;
+            nAnders += bRef != IstDunkel(Pixel(*bild, x, y)) ? 1 : 0;
+        }
+    ASSERT_GT(nReferenz, 20);
+    EXPECT_LE(nAnders, nReferenz / 20) << "title not in the context's font";
 }

@@ -4,6 +4,7 @@
 #include "device/VELKMessages.h"
 #include "model/CANDaten.h"
 #include "views/graphics/OnlineTriggerGrafik.h"
+#include "views/graphics/GrafikTools.h"
 #include "views/graphics/GraphicsHooks.h"
 #include "views/graphics/OsziGrafik.h"
 
@@ -504,4 +505,39 @@ TEST(OnlineTriggerGrafik, TimeStampHintNamesTheResolutionOfAnyRecording)
         const std::string strZeile = strText.substr(nZeile + 2);
         EXPECT_EQ(strZeile.substr(strZeile.find(':')), std::string(":  ") + c.pszText) << strText;
     }
+}
+
+// A field 6 to 10 pixels wide shows its name in regular weight, in the same
+// darkened field colour as a wide field's name.
+TEST(OsziGrafik, NarrowFieldNameKeepsTheDarkenedFieldColour)
+{
+    TestProjekt p(0);
+    TestFrame frame(200);
+    frame.daten.m_bAlignFehler = 0;
+    for (auto& s : frame.daten.m_Segmente)
+        s.bValid = 0;
+    CCANDaten::STRUCT_SEGMENT& feld = frame.daten.m_Segmente[2];
+    const COLORREF crFeld = RGB(230, 120, 0);
+    feld = {};
+    feld.bValid = 1;
+    feld.crFarbe = crFeld;
+    lstrcpyA(feld.szLabel, "1");
+    feld.wStartSample = 2000;
+    feld.wEndSample = 2080; // 10 pixels at zoom 2
+    COsziGrafik oszi;
+    oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, COsziGrafik::ZUSTAND_FRAME, 642, &frame.daten, frame.abPegel);
+    auto bild = Zeichne(769, 143, [&](Graphics& g) { oszi.Draw(g); });
+    SpeichereBild(*bild, "OsziSchmalesFeld");
+    const COLORREF crName = ChangeColorLuminance(crFeld, -70);
+    ASSERT_GT(Abstand(crName, RGB(0, 0, 0)), 60);
+    const int x0 = 41 + 2000 / 8;
+    int nName = 0, nSchwarz = 0;
+    for (int y = 16; y < 30; y++)
+        for (int x = x0; x < x0 + 10; x++) {
+            const COLORREF c = Pixel(*bild, x, y);
+            nName += Abstand(c, crName) < 40 ? 1 : 0;
+            nSchwarz += Abstand(c, RGB(0, 0, 0)) < 40 ? 1 : 0;
+        }
+    EXPECT_GT(nName, 3) << "name in the darkened field colour";
+    EXPECT_EQ(nSchwarz, 0) << "no black name";
 }
