@@ -822,7 +822,7 @@ LRESULT CALLBACK PlatformStaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     case WM_ENABLE: {
         // The platform paints a new text or state at once, without a paint
         // message: painted over again here.
-        LRESULT lResult = ::CallWindowProc(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
+        LRESULT lResult = ::CallWindowProcW(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
         if (::IsWindowVisible(hWnd) && StaticWithMnemonic(hWnd, nFormat, strText)) {
             HDC hDC = ::GetDC(hWnd);
             if (hDC != NULL) {
@@ -833,7 +833,7 @@ LRESULT CALLBACK PlatformStaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
         return lResult;
     }
     }
-    return ::CallWindowProc(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
+    return ::CallWindowProcW(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
 }
 
 } // namespace
@@ -846,13 +846,14 @@ BOOL CExtPaintManager::FixPlatformStaticMnemonics()
     if (g_pfnPlatformStaticProc != NULL)
         return TRUE;
     // The class of this process's statics takes the procedure: a static made
-    // for the purpose hands it over.
-    HWND hWnd = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_POPUP, 0, 0, 1, 1, NULL, NULL, ::GetModuleHandle(NULL),
-                                 NULL);
+    // for the purpose hands it over. It is a Unicode procedure, so that the
+    // messages reach the platform's unconverted (a picture static's resource
+    // number in its creation data would not survive a conversion to ANSI).
+    HWND hWnd = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, NULL, NULL, ::GetModuleHandle(NULL), NULL);
     if (hWnd == NULL)
         return FALSE;
-    g_pfnPlatformStaticProc = (WNDPROC)::GetClassLongPtr(hWnd, GCLP_WNDPROC);
-    ::SetClassLongPtr(hWnd, GCLP_WNDPROC, (LONG_PTR)PlatformStaticProc);
+    g_pfnPlatformStaticProc = (WNDPROC)::GetClassLongPtrW(hWnd, GCLP_WNDPROC);
+    ::SetClassLongPtrW(hWnd, GCLP_WNDPROC, (LONG_PTR)PlatformStaticProc);
     ::DestroyWindow(hWnd);
     return g_pfnPlatformStaticProc != NULL;
 }

@@ -92,3 +92,37 @@ TEST(PlatformStaticText, UnderlineStandsUnderItsLetter)
     ::DestroyWindow(hNoPrefix);
     ::DestroyWindow(hPlain);
 }
+
+// A picture static made from a dialog template (its bitmap named by resource
+// number) still gets its picture with the fix installed.
+TEST(PlatformStaticText, PictureStaticsOfATemplateKeepTheirPicture)
+{
+    ASSERT_TRUE(CExtPaintManager::FixPlatformStaticMnemonics());
+    // DLGTEMPLATE, no menu, default class, no title; one STATIC with SS_BITMAP titled by number 30616.
+    alignas(4) WORD aTemplate[64] = {};
+    DLGTEMPLATE* pDlg = (DLGTEMPLATE*)aTemplate;
+    pDlg->style = WS_POPUP;
+    pDlg->cdit = 1;
+    pDlg->cx = 100;
+    pDlg->cy = 50;
+    WORD* p = (WORD*)(pDlg + 1);
+    *p++ = 0; // menu
+    *p++ = 0; // class
+    *p++ = 0; // title
+    p = (WORD*)(((ULONG_PTR)p + 3) & ~(ULONG_PTR)3);
+    DLGITEMTEMPLATE* pItem = (DLGITEMTEMPLATE*)p;
+    pItem->style = WS_CHILD | WS_VISIBLE | SS_BITMAP;
+    pItem->cx = 50;
+    pItem->cy = 30;
+    pItem->id = 1096;
+    p = (WORD*)(pItem + 1);
+    *p++ = 0xFFFF;
+    *p++ = 0x0082; // STATIC
+    *p++ = 0xFFFF;
+    *p++ = 30616; // the picture's resource number
+    *p++ = 0;     // no creation data
+    HWND hDlg = ::CreateDialogIndirectParamW(::GetModuleHandle(NULL), pDlg, NULL, NULL, 0);
+    ASSERT_TRUE(hDlg != NULL);
+    EXPECT_TRUE(::SendDlgItemMessage(hDlg, 1096, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    ::DestroyWindow(hDlg);
+}
