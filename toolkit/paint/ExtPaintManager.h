@@ -270,6 +270,8 @@ public:
     virtual void OnThemeChanged(WPARAM wParam, LPARAM lParam);
     virtual bool SerializeTheme(CArchive& ar, bool bThrow = false);
     virtual void GetToolBarButtonOffset(SIZE& size, bool bHorz) const;
+    // Extra room a docked tool bar leaves before its chevron.
+    virtual void GetChevronSpacing(SIZE& size) const;
     virtual void PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data);
     virtual COLORREF GetScrollBarSkinColor();
     virtual double GetScrollBarSkinLightness();
