@@ -1007,6 +1007,7 @@ struct CExtPaintManager::PushButtonPaintData_t
     bool splitDropDown : 1;
     bool noDropDownArrow : 1;
     bool dropDownPushed : 1;
+    bool dropDownHot : 1; // the pointer is on the separated drop-down part
     // third byte
     bool multiLine : 1;
     COLORREF textColorDisabled, textColorNormal, textColorHover, textColorPressed;
