@@ -468,18 +468,21 @@ public:
     int GetMaxTextWidth(bool) const override { return m_nMaxTextWidth; }
 };
 
-// Notes whether the button's face is painted with its text in several lines.
-class CNotingMultiLineTheme : public CExtPaintManager
+// Notes how one button's face is painted: its text in several lines, its
+// drop-down part hot.
+class CNotingFaceTheme : public CExtPaintManager
 {
 public:
     CObject* m_pSource = NULL;
     int m_nPainted = 0;
     bool m_bMultiLine = false;
+    bool m_bHot = false;
     void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
     {
         if (data.source == m_pSource) {
             ++m_nPainted;
             m_bMultiLine = data.multiLine;
+            m_bHot = data.dropDownHot;
         }
         CExtPaintManager::PaintPushButton(dc, data);
     }
@@ -499,7 +502,7 @@ TEST(ToolBar, AButtonsMaximumTextWidthBreaksItsTextIntoLines)
     ASSERT_TRUE(f.bar.RemoveButton(0, false));
     CWrapButton* pButton = new CWrapButton(&f.bar, ID_TB_NEW, 0);
     ASSERT_TRUE(f.bar.InsertSpecButton(0, pButton));
-    CNotingMultiLineTheme* pTheme = new CNotingMultiLineTheme;
+    CNotingFaceTheme* pTheme = new CNotingFaceTheme;
     pTheme->m_pSource = pButton;
     g_PaintManager.InstallPaintManager(pTheme);
     f.frame.RecalcLayout();
@@ -519,23 +522,6 @@ TEST(ToolBar, AButtonsMaximumTextWidthBreaksItsTextIntoLines)
 }
 
 namespace {
-
-// Notes the drop-down part's hot flag of the painted record of one button.
-class CNotingDropDownTheme : public CExtPaintManager
-{
-public:
-    CObject* m_pSource = NULL;
-    int m_nPainted = 0;
-    bool m_bHot = false;
-    void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
-    {
-        if (data.source == m_pSource) {
-            ++m_nPainted;
-            m_bHot = data.dropDownHot;
-        }
-        CExtPaintManager::PaintPushButton(dc, data);
-    }
-};
 
 // Counts the calls of the style-change hook.
 class CStyleNotingButton : public CExtBarButton
@@ -559,7 +545,7 @@ TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
     ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
     CExtBarButton* pDrop = f.bar.GetButton(4);
     pDrop->SetSeparatedDropDown(true);
-    CNotingDropDownTheme* pTheme = new CNotingDropDownTheme;
+    CNotingFaceTheme* pTheme = new CNotingFaceTheme;
     pTheme->m_pSource = pDrop;
     g_PaintManager.InstallPaintManager(pTheme);
     f.frame.RecalcLayout();
