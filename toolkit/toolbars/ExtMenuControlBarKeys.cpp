@@ -357,8 +357,6 @@ bool CExtMenuControlBar::Navigate(UINT nKey, bool bKeyUp, bool bAltContext)
             case VK_LEFT:
             case VK_RIGHT:
                 nNew = GetNextNavigableButton(m_nFlatTrackingIndex, nKey == VK_RIGHT, true);
-                if (GetButton(nNew) == m_pRightBtn)
-                    nNew = GetNextNavigableButton(nNew, nKey == VK_RIGHT, true);
                 break;
             default: UpdateFlatTrackingHighlight(true); return true;
         }

@@ -1060,6 +1060,32 @@ TEST(MenuBar, AltAloneHighlightsArrowsWalkEscapeLeaves)
 // Shift+Tab like Left; F10 is no menu key: left alone without keyboard
 // tracking, eaten without action with it; Alt held while typing a character
 // code on the numeric pad starts no keyboard tracking.
+// A menu bar made with its chevron: the arrows and Tab in keyboard tracking
+// reach the chevron like any other button.
+TEST(MenuBar, KeyboardTrackingReachesTheChevronOfAMenuBarThatHasOne)
+{
+    Fixture f(640, true);
+    CExtMenuControlBar menuBar;
+    menuBar.m_nOptions1 &= (BYTE)~CExtMenuControlBar::MO1_NO_CHEVRON;
+    f.frame.m_pMenuBar = &menuBar;
+    ASSERT_TRUE(menuBar.Create(_T("Menu"), &f.frame, AFX_IDW_DIALOGBAR + 1, BAR_STYLE));
+    menuBar.EnableDocking(CBRS_ALIGN_ANY);
+    f.frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+    f.Show();
+    ASSERT_TRUE(menuBar.GetRightButton() != NULL);
+    ASSERT_EQ(menuBar.GetButtonsCount(), 5);
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return menuBar.IsFlatTracking(); }));
+    ASSERT_EQ(menuBar.GetFlatTrackingIndex(), 0);
+    f.Tap(VK_LEFT);
+    EXPECT_EQ(menuBar.GetFlatTrackingIndex(), 4);
+    f.Tap(VK_RIGHT);
+    EXPECT_EQ(menuBar.GetFlatTrackingIndex(), 0);
+    f.Tap(VK_ESCAPE);
+    EXPECT_FALSE(menuBar.IsFlatTracking());
+    f.frame.m_pMenuBar = NULL;
+}
+
 TEST(MenuBar, TabMovesTheHighlightF10IsNoMenuKeyAndAltWithTheNumericPadTypes)
 {
     MenuFixture f;
