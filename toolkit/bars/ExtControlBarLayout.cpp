@@ -444,8 +444,8 @@ int CExtControlBar::GetDockBarAvailableLength(CDockBar* pDockBar, bool bHorz)
     CRect rc;
     pDockBar->GetClientRect(&rc);
     CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
-    if (pExtDock != NULL && !pExtDock->m_rcLayout.IsRectEmpty())
-        rc = pExtDock->m_rcLayout;
+    if (pExtDock != NULL && !pExtDock->m_rectLayout.IsRectEmpty())
+        rc = pExtDock->m_rectLayout;
     // A dock bar that has not been laid out yet has no length to share.
     if (rc.IsRectEmpty() && !pDockBar->IsWindowVisible())
         return 0;

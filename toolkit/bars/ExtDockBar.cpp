@@ -93,7 +93,7 @@ IMPLEMENT_DYNCREATE(CExtDockBar, CDockBar)
 bool CExtDockBar::g_bClassRegistered = false;
 
 CExtDockBar::CExtDockBar(UINT nCircleNo)
-    : m_rcLayout(0, 0, 0, 0), m_bLayoutFrozen(false), m_nCircleNo(nCircleNo), m_pDockBarOuter(NULL),
+    : m_bLayoutFrozen(false), m_nCircleNo(nCircleNo), m_pDockBarOuter(NULL),
       m_pDockBarInner(NULL), m_rcPrevEdge(0, 0, 0, 0), m_bUpdatingContainer(false), m_pLayoutQuery(NULL)
 {
     InstallBridge();
@@ -179,16 +179,16 @@ bool CExtDockBar::LockLayout(bool bLock)
 }
 
 CExtDockBar::OwnLayoutScope::OwnLayoutScope(CExtDockBar* pDockBar, bool bLock)
-    : m_pDockBar(pDockBar), m_rcOld(pDockBar->m_rcLayout), m_bOldLock(pDockBar->LockLayout(bLock))
+    : m_pDockBar(pDockBar), m_rcOld(pDockBar->m_rectLayout), m_bOldLock(pDockBar->LockLayout(bLock))
 {
     CRect rc;
     pDockBar->GetWindowRect(&rc);
-    pDockBar->m_rcLayout = CRect(CPoint(0, 0), rc.Size());
+    pDockBar->m_rectLayout = CRect(CPoint(0, 0), rc.Size());
 }
 
 CExtDockBar::OwnLayoutScope::~OwnLayoutScope()
 {
-    m_pDockBar->m_rcLayout = m_rcOld;
+    m_pDockBar->m_rectLayout = m_rcOld;
     m_pDockBar->LockLayout(m_bOldLock);
 }
 
@@ -267,7 +267,11 @@ LRESULT CExtDockBar::OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
     if (m_bLayoutFrozen || lpLayout == NULL)
         return 0;
     AFX_SIZEPARENTPARAMS* pSaved = m_pLayoutQuery;
+    const BOOL bSavedQuery = m_bLayoutQuery;
+    const CRect rcSavedLayout = m_rectLayout;
     m_pLayoutQuery = lpLayout;
+    m_bLayoutQuery = lpLayout->hDWP == NULL;
+    m_rectLayout = lpLayout->rect;
     DWORD dwStyle = RecalcDelayShow(lpLayout);
     CRect rect(lpLayout->rect);
     const CSize sizeAvail = rect.Size();
@@ -282,6 +286,8 @@ LRESULT CExtDockBar::OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
         TakeLayoutStrip(lpLayout, m_hWnd, dwStyle, size, bRTL);
     }
     m_pLayoutQuery = pSaved;
+    m_bLayoutQuery = bSavedQuery;
+    m_rectLayout = rcSavedLayout;
     if ((dwStyle & CBRS_ALIGN_ANY) == 0 || bFloatingDock)
         return 0;
     if (lpLayout->hDWP != NULL)
@@ -307,8 +313,8 @@ CSize CExtDockBar::LayoutAvailableSize() const
     // rectangle, else the parent's client area.
     if (m_pLayoutQuery != NULL)
         return CRect(m_pLayoutQuery->rect).Size();
-    if (!m_rcLayout.IsRectEmpty())
-        return m_rcLayout.Size();
+    if (!m_rectLayout.IsRectEmpty())
+        return m_rectLayout.Size();
     CRect rc(0, 0, 0, 0);
     if (CWnd* pParent = GetParent())
         pParent->GetClientRect(&rc);

@@ -82,9 +82,9 @@ public:
     // Docked bars (entries above 0xFFFF).
     int CountDockedBars(bool bVisibleOnly) const;
 
-    // The space (client coordinates) the rows are laid out in when no frame
-    // layout runs; empty: the parent's client area.
-    CRect m_rcLayout;
+    // m_rectLayout (the platform dock bar's): the space the rows are laid
+    // out in, the free part of the frame while its layout asks, else as set
+    // by OwnLayoutScope; empty: the parent's client area.
     // For its lifetime the dock bar lays out in its own window size with the
     // given lock; both are restored afterwards.
     class OwnLayoutScope

@@ -373,6 +373,8 @@ bool CExtPopupMenuTipWnd::Show(CWnd* pWndOwner, const RECT& rcOwner, bool bShowA
         }
     }
     m_rcExclude = rcNorm;
+    // The text as the window's text too, for whoever reads windows.
+    ::SetWindowText(m_hWnd, m_sText);
     const RECT rcWork = GetWorkArea();
     const int cxOwner = rcNorm.right - rcNorm.left, cyOwner = rcNorm.bottom - rcNorm.top;
     CClientDC dc(this);

@@ -130,7 +130,7 @@ bool CExtPaintBarBackgroundParts::Collect(HWND hWnd)
             continue;
         if (h == hWnd)
             break;
-        if (!pBar->PaintBar_CollectRowParts(m_arrParts, m_arrIndices) || m_arrParts.GetSize() == 0)
+        if (!pBar->PaintBar_CollectRowParts(m_arrParts, m_arrIndices))
             break;
         m_hWndBar = h;
         return true;

@@ -599,6 +599,10 @@ void CExtPaintManager::GetToolBarButtonOffset(SIZE& size, bool) const
 {
     size.cx = size.cy = 0;
 }
+void CExtPaintManager::GetChevronSpacing(SIZE& size) const
+{
+    size.cx = size.cy = 0;
+}
 void CExtPaintManager::GetCornerRoundingSize(SIZE& size) const
 {
     size.cx = size.cy = 0;

@@ -270,6 +270,8 @@ public:
     virtual void OnThemeChanged(WPARAM wParam, LPARAM lParam);
     virtual bool SerializeTheme(CArchive& ar, bool bThrow = false);
     virtual void GetToolBarButtonOffset(SIZE& size, bool bHorz) const;
+    // Extra room a docked tool bar leaves before its chevron.
+    virtual void GetChevronSpacing(SIZE& size) const;
     virtual void PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data);
     virtual COLORREF GetScrollBarSkinColor();
     virtual double GetScrollBarSkinLightness();
@@ -1016,6 +1018,7 @@ struct CExtPaintManager::PushButtonPaintData_t
     bool splitDropDown : 1;
     bool noDropDownArrow : 1;
     bool dropDownPushed : 1;
+    bool dropDownHot : 1; // the pointer is on the separated drop-down part
     // third byte
     bool multiLine : 1;
     COLORREF textColorDisabled, textColorNormal, textColorHover, textColorPressed;

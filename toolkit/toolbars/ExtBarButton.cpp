@@ -321,12 +321,10 @@ void CExtBarButton::SetVisible(bool bOn)
 
 void CExtBarButton::SetHover(bool bOn)
 {
-    if (bOn == IsHover())
-        return;
     // A change during a running fade takes effect without a fade of its own.
     int nEvent = bOn ? 0 : 1;
     bool bFade = false;
-    if (!IsAnimationInProgress(GetAnimationType())) {
+    if (bOn != IsHover() && !IsAnimationInProgress(GetAnimationType())) {
         if (CExtAnimationSite* pSite = AnimationSiteFor(nEvent)) {
             pSite->StopClientAnimation(this);
             ClearAnimationFrames();
@@ -460,6 +458,7 @@ bool CExtBarButton::IsPointOnDropDown(CPoint point) const
 
 void CExtBarButton::SetMenu(HMENU hMenu, bool bPopup, bool bAutoDestroy)
 {
+    // The same menu set again is kept: destroyed, the button would hold a dead handle.
     if ((m_nFlagsB & FB_DESTROY_MENU) != 0 && m_hMenu != NULL && m_hMenu != hMenu && ::IsMenu(m_hMenu))
         ::DestroyMenu(m_hMenu);
     m_hMenu = hMenu;
@@ -683,9 +682,9 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
         data.multiLine = true;
     data.checked = (GetStyle() & TBBS_CHECKED) != 0;
     data.backgroundColor = GetPaintColor(dc);
-    // The record has no hot flag for the drop-down part: its pushed flag alone follows the part.
     if (IsSeparatedDropDown()) {
         data.splitDropDown = true;
+        data.dropDownHot = (m_nFlagsB & FB_ON_DD) != 0;
         data.dropDownPushed = (m_nFlagsB & FB_ON_DD) != 0 && bPushed;
     }
     if (CExtToolControlBar::g_bMenuTracking && m_pBar != NULL && m_pBar->GetMenuTrackingButton() >= 0
@@ -696,6 +695,7 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
             data.hover = false;
             data.pushed = false;
             data.checked = false;
+            data.dropDownHot = false;
             data.dropDownPushed = false;
             data.transparentBackground = true;
         }

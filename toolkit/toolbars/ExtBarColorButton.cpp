@@ -155,9 +155,10 @@ UINT CExtBarColorButton::TrackButtonMenu(int, int, bool bSelectAny, bool bKeyboa
         m_nFlagsB |= FB_ON_DD;
     CRect rc = Rect();
     pBar->ClientToScreen(&rc);
-    // The colour comes back through the result of a tracking that runs its own
-    // message loop (no command is posted for it), so that the button takes it
-    // before it tells the command target.
+    // Tracked in its own message loop: tracked without one, the popup would
+    // write the chosen colour into a result variable that no longer exists
+    // and post its notification to the bar alone, so the colour would be lost.
+    // So the button takes the colour and then tells the command target.
     CExtToolControlBar::g_bMenuTracking = true;
     CExtToolControlBar::g_pTrackingMenuButton = this;
     UINT nResult = (UINT)-1;

@@ -305,13 +305,10 @@ void CExtBarSliderButton::PaintPart(CDC& dc, int nPart, bool bHorz)
             break;
         }
         case PART_THUMB: {
-            // A raised face under the theme's button, so that a flat theme still shows the thumb.
-            ::FillRect(dc.GetSafeHdc(), &rc, pPM->GetBrush(COLOR_3DFACE));
-            CExtPaintManager::PushButtonPaintData_t data(this, bHorz, rc, _T(""), NULL, false, bHot,
-                                                         nPart == m_nHotPart, false, bActive, true, false, false, 0);
+            CExtPaintManager::PushButtonPaintData_t data(this, bHorz, rc, _T(""), NULL, false, bHot, false, false,
+                                                         bActive, true, false, false, 0);
             data.noDropDownArrow = true;
             pPM->PaintPushButton(dc, data);
-            dc.Draw3dRect(&rc, pPM->GetColor(COLOR_3DHILIGHT, this), pPM->GetColor(COLOR_3DDKSHADOW, this));
             break;
         }
         default: break;
@@ -333,6 +330,7 @@ void CExtBarSliderButton::OnClick(CPoint point, bool bDown)
     if (CExtControlBar::IsFrameInHelpMode(m_pBar))
         return;
     m_nPressedPart = m_nHotPart = -1;
+    // A disabled slider keeps its value as well.
     if (!bDown || GetScrollRange() == 0 || IsDisabled()) {
         RedrawButton();
         return;
@@ -385,13 +383,11 @@ void CExtBarSliderButton::TrackPress(CPoint point)
         m_nHotPart = m_nPressedPart;
         RedrawButton(true);
     };
-    // The press itself makes the first step.
-    if (!bThumb)
-        stepOnce();
     bool bQuit = false;
     while (::IsWindow(hWndBar)) {
         MSG msg;
         if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {
+            // A release the thread never saw would leave the loop waiting.
             if ((::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) == 0)
                 break;
             ::WaitMessage();
@@ -414,15 +410,8 @@ void CExtBarSliderButton::TrackPress(CPoint point)
         if (m == WM_MOUSEMOVE) {
             ::PeekMessage(&msg, msg.hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
             if (!bThumb) {
-                // Leaving the part pauses the repeat, coming back resumes it.
-                CPoint pt;
-                ::GetCursorPos(&pt);
-                pBar->ScreenToClient(&pt);
-                bool bIn = m_arrPartRects[m_nPressedPart].PtInRect(pt) != FALSE;
-                if (bIn != (m_nHotPart == m_nPressedPart)) {
-                    m_nHotPart = bIn ? m_nPressedPart : -1;
-                    RedrawButton(true);
-                }
+                // A move steps like the timer; off the part the repeat pauses.
+                stepOnce();
                 continue;
             }
             int nFree = Along(m_arrPartRects[PART_CHANNEL], bHorz) - Along(m_arrPartRects[PART_THUMB], bHorz);

@@ -2,6 +2,7 @@
 // window hook, opening the top-level menus and the system menu.
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtResourceManager.h"
@@ -199,10 +200,15 @@ bool CExtMenuControlBar::UpdateMenuBar(bool bRecalcLayout)
         SyncActiveMdiChildHook();
     }
     if (bRecalcLayout && GetSafeHwnd() != NULL) {
-        if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
+        if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame())) {
             pFrame->RecalcLayout();
+            if (pFrame->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)))
+                pFrame->SetWindowPos(NULL, 0, 0, 0, 0,
+                                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED
+                                         | SWP_NOOWNERZORDER);
+        }
         Invalidate(TRUE);
-        RequestFrameLayout();
+        RecalcParentFrameLayout();
         UpdateWindow();
     }
     return true;
@@ -328,6 +334,51 @@ LRESULT CExtMenuControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         default: break;
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
+}
+
+void CExtMenuControlBar::OnStopDraggingStatus()
+{
+    CExtToolControlBar::OnStopDraggingStatus();
+    if (IsMdiMode() && GetSafeHwnd() != NULL) {
+        SyncMdiButtons(true);
+        RecalcPositions();
+    }
+}
+
+void CExtMenuControlBar::PreSubclassWindow()
+{
+    CExtToolControlBar::PreSubclassWindow();
+    m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
+    if (IsFrameless() && m_hWndWatched == NULL && GetParent() != NULL) {
+        m_hWndWatched = GetParent()->m_hWnd;
+        if (!IsHookedWindow(m_hWndWatched))
+            SetupHookWndSink(m_hWndWatched);
+    }
+}
+
+void CExtMenuControlBar::RecalcParentFrameLayout()
+{
+    CExtToolControlBar::RecalcParentFrameLayout();
+    if (GetSafeHwnd() == NULL || !IsFloating())
+        return;
+    CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame());
+    if (pFrame == NULL || !pFrame->IsWindowVisible() || pFrame->m_bInRecalcLayout
+        || IsDockStateSerializing(GetDockSiteFrame()))
+        return;
+    CWnd* pTop = pFrame->GetTopLevelParent();
+    if (pTop != NULL && pTop->IsIconic())
+        return;
+    pFrame->RecalcLayout(TRUE);
+}
+
+bool CExtMenuControlBar::OnQueryRtlLayout() const
+{
+    return g_ResourceManager->IsRightToLeft();
+}
+
+bool CExtMenuControlBar::OnQueryRtlButtonOrder() const
+{
+    return g_ResourceManager->IsRightToLeft();
 }
 
 void CExtMenuControlBar::OnStartDraggingStatus()

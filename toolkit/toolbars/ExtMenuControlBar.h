@@ -114,6 +114,11 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnStartDraggingStatus() override;
+    void OnStopDraggingStatus() override;
+    void PreSubclassWindow() override;
+    void RecalcParentFrameLayout() override;
+    bool OnQueryRtlLayout() const override;
+    bool OnQueryRtlButtonOrder() const override;
     bool HandleMouseMove(UINT nFlags, CPoint point) override;
     CExtBarContentExpandButton* OnCreateBarRightBtn() override;
     bool IsAltLayoutMode() const override;

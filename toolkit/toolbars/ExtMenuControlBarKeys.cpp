@@ -67,6 +67,13 @@ bool CExtMenuControlBar::TranslateFrameMessage(MSG* pMsg)
         g_bAltUsedWithKey = true;
         return false;
     }
+    // The window arrangement of an MDI frame waits while an object is in-place active.
+    if (IsMdiMode() && IsOleInPlaceActive()) {
+        const UINT nCmd = LOWORD(pMsg->wParam);
+        if ((message == WM_COMMAND && ((nCmd >= 0xE130 && nCmd <= 0xE135) || (nCmd >= 0xE150 && nCmd <= 0xE151)))
+            || (message >= WM_MDIACTIVATE && message <= WM_MDIICONARRANGE))
+            return true;
+    }
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_SYSKEYUP) {
         bool bDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         bool bAltKey = pMsg->wParam == VK_MENU;
@@ -350,8 +357,6 @@ bool CExtMenuControlBar::Navigate(UINT nKey, bool bKeyUp, bool bAltContext)
             case VK_LEFT:
             case VK_RIGHT:
                 nNew = GetNextNavigableButton(m_nFlatTrackingIndex, nKey == VK_RIGHT, true);
-                if (GetButton(nNew) == m_pRightBtn)
-                    nNew = GetNextNavigableButton(nNew, nKey == VK_RIGHT, true);
                 break;
             default: UpdateFlatTrackingHighlight(true); return true;
         }

@@ -2,6 +2,7 @@
 // painting, the chevron and the tracking state that every bar shares.
 #include "toolkit/toolbars/ExtToolControlBar.h"
 #include "toolkit/toolbars/ExtBarButtonPaint.h"
+#include "toolkit/toolbars/ExtBarMdiButtons.h"
 
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdManager.h"
@@ -153,6 +154,12 @@ bool CExtToolControlBar::QueryBarMetrics()
     m_cyBottomBorder = rcBorders.bottom;
     m_nSideGripperSize = nGripW;
     m_nTopCaptionSize = nGripH;
+    if (GetSafeHwnd() != NULL && !IsFloating() && GetSafeDockBar() != NULL) {
+        CRect rcWnd;
+        GetWindowRect(&rcWnd);
+        const bool bHorz = IsHorizontalBar();
+        SetNcGripperRect(bHorz ? CRect(0, 0, nGripW, rcWnd.Height()) : CRect(0, 0, rcWnd.Width(), nGripH));
+    }
     return true;
 }
 
@@ -358,6 +365,7 @@ bool CExtToolControlBar::LoadToolBar(UINT nIDResource, COLORREF clrTransparent)
         return false;
     bool bOk = SetButtons(pIds, nCount);
     delete[] pIds;
+    // New buttons have no places yet: a bar loaded while shown lays them out.
     if (bOk && GetSafeHwnd() != NULL)
         RequestFrameLayout();
     return bOk;
@@ -423,7 +431,7 @@ int CExtToolControlBar::MnemonicToIndex(TCHAR ch) const
     for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (p->IsSeparator() || !p->IsVisible() || (p->GetStyle() & TBBS_HIDDEN) != 0 || p == m_pRightBtn
-            || p->IsKindOf(RUNTIME_CLASS(CExtBarContentExpandButton))
+            || p->IsKindOf(RUNTIME_CLASS(CExtBarContentExpandButton)) || p->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton))
             || !CExtCmdManager::IsValidCommandId(p->GetCmdID(false)) || p->GetCmdItem() == NULL)
             continue;
         CString s = p->GetText();
@@ -458,12 +466,17 @@ void CExtToolControlBar::RepositionCtrls()
         m_arrButtons[i]->RepositionCtrl();
 }
 
-// No button of this system moves a window through the batch (OnDeferCtrlPos does
-// nothing): the hosted controls are placed directly, and no paint messages wait to
-// be pumped after an empty batch.
 bool CExtToolControlBar::DeferCtrlPositions(HDWP* pHDWP)
 {
-    RepositionCtrls();
+    // Nothing while the application is being deactivated or the bar is not
+    // with the active window.
+    HWND hActive = ::GetActiveWindow();
+    MSG msg;
+    if (hActive != NULL && ::PeekMessage(&msg, hActive, WM_ACTIVATEAPP, WM_ACTIVATEAPP, PM_NOREMOVE) && msg.wParam == 0)
+        return false;
+    if (GetSafeHwnd() == NULL || hActive == NULL
+        || !CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, hActive, true, true, false))
+        return false;
     HDWP hOwn = NULL;
     if (pHDWP == NULL) {
         hOwn = ::BeginDeferWindowPos(64);
@@ -473,6 +486,7 @@ bool CExtToolControlBar::DeferCtrlPositions(HDWP* pHDWP)
         m_arrButtons[i]->OnDeferCtrlPos(pHDWP);
     if (hOwn != NULL)
         ::EndDeferWindowPos(hOwn);
+    CExtPaintManager::PumpPaintMessagesAll(true, true, true);
     return true;
 }
 
@@ -553,6 +567,10 @@ bool CExtToolControlBar::PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const
         return false;
     CExtBarButton* p = pBar->GetButton(pBar->m_nMenuTrackingIndex);
     if (p == NULL)
+        return false;
+    // Over a themed background the menu's border paints the chevron's tail.
+    if (p == pBar->m_pRightBtn && !pBar->IsMenuBarMode() && pBar->IsThemedChevronBackground() && !pBar->IsStandalone()
+        && CExtPaintManager::GetDisplayBitsPerPixel() > 8)
         return false;
     UINT nStyle = p->GetStyle();
     bool bHover = p->IsHover();
@@ -651,9 +669,9 @@ void CExtToolControlBar::PaintSeparatorAt(CDC& dc, int nIndex, const CRect& rcCl
     bool bAlt = IsAltLayoutMode();
     bool bHorz = bHorzBar || !bAlt;
     CRect rc = p->Rect();
-    if (!bHorzBar && !bAlt)
-        rc.OffsetRect(0, -rc.Height());
     if (p->IsWrap(GetLayoutKind())) {
+        if (!bHorzBar && !bAlt)
+            rc.OffsetRect(0, -rc.Height());
         int nGap = pPM->GetToolBarGripperWidth(this);
         if (nGap == 0)
             return;
@@ -797,7 +815,7 @@ UINT CExtBarContentExpandButton::GetTrackPopupFlags() const
 
 void CExtBarContentExpandButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bool)
 {
-    if (!IsVisibleInDC(dc) || m_pBar == NULL)
+    if (!IsVisibleInDC(dc) || m_pBar == NULL || PaintAnimationStep(&dc))
         return;
     if (bParentChain)
         PaintParentChain(dc);

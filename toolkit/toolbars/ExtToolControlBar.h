@@ -362,6 +362,9 @@ public:
     virtual bool IsButtonNavigableByKey(const CExtBarButton*, int) const { return false; }
     virtual CExtBarButton* GetButton(int nIndex) const;
     virtual void InvalidateButton(int nIndex);
+    // The look paints the themed bar background (and the chevron's tail with it).
+    bool IsThemedChevronBackground();
+    bool ShowHoverButtonTip(CPoint ptClient);
     virtual void UpdateButtonCmdUI(int nIndex);
     virtual void NormalizeHoverPoint(CPoint& pt);
     virtual bool UpdateHover(int x, int y, bool bUpdateNow);

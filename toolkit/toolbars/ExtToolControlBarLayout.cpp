@@ -95,14 +95,19 @@ static int RowGapOf(const CExtToolControlBar* pBar)
     return pBar->IsMenuBarMode() ? 0 : 6;
 }
 
-// The extent of the area a docked bar's row may take (the dock bar's parent client).
+// The area a docked bar's row may take: its dock bar's layout rectangle,
+// else the parent's client area. The layout rectangle is empty outside the
+// frame's layout, and an empty area would wrap every button into a row of
+// its own: then the parent's client area serves as for a bar outside a dock bar.
 static CRect DockRowArea(const CExtToolControlBar* pBar)
 {
     CRect rc(0, 0, 0, 0);
+    if (CDockBar* pDockBar = pBar->GetSafeDockBar()) {
+        if (!pDockBar->m_rectLayout.IsRectEmpty())
+            return pDockBar->m_rectLayout;
+    }
     CWnd* pParent = pBar->GetSafeHwnd() != NULL ? pBar->GetParent() : NULL;
-    if (pParent != NULL && pBar->GetSafeDockBar() != NULL && pParent->GetParent() != NULL)
-        pParent->GetParent()->GetClientRect(&rc);
-    else if (pParent != NULL)
+    if (pParent != NULL)
         pParent->GetClientRect(&rc);
     return rc;
 }
@@ -478,10 +483,13 @@ void CExtToolControlBar::RecalcPositions()
                 rc.OffsetRect(bHorz ? 0 : nAltShift, bHorz ? -nAltShift : 0);
             m_pRightBtn->SetRect(rc);
             m_pRightBtn->SetVisible(true);
+            SIZE spacing = {0, 0};
+            if (CExtPaintManager* pPM = GetBridgePaintManager())
+                pPM->GetChevronSpacing(spacing);
             if (bHorz)
-                rcClient.right -= sz.cx;
+                rcClient.right -= sz.cx + spacing.cx;
             else
-                rcClient.bottom -= sz.cy;
+                rcClient.bottom -= sz.cy + spacing.cy;
         }
     }
     // Placement pass.

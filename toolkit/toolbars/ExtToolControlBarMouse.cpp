@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/toolbars/ExtBarMdiButtons.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -92,10 +93,33 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             break;
         case WM_SIZE: {
             LRESULT lr = CExtControlBar::WindowProc(message, wParam, lParam);
-            if (GetDraggingBar() == this || GetSafeDockBar() == NULL)
+            if (GetDraggingBar() == this)
                 RecalcPositions();
+            else
+                CExtControlBar::RecalcParentFrameLayout();
             RedrawBar();
             return lr;
+        }
+        case WM_SETTINGCHANGE: {
+            LRESULT lr = CExtControlBar::WindowProc(message, wParam, lParam);
+            if (IsStandalone())
+                RequestFrameLayout();
+            else if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
+                pFrame->DelayRecalcLayout(TRUE);
+            return lr;
+        }
+        case WM_NCCALCSIZE: {
+            CExtPaintManager* pPM = GetBridgePaintManager();
+            RECT rcBorders = {0, 0, 0, 0};
+            int nGripW = 0, nGripH = 0;
+            if (pPM == NULL || !pPM->ToolBar_GetBorders(rcBorders, nGripW, nGripH, this) || lParam == 0)
+                break;
+            RECT& rc = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
+            rc.left += rcBorders.left;
+            rc.top += rcBorders.top;
+            rc.right -= rcBorders.right;
+            rc.bottom -= rcBorders.bottom;
+            return 0;
         }
         case WM_WINDOWPOSCHANGED: {
             RecalcPositions();
@@ -178,8 +202,25 @@ void CExtToolControlBar::InvalidateButton(int nIndex)
     CRect rc = p->Rect();
     if (rc.IsRectEmpty())
         return;
+    if (p == m_pRightBtn && IsThemedChevronBackground()) {
+        SIZE spacing = {0, 0};
+        GetBridgePaintManager()->GetChevronSpacing(spacing);
+        rc.InflateRect(spacing.cx + 1, spacing.cy + 1);
+    }
     rc.InflateRect(1, 1);
     InvalidateRect(&rc);
+}
+
+// The look paints the bars' themed background, the chevron's rounded tail
+// with it: its corner rounding is not empty.
+bool CExtToolControlBar::IsThemedChevronBackground()
+{
+    CExtPaintManager* pPM = GetBridgePaintManager();
+    if (pPM == NULL)
+        return false;
+    SIZE corner = {0, 0};
+    pPM->GetCornerRoundingSize(corner);
+    return corner.cx > 0 || corner.cy > 0;
 }
 
 namespace {
@@ -265,7 +306,8 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
                 return true;
         }
         bChanged = true;
-        if (pt != m_ptLastHover && pNew != NULL && (!pNew->IsDisabled() || !g_bMenuTracking)) {
+        const bool bMdiRight = pNew != NULL && pNew->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton));
+        if (pt != m_ptLastHover && pNew != NULL && ((!bMdiRight && !pNew->IsDisabled()) || !g_bMenuTracking)) {
             m_ptLastHover = pt;
             bool bHandled = false;
             pNew->OnHover(pt, true, &bHandled);
@@ -276,8 +318,18 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
                 pNew->RedrawButton(false);
             bNotified = true;
         }
-    } else
+    } else {
         bNotified = pt != m_ptLastHover;
+        // The window buttons of the menu bar hear of the pointer on every pass.
+        if (pNew != NULL && pNew->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton))) {
+            m_ptLastHover = pt;
+            pNew->OnHover(pt, true);
+            if (!::IsWindow(hWnd))
+                return true;
+            if (GetButton(nNewHover) == pNew)
+                pNew->RedrawButton(false);
+        }
+    }
     if (pNew != NULL && bNotified && GetButton(nNewHover) == pNew) {
         m_ptLastHover = pt;
         pNew->OnHovering(pt);
@@ -321,6 +373,10 @@ bool CExtToolControlBar::HandleMouseMove(UINT nFlags, CPoint point)
         if (::GetCapture() == m_hWnd && m_nHoverIndex < 0 && m_nMenuTrackingIndex < 0 && m_nPressedIndex < 0
             && ::WindowFromPoint(ptCursor) == m_hWnd)
             ::ReleaseCapture();
+        if (!CExtPopupMenuWnd::IsMenuTracking() && ShowHoverButtonTip(ptClient))
+            bChanged = true;
+        if (!::IsWindow(hWnd))
+            return true;
         if (!bChanged)
             return CExtControlBar::OnMouseMoveStep(nFlags, point);
         return true;
@@ -342,6 +398,36 @@ bool CExtToolControlBar::HandleMouseMove(UINT nFlags, CPoint point)
     SetButtonStyle(GetButtonIndex(p), nStyle);
     UpdateWindow();
     return true;
+}
+
+// With the toolkit's tip window the hovered button's tip shows there, over
+// the button; true when the tip moved from another rectangle.
+bool CExtToolControlBar::ShowHoverButtonTip(CPoint ptClient)
+{
+    CExtPopupMenuTipWnd* pTip = dynamic_cast<CExtPopupMenuTipWnd*>(GetCaptionButtonTipWnd());
+    CExtBarButton* pHover = GetButton(m_nHoverIndex);
+    if (pTip == NULL || pHover == NULL)
+        return false;
+    TOOLINFO ti = {};
+    ti.cbSize = 44;
+    ti.hinst = AfxGetInstanceHandle();
+    const INT_PTR nID = pHover->OnToolHitTest(ptClient, &ti);
+    const bool bOwnText = ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK;
+    bool bChanged = false;
+    if (nID > 0 && bOwnText && *ti.lpszText != 0) {
+        CRect rc(ti.rect);
+        ClientToScreen(&rc);
+        const bool bShown = pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible();
+        const bool bSame = bShown && ::EqualRect(&rc, &pTip->m_rcExclude) && pTip->GetText() == ti.lpszText;
+        bChanged = bShown && !::EqualRect(&rc, &pTip->m_rcExclude);
+        // Shown again over the same button the tip would blink at every
+        // move: the show hides it first.
+        if (!bSame)
+            ShowCaptionButtonTip(pTip, rc, ti.lpszText);
+    }
+    if (bOwnText)
+        free(ti.lpszText);
+    return bChanged;
 }
 
 void CExtToolControlBar::OnHoverTimer()
@@ -376,6 +462,9 @@ void CExtToolControlBar::OnHoverTimer()
     }
     UpdateHover(32767, 32767, false);
     KillTimer(ID_TIMER_HOVER);
+    if (CWnd* pTip = GetCaptionButtonTipWnd())
+        if (pTip->GetSafeHwnd() != NULL && ::GetWindow(pTip->m_hWnd, GW_OWNER) == m_hWnd)
+            HideCaptionButtonTip();
     CWnd::CancelToolTips();
 }
 
@@ -416,6 +505,8 @@ void CExtToolControlBar::OnBarLButtonDownTb(UINT nFlags, CPoint point)
         SetCapture();
     else {
         m_nPressedIndex = -1;
+        // Without a capture no release comes to end the press: a button
+        // whose hosted control took the click would stay pressed.
         if (m_nMenuTrackingIndex < 0 && !g_bMenuTracking) {
             p->ModifyStyle(0, TBBS_PRESSED);
             p->ClearPushed();
@@ -469,8 +560,6 @@ void CExtToolControlBar::OnBarLButtonUpTb(UINT nFlags, CPoint point)
     }
     InvalidateButton(nIndex);
     if (m_nMenuTrackingIndex < 0) {
-        if (bHit)
-            nNewStyle = (nNewStyle & ~(UINT)TBBS_DISABLED) | (p->GetStyle() & TBBS_DISABLED);
         SetButtonStyle(nIndex, nNewStyle);
         UpdateButtonCmdUI(nIndex);
         if (!::IsWindow(hWnd))
@@ -505,7 +594,9 @@ bool CExtToolControlBar::OnBarRButtonUpTb(UINT, CPoint point)
 {
     int nIndex = HitTest(point);
     CExtBarButton* p = GetButton(nIndex);
-    if (p == NULL || p->IsSeparator() || p == m_pRightBtn)
+    // The document and window buttons of the menu bar leave the click to
+    // the bars' context menu.
+    if (p == NULL || p->IsSeparator() || p == m_pRightBtn || p->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)))
         return false;
     UpdateHover(32767, 32767, true);
     return p->OnRClick(point);
@@ -539,9 +630,7 @@ bool CExtToolControlBar::TrackButtonMenuAt(int nIndex, bool bSelectAny, bool bPo
         return true;
     CExtBarButton* p = GetButton(nIndex);
     if (GetSafeHwnd() == NULL || !IsVisible() || p == NULL || (p->GetStyle() & TBBS_HIDDEN) != 0 || !p->IsVisible()
-        || !p->IsAbleToTrackMenu())
-        return false;
-    if (p->IsDisabled() && !p->CanTrackMenu())
+        || p->IsDisabled() || !p->IsAbleToTrackMenu())
         return false;
     CPoint pt(-32767, -32767);
     if (!(IsMenuBarMode() && bKeyboard)) {
@@ -591,9 +680,11 @@ LRESULT CExtToolControlBar::OnTrackButtonMenuMsgTb(WPARAM wParam, LPARAM lParam)
 
 INT_PTR CExtToolControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
 {
-    if (!g_bShowToolTips || m_nMenuTrackingIndex >= 0 || CExtPopupMenuWnd::IsMenuTracking() || m_bHoverHandled)
-        return -1;
     CExtToolControlBar* pThis = const_cast<CExtToolControlBar*>(this);
+    // With the toolkit's tip window the tips show from the mouse moves.
+    if (!g_bShowToolTips || m_nMenuTrackingIndex >= 0 || CExtPopupMenuWnd::IsMenuTracking()
+        || pThis->GetCaptionButtonTipWnd() != NULL || m_bHoverHandled)
+        return -1;
     CExtBarButton* p = pThis->GetButton(pThis->HitTest(point));
     if (p != NULL) {
         INT_PTR n = p->OnToolHitTest(point, pTI);

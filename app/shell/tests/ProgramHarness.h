@@ -952,7 +952,9 @@ inline std::string WaitForTip(CVelkProcess& velk, const std::string& strWant = "
             for (HWND h : velk.Visible()) {
                 char szKlasse[64] = "";
                 ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
-                if (strcmp(szKlasse, "tooltips_class32") == 0 && !(strTip = WindowText(h)).empty()
+                // The platform's tips and the toolkit's tip window (tool bar buttons).
+                if ((strcmp(szKlasse, "tooltips_class32") == 0 || strcmp(szKlasse, "Lumbra-PopupMenuTip") == 0)
+                    && !(strTip = WindowText(h)).empty()
                     && (strWant.empty() || strTip == strWant))
                     return true;
             }

@@ -210,6 +210,11 @@ public:
 
     CPtrArray m_arrBars;
     BOOL m_bFloating;
+    // While the frame's layout asks this dock bar (WM_SIZEPARENT): whether
+    // it is a query only (no deferred positioning), and the part of the
+    // frame's client area still free. Empty and FALSE outside.
+    BOOL m_bLayoutQuery;
+    CRect m_rectLayout;
 
 protected:
     // Places the visible bars row by row in a dock bar of this size.

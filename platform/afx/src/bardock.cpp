@@ -8,7 +8,7 @@ BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
 ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 END_MESSAGE_MAP()
 
-CDockBar::CDockBar(BOOL bFloating) : m_bFloating(bFloating)
+CDockBar::CDockBar(BOOL bFloating) : m_bFloating(bFloating), m_bLayoutQuery(FALSE), m_rectLayout(0, 0, 0, 0)
 {
     m_cxLeftBorder = m_cxRightBorder = m_cyTopBorder = m_cyBottomBorder = 0;
     m_arrBars.Add(nullptr);
@@ -282,6 +282,11 @@ LRESULT CDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
 {
     auto* lpLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
     RECT rcAvail = lpLayout->rect;
+    // The docked bars see the free part of the frame while they are asked.
+    const BOOL bLayoutQuery = m_bLayoutQuery;
+    const CRect rectLayout = m_rectLayout;
+    m_bLayoutQuery = lpLayout->hDWP == nullptr;
+    m_rectLayout = lpLayout->rect;
     LRESULT lResult = CControlBar::OnSizeParent(wParam, lParam);
     if (lpLayout->hDWP != nullptr) {
         CSize size = CalcFixedLayout(lpLayout->bStretch, IsHorz());
@@ -289,6 +294,8 @@ LRESULT CDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam)
         size.cy = min((int)size.cy, (int)(rcAvail.bottom - rcAvail.top));
         LayoutBars(size, lpLayout);
     }
+    m_bLayoutQuery = bLayoutQuery;
+    m_rectLayout = rectLayout;
     return lResult;
 }
 

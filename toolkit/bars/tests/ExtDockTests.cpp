@@ -983,8 +983,12 @@ public:
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override
     {
         CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pDockBar);
-        if (pDock != NULL && (m_bRecord || CExtControlBar::GetDraggingBar() == this)) {
-            m_seen.push_back(pDock->m_rcLayout);
+        // Not while the frame lays out: its layout gives the dock bar the
+        // frame's free area for that time.
+        CFrameWnd* pFrame = GetDockSiteFrame();
+        const bool bFrameLayout = pFrame != NULL && pFrame->m_bInRecalcLayout;
+        if (pDock != NULL && !bFrameLayout && (m_bRecord || CExtControlBar::GetDraggingBar() == this)) {
+            m_seen.push_back(pDock->m_rectLayout);
             m_seenLock.push_back(pDock->IsLayoutFrozen());
         }
         return CRowBar::CalcDynamicLayout(nLength, nMode);
@@ -1015,7 +1019,7 @@ TEST(Dock, AToolBarMovedAlongItsRowIsLaidOutInItsDockBarsOwnSize)
     ASSERT_TRUE(pLeft->m_arrBars.GetSize() == 4 && pLeft->FindBar(&two) == 2); // one column
     const CRect rcLeft = WndRect(*pLeft);
     ASSERT_LT(rcLeft.Height(), f.ClientScreen().Height());
-    ASSERT_TRUE(pLeft->m_rcLayout.IsRectEmpty());
+    ASSERT_TRUE(pLeft->m_rectLayout.IsRectEmpty());
     // By its gripper, 50 pixels down along the column.
     CPoint ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
     const int nTopBefore = WndRect(two).top;
@@ -1031,7 +1035,7 @@ TEST(Dock, AToolBarMovedAlongItsRowIsLaidOutInItsDockBarsOwnSize)
         EXPECT_EQ(two.m_seen[i], CRect(CPoint(0, 0), rcLeft.Size())) << i;
         EXPECT_FALSE(two.m_seenLock[i]) << i;
     }
-    EXPECT_TRUE(pLeft->m_rcLayout.IsRectEmpty());
+    EXPECT_TRUE(pLeft->m_rectLayout.IsRectEmpty());
     EXPECT_FALSE(pLeft->IsLayoutFrozen());
 }
 
@@ -1057,7 +1061,7 @@ TEST(Dock, RefreshingADockBarMeasuresLockedThenLaysItsRowsOutInItsOwnSize)
     EXPECT_FALSE(two.m_seenLock.back());
     for (size_t i = 0; i < two.m_seen.size(); ++i)
         EXPECT_EQ(two.m_seen[i], CRect(CPoint(0, 0), rcLeft.Size())) << i;
-    EXPECT_TRUE(pLeft->m_rcLayout.IsRectEmpty());
+    EXPECT_TRUE(pLeft->m_rectLayout.IsRectEmpty());
     EXPECT_FALSE(pLeft->IsLayoutFrozen());
     EXPECT_EQ(WndRect(*pLeft), rcLeft);
 }

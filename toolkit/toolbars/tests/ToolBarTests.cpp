@@ -13,7 +13,9 @@
 
 #include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/menus/tests/MenuTestUtil.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -466,18 +468,21 @@ public:
     int GetMaxTextWidth(bool) const override { return m_nMaxTextWidth; }
 };
 
-// Notes whether the button's face is painted with its text in several lines.
-class CNotingMultiLineTheme : public CExtPaintManager
+// Notes how one button's face is painted: its text in several lines, its
+// drop-down part hot.
+class CNotingFaceTheme : public CExtPaintManager
 {
 public:
     CObject* m_pSource = NULL;
     int m_nPainted = 0;
     bool m_bMultiLine = false;
+    bool m_bHot = false;
     void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
     {
         if (data.source == m_pSource) {
             ++m_nPainted;
             m_bMultiLine = data.multiLine;
+            m_bHot = data.dropDownHot;
         }
         CExtPaintManager::PaintPushButton(dc, data);
     }
@@ -497,7 +502,7 @@ TEST(ToolBar, AButtonsMaximumTextWidthBreaksItsTextIntoLines)
     ASSERT_TRUE(f.bar.RemoveButton(0, false));
     CWrapButton* pButton = new CWrapButton(&f.bar, ID_TB_NEW, 0);
     ASSERT_TRUE(f.bar.InsertSpecButton(0, pButton));
-    CNotingMultiLineTheme* pTheme = new CNotingMultiLineTheme;
+    CNotingFaceTheme* pTheme = new CNotingFaceTheme;
     pTheme->m_pSource = pButton;
     g_PaintManager.InstallPaintManager(pTheme);
     f.frame.RecalcLayout();
@@ -514,6 +519,62 @@ TEST(ToolBar, AButtonsMaximumTextWidthBreaksItsTextIntoLines)
     ASSERT_GT(pTheme->m_nPainted, 0);
     EXPECT_TRUE(pTheme->m_bMultiLine);
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+namespace {
+
+// Counts the calls of the style-change hook.
+class CStyleNotingButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    int m_nStyleChanges = 0;
+    void OnStyleChanged() override { ++m_nStyleChanges; }
+};
+
+} // namespace
+
+// A separated drop-down part under the pointer is painted hot: the record
+// carries the flag while the point is on the part and not when it is on the
+// face. Setting the hover to what it is still tells the button of a change.
+TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    CExtBarButton* pDrop = f.bar.GetButton(4);
+    pDrop->SetSeparatedDropDown(true);
+    CNotingFaceTheme* pTheme = new CNotingFaceTheme;
+    pTheme->m_pSource = pDrop;
+    g_PaintManager.InstallPaintManager(pTheme);
+    f.frame.RecalcLayout();
+    f.Show();
+    const CRect rcPart = pDrop->RectDropDown();
+    ASSERT_LT(rcPart.Width(), pDrop->Rect().Width());
+    struct Case
+    {
+        CPoint pt;
+        bool bHot;
+    } cases[] = {{rcPart.CenterPoint(), true}, {CPoint(pDrop->Rect().left + 3, rcPart.CenterPoint().y), false}};
+    for (const Case& c : cases) {
+        pDrop->OnToolHitTest(c.pt, NULL);
+        pTheme->m_nPainted = 0;
+        f.bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        ASSERT_GT(pTheme->m_nPainted, 0) << c.bHot;
+        EXPECT_EQ(pTheme->m_bHot, c.bHot);
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    ::DestroyMenu(hMenu);
+
+    CStyleNotingButton button(&f.bar, ID_TB_NEW, 0);
+    ASSERT_FALSE(button.IsHover());
+    button.SetHover(false);
+    EXPECT_EQ(button.m_nStyleChanges, 1);
+    button.SetHover(true);
+    button.SetHover(true);
+    EXPECT_EQ(button.m_nStyleChanges, 3);
+    EXPECT_TRUE(button.IsHover());
 }
 
 TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
@@ -879,6 +940,13 @@ TEST(ToolBar, RowBackgroundPartsOfAWrappedFloatingBar)
     ASSERT_TRUE(hosted.Collect(edit.m_hWnd));
     EXPECT_EQ(hosted.GetBar(), f.bar.m_hWnd);
     EXPECT_EQ(hosted.GetParts().GetSize(), parts.GetSize());
+    // A bar whose buttons are all hidden answers with no parts.
+    for (int i = 0; i < f.bar.GetButtonsCount(); ++i)
+        f.bar.GetButton(i)->ModifyStyle(TBBS_HIDDEN, 0);
+    f.bar.RecalcPositions();
+    ASSERT_TRUE(hosted.Collect(edit.m_hWnd));
+    EXPECT_EQ(hosted.GetBar(), f.bar.m_hWnd);
+    EXPECT_EQ(hosted.GetParts().GetSize(), 0);
     edit.DestroyWindow();
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
@@ -920,6 +988,25 @@ TEST(MenuBar, ButtonAndMenuBarMenusAreOfferedToTheFrameToPrepare)
     ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     EXPECT_GE(f.frame.m_nPreparedLevels, 1);
     ::DestroyMenu(hMenu);
+}
+
+// With the resource manager's right-to-left setting the menu bar lists the
+// top-level items in reverse order.
+TEST(MenuBar, ARightToLeftSettingReversesTheButtons)
+{
+    MenuFixture f;
+    f.Show();
+    ASSERT_EQ(f.menuBar.GetButtonsCount(), 4);
+    const CString sFirst = f.menuBar.GetButton(0)->GetText(), sLast = f.menuBar.GetButton(3)->GetText();
+    ASSERT_NE(sFirst, sLast);
+    const int nOld = g_ResourceManager->SetRightToLeftMode(1);
+    EXPECT_TRUE(f.menuBar.UpdateMenuBar(false));
+    g_ResourceManager->SetRightToLeftMode(nOld);
+    ASSERT_EQ(f.menuBar.GetButtonsCount(), 4);
+    EXPECT_EQ(f.menuBar.GetButton(0)->GetText(), sLast);
+    EXPECT_EQ(f.menuBar.GetButton(3)->GetText(), sFirst);
+    EXPECT_TRUE(f.menuBar.UpdateMenuBar(false));
+    EXPECT_EQ(f.menuBar.GetButton(0)->GetText(), sFirst);
 }
 
 TEST(MenuBar, TakesTheFrameMenuAsOneButtonPerTopLevelItem)
@@ -973,6 +1060,32 @@ TEST(MenuBar, AltAloneHighlightsArrowsWalkEscapeLeaves)
 // Shift+Tab like Left; F10 is no menu key: left alone without keyboard
 // tracking, eaten without action with it; Alt held while typing a character
 // code on the numeric pad starts no keyboard tracking.
+// A menu bar made with its chevron: the arrows and Tab in keyboard tracking
+// reach the chevron like any other button.
+TEST(MenuBar, KeyboardTrackingReachesTheChevronOfAMenuBarThatHasOne)
+{
+    Fixture f(640, true);
+    CExtMenuControlBar menuBar;
+    menuBar.m_nOptions1 &= (BYTE)~CExtMenuControlBar::MO1_NO_CHEVRON;
+    f.frame.m_pMenuBar = &menuBar;
+    ASSERT_TRUE(menuBar.Create(_T("Menu"), &f.frame, AFX_IDW_DIALOGBAR + 1, BAR_STYLE));
+    menuBar.EnableDocking(CBRS_ALIGN_ANY);
+    f.frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+    f.Show();
+    ASSERT_TRUE(menuBar.GetRightButton() != NULL);
+    ASSERT_EQ(menuBar.GetButtonsCount(), 5);
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return menuBar.IsFlatTracking(); }));
+    ASSERT_EQ(menuBar.GetFlatTrackingIndex(), 0);
+    f.Tap(VK_LEFT);
+    EXPECT_EQ(menuBar.GetFlatTrackingIndex(), 4);
+    f.Tap(VK_RIGHT);
+    EXPECT_EQ(menuBar.GetFlatTrackingIndex(), 0);
+    f.Tap(VK_ESCAPE);
+    EXPECT_FALSE(menuBar.IsFlatTracking());
+    f.frame.m_pMenuBar = NULL;
+}
+
 TEST(MenuBar, TabMovesTheHighlightF10IsNoMenuKeyAndAltWithTheNumericPadTypes)
 {
     MenuFixture f;
@@ -1169,6 +1282,371 @@ TEST(ToolBar, FloatingSeparatorsSpanTheirRowsButtons)
     EXPECT_EQ(pSep->Rect().bottom, max(rcOpen.bottom, rcBold.bottom));
 }
 
+namespace {
+
+// The base theme with extra room before the chevron.
+class CChevronSpacingTheme : public CExtPaintManager
+{
+public:
+    void GetChevronSpacing(SIZE& size) const override { size.cx = 9, size.cy = 7; }
+};
+
+// A tool bar in the multi-row layout while it is docked in a frame.
+class CMultiRowBar : public CExtToolControlBar
+{
+public:
+    bool IsAltLayoutMode() const override
+    {
+        return GetSafeHwnd() != NULL && !IsFloating() && GetDockSiteFrame() != NULL;
+    }
+};
+
+} // namespace
+
+// The look's extra spacing before the chevron shortens the room of a docked
+// bar's buttons: a bar that just holds its buttons with 4 pixels to spare
+// hides the last one when the look asks for 9 (7 along a vertical bar).
+TEST(ToolBar, TheLooksChevronSpacingShortensTheRoomOfTheButtons)
+{
+    for (bool bHorz : {true, false}) {
+        Fixture f(640);
+        ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        if (!bHorz)
+            f.frame.DockControlBar(&f.bar, AFX_IDW_DOCKBAR_LEFT);
+        f.Show();
+        CExtBarButton* pHelp = f.bar.GetButton(6);
+        CExtBarContentExpandButton* pChevron = f.bar.GetRightButton();
+        ASSERT_TRUE(pChevron != NULL && pHelp->IsVisible()) << bHorz;
+        // The bar's client just long enough for the buttons, the chevron and 4 pixels.
+        CRect rcBar, rcBarClient;
+        f.bar.GetWindowRect(&rcBar);
+        f.bar.GetClientRect(&rcBarClient);
+        const int nEnd = bHorz ? pHelp->Rect().right : pHelp->Rect().bottom;
+        const int nChevron = bHorz ? pChevron->Rect().Width() : pChevron->Rect().Height();
+        CRect rcFit(0, 0, rcBar.Width(), rcBar.Height());
+        if (bHorz)
+            rcFit.right = nEnd + nChevron + 4 + rcBar.Width() - rcBarClient.Width();
+        else
+            rcFit.bottom = nEnd + nChevron + 4 + rcBar.Height() - rcBarClient.Height();
+        f.bar.SetWindowPos(NULL, 0, 0, rcFit.Width(), rcFit.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        f.bar.RecalcPositions();
+        EXPECT_TRUE(pHelp->IsVisible()) << bHorz;
+        EXPECT_EQ(pChevron->GetHiddenButtons().GetSize(), 0) << bHorz;
+        g_PaintManager.InstallPaintManager(new CChevronSpacingTheme);
+        f.bar.SetWindowPos(NULL, 0, 0, rcFit.Width(), rcFit.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        f.bar.RecalcPositions();
+        EXPECT_FALSE(pHelp->IsVisible()) << bHorz;
+        ASSERT_EQ(pChevron->GetHiddenButtons().GetSize(), 1) << bHorz;
+        EXPECT_EQ(pChevron->GetHiddenButtons()[0], pHelp) << bHorz;
+        for (int i = 0; i < 6; ++i)
+            if (f.bar.GetButton(i)->IsVisible()) {
+                const CRect rc = f.bar.GetButton(i)->Rect();
+                EXPECT_LE(bHorz ? rc.right : rc.bottom,
+                          bHorz ? pChevron->Rect().left - 9 : pChevron->Rect().top - 7)
+                    << bHorz << " " << i;
+            }
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    }
+}
+
+// A multi-row bar docked at the left lays its columns out in the height its
+// dock bar has left once the bar docked at the top took its part, in the
+// platform's dock bars and in the toolkit's: at every frame height the bar
+// fits its dock bar and shows its buttons whole.
+TEST(ToolBar, AMultiRowBarWrapsInTheRoomItsDockRowIsLeft)
+{
+    for (bool bToolkitDocking : {false, true}) {
+        Fixture f(640);
+        CMultiRowBar side;
+        if (bToolkitDocking)
+            ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+        ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        ASSERT_TRUE(f.AddToolBar(side, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR));
+        f.frame.DockControlBar(&side, AFX_IDW_DOCKBAR_LEFT);
+        f.Show();
+        CRect rcTop;
+        f.bar.GetWindowRect(&rcTop);
+        ASSERT_GT(rcTop.Height(), 20) << bToolkitDocking;
+        CRect rcWnd, rcClient;
+        f.frame.GetWindowRect(&rcWnd);
+        f.frame.GetClientRect(&rcClient);
+        const int nNcHeight = rcWnd.Height() - rcClient.Height();
+        int nMaxColumns = 1;
+        for (int nClient = 420; nClient >= 160; nClient -= 4) {
+            f.frame.SetWindowPos(NULL, 0, 0, rcWnd.Width(), nClient + nNcHeight,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            f.frame.RecalcLayout();
+            CRect rcSide, rcSideClient, rcDock;
+            side.GetWindowRect(&rcSide);
+            side.GetClientRect(&rcSideClient);
+            side.GetParent()->GetWindowRect(&rcDock);
+            EXPECT_LE(rcSide.bottom, rcDock.bottom) << bToolkitDocking << " " << nClient;
+            std::set<int> columns;
+            for (int i = 0; i < side.GetButtonsCount(); ++i) {
+                CExtBarButton* p = side.GetButton(i);
+                if (!p->IsVisible() || p->IsSeparator())
+                    continue;
+                EXPECT_LE(p->Rect().bottom, rcSideClient.bottom) << bToolkitDocking << " " << nClient << " " << i;
+                if (!side.IsChevronAt(i))
+                    columns.insert(p->Rect().left);
+            }
+            nMaxColumns = std::max(nMaxColumns, (int)columns.size());
+        }
+        // The heights tried make the bar wrap.
+        EXPECT_GE(nMaxColumns, 2) << bToolkitDocking;
+    }
+}
+
+namespace {
+
+// The base look with the rounded bar corners of a themed background and
+// extra room before the chevron.
+class CRoundedChevronTheme : public CChevronSpacingTheme
+{
+public:
+    void GetCornerRoundingSize(SIZE& size) const override { size.cx = size.cy = 4; }
+};
+
+} // namespace
+
+// Over a themed bar background the chevron's repaint takes in the look's
+// spacing before it; other buttons and plain looks repaint their rectangle
+// and one pixel around it.
+TEST(ToolBar, AChevronOverAThemedBackgroundRepaintsItsSpacingToo)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    const int nChevron = f.bar.GetButtonsCount() - 1;
+    struct Case
+    {
+        bool bThemed;
+        int nIndex;
+        int dx, dy;
+    } cases[] = {{false, nChevron, 1, 1}, {true, nChevron, 11, 9}, {true, 0, 1, 1}};
+    for (const Case& c : cases) {
+        g_PaintManager.InstallPaintManager(c.bThemed ? new CRoundedChevronTheme : new CChevronSpacingTheme);
+        f.bar.RecalcPositions();
+        PumpFrame(&f.frame, 30);
+        f.bar.ValidateRect(NULL);
+        f.bar.InvalidateButton(c.nIndex);
+        CRect rcUpdate;
+        ASSERT_TRUE(f.bar.GetUpdateRect(&rcUpdate)) << c.nIndex;
+        CRect rcWant = f.bar.GetButton(c.nIndex)->Rect();
+        rcWant.InflateRect(c.dx, c.dy);
+        CRect rcClient;
+        f.bar.GetClientRect(&rcClient);
+        rcWant &= rcClient;
+        EXPECT_EQ(rcUpdate, rcWant) << c.bThemed << " " << c.nIndex;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// The button whose menu is open is painted into the menu's joined area, but
+// not the chevron of a tool bar over a themed background, whose tail the
+// menu's border draws.
+TEST(ToolBar, TheTrackedChevronIsNotPaintedIntoAThemedMenu)
+{
+    Fixture f;
+    HMENU hMenu = f.OpenButtonMenu();
+    ASSERT_TRUE(hMenu != NULL);
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pMenu != NULL && pMenu->GetSafeHwnd() != NULL);
+    CRect rcArea(0, 0, 20, 20);
+    afxtest::DibCanvas canvas(40, 40);
+    CDC* pDC = CDC::FromHandle(canvas.hDC);
+    const int nChevron = f.bar.GetButtonsCount() - 1;
+    struct Case
+    {
+        bool bThemed;
+        int nTracked;
+        bool bPainted;
+    } cases[] = {{false, nChevron, true}, {true, nChevron, false}, {true, 4, true}};
+    for (const Case& c : cases) {
+        g_PaintManager.InstallPaintManager(c.bThemed ? new CRoundedChevronTheme : new CExtPaintManager);
+        f.bar.SetMenuTrackingButton(c.nTracked);
+        EXPECT_EQ(CExtToolControlBar::PaintTrackedButtonInMenu((LPARAM)&f.bar, *pDC, *pMenu, rcArea, 0), c.bPainted)
+            << c.bThemed << " " << c.nTracked;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpFrame(&f.frame, 50);
+    ::DestroyMenu(hMenu);
+}
+
+// A bar with tool tips shows the tip of the button under the pointer in the
+// toolkit's tip window, over the button, and none through the platform's.
+TEST(ToolBar, TheHoveredButtonsTipShowsInTheToolkitsTipWindow)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, ID_TB_OPEN);
+    ASSERT_TRUE(pCmd != NULL);
+    ASSERT_FALSE(pCmd->m_sTipTool.IsEmpty());
+    CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+    ASSERT_TRUE(pTip != NULL);
+    CRect rc = f.bar.GetButton(1)->Rect();
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    EXPECT_EQ(f.bar.OnToolHitTest(rc.CenterPoint(), &ti), -1);
+    f.bar.ClientToScreen(&rc);
+    f.PointAt(rc.CenterPoint(), f.bar.m_hWnd);
+    f.PointAt(rc.CenterPoint() + CPoint(1, 0), f.bar.m_hWnd);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [&] {
+        return pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && pTip->GetText() == pCmd->m_sTipTool;
+    }));
+    EXPECT_TRUE(::EqualRect(&pTip->m_rcExclude, &rc));
+    CString sTitle;
+    pTip->GetWindowText(sTitle);
+    EXPECT_EQ(sTitle, pCmd->m_sTipTool);
+    // Off the bar the watchdog hides it.
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.PointAt(CPoint(rcFrame.CenterPoint().x, rcFrame.bottom - 20), NULL);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [&] { return pTip->GetSafeHwnd() == NULL || !pTip->IsWindowVisible(); }));
+}
+
+// A disabled button does not open its menu through the bar's request.
+TEST(ToolBar, ADisabledButtonsMenuIsNotOpenedOnRequest)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    f.Show();
+    f.bar.SetButtonStyle(4, f.bar.GetButtonStyle(4) | TBBS_DISABLED);
+    EXPECT_FALSE(f.bar.TrackButtonMenuAt(4, false, false, false));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    f.bar.SetButtonStyle(4, f.bar.GetButtonStyle(4) & ~TBBS_DISABLED);
+    EXPECT_TRUE(f.bar.TrackButtonMenuAt(4, false, false, false));
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpFrame(&f.frame, 50);
+    ::DestroyMenu(hMenu);
+}
+
+namespace {
+
+// A look that gives tool bars borders and gripper extents of its own.
+class CBarMetricsTheme : public CExtPaintManager
+{
+public:
+    bool ToolBar_GetBorders(RECT& rc, int& nGripW, int& nGripH, CObject*, LPARAM) override
+    {
+        ::SetRect(&rc, 3, 4, 5, 6);
+        nGripW = 12;
+        nGripH = 9;
+        return true;
+    }
+};
+
+// Notes the rectangles the bar's separators are painted in.
+class CSeparatorNotingTheme : public CExtPaintManager
+{
+public:
+    std::vector<CRect> m_rects;
+    void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                        LPARAM lParam) override
+    {
+        m_rects.push_back(rc);
+        CExtPaintManager::PaintSeparator(dc, rc, bHorz, bTransparentBk, pHelper, lParam);
+    }
+};
+
+} // namespace
+
+// A look with bar metrics deflates the bar's client area by its borders and
+// gives a docked bar its gripper rectangle at the leading edge.
+TEST(ToolBar, ALooksBarMetricsFrameTheClientAndPlaceTheGripper)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    g_PaintManager.InstallPaintManager(new CBarMetricsTheme);
+    ASSERT_TRUE(f.bar.QueryBarMetrics());
+    CRect rcWnd;
+    f.bar.GetWindowRect(&rcWnd);
+    EXPECT_EQ(f.bar.GetNcGripperRect(), CRect(0, 0, 12, rcWnd.Height()));
+    f.bar.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    f.bar.GetWindowRect(&rcWnd);
+    CRect rcClient;
+    f.bar.GetClientRect(&rcClient);
+    f.bar.ClientToScreen(&rcClient);
+    EXPECT_EQ(rcClient, CRect(rcWnd.left + 3, rcWnd.top + 4, rcWnd.right - 5, rcWnd.bottom - 6));
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    EXPECT_FALSE(f.bar.QueryBarMetrics());
+}
+
+// A changed system setting and a new size of a docked bar mark the frame's
+// layout for the next idle pass.
+TEST(ToolBar, ASettingChangeOrANewSizeAsksForTheFramesLayout)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    const UINT nBoth = CFrameWnd::idleLayout | CFrameWnd::idleNotify;
+    f.frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    ASSERT_EQ(f.frame.m_nIdleFlags & nBoth, 0u);
+    f.bar.SendMessage(WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(f.frame.m_nIdleFlags & nBoth, nBoth);
+    f.frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    ASSERT_EQ(f.frame.m_nIdleFlags & nBoth, 0u);
+    CRect rc;
+    f.bar.GetWindowRect(&rc);
+    f.bar.SetWindowPos(NULL, 0, 0, rc.Width() - 10, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_NE(f.frame.m_nIdleFlags & CFrameWnd::idleLayout, 0u);
+}
+
+// In a bar docked at the side, a separator with no button after it stays in
+// its own band; a separator between buttons is a line across the bar in its band.
+TEST(ToolBar, SeparatorsOfASideBarArePaintedInTheirOwnBands)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    const UINT ids[] = {ID_TB_NEW, 0, ID_TB_OPEN, 0};
+    ASSERT_TRUE(f.bar.SetButtons(ids, 4));
+    f.frame.DockControlBar(&f.bar, AFX_IDW_DOCKBAR_LEFT);
+    CSeparatorNotingTheme* pTheme = new CSeparatorNotingTheme;
+    g_PaintManager.InstallPaintManager(pTheme);
+    f.Show();
+    ASSERT_TRUE(f.bar.GetButton(1)->IsVisible() && f.bar.GetButton(3)->IsVisible());
+    pTheme->m_rects.clear();
+    f.bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_EQ(pTheme->m_rects.size(), 2u);
+    CRect rcClient;
+    f.bar.GetClientRect(&rcClient);
+    const CRect rcMid = f.bar.GetButton(1)->Rect(), rcEnd = f.bar.GetButton(3)->Rect();
+    EXPECT_EQ(pTheme->m_rects[0], CRect(rcClient.left + 2, rcMid.top, rcClient.right - 2, rcMid.top + 6));
+    EXPECT_EQ(pTheme->m_rects[1], CRect(rcEnd.left, rcEnd.top + 2, rcEnd.right, rcEnd.bottom - 2));
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// The bar offers its buttons the deferred positions only while it is with
+// the active window.
+TEST(ToolBar, DeferredPositionsOnlyWithTheActiveWindow)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.bar.RemoveButton(0, false));
+    CMetricsButton* pButton = new CMetricsButton(&f.bar, ID_TB_NEW, 0);
+    ASSERT_TRUE(f.bar.InsertSpecButton(0, pButton));
+    f.Show();
+    HWND hOther = ::CreateWindowEx(0, _T("STATIC"), _T("Andere"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, X0() + 100, 420,
+                                   200, 100, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hOther != NULL);
+    ::SetActiveWindow(hOther);
+    PumpFrameUntil(&f.frame, [&] { return ::GetActiveWindow() == hOther; });
+    ASSERT_EQ(::GetActiveWindow(), hOther);
+    EXPECT_FALSE(f.bar.DeferCtrlPositions(NULL));
+    EXPECT_EQ(pButton->m_nDeferOffers, 0);
+    ::DestroyWindow(hOther);
+    f.frame.SetActiveWindow();
+    PumpFrame(&f.frame, 50);
+    EXPECT_TRUE(f.bar.DeferCtrlPositions(NULL));
+    EXPECT_EQ(pButton->m_nDeferOffers, 1);
+}
+
 // A mnemonic that clicks a toolkit button sets the flag to whether Alt is down.
 TEST(MenuBar, MnemonicClickOfAButtonNotesWhetherAltIsDown)
 {
@@ -1268,7 +1746,9 @@ TEST(LedButton, ReplacesAButtonShowsItsIconAndTipAndTellsTheHostWhileThePointerI
     CRect rc = pLED->Rect();
     ASSERT_FALSE(rc.IsRectEmpty());
     TOOLINFO ti = {};
-    EXPECT_EQ(f.bar.OnToolHitTest(rc.CenterPoint(), &ti), (INT_PTR)ID_TB_OPEN);
+    // The bar shows its tips in the toolkit's tip window, from the button's answer.
+    EXPECT_EQ(f.bar.OnToolHitTest(rc.CenterPoint(), &ti), -1);
+    EXPECT_EQ(pLED->OnToolHitTest(rc.CenterPoint(), &ti), (INT_PTR)ID_TB_OPEN);
     EXPECT_EQ(ti.cbSize, (UINT)sizeof(TOOLINFO));
     EXPECT_EQ(ti.uId, (UINT_PTR)ID_TB_OPEN);
     EXPECT_EQ(CRect(ti.rect), rc);
@@ -2115,17 +2595,62 @@ void MouseButton(bool bDown)
     ::SendInput(1, &in, sizeof(INPUT));
 }
 
+// Notes how a slider's thumb is painted while it is being dragged.
+class CThumbNotingTheme : public CExtPaintManager
+{
+public:
+    CExtBarSliderButton* m_pSlider = NULL;
+    int m_nDraggedPaints = 0, m_nPushedPaints = 0;
+    void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
+    {
+        if (m_pSlider != NULL && data.source == m_pSlider && m_pSlider->GetHotPart() == CExtBarSliderButton::PART_THUMB
+            && CRect(data.rect) == m_pSlider->GetPartRect(CExtBarSliderButton::PART_THUMB)) {
+            ++m_nDraggedPaints;
+            m_nPushedPaints += data.pushed ? 1 : 0;
+        }
+        CExtPaintManager::PaintPushButton(dc, data);
+    }
+};
+
 } // namespace
+
+// A press on an arrow that is released before the first repeat steps nothing:
+// the steps come from the repeat timer and from the pointer's moves.
+TEST(SliderButton, APressReleasedAtOnceStepsNothing)
+{
+    typedef CExtBarSliderButton S;
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    auto* pSlider = new S(&f.bar, ID_TB_HELP, 0, 110, 0, 10, 12, 12, 80, 80);
+    ASSERT_TRUE(f.bar.RemoveButton(6));
+    ASSERT_TRUE(f.bar.InsertSpecButton(6, pSlider));
+    f.Show();
+    CRect rcFwd = pSlider->GetPartRect(S::PART_ARROW_FORWARD);
+    ASSERT_FALSE(rcFwd.IsRectEmpty());
+    f.bar.ClientToScreen(&rcFwd);
+    f.PointAt(rcFwd.CenterPoint(), f.bar.m_hWnd);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    PumpFrame(&f.frame, 200);
+    EXPECT_EQ(pSlider->GetScrollPos(), 0u);
+    EXPECT_EQ(pSlider->GetHotPart(), -1);
+}
 
 TEST(SliderButton, HeldArrowRepeatsPausesOutsideAndADraggedThumbFollowsThePointer)
 {
     typedef CExtBarSliderButton S;
     Fixture f;
+    CThumbNotingTheme* pTheme = new CThumbNotingTheme;
+    g_PaintManager.InstallPaintManager(pTheme);
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
     // The slider takes the place of Help: 110 in pages of 10, 12-pixel arrows, an 80-pixel track.
     auto* pSlider = new S(&f.bar, ID_TB_HELP, 0, 110, 0, 10, 12, 12, 80, 80);
     ASSERT_TRUE(f.bar.RemoveButton(6));
     ASSERT_TRUE(f.bar.InsertSpecButton(6, pSlider));
+    pTheme->m_pSlider = pSlider;
     f.Show();
     ASSERT_EQ(pSlider->GetScrollRange(), 100u);
     CRect rcFwd = pSlider->GetPartRect(S::PART_ARROW_FORWARD);
@@ -2209,6 +2734,10 @@ TEST(SliderButton, HeldArrowRepeatsPausesOutsideAndADraggedThumbFollowsThePointe
     EXPECT_EQ(pSlider->GetScrollPos(), (UINT)::MulDiv(100, nFree / 2, nFree));
     // Moving the value runs no command.
     EXPECT_EQ(f.frame.Count(ID_TB_HELP), 0);
+    // The dragged thumb is painted hovered, never pushed.
+    EXPECT_GT(pTheme->m_nDraggedPaints, 0);
+    EXPECT_EQ(pTheme->m_nPushedPaints, 0);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -3179,6 +3708,41 @@ TEST(CaptionButtons, FloatingBarsCaptionButtonsShowTheirGlyphs)
 
 // The chevron menu of a narrowed bar, before and with the pointer on its
 // first item, saved for review when VELK_SHOT_DIR names a folder.
+// A bar docked at the left, a second one floating and wrapped into rows,
+// and the tip of a hovered button in the toolkit's tip window.
+TEST(ToolBarShot, SideBarWrappedFloatingBarAndAButtonTip)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    Fixture f(420);
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.frame.DockControlBar(&f.bar, AFX_IDW_DOCKBAR_LEFT);
+    CExtToolControlBar bar2;
+    ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR));
+    f.Show();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&bar2, CPoint(rcFrame.left + 120, rcFrame.top + 120));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(bar2.IsFloating());
+    bar2.CalcDynamicLayout(70, LM_HORZ | LM_COMMIT);
+    static_cast<CFrameWnd*>(bar2.GetParentFrame())->RecalcLayout();
+    PumpFrame(&f.frame, 100);
+    CRect rc = f.bar.GetButton(1)->Rect();
+    f.bar.ClientToScreen(&rc);
+    f.PointAt(rc.CenterPoint(), f.bar.m_hWnd);
+    f.PointAt(rc.CenterPoint() + CPoint(1, 0), f.bar.m_hWnd);
+    CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+    PumpFrameUntil(&f.frame, [&] { return pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible(); });
+    PumpFrame(&f.frame, 400);
+    CRect rcAll(rcFrame);
+    rcAll.InflateRect(0, 0, 12, 12);
+    const std::string strLang = getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx";
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(),
+                                       std::string(pDir) + "/side_floating_tip_" + strLang + ".bmp"));
+}
+
 TEST(ToolBarShot, ChevronMenuOfANarrowedBar)
 {
     const char* pDir = getenv("VELK_SHOT_DIR");
