@@ -236,6 +236,34 @@ TEST_F(ProgramTest, LongBalloonSettingMakesTheToolTipsBalloons)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// The Debug menu shows only for the program's own access code in the marker
+// file; a code of the profile's choosing does not count.
+TEST_F(ProgramTest, ServiceModeTakesOnlyTheProgramsAccessCode)
+{
+    const std::string strMarker = Lang() == "en" ? "ShowDebugMenu.ini" : "TAVROmode.ini";
+    HKEY hKey;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, (RegKey() + "\\Options").c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL,
+                                &hKey, NULL),
+              ERROR_SUCCESS);
+    ::RegSetValueExA(hKey, "ServiceAccessCode", 0, REG_SZ, (const BYTE*)"anderer-code", 13);
+    ::RegCloseKey(hKey);
+    auto menuItems = [&](const std::string& strCode) {
+        WriteText(strMarker, strCode + "\r\n");
+        CVelkProcess velk;
+        if (!velk.Start("71301-00/12345"))
+            return -1;
+        HWND hBar = ::GetDlgItem(::GetDlgItem(velk.m_hMain, AFX_IDW_DOCKBAR_TOP), 32985);
+        const int n = hBar != NULL ? (int)SendToProgram(hBar, TB_BUTTONCOUNT, 0, 0) : -2;
+        velk.CloseAndWait();
+        return n;
+    };
+    const int nAnderer = menuItems("anderer-code");
+    const int nEigener = menuItems("3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59");
+    ::DeleteFileA(strMarker.c_str());
+    ASSERT_GT(nAnderer, 0);
+    EXPECT_EQ(nEigener, nAnderer + 1);
+}
+
 // The about box opens with the focus on OK and nothing of the tester's
 // properties selected; every property's value starts at one column, however
 // wide the labels come out in the edit's font.
