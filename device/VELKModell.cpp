@@ -99,9 +99,9 @@ BOOL CVELKModell::PostCanRecord(UINT msg, WPARAM wParam, LPARAM lParam, void* pC
 DWORD CVELKModell::Initialize(HWND hMainWnd)
 {
     m_hMainWnd = hMainWnd;
-    ShowStatus("%s", (LPCSTR)CStringEx(IDS_KEIN_GERAET));
     // The selection dialog exists before the first scan reports its testers.
     m_pHost->CreateDeviceSelectDlg();
+    ShowStatus("%s", (LPCSTR)CStringEx(IDS_KEIN_GERAET));
     return Create(USBIO_IID_VELK, hMainWnd, TRUE);
 }
 
@@ -210,20 +210,17 @@ void CVELKModell::CloseDevice()
         ::KillTimer(GetSafeHwnd(), VELK_STATUS_TIMER);
         m_nStatusTimer = 0;
     }
-    BOOL bWasOpen = IsDeviceOpen();
     m_Link.StopDebugThread();
     m_Link.StopCANMessageThread();
-    if (bWasOpen) {
-        m_Link.PrintDebug("Schließen der Pipes\r\n");
-        m_Link.ClosePipes();
-        m_Link.PrintDebug("Rücksetzen der Konfiguration ... \r\n");
-        char szErr[256];
-        DWORD st = UnconfigureDevice();
-        if (st != 0)
-            m_Link.PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), st));
-        else
-            m_Link.PrintDebug("OK\r\n");
-    }
+    m_Link.PrintDebug("Schließen der Pipes\r\n");
+    m_Link.ClosePipes();
+    m_Link.PrintDebug("Rücksetzen der Konfiguration ... \r\n");
+    char szErr[256];
+    DWORD st = UnconfigureDevice();
+    if (st != 0)
+        m_Link.PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), st));
+    else
+        m_Link.PrintDebug("OK\r\n");
     Close();
     m_bConnected = FALSE;
     ResetState();

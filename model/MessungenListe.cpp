@@ -15,15 +15,19 @@ CMessungenListe::CMessungenListe()
 CMessungenListe::~CMessungenListe()
 {}
 
+// Built once per program run from the string resources.
 _STRUCT_MESSUNG_INTERN CMessungenListe::GetStandardmessung()
 {
-    _STRUCT_MESSUNG_INTERN messung;
-    messung.dwID = 0;
-    messung.nArt = MESSART_STANDARD;
-    messung.strKommentar = CStringEx(436u);
-    messung.strMessort = CStringEx(437u);
-    messung.Zeit = _STRUCT_ZEITSTEMPEL{};
-    return messung;
+    static const _STRUCT_MESSUNG_INTERN s_Standard = [] {
+        _STRUCT_MESSUNG_INTERN messung;
+        messung.dwID = 0;
+        messung.nArt = MESSART_STANDARD;
+        messung.strKommentar = CStringEx(436u);
+        messung.strMessort = CStringEx(437u);
+        messung.Zeit = _STRUCT_ZEITSTEMPEL{};
+        return messung;
+    }();
+    return s_Standard;
 }
 
 void CMessungenListe::Init()

@@ -445,9 +445,9 @@ int CTeilnehmerListe::CompareTeilnehmer(CObject* pA, CObject* pB, DWORD_PTR nSor
         case 2: return -::lstrcmpA(a->GetDisplayName(), b->GetDisplayName());
         case 3: return a->GetIDTyp() - b->GetIDTyp();
         case 4: return b->GetIDTyp() - a->GetIDTyp();
-        // Compared, not subtracted: identifiers reach 29 bits.
-        case 5: return a->GetID() < b->GetID() ? -1 : (a->GetID() > b->GetID() ? 1 : 0);
-        case 6: return a->GetID() > b->GetID() ? -1 : (a->GetID() < b->GetID() ? 1 : 0);
+        // Identifiers have at most 29 bits: the difference fits an int.
+        case 5: return static_cast<int>(a->GetID()) - static_cast<int>(b->GetID());
+        case 6: return static_cast<int>(b->GetID()) - static_cast<int>(a->GetID());
         default: return 0;
     }
 }
@@ -571,6 +571,8 @@ void CTeilnehmerListe::UebernehmeStandardmessung(DWORD dwID)
             continue;
         CMessObjekt* pStandard = p->GetMessObjektByID(0);
         CMessObjekt* pZiel = p->GetMessObjektByID(dwID);
+        // The standard measurement itself (ID 0) is no target: taken over
+        // into itself, its results would be reset and lost.
         if (pStandard != NULL && pZiel != NULL && dwID != 0)
             Uebernehmen(pStandard, pZiel);
     }

@@ -572,6 +572,9 @@ BOOL CVELKDoc::OnOpenDocument(LPCTSTR lpszPathName)
     const BOOL bKonvertiertVorher = m_bKonvertiert;
     m_bKonvertiert = FALSE;
     m_bLadeFehler = FALSE;
+    // The open project is not reset to its defaults before the reading: an
+    // open that fails before it (a missing or locked file) would lose it. The
+    // reading replaces it whole.
     CLoadSaveDlg dlg((LPCTSTR)FormatStringRes(IDS_VELKDOC_LADE), AfxGetMainWnd());
     g_pLoadSaveDlg = &dlg;
     BOOL bResult = CDocumentEx::OnOpenDocument(lpszPathName);

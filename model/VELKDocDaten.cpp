@@ -404,7 +404,9 @@ CString CVELKDocDaten::GetBaudrateText(int nIndex, BOOL bRoh) const
         return str;
     while (str.Replace("  ", " ") > 0) {
     }
-    // The padded texts keep one leading blank; texts without one stay whole.
+    // The padded texts keep one leading blank, which goes. A text without one
+    // (a heading, an additional rate) stays whole: dropping its first
+    // character would cut the text itself.
     if (!str.IsEmpty() && str[0] == ' ')
         str = str.Mid(1);
     return str;
@@ -448,7 +450,7 @@ BOOL CVELKDocDaten::GetBaudrateBitzeitBereich(int nIndex, WORD& wMin, WORD& wMax
     return TRUE;
 }
 
-BOOL CVELKDocDaten::ValidateBaudrateIndex()
+BOOL CVELKDocDaten::ValidateBaudrateIndex(CDocument* pDoc)
 {
     if (m_nBaudrateIndex >= 0 && m_nBaudrateIndex < m_daBaudraten.GetSize())
         return FALSE;
@@ -459,6 +461,8 @@ BOOL CVELKDocDaten::ValidateBaudrateIndex()
     else
         ::MessageBoxA(NULL, strText, NULL, nType);
     m_nBaudrateIndex = GetStandardBaudrateIndex();
+    if (pDoc != NULL)
+        pDoc->SetModifiedFlag(TRUE);
     return TRUE;
 }
 
@@ -725,24 +729,23 @@ BOOL CVELKDocDaten::StandardmessungUebernehmen(int nArt, int nAnsicht)
     CMessungUebernehmenDlg dlg(m_Uebernehmen, nArt, AfxGetMainWnd());
     if (dlg.DoModal() != IDOK)
         return FALSE;
-    _STRUCT_MESSUNG_UEBERNEHMEN wahl = dlg.m_Wahl;
-    // The location entered is remembered for the next take-over.
-    wahl.strName = dlg.m_strMessort;
-    return StandardmessungUebernehmen(wahl, dlg.m_strKommentar, nArt, nAnsicht);
+    return StandardmessungUebernehmen(dlg.m_Wahl, dlg.m_strMessort, dlg.m_strKommentar, nArt, nAnsicht);
 }
 
-BOOL CVELKDocDaten::StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszKommentar, int nArt,
-                                               int nAnsicht)
+BOOL CVELKDocDaten::StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszMessort,
+                                               LPCTSTR pszKommentar, int nArt, int nAnsicht)
 {
     m_Uebernehmen = wahl;
     DWORD dwID;
     if (wahl.dwModus == 0) {
         dwID = m_pMessungen->GetNeueMessungID();
-        _STRUCT_MESSUNG_INTERN messung{dwID, nArt, pszKommentar, wahl.strName, _STRUCT_ZEITSTEMPEL{}};
+        _STRUCT_MESSUNG_INTERN messung{dwID, nArt, pszKommentar, pszMessort, _STRUCT_ZEITSTEMPEL{}};
         m_pMessungen->AddMessung(messung);
         m_pTeilnehmer->CreateMessObjekte(dwID, nArt);
     } else {
         dwID = wahl.dwMessungID;
+        // A chosen measurement that is gone, or the standard measurement
+        // itself, takes nothing: the results would be reset and lost.
         _STRUCT_MESSUNG_INTERN messung;
         if (!m_pMessungen->GetMessungByID(dwID, messung) || dwID == 0)
             return FALSE;

@@ -8,6 +8,7 @@
 #include "base/StringEx.h"
 #include "records/MessTypes.h"
 
+class CDocument;
 class CMessungenListe;
 class CTeilnehmerListe;
 class CSepComboBox;
@@ -271,8 +272,8 @@ public:
     _STRUCT_BAUDRATE_REGISTER GetBaudrateRegister(int nIndex = -1) const;
     BOOL GetBaudrateBitzeitBereich(int nIndex, WORD& wMin, WORD& wMax) const;
     // TRUE when the stored index was not in the table and the type's default
-    // was selected (after a message); the caller marks the document modified.
-    BOOL ValidateBaudrateIndex();
+    // was selected (after a message); the document is then marked modified.
+    BOOL ValidateBaudrateIndex(CDocument* pDoc);
     CStringEx GetTimeoutText(BOOL bOhnePrefix = FALSE) const;
     CStringEx GetTimeoutMeldung() const;
     CString GetAufloesungText(WORD wAufloesung) const;
@@ -301,9 +302,11 @@ public:
     // Runs the take-over dialog for the view's standard measurement and applies
     // the choice; FALSE on Cancel (nothing changed).
     BOOL StandardmessungUebernehmen(int nArt, int nAnsicht);
-    // Applies the take-over dialog's choice (steps after the dialog).
-    BOOL StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszKommentar, int nArt,
-                                    int nAnsicht);
+    // Applies the take-over dialog's choice (steps after the dialog): the
+    // choice is remembered as the dialog left it; a new measurement gets the
+    // location and the comment entered.
+    BOOL StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszMessort, LPCTSTR pszKommentar,
+                                    int nArt, int nAnsicht);
 
 protected:
     virtual int GetStandardBaudrateIndex() const { return 0; }

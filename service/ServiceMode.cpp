@@ -2,18 +2,11 @@
 #include "ServiceMode.h"
 #include <afxwin.h>
 
-CString GetServiceZugangscode()
-{
-    CWinApp* pApp = AfxGetApp();
-    if (pApp == NULL)
-        return CString(SERVICE_ZUGANGSCODE_STANDARD);
-    CString str =
-        pApp->GetProfileString(SERVICE_PROFIL_SEKTION, SERVICE_PROFIL_ZUGANGSCODE, SERVICE_ZUGANGSCODE_STANDARD);
-    return str.IsEmpty() ? CString(SERVICE_ZUGANGSCODE_STANDARD) : str;
-}
-
 BOOL PruefeServiceMarker(LPCTSTR pszDatei, LPCTSTR pszZugangscode)
 {
+    // The whole code must be there: comparing only as many characters as the
+    // file holds, less its line end, would let any beginning of the code, even
+    // a file of a line end alone, switch the service tools on.
     size_t nCode = strlen(pszZugangscode);
     if (nCode == 0 || nCode > 60)
         return FALSE;
@@ -33,8 +26,7 @@ BOOL PruefeServiceMarker(LPCTSTR pszDatei, LPCTSTR pszZugangscode)
 
 BOOL IsServiceMode(LPCTSTR pszDatei)
 {
-    CString strCode = GetServiceZugangscode();
-    return PruefeServiceMarker(pszDatei, strCode);
+    return PruefeServiceMarker(pszDatei, SERVICE_ZUGANGSCODE_STANDARD);
 }
 
 static CString MarkerDateiDesProgramms()

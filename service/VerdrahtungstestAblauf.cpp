@@ -78,10 +78,12 @@ int CVerdrahtungstestAblauf::OnWizardBack()
     return m_nSeite;
 }
 
+// Both stops are sent, also when the first fails.
 BOOL CVerdrahtungstestAblauf::StoppeMessungen()
 {
-    BOOL bM6 = m_pGeraet->VELKStopM6();
-    return bM6 && m_pGeraet->VELKStopM4();
+    const BOOL bM6 = m_pGeraet->VELKStopM6();
+    const BOOL bM4 = m_pGeraet->VELKStopM4();
+    return bM6 && bM4;
 }
 
 void CVerdrahtungstestAblauf::OnTimer()

@@ -2,6 +2,9 @@
 #include "VerdrahtungstestDebugDlg.h"
 
 #include <cstdarg>
+#include <gdiplus.h>
+#include <string>
+#include <vector>
 
 #include "ServiceResource.h"
 
@@ -117,6 +120,19 @@ BOOL CVerdrahtungstestDebugDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* 
     return CExtNCW<CExtResizableDialog>::OnNotify(wParam, lParam, pResult);
 }
 
+namespace {
+
+std::wstring Breit(const CString& str)
+{
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, str, -1, NULL, 0);
+    std::wstring w(n > 0 ? n : 1, L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, str, -1, &w[0], (int)w.size());
+    return w;
+}
+
+} // namespace
+
+// The plot with GDI+ through a memory context of its rectangle.
 void CVerdrahtungstestDebugDlg::OnPaint()
 {
     CPaintDC dc(this);
@@ -127,37 +143,35 @@ void CVerdrahtungstestDebugDlg::OnPaint()
     CBitmap bmp;
     bmp.CreateCompatibleBitmap(&dc, m_rcPlot.Width(), m_rcPlot.Height());
     CBitmap* pAlt = dcMem.SelectObject(&bmp);
-    dcMem.FillSolidRect(0, 0, m_rcPlot.Width(), m_rcPlot.Height(), RGB(0, 0, 0));
-    const COLORREF farben[2] = {RGB(50, 200, 0), RGB(200, 0, 200)};
-    for (int i = 0; i < 2; i++) {
-        CPen pen(PS_SOLID, 1, farben[i]);
-        CPen* pAltPen = dcMem.SelectObject(&pen);
-        dcMem.MoveTo(m_Darstellung.m_nMarkeX[i], 0);
-        dcMem.LineTo(m_Darstellung.m_nMarkeX[i], m_rcPlot.Height());
-        dcMem.MoveTo(0, m_Darstellung.m_nMarkeY[i]);
-        dcMem.LineTo(800, m_Darstellung.m_nMarkeY[i]);
-        dcMem.SelectObject(pAltPen);
+    {
+        Gdiplus::Graphics g(dcMem.GetSafeHdc());
+        g.Clear(Gdiplus::Color(255, 0, 0, 0));
+        const Gdiplus::Color farben[2] = {Gdiplus::Color(255, 50, 200, 0), Gdiplus::Color(255, 200, 0, 200)};
+        for (int i = 0; i < 2; i++) {
+            Gdiplus::Pen pen(farben[i], 1);
+            g.DrawLine(&pen, m_Darstellung.m_nMarkeX[i], 0, m_Darstellung.m_nMarkeX[i], m_rcPlot.Height());
+            g.DrawLine(&pen, 0, m_Darstellung.m_nMarkeY[i], 800, m_Darstellung.m_nMarkeY[i]);
+        }
+        auto linie = [&](const std::vector<POINT>& pts, const Gdiplus::Color& farbe) {
+            const int n = (int)pts.size() < m_rcPlot.Width() ? (int)pts.size() : m_rcPlot.Width();
+            if (n < 2)
+                return;
+            std::vector<Gdiplus::Point> punkte;
+            punkte.reserve(n);
+            for (int i = 0; i < n; i++)
+                punkte.emplace_back((INT)pts[i].x, (INT)pts[i].y);
+            Gdiplus::Pen pen(farbe, 1);
+            g.DrawLines(&pen, punkte.data(), n);
+        };
+        linie(m_Darstellung.m_aGeglaettet, Gdiplus::Color(255, 255, 236, 0));
+        linie(m_Darstellung.m_aModell, Gdiplus::Color(255, 255, 255, 255));
+        Gdiplus::FontFamily familie(L"Courier New");
+        Gdiplus::Font font(&familie, 9, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint);
+        Gdiplus::SolidBrush weiss(Gdiplus::Color(255, 255, 255, 255));
+        const CString* texte[3] = {&m_Darstellung.m_strGrob, &m_Darstellung.m_strFein, &m_Darstellung.m_strErgebnis};
+        for (int i = 0; i < 3; i++)
+            g.DrawString(Breit(*texte[i]).c_str(), -1, &font, Gdiplus::PointF(15.0f, 5.0f + 15.0f * i), &weiss);
     }
-    auto linie = [&](const std::vector<POINT>& pts, COLORREF clr) {
-        int n = (int)pts.size() < m_rcPlot.Width() ? (int)pts.size() : m_rcPlot.Width();
-        if (n < 2)
-            return;
-        CPen pen(PS_SOLID, 1, clr);
-        CPen* pAltPen = dcMem.SelectObject(&pen);
-        dcMem.Polyline(pts.data(), n);
-        dcMem.SelectObject(pAltPen);
-    };
-    linie(m_Darstellung.m_aGeglaettet, RGB(255, 236, 0));
-    linie(m_Darstellung.m_aModell, RGB(255, 255, 255));
-    CFont font;
-    font.CreatePointFont(90, "Courier New");
-    CFont* pAltFont = dcMem.SelectObject(&font);
-    dcMem.SetBkMode(TRANSPARENT);
-    dcMem.SetTextColor(RGB(255, 255, 255));
-    dcMem.TextOut(15, 5, m_Darstellung.m_strGrob);
-    dcMem.TextOut(15, 20, m_Darstellung.m_strFein);
-    dcMem.TextOut(15, 35, m_Darstellung.m_strErgebnis);
-    dcMem.SelectObject(pAltFont);
     dc.BitBlt(m_rcPlot.left, m_rcPlot.top, m_rcPlot.Width(), m_rcPlot.Height(), &dcMem, 0, 0, SRCCOPY);
     dcMem.SelectObject(pAlt);
 }

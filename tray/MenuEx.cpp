@@ -365,26 +365,6 @@ void CMenuEx::PaintSideStrip(CDC* pDC, int nMenuHeight)
     ::DeleteDC(hMem);
 }
 
-LRESULT CMenuEx::MenuChar(UINT nChar, HMENU hMenu)
-{
-    int n = ::GetMenuItemCount(hMenu);
-    for (int i = 0; i < n; i++) {
-        const MENUEXITEM* pItem = GetItemRecord(hMenu, i);
-        if (pItem == NULL || (::GetMenuState(hMenu, i, MF_BYPOSITION) & (MF_DISABLED | MF_GRAYED)))
-            continue;
-        int nAmp = pItem->strText.Find('&');
-        while (nAmp >= 0 && nAmp + 1 < pItem->strText.GetLength() && pItem->strText[nAmp + 1] == '&')
-            nAmp = pItem->strText.Find('&', nAmp + 2); // "&&" is a literal ampersand
-        if (nAmp < 0 || nAmp + 1 >= pItem->strText.GetLength())
-            continue;
-        char c = pItem->strText[nAmp + 1];
-        if ((char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)c)
-            == (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)nChar))
-            return MAKELRESULT(i, MNC_EXECUTE);
-    }
-    return MAKELRESULT(0, MNC_IGNORE);
-}
-
 void CMenuEx::CreateRadioDotBitmap()
 {
     m_bmpRadioDot.DeleteObject();

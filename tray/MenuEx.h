@@ -56,9 +56,6 @@ public:
 
     void MeasureItem(HWND hWnd, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
-    // WM_MENUCHAR of an owner-drawn popup: the enabled item whose text has
-    // the typed mnemonic is chosen (the system knows no text of such items).
-    LRESULT MenuChar(UINT nChar, HMENU hMenu);
 
     void CreateRadioDotBitmap();
     void DrawRadioDot(CDC* pDC, int x, int y);

@@ -529,7 +529,6 @@ LRESULT CTrayProgram::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_DRAWITEM: m_Menu.DrawItem((LPDRAWITEMSTRUCT)lParam); return 0;
         case WM_MEASUREITEM: m_Menu.MeasureItem(m_hWnd, (LPMEASUREITEMSTRUCT)lParam); return 0;
-        case WM_MENUCHAR: return m_Menu.MenuChar(LOWORD(wParam), (HMENU)lParam);
         case WM_TIMER:
             if (wParam == STATE_TIMER) {
                 RefreshDeviceStates();

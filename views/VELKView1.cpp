@@ -179,7 +179,7 @@ void CVELKView1::FillBaudraten()
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten == NULL)
         return;
-    pDaten->ValidateBaudrateIndex();
+    pDaten->ValidateBaudrateIndex(GetDocument());
     m_cbBaudrate.ResetContent();
     CString strStandard = CStringEx(510), strZusatz = CStringEx(511);
     for (int i = 0; i < pDaten->GetBaudrateCount(); i++) {

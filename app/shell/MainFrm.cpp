@@ -147,10 +147,13 @@ CMainFrame::CMainFrame()
         m_ahIcons[i] = icons[i] != 0 ? (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icons[i]),
                                                            IMAGE_ICON, 16, 16, LR_SHARED)
                                      : NULL;
+    InstallBridge(true);
 }
 
 CMainFrame::~CMainFrame()
-{}
+{
+    UninstallBridge();
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -316,6 +319,8 @@ void CMainFrame::OnDestroy()
         KillTimer(m_nFlashTimer);
     if (m_nProgressTimer != 0)
         KillTimer(m_nProgressTimer);
+    if (m_menuTheme.GetSafeHmenu() != NULL)
+        m_menuTheme.DestroyMenu();
     if (m_wndLogo.GetSafeHwnd() != NULL)
         m_wndLogo.DestroyWindow();
     m_nFlashTimer = m_nProgressTimer = 0;
@@ -514,16 +519,20 @@ void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
         m_wndStatusBar.SetPaneIcon(nIndex, bShow ? m_ahIcons[bFlash ? 4 : 5] : NULL);
 }
 
+// Called at creation and with every status change, not from the update
+// handlers of stop and abort: those run inside the tool bar's update loop,
+// which still holds the button that the exchange would delete.
 void CMainFrame::UpdateStopAbortButton()
 {
     if (g_pVELKModell == NULL || m_wndToolBar.GetSafeHwnd() == NULL)
         return;
+    const int nIndex = 14;
     UINT nWant = g_pVELKModell->GetEnableFlag(2) ? ID_VELK_STOPP_GROSS : ID_VELK_ABBRUCH_GROSS;
-    int nIndex = m_wndToolBar.CommandToIndex(ID_VELK_STOPP_GROSS);
-    if (nIndex < 0)
-        nIndex = m_wndToolBar.CommandToIndex(ID_VELK_ABBRUCH_GROSS);
     CExtBarButton* pButton = m_wndToolBar.GetButton(nIndex);
-    if (pButton != NULL && pButton->GetCmdID(false) != nWant) {
+    if (pButton == NULL)
+        return;
+    UINT nHas = pButton->GetCmdID(false);
+    if ((nHas == ID_VELK_STOPP_GROSS || nHas == ID_VELK_ABBRUCH_GROSS) && nHas != nWant) {
         m_wndToolBar.RemoveButton(nIndex, false);
         m_wndToolBar.InsertButton(nIndex, nWant, true);
         RecalcLayout(TRUE);
@@ -759,22 +768,32 @@ void CMainFrame::OnManual()
     if (s_bBusy)
         return;
     s_bBusy = TRUE;
-    char szPath[MAX_PATH] = "";
-    DWORD n = ::GetModuleFileNameA(NULL, szPath, MAX_PATH - 1);
-    szPath[n < MAX_PATH ? n : MAX_PATH - 1] = 0;
-    char* pSlash = strrchr(szPath, '\\');
-    if (pSlash != NULL && pSlash != szPath) {
+    char szFolder[MAX_PATH] = "";
+    ::GetModuleFileNameA(NULL, szFolder, MAX_PATH - 1);
+    char* pSlash = strrchr(szFolder, '\\');
+    if (pSlash != NULL) {
         *pSlash = 0;
-        CString strFile = CStringEx(IDS_VELK_HANDBUCH_DATEI);
-        CString strFull = CString(szPath) + "\\" + strFile;
-        // The manual is opened by the shell's association for its type; no
-        // program name is taken from anywhere and run.
-        BOOL bOpened = ::GetFileAttributesA(strFull) != INVALID_FILE_ATTRIBUTES
-                       && (INT_PTR)::ShellExecuteA(m_hWnd, "open", strFull, NULL, szPath, SW_SHOW) > 32;
-        if (!bOpened) {
-            CString strText;
-            strText.Format(CStringEx(IDS_VELK_HANDBUCH_FEHLER), (LPCSTR)strFile, szPath);
-            MessageBox(strText, CStringEx(IDS_VELK_HANDBUCH_TITEL), MB_ICONEXCLAMATION);
+        if (szFolder[0] != 0) {
+            CString strFile = CStringEx(IDS_VELK_HANDBUCH_DATEI);
+            // Zeroed and one longer than the system fills: reading on past
+            // the viewer's end stops inside the buffer.
+            char szViewer[MAX_PATH + 1] = {};
+            ::FindExecutableA(strFile, szFolder, szViewer);
+            // A viewer path with a blank may come back cut at the blank.
+            size_t nLen = strlen(szViewer);
+            if (strstr(szViewer, ".exe") == NULL && nLen > 0 && nLen < MAX_PATH)
+                szViewer[nLen] = ' ';
+            char* pExe = strstr(szViewer, ".exe");
+            if (pExe == NULL) {
+                CString strText;
+                strText.Format(CStringEx(IDS_VELK_HANDBUCH_FEHLER), (LPCSTR)strFile, szFolder);
+                MessageBox(strText, CStringEx(IDS_VELK_HANDBUCH_TITEL), MB_ICONEXCLAMATION);
+            } else {
+                pExe[4] = 0;
+                CString strCmd;
+                strCmd.Format("\"%s\" \"%s\\%s\"", szViewer, szFolder, (LPCSTR)strFile);
+                ::WinExec(strCmd, SW_SHOW);
+            }
         }
     }
     s_bBusy = FALSE;

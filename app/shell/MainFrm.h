@@ -23,7 +23,7 @@ class CVELKDoc;
 class CPruefprotokollDruck;
 class CVELKFormViewEx;
 
-class CMainFrame : public CExtNCW<CFrameWnd>
+class CMainFrame : public CExtNCW<CFrameWnd>, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CMainFrame)
 
@@ -37,6 +37,10 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // The theme has changed: docker backgrounds on, then the frame's own
+    // update once the installation has finished.
+    HWND GetBridgeWindow() const override { return m_hWnd; }
+    void OnPaintManagerChanged(CExtPaintManager* pPM) override;
 
     // Makes the view with the template id (130, 149, 151, 153, 155) active.
     void SwitchView(UINT nTemplateId);
@@ -161,7 +165,6 @@ protected:
     afx_msg void OnUpdateThemeList(CCmdUI* pCmdUI);
     afx_msg LRESULT OnThemeSwitchAfterChanging(WPARAM wParam, LPARAM lParam);
     CExtThemeSwitcherToolControlBar m_wndThemeSwitcher;
-    std::unique_ptr<CExtPmBridge> m_pThemeBridge;
     CAboutDlg* m_pAboutDlg;
     CVELKFormViewEx* m_apViews[VELK_VIEW_COUNT];
     UINT_PTR m_nFlashTimer;
@@ -173,6 +176,8 @@ protected:
     HICON m_ahIcons[6];
     CStaticPlus m_wndLogo;
     CSize m_sizeLogo;
+    // The theme button's drop-down menu.
+    CMenu m_menuTheme;
     // While set, a layout request waits for the one that ends the creation.
     bool m_bHoldLayout;
 

@@ -3,6 +3,7 @@
 
 #include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
+#include "app/shell/VELKApp.h"
 #include "device/VELKModell.h"
 #include "model/VELKDoc.h"
 #include "report/ExportSheet.h"
@@ -15,9 +16,6 @@ namespace {
 
 // The record being previewed or printed; it lives while its preview is open.
 std::unique_ptr<CPruefprotokollDruck> s_pDruck;
-// The image types of the graphics export with the one chosen last (kept for
-// the program's run, stored when the frame goes).
-std::unique_ptr<CExportGrafikTypes> s_pGrafikTypen;
 
 void OptionenZeigen(CWnd* pParent, BOOL bProgramm, UINT nSeite)
 {
@@ -130,7 +128,6 @@ void CMainFrame::ReportBeenden()
 {
     ReportVorschauSchliessen();
     s_pDruck.reset();
-    s_pGrafikTypen.reset();
 }
 
 void CMainFrame::OnExport()
@@ -138,9 +135,10 @@ void CMainFrame::OnExport()
     CVELKDoc* pDoc = GetReportDoc();
     if (pDoc == NULL)
         return;
-    if (s_pGrafikTypen == NULL)
-        s_pGrafikTypen.reset(new CExportGrafikTypes(756));
-    CTreePropSheetExport sheet(pDoc, s_pGrafikTypen.get(), this, -1);
+    CExportGrafikTypes* pTypen = VELKGetApp()->m_pExportGrafikTypen;
+    if (pTypen == NULL)
+        return;
+    CTreePropSheetExport sheet(pDoc, pTypen, this, -1);
     sheet.SetTreeWidth(120);
     sheet.SetAusgabe(GetReportAnsicht());
 }

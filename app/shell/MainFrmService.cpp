@@ -40,9 +40,9 @@ BOOL CVELKApp::IsServiceMode()
 
 void CMainFrame::OnRelayTest()
 {
-    if (!IsTesterFrei())
+    if (g_pVELKModell == NULL)
         return;
-    CPruefung0Dlg dlg(this);
+    CPruefung0Dlg dlg(NULL);
     dlg.DoModal();
 }
 

@@ -16,28 +16,16 @@ namespace {
 const UINT ID_THEME_SWITCHER_BAR = 59397;
 const DWORD THEME_SWITCHER_STYLE = 0x4640283C; // the bars' style without WS_VISIBLE
 
-// Follows theme changes for the frame: docker backgrounds on, then the
-// frame's own update once the installation has finished.
-class CMainFrameThemeBridge : public CExtPmBridge
-{
-public:
-    explicit CMainFrameThemeBridge(CMainFrame* pFrame) : m_pFrame(pFrame) { InstallBridge(true); }
-    ~CMainFrameThemeBridge() override { UninstallBridge(); }
-    HWND GetBridgeWindow() const override { return m_pFrame->GetSafeHwnd(); }
-    void OnPaintManagerChanged(CExtPaintManager* pPM) override
-    {
-        CExtPmBridge::OnPaintManagerChanged(pPM);
-        if (pPM != NULL)
-            pPM->SetDockerBkgndEnabled(true);
-        if (m_pFrame->GetSafeHwnd() != NULL)
-            m_pFrame->PostMessage(WM_USER_THEMESWITCH_AFTER_CHANGING);
-    }
-
-private:
-    CMainFrame* m_pFrame;
-};
-
 } // namespace
+
+void CMainFrame::OnPaintManagerChanged(CExtPaintManager* pPM)
+{
+    CExtPmBridge::OnPaintManagerChanged(pPM);
+    if (pPM != NULL)
+        pPM->SetDockerBkgndEnabled(true);
+    if (GetSafeHwnd() != NULL)
+        PostMessage(WM_USER_THEMESWITCH_AFTER_CHANGING);
+}
 
 bool CMainFrame::CreateThemeSwitcher()
 {
@@ -52,17 +40,15 @@ void CMainFrame::AppendThemeButton()
     // The tool bar ends with the theme button: its drop-down menu holds the
     // switcher's placeholder, which the switcher replaces by the themes.
     m_wndToolBar.InsertButton(-1, ID_SEPARATOR, false);
+    if (m_menuTheme.CreatePopupMenu())
+        m_menuTheme.AppendMenu(MF_STRING, m_wndThemeSwitcher.GetMenuMarkerID(), _T(""));
     m_wndToolBar.InsertButton(-1, ID_VELK_THEMELIST, true);
-    HMENU hMenu = ::CreatePopupMenu();
-    ::AppendMenu(hMenu, MF_STRING, m_wndThemeSwitcher.GetMenuMarkerID(), _T(""));
     int nIndex = m_wndToolBar.CommandToIndex(ID_VELK_THEMELIST);
-    // The menu is the list itself, not a menu whose first item holds it.
-    if (nIndex >= 0)
-        m_wndToolBar.SetButtonMenu(nIndex, hMenu, false, true, true);
-    else
-        ::DestroyMenu(hMenu);
+    // The menu is the list itself, not a menu whose first item holds it; the
+    // frame keeps it and destroys it with its window.
+    if (nIndex >= 0 && m_menuTheme.GetSafeHmenu() != NULL)
+        m_wndToolBar.SetButtonMenu(nIndex, m_menuTheme.GetSafeHmenu(), false, false, true);
     UpdateThemeListIcon();
-    m_pThemeBridge = std::make_unique<CMainFrameThemeBridge>(this);
 }
 
 CExtBarButton* CMainFrame::FindCheckedThemeButton()

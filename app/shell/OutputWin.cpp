@@ -86,10 +86,7 @@ BOOL COutputWinDlg::OnInitDialog()
         ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
         // Hidden still: nothing to repaint (it is drawn whole when shown).
         MoveWindow(0, rcWork.bottom - rc.Height(), rcWork.right, rc.Height(), FALSE);
-        // Not topmost: there is nothing to change in the z-order, and the
-        // call would still run the whole position change.
-        if ((GetExStyle() & WS_EX_TOPMOST) != 0)
-            ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
         CRect rcVersetzt = rc;
         rcVersetzt.OffsetRect(::GetSystemMetrics(SM_CXFULLSCREEN), 0);
@@ -289,7 +286,7 @@ LRESULT COutputWinDlg::OnScrollUpdate(WPARAM wParam, LPARAM lParam)
 IMPLEMENT_DYNCREATE(COutputWin, CWinThread)
 
 COutputWin::COutputWin()
-    : m_pDlg(NULL), m_hReady(NULL), m_hReadyEvent(::CreateEventA(NULL, TRUE, FALSE, NULL)),
+    : m_pDlg(NULL), m_hReady(NULL),
       m_pQueueLeft(new CVELKLogQueue), m_pQueueRight(new CVELKLogQueue)
 {}
 
@@ -298,8 +295,6 @@ COutputWin::~COutputWin()
     delete m_pDlg;
     delete m_pQueueLeft;
     delete m_pQueueRight;
-    if (m_hReadyEvent != NULL)
-        ::CloseHandle(m_hReadyEvent);
 }
 
 BOOL COutputWin::InitInstance()
@@ -314,20 +309,14 @@ BOOL COutputWin::InitInstance()
         return FALSE;
     m_pMainWnd = m_pDlg;
     m_hReady = m_pDlg->GetSafeHwnd();
-    if (m_hReadyEvent != NULL)
-        ::SetEvent(m_hReadyEvent);
     return TRUE;
 }
 
 BOOL COutputWin::WaitUntilReady()
 {
-    // Woken by the window or by the thread's end, instead of looking every 10 ms.
-    if (m_hReadyEvent != NULL && m_hThread != NULL) {
-        HANDLE ah[2] = {m_hReadyEvent, m_hThread};
-        ::WaitForMultipleObjects(2, ah, FALSE, INFINITE);
-    } else {
-        while (!IsReady() && ::WaitForSingleObject(m_hThread, 10) == WAIT_TIMEOUT) {
-        }
+    // Every 10 ms; a thread that ended without its window ends the wait, so
+    // that the start never waits for ever.
+    while (!IsReady() && ::WaitForSingleObject(m_hThread, 10) == WAIT_TIMEOUT) {
     }
     return IsReady();
 }

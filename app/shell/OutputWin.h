@@ -103,7 +103,6 @@ public:
 
 protected:
     volatile HWND m_hReady;
-    HANDLE m_hReadyEvent; // set once the window exists
     CVELKLogQueue* m_pQueueLeft;
     CVELKLogQueue* m_pQueueRight;
 };

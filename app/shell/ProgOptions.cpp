@@ -65,10 +65,11 @@ BOOL CPropertyPageProgOptions1::StoreValues()
     o.nTriggeroutInRunningMeasurement = m_bTriggerout;
     o.nShowTelegramTraffic = m_bTelegramme;
     o.nMeasureValidTelegramsOnly = m_bNurGueltige;
-    if (m_bResetAnswers && GetDlgItem(1043) != NULL && GetDlgItem(1043)->IsWindowEnabled())
+    if (m_bResetAnswers)
         CMainFrame::ResetDoNotAskAgainAnswers();
     if (pApp->m_ToolTip.GetSafeHwnd() != NULL)
         pApp->m_ToolTip.Activate(o.nEnableToolTips != 0);
+    CExtToolControlBar::g_bShowToolTips = o.nEnableToolTips != 0;
     pApp->WriteProfileInt(s_szOptions, "EnableToolTips", o.nEnableToolTips);
     pApp->WriteProfileInt(s_szOptions, "ShowCANTypeSelectDlg", o.nShowCANTypeSelectDlg);
     pApp->WriteProfileInt(s_szOptions, "ShowDisturbanceFreeVoltageRange", o.nShowDisturbanceFreeVoltageRange);

@@ -12,8 +12,7 @@ END_MESSAGE_MAP()
 
 CSplashScreen::CSplashScreen()
     : m_pfnUpdateLayeredWindow(NULL), m_pParent(NULL), m_pImage(NULL), m_hIcon(NULL), m_nAlpha(255), m_dwFlags(0),
-      m_nDisplayTime(2000), m_size(0, 0), m_pos(0, 0), m_nTimer(0), m_nFadeIn(300), m_nFadeOut(300), m_nStep(25),
-      m_hBild(NULL)
+      m_nDisplayTime(2000), m_size(0, 0), m_pos(0, 0), m_nTimer(0), m_nFadeIn(300), m_nFadeOut(300), m_nStep(25)
 {
     if (HMODULE hUser = ::GetModuleHandleA("USER32.DLL"))
         m_pfnUpdateLayeredWindow = reinterpret_cast<PFN_UPDATELAYEREDWINDOW>(
@@ -25,7 +24,6 @@ CSplashScreen::~CSplashScreen()
     if (GetSafeHwnd() != NULL)
         DestroyWindow();
     DeleteTexts();
-    DeleteBild();
 }
 
 void CSplashScreen::SetFadeTimes(UINT nFadeIn, UINT nFadeOut, UINT nStep)
@@ -75,8 +73,6 @@ void CSplashScreen::SetBitmap(Gdiplus::Image* pImage)
         m_pParent->GetWindowRect(&rc);
         m_pos = CPoint(rc.left + (rc.Width() - m_size.cx) / 2, rc.top + (rc.Height() - m_size.cy) / 2);
     }
-    if (GetSafeHwnd() != NULL)
-        SetWindowPos(NULL, m_pos.x, m_pos.y, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     Redraw();
 }
 
@@ -128,9 +124,11 @@ void CSplashScreen::SetIcon(HICON hIcon)
 
 void CSplashScreen::Redraw()
 {
-    DeleteBild();
     if (m_pfnUpdateLayeredWindow == NULL || m_pImage == NULL || GetSafeHwnd() == NULL)
         return;
+    CRect rcWnd;
+    GetWindowRect(&rcWnd);
+    POINT ptPos = {rcWnd.left, rcWnd.top};
     SIZE size = {(LONG)m_pImage->GetWidth(), (LONG)m_pImage->GetHeight()};
     if (size.cx <= 0 || size.cy <= 0)
         return;
@@ -153,46 +151,18 @@ void CSplashScreen::Redraw()
     HBITMAP hBitmap = NULL;
     if (bitmap.GetHBITMAP(Gdiplus::Color(0, 0, 0), &hBitmap) != Gdiplus::Ok || hBitmap == NULL)
         return;
-    if (m_hIcon != NULL) {
-        HDC hMem = ::CreateCompatibleDC(NULL);
-        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-        ::DrawIconEx(hMem, 29, 35, m_hIcon, 48, 48, 0, NULL, DI_NORMAL);
-        ::SelectObject(hMem, hOld);
-        ::DeleteDC(hMem);
-    }
-    m_hBild = hBitmap;
-    Blend();
-}
-
-void CSplashScreen::Blend()
-{
-    // Without a picture of the present state it is drawn first.
-    if (m_hBild == NULL) {
-        Redraw();
-        return;
-    }
-    if (m_pfnUpdateLayeredWindow == NULL || m_pImage == NULL || GetSafeHwnd() == NULL)
-        return;
-    CRect rcWnd;
-    GetWindowRect(&rcWnd);
-    POINT ptPos = {rcWnd.left, rcWnd.top};
-    SIZE size = {(LONG)m_pImage->GetWidth(), (LONG)m_pImage->GetHeight()};
     HDC hScreen = ::GetDC(NULL);
     HDC hMem = ::CreateCompatibleDC(hScreen);
-    HGDIOBJ hOld = ::SelectObject(hMem, m_hBild);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+    if (m_hIcon != NULL)
+        ::DrawIconEx(hMem, 29, 35, m_hIcon, 48, 48, 0, NULL, DI_NORMAL);
     POINT ptSrc = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, m_nAlpha, AC_SRC_ALPHA};
     m_pfnUpdateLayeredWindow(m_hWnd, hScreen, &ptPos, &size, hMem, &ptSrc, 0, &blend, ULW_ALPHA);
     ::SelectObject(hMem, hOld);
     ::DeleteDC(hMem);
     ::ReleaseDC(NULL, hScreen);
-}
-
-void CSplashScreen::DeleteBild()
-{
-    if (m_hBild != NULL)
-        ::DeleteObject(m_hBild);
-    m_hBild = NULL;
+    ::DeleteObject(hBitmap);
 }
 
 void CSplashScreen::FadeInSteps(UINT nFadeIn, UINT nStep, CDWordArray& steps)
@@ -216,29 +186,20 @@ void CSplashScreen::Show()
     SetWindowPos(NULL, m_pos.x, m_pos.y, m_size.cx, m_size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_dwFlags & SPLASH_FADEIN) {
         CDWordArray steps;
-        // Departure: without a picture nothing is drawn, so the fade's steps would only wait.
-        if (m_pImage != NULL)
-            FadeInSteps(m_nFadeIn, m_nStep, steps);
+        FadeInSteps(m_nFadeIn, m_nStep, steps);
         for (INT_PTR i = 0; i + 1 < steps.GetSize(); ++i) {
             m_nAlpha = (BYTE)steps[i];
-            if (i == 0)
-                DeleteBild();
-            Blend();
+            Redraw();
             if (i == 0)
                 ShowWindow(SW_SHOWNOACTIVATE);
             else
                 FadePause(m_nStep);
         }
-        m_nAlpha = 255;
-        Blend();
-    } else {
-        // Full strength also after an earlier fade-out of this object.
-        m_nAlpha = 255;
-        Redraw();
     }
-    // Without a picture nothing is drawn, and an undrawn layered window stays unseen.
-    if (m_pImage != NULL)
-        ShowWindow(SW_SHOWNOACTIVATE);
+    // Full strength, also after an earlier fade-out of this object.
+    m_nAlpha = 255;
+    Redraw();
+    ShowWindow(SW_SHOWNOACTIVATE);
     if (m_nDisplayTime != 0)
         m_nTimer = SetTimer(IDT_DISPLAY, m_nDisplayTime, NULL);
 }
@@ -251,18 +212,16 @@ void CSplashScreen::Hide()
         m_pImage = NULL;
         return;
     }
-    // Departure: without a picture or UpdateLayeredWindow nothing is drawn, so the fade's steps would only wait.
-    if ((m_dwFlags & SPLASH_FADEOUT) && m_pImage != NULL && m_pfnUpdateLayeredWindow != NULL && m_nStep != 0
-        && m_nFadeOut / m_nStep != 0) {
+    // A step time longer than the fade time would divide by zero.
+    if ((m_dwFlags & SPLASH_FADEOUT) && m_nStep != 0 && m_nFadeOut / m_nStep != 0) {
         int nDelta = 255 / (int)(m_nFadeOut / m_nStep);
-        DeleteBild();
         while (nDelta < m_nAlpha) {
             m_nAlpha = (BYTE)(m_nAlpha - nDelta);
-            Blend();
+            Redraw();
             FadePause(m_nStep);
         }
         m_nAlpha = 0;
-        Blend();
+        Redraw();
     }
     DeleteTexts();
     m_pImage = NULL;
@@ -301,7 +260,6 @@ void CSplashScreen::OnDestroy()
         m_nTimer = 0;
     }
     DeleteTexts();
-    DeleteBild();
     CWnd::OnDestroy();
 }
 

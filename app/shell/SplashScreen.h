@@ -60,10 +60,6 @@ public:
 
 protected:
     void DeleteTexts();
-    // Shows the picture of the last Redraw at the present alpha (the steps of
-    // a fade change nothing else); after DeleteBild, draws it anew first.
-    void Blend();
-    void DeleteBild();
     // Waits one step of a fade (tests count the steps here).
     virtual void FadePause(UINT nStep);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -83,5 +79,4 @@ protected:
     CPoint m_pos;
     UINT_PTR m_nTimer;
     UINT m_nFadeIn, m_nFadeOut, m_nStep;
-    HBITMAP m_hBild;
 };

@@ -22,6 +22,7 @@
 #include "model/ModelHooks.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
+#include "report/ExportGrafikTypes.h"
 #include "resources/resource.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -170,7 +171,7 @@ static const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* HookAdditionalBaudrates()
 }
 
 CVELKApp::CVELKApp()
-    : m_pMiniDump(NULL), m_pVersionInfo(NULL), m_Snapper(10), m_bStarted(FALSE), m_pTxMonitor(NULL), m_pRxMonitor(NULL),
+    : m_pMiniDump(NULL), m_pVersionInfo(NULL), m_pExportGrafikTypen(NULL), m_Snapper(10), m_bStarted(FALSE), m_pTxMonitor(NULL), m_pRxMonitor(NULL),
       m_pOutputWin(NULL), m_nToolInfoSize(44), m_pHost(NULL), m_pLogQueue(NULL)
 {
     g_pVELKModell = NULL;
@@ -241,8 +242,8 @@ void CVELKApp::WriteMailOptions()
     CCrypt crypt;
     WriteProfileString(s_szOptions, "EMailNotification_Password",
                        o.strPassword.IsEmpty() ? CString() : crypt.EncryptForStorage(o.strPassword));
-    WriteProfileString(s_szOptions, "EMailNotification_AddressSource", o.strAddressSource);
     WriteProfileString(s_szOptions, "EMailNotification_AddressDestination", o.strAddressDestination);
+    WriteProfileString(s_szOptions, "EMailNotification_AddressSource", o.strAddressSource);
     WriteProfileString(s_szOptions, "EMailNotification_Subject", o.strSubject);
 }
 
@@ -271,10 +272,13 @@ BOOL CVELKApp::IsBalloonTipsEnabled()
                         KEY_READ, &hKey)
         != ERROR_SUCCESS)
         return FALSE;
-    BYTE data[16] = {};
-    DWORD cb = sizeof(data);
-    BOOL bResult =
-        ::RegQueryValueExA(hKey, "EnableBalloonTips", NULL, NULL, data, &cb) == ERROR_SUCCESS && cb > 0 && data[0] == 1;
+    BOOL bResult = FALSE;
+    DWORD cb = 0;
+    if (::RegQueryValueExA(hKey, "EnableBalloonTips", NULL, NULL, NULL, &cb) == ERROR_SUCCESS && cb > 0) {
+        std::vector<BYTE> data(cb);
+        bResult = ::RegQueryValueExA(hKey, "EnableBalloonTips", NULL, NULL, data.data(), &cb) == ERROR_SUCCESS
+                  && cb > 0 && data[0] == 1;
+    }
     ::RegCloseKey(hKey);
     return bResult;
 }
@@ -325,6 +329,7 @@ BOOL CVELKApp::InitInstance()
     char szModule[MAX_PATH] = "";
     ::GetModuleFileNameA(NULL, szModule, MAX_PATH - 1);
     m_pVersionInfo = new CVersionInfo(szModule);
+    m_pExportGrafikTypen = new CExportGrafikTypes(756);
     m_BaudratesDLL.Load();
     g_ModelHooks.pfnGetAdditionalBaudrates = HookAdditionalBaudrates;
     g_ModelHooks.pfnIsNurGueltigeTelegramme = HookNurGueltigeTelegramme;
@@ -470,6 +475,9 @@ int CVELKApp::ExitInstance()
     m_BaudratesDLL.Free();
     VELKSetLogoDLL(NULL);
     m_LogoDLL.Free();
+    // Stores the image type chosen last.
+    delete m_pExportGrafikTypen;
+    m_pExportGrafikTypen = NULL;
     delete m_pVersionInfo;
     m_pVersionInfo = NULL;
     return CWinApp::ExitInstance();

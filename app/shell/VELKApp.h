@@ -13,6 +13,7 @@
 
 class CMiniDump;
 class CVersionInfo;
+class CExportGrafikTypes;
 class COutputWin;
 class CVELKAppHost;
 struct ZANMailSettings;
@@ -126,6 +127,8 @@ public:
     CAdditionalBaudratesDLL m_BaudratesDLL;
     CMiniDump* m_pMiniDump;
     CVersionInfo* m_pVersionInfo;
+    // The graphics export's image types with the one chosen last.
+    CExportGrafikTypes* m_pExportGrafikTypen;
     // Distance 10; published as CSnapper::g_pAppSnapper.
     CSnapper m_Snapper;
     BOOL m_bStarted;

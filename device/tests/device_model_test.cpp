@@ -361,6 +361,25 @@ TEST_F(ModelTest, PlugOpensUnplugClosesReplugReopens)
     tester.Unplug();
 }
 
+// Closing with no tester open runs every closing step all the same: the
+// pipes are closed and the configuration reset, whose failure is logged.
+TEST_F(ModelTest, CloseWithoutATesterLogsTheClosingSteps)
+{
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    ASSERT_FALSE(model->IsConnected());
+    log.clear();
+    model->CloseDevice();
+    const std::string strSteps = "Schließen der Pipes\r\nRücksetzen der Konfiguration ... \r\n";
+    const size_t at = log.find(strSteps);
+    ASSERT_NE(std::string::npos, at) << log;
+    const std::string strRest = log.substr(at + strSteps.size());
+    ASSERT_FALSE(strRest.empty()) << log;
+    // The driver's error text, not "OK".
+    EXPECT_GT(strRest.find("\r\n"), 0u) << log;
+    EXPECT_NE("OK\r\n", strRest.substr(0, 4)) << log;
+    EXPECT_EQ("Kein Ondrafix vorhanden", LastStatusText());
+}
+
 TEST_F(ModelTest, StatusChangeEventsFatalErrorAndForeignBlocks)
 {
     CEmuTester tester(WithTraffic());

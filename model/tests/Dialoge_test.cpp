@@ -732,7 +732,10 @@ TEST_F(UebernehmenTest, NewMeasurementAtATypedLocation)
     EXPECT_STREQ("Schrank 4", m.strMessort);
     EXPECT_STREQ("neu gemessen", m.strKommentar);
     EXPECT_EQ(MESSART_QUALITAETSFAKTOR, m.nArt);
-    EXPECT_STREQ("Schrank 4", Daten()->GetMessungUebernehmen().strName);
+    // The choice is remembered as the dialog left it: its location text is
+    // only read by the dialog, never changed.
+    EXPECT_STREQ("", Daten()->GetMessungUebernehmen().strName);
+    EXPECT_EQ(0u, Daten()->GetMessungUebernehmen().dwModus);
 }
 
 TEST_F(UebernehmenTest, CancelChangesNothingAndAnEmptyKindOffersOnlyANewMeasurement)
@@ -763,7 +766,7 @@ TEST_F(UebernehmenTest, IntoAnExistingMeasurementWithItsComment)
     Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 1", "eins");
     DWORD dw2 = Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 2", "zwei");
     _STRUCT_MESSUNG_UEBERNEHMEN wahl{1, "", dw2};
-    ASSERT_TRUE(Daten()->StandardmessungUebernehmen(wahl, "zwei", MESSART_QUALITAETSFAKTOR, 1));
+    ASSERT_TRUE(Daten()->StandardmessungUebernehmen(wahl, "", "zwei", MESSART_QUALITAETSFAKTOR, 1));
     BOOL bOK = FALSE;
     MitDialog(
         MitControl(IDC_UEBERNEHMEN_RAHMEN),

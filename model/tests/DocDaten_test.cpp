@@ -4,6 +4,7 @@
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
+#include <afxwin.h>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -116,11 +117,15 @@ TEST_F(DocDaten, AdditionalBaudRatesFollowTheirHeading)
     s_nMeldungen = 0;
     std::unique_ptr<CVELKDocDaten> p(static_cast<CVELKDocDaten*>(Lade(Speichere(&can), RUNTIME_CLASS(CVELKDocDaten))));
     EXPECT_EQ(p->GetBaudrateIndex(), 12);
-    EXPECT_TRUE(p->ValidateBaudrateIndex());
+    // The fallback marks the document modified; a valid index leaves it.
+    CDocument doc, docGueltig;
+    EXPECT_TRUE(p->ValidateBaudrateIndex(&doc));
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(s_nMeldungen, 1);
     EXPECT_EQ(s_nMeldungTyp, UINT(MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST));
     EXPECT_EQ(p->GetBaudrate(), 500000);
-    EXPECT_FALSE(p->ValidateBaudrateIndex());
+    EXPECT_FALSE(p->ValidateBaudrateIndex(&docGueltig));
+    EXPECT_FALSE(docGueltig.IsModified());
     EXPECT_EQ(s_nMeldungen, 1);
 }
 
@@ -379,7 +384,7 @@ TEST_F(DocDaten, TakeOverCreatesAStoredMeasurement)
     pT->GetMessObjekt(1)->SetQualitaetsfaktorDaten(m3);
 
     _STRUCT_MESSUNG_UEBERNEHMEN wahl{0, "Halle", 0};
-    ASSERT_TRUE(d.StandardmessungUebernehmen(wahl, "erster", MESSART_QUALITAETSFAKTOR, 1));
+    ASSERT_TRUE(d.StandardmessungUebernehmen(wahl, "Halle", "erster", MESSART_QUALITAETSFAKTOR, 1));
     CMessungenListe* pM = d.GetMessungenListe();
     ASSERT_EQ(pM->GetCount(), 2);
     EXPECT_EQ(pM->GetAktuelleMessungID(1), 1u);

@@ -754,13 +754,13 @@ TEST_F(ThreadTest, MeasuredProjectSavedAndReopenedShowsTheSameValues)
     pModell->StartEinzelmessungAlleTeilnehmer(1);
     ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
     _STRUCT_MESSUNG_UEBERNEHMEN wahl{0, "Abnahme", 0};
-    ASSERT_TRUE(pProjekt->StandardmessungUebernehmen(wahl, "alle", MESSART_QUALITAETSFAKTOR, 1));
+    ASSERT_TRUE(pProjekt->StandardmessungUebernehmen(wahl, "Abnahme", "alle", MESSART_QUALITAETSFAKTOR, 1));
     const DWORD dwQualitaet = pProjekt->GetMessungenListe()->GetAktuelleMessungID(1);
     pProjekt->GetTeilnehmerListe()->SetSelIndex(3);
     pModell->StartEinzelmessungEinTeilnehmer(3);
     ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_EINTEILNEHMER); }));
     wahl.strName = "Knoten";
-    ASSERT_TRUE(pProjekt->StandardmessungUebernehmen(wahl, "einer", MESSART_STOERABSTAND, 3));
+    ASSERT_TRUE(pProjekt->StandardmessungUebernehmen(wahl, "Knoten", "einer", MESSART_STOERABSTAND, 3));
     const DWORD dwStoerabstand = pProjekt->GetMessungenListe()->GetAktuelleMessungID(3);
     ASSERT_NE(dwQualitaet, dwStoerabstand);
 

@@ -268,4 +268,27 @@ TEST_F(Verdrahtung, FailingStartCancels)
     EXPECT_EQ(1, umgebung.nAbbrechen);
 }
 
+// A stop that fails at a page change still lets the other measurement be
+// stopped; then the wizard is cancelled.
+TEST_F(Verdrahtung, FailingStopAtAPageChangeStillStopsTheOtherMeasurement)
+{
+    CVerdrahtungstestAblauf a(&geraet, &umgebung, reg, NULL);
+    a.Init(VerdrahtungstestLeer(), FALSE);
+    Verdrahte(0);
+    a.OnWizardNext();
+    for (int i = 0; i < 5000 && a.GetZustand() != 4; i++)
+        a.OnTimer();
+    ASSERT_EQ(4, a.GetZustand());
+    tester.OverrideReply(0x26, {1});
+    tester.ClearLog();
+    a.OnTimer();
+    int nStopM4 = 0;
+    for (const auto& f : tester.GetFrames())
+        nStopM4 += f[6] == 0x1D;
+    EXPECT_EQ(1, nStopM4);
+    EXPECT_EQ(7, a.GetZustand());
+    a.OnTimer();
+    EXPECT_EQ(1, umgebung.nAbbrechen);
+}
+
 } // namespace

@@ -139,10 +139,10 @@ TEST_F(ServiceMode, MarkerIsLookedUpInTheCurrentDirectory)
     ::RemoveDirectoryA(dir.c_str());
 }
 
-TEST_F(ServiceMode, AccessCodeDefaultsWithoutSetting)
+TEST_F(ServiceMode, MarkerFileAndAccessCode)
 {
-    EXPECT_EQ(CString(SERVICE_ZUGANGSCODE_STANDARD), GetServiceZugangscode());
     EXPECT_STREQ("TAVROmode.ini", SERVICE_MARKER_DATEI);
+    EXPECT_STREQ("3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59", SERVICE_ZUGANGSCODE_STANDARD);
 }
 
 TEST(Produkttyp, TableAndRules)

@@ -1,4 +1,4 @@
-// The owner-drawn menu: conversion, item texts, mnemonics, item drawing and the side strip.
+// The owner-drawn menu: conversion, item texts, item drawing and the side strip.
 #include "tray/MenuEx.h"
 
 #include <gtest/gtest.h>
@@ -80,25 +80,6 @@ TEST(MenuEx, ConvertsEveryItemButSeparatorsAndKeepsTheMenuStrings)
     ::GetMenuStringA(hPopup, 1, sz, sizeof(sz), MF_BYPOSITION);
     EXPECT_STREQ(sz, "&Zweiter");                                  // only the record changes
     CMenuEx::SetItemText(CMenu::FromHandle(hPopup), 2, "ignored"); // the separator has no record
-}
-
-TEST(MenuEx, MnemonicChoosesTheEnabledItemWithThatLetter)
-{
-    CMenuEx menu;
-    ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
-    HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
-    ::EnableMenuItem(hPopup, 1, MF_BYPOSITION | MF_DISABLED);
-    struct
-    {
-        UINT nChar;
-        LRESULT expected;
-    } cases[] = {
-        {'e', MAKELRESULT(0, MNC_EXECUTE)}, {'E', MAKELRESULT(0, MNC_EXECUTE)},
-        {'t', MAKELRESULT(3, MNC_EXECUTE)}, {'z', MAKELRESULT(0, MNC_IGNORE)}, // disabled
-        {'v', MAKELRESULT(0, MNC_IGNORE)},                                     // no mnemonic
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(menu.MenuChar(c.nChar, hPopup), c.expected) << (char)c.nChar;
 }
 
 TEST(MenuEx, HeightCountsItemsAtTheDrawnHeightAndSeparatorsAtTen)

@@ -125,7 +125,7 @@ public:
 };
 IMPLEMENT_DYNCREATE(COutputWinOhneFenster, COutputWin)
 
-// The start waits for the window, woken by it: afterwards the window exists
+// The start waits for the window, looking every 10 ms: afterwards it exists
 // on the log thread.
 TEST(OutputWinStart, WaitEndsOnceTheWindowExists)
 {

@@ -341,6 +341,8 @@ TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
                               "chste Seite ********"),
                   std::string::npos)
             << strLog;
+        // In front of the wizard for the picture, the plot and its texts whole.
+        BringWindowToFront(hDebug, [] { return true; }, 5000);
         SaveShot(hDebug, "wizard-debug");
         if (ChooseTheme(velk, 29758))
             SaveShot(hDebug, "wizard-debug-luna-blue");

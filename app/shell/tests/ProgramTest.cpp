@@ -41,6 +41,229 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The manual opens with the viewer the shell names for the ".pdf" type: the
+// viewer's path (which holds a blank) in quotes, then the quoted manual
+// beside the program. A viewer that is no ".exe" program gets the box.
+TEST_F(ProgramTest, ManualOpensWithTheViewerTheShellNamesForIt)
+{
+    const std::string strFile = Lang() == "en" ? "VELK-Manual.pdf" : "VELK-Handbuch.pdf";
+    const std::string strManual = Lang() == "en" ? "VELK Manual" : "VELK-Handbuch";
+    struct Folder
+    {
+        std::string strDir, strExe, strPdf, strViewerDir, strViewer, strCmd;
+        bool bCopied;
+        Folder(const std::string& strFile, const std::string& strViewerDirIn)
+            : strDir(TempPath("velk manual")), strExe(strDir + "\\VELK.exe"), strPdf(strDir + "\\" + strFile),
+              strViewerDir(strViewerDirIn), strViewer(strViewerDir + "\\notepad.exe"),
+              strCmd(strViewerDir + "\\viewer.cmd")
+        {
+            ::CreateDirectoryA(strDir.c_str(), NULL);
+            ::CreateDirectoryA(strViewerDir.c_str(), NULL);
+            char szWin[MAX_PATH];
+            ::GetWindowsDirectoryA(szWin, MAX_PATH);
+            bCopied = ::CopyFileA((BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe").c_str(), strExe.c_str(), FALSE)
+                      && ::CopyFileA((std::string(szWin) + "\\notepad.exe").c_str(), strViewer.c_str(), FALSE);
+            // The manual empty, the script one that ends at once.
+            for (const std::string& str : {strPdf, strCmd}) {
+                HANDLE h = ::CreateFileA(str.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+                bCopied = bCopied && h != INVALID_HANDLE_VALUE;
+                DWORD dw = 0;
+                if (str == strCmd)
+                    ::WriteFile(h, "@exit\r\n", 7, &dw, NULL);
+                ::CloseHandle(h);
+            }
+        }
+        ~Folder()
+        {
+            for (const std::string& str : {strExe, strPdf, strViewer, strCmd})
+                ::DeleteFileA(str.c_str());
+            ::RemoveDirectoryA(strDir.c_str());
+            ::RemoveDirectoryA(strViewerDir.c_str());
+        }
+    } folder(strFile, TempPath("velk manual viewer"));
+    ASSERT_TRUE(folder.bCopied);
+    // The ".pdf" type, opened by the given program (the prefix's own
+    // association is put back afterwards).
+    struct Association
+    {
+        char szOld[MAX_PATH] = "";
+        LONG cbOld = sizeof(szOld);
+        bool bHad;
+        Association() { bHad = ::RegQueryValueA(HKEY_CLASSES_ROOT, ".pdf", szOld, &cbOld) == ERROR_SUCCESS; }
+        void Set(const std::string& strProgram)
+        {
+            const std::string strCommand = "\"" + strProgram + "\" \"%1\"";
+            ::RegSetValueA(HKEY_CLASSES_ROOT, ".pdf", REG_SZ, "VelkTestPdf", 11);
+            ::RegSetValueA(HKEY_CLASSES_ROOT, "VelkTestPdf\\shell\\open\\command", REG_SZ, strCommand.c_str(),
+                           (DWORD)strCommand.size());
+        }
+        ~Association()
+        {
+            ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "VelkTestPdf");
+            if (bHad)
+                ::RegSetValueA(HKEY_CLASSES_ROOT, ".pdf", REG_SZ, szOld, (DWORD)strlen(szOld));
+            else
+                ::RegDeleteTreeA(HKEY_CLASSES_ROOT, ".pdf");
+        }
+    } association;
+
+    association.Set(folder.strViewer);
+    CVelkProcess velk;
+    velk.m_strExe = folder.strExe;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(PressKeyInFront(velk, VK_F1));
+    // The viewer shows the manual in its caption.
+    HWND hViewer = NULL;
+    std::pair<HWND*, const std::string*> find(&hViewer, &strFile);
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            ::EnumWindows(
+                [](HWND h, LPARAM l) -> BOOL {
+                    auto* p = reinterpret_cast<std::pair<HWND*, const std::string*>*>(l);
+                    if (::IsWindowVisible(h) && WindowText(h).find(*p->second) != std::string::npos
+                        && WindowText(h).find(".pdf") != std::string::npos) {
+                        *p->first = h;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&find));
+            return hViewer != NULL;
+        },
+        10000));
+    EXPECT_EQ(velk.FindWindowTitled(strManual), nullptr);
+    if (hViewer != NULL) {
+        DWORD dwPid = 0;
+        ::GetWindowThreadProcessId(hViewer, &dwPid);
+        HANDLE hViewerProcess = ::OpenProcess(SYNCHRONIZE, FALSE, dwPid);
+        ::PostMessageA(hViewer, WM_CLOSE, 0, 0);
+        if (hViewerProcess != NULL) {
+            EXPECT_EQ(::WaitForSingleObject(hViewerProcess, 10000), WAIT_OBJECT_0);
+            ::CloseHandle(hViewerProcess);
+        }
+    }
+
+    // A viewer that is not an ".exe" program is not run: the box names the
+    // manual and its folder.
+    association.Set(folder.strCmd);
+    ASSERT_TRUE(PressKeyInFront(velk, VK_F1));
+    HWND hBox = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strManual)) != NULL; }));
+    EXPECT_NE(StaticTexts(hBox).find("\"" + strFile + "\""), std::string::npos) << StaticTexts(hBox);
+    EXPECT_NE(StaticTexts(hBox).find("velk manual\""), std::string::npos) << StaticTexts(hBox);
+    ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
+
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The graphics export's list of image types is made at the start and stores
+// the type chosen last at the end, the first type when none was chosen.
+TEST_F(ProgramTest, ProgramEndStoresTheGraphicsExportType)
+{
+    for (const char* pszStored : {"", ".png"}) {
+        if (*pszStored != 0) {
+            HKEY hKey;
+            ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, (RegKey() + "\\Options").c_str(), 0, NULL, 0, KEY_SET_VALUE,
+                                        NULL, &hKey, NULL),
+                      ERROR_SUCCESS);
+            ::RegSetValueExA(hKey, "GrafikExportTyp", 0, REG_SZ, (const BYTE*)pszStored, 5);
+            ::RegCloseKey(hKey);
+        }
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        EXPECT_TRUE(velk.CloseAndWait());
+        EXPECT_EQ(GetOption("GrafikExportTyp"), *pszStored != 0 ? pszStored : ".bmp");
+    }
+}
+
+// The shell's balloon setting is read whatever its size: a value longer than
+// a flag whose first byte is 1 makes both tool tips balloons.
+TEST_F(ProgramTest, LongBalloonSettingMakesTheToolTipsBalloons)
+{
+    const char szKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced\\";
+    struct Setting
+    {
+        HKEY hKey = NULL;
+        std::vector<BYTE> old;
+        DWORD dwType = 0;
+        bool bHad = false;
+        explicit Setting(const char* pszKey)
+        {
+            ::RegCreateKeyExA(HKEY_CURRENT_USER, pszKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL);
+            DWORD cb = 0;
+            bHad = ::RegQueryValueExA(hKey, "EnableBalloonTips", NULL, &dwType, NULL, &cb) == ERROR_SUCCESS;
+            old.resize(cb + 1);
+            if (bHad)
+                ::RegQueryValueExA(hKey, "EnableBalloonTips", NULL, &dwType, old.data(), &cb);
+            old.resize(cb);
+        }
+        ~Setting()
+        {
+            if (bHad)
+                ::RegSetValueExA(hKey, "EnableBalloonTips", 0, dwType, old.data(), (DWORD)old.size());
+            else
+                ::RegDeleteValueA(hKey, "EnableBalloonTips");
+            ::RegCloseKey(hKey);
+        }
+    } setting(szKey);
+    ASSERT_NE(setting.hKey, nullptr);
+    BYTE abLang[20] = {1};
+    ASSERT_EQ(::RegSetValueExA(setting.hKey, "EnableBalloonTips", 0, REG_BINARY, abLang, sizeof(abLang)),
+              ERROR_SUCCESS);
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    struct Count
+    {
+        DWORD dwPid;
+        int nBalloons;
+    } count = {velk.m_pi.dwProcessId, 0};
+    ::EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* p = reinterpret_cast<Count*>(l);
+            DWORD dwPid = 0;
+            char szClass[64] = "";
+            ::GetWindowThreadProcessId(h, &dwPid);
+            ::GetClassNameA(h, szClass, sizeof(szClass));
+            if (dwPid == p->dwPid && strcmp(szClass, "tooltips_class32") == 0
+                && (::GetWindowLongA(h, GWL_STYLE) & TTS_BALLOON) != 0)
+                ++p->nBalloons;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    EXPECT_GE(count.nBalloons, 2);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// The Debug menu shows only for the program's own access code in the marker
+// file; a code of the profile's choosing does not count.
+TEST_F(ProgramTest, ServiceModeTakesOnlyTheProgramsAccessCode)
+{
+    const std::string strMarker = Lang() == "en" ? "ShowDebugMenu.ini" : "TAVROmode.ini";
+    HKEY hKey;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, (RegKey() + "\\Options").c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL,
+                                &hKey, NULL),
+              ERROR_SUCCESS);
+    ::RegSetValueExA(hKey, "ServiceAccessCode", 0, REG_SZ, (const BYTE*)"anderer-code", 13);
+    ::RegCloseKey(hKey);
+    auto menuItems = [&](const std::string& strCode) {
+        WriteText(strMarker, strCode + "\r\n");
+        CVelkProcess velk;
+        if (!velk.Start("71301-00/12345"))
+            return -1;
+        HWND hBar = ::GetDlgItem(::GetDlgItem(velk.m_hMain, AFX_IDW_DOCKBAR_TOP), 32985);
+        const int n = hBar != NULL ? (int)SendToProgram(hBar, TB_BUTTONCOUNT, 0, 0) : -2;
+        velk.CloseAndWait();
+        return n;
+    };
+    const int nAnderer = menuItems("anderer-code");
+    const int nEigener = menuItems("3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59");
+    ::DeleteFileA(strMarker.c_str());
+    ASSERT_GT(nAnderer, 0);
+    EXPECT_EQ(nEigener, nAnderer + 1);
+}
+
 // The about box opens with the focus on OK and nothing of the tester's
 // properties selected; every property's value starts at one column, however
 // wide the labels come out in the edit's font.
@@ -1321,6 +1544,39 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "1");
     EXPECT_EQ(GetOption("ShowTelegramTraffic"), "0");
     SetOption("Options", "ShowCANTypeSelectDlg", 0);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// Tool tips switched off in the program options are off in the tool bar at
+// once; switched on again they come back.
+TEST_F(ProgramTest, ToolTipOptionSwitchesTheToolBarTips)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    const RECT rcButton = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 32966);
+    auto tipOfButton = [&](DWORD dwMs) {
+        POINT pt = {(rcButton.left + rcButton.right) / 2, (rcButton.top + rcButton.bottom) / 2};
+        ::ClientToScreen(velk.ToolBar(), &pt);
+        ::SetCursorPos(0, 0);
+        afxtest::PumpUntil([&] { return WaitForTip(velk, "", 0).empty(); }, 5000);
+        BringToFront(velk);
+        MoveTo(POINT{pt.x - 20, pt.y + 40}, pt);
+        std::string strTip = WaitForTip(velk, "", dwMs);
+        ::SetCursorPos(0, 0);
+        return strTip;
+    };
+    ASSERT_FALSE(tipOfButton(5000).empty());
+    for (bool bOn : {false, true}) {
+        HWND hSheet = OpenOptions(velk);
+        ASSERT_NE(hSheet, nullptr);
+        HWND hPage = SelectPage(hSheet, 0);
+        ASSERT_NE(hPage, nullptr);
+        SendToProgram(::GetDlgItem(hPage, 1042), BM_CLICK, 0, 0);
+        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+        EXPECT_EQ(GetOption("EnableToolTips"), bOn ? "1" : "0");
+        EXPECT_EQ(tipOfButton(bOn ? 5000 : 2000).empty(), !bOn) << bOn;
+    }
     EXPECT_TRUE(velk.CloseAndWait());
 }
 

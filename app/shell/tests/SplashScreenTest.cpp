@@ -54,9 +54,9 @@ protected:
     }
 };
 
-// A fade pauses only while it draws something: with a picture and
-// UpdateLayeredWindow every step runs, else neither fade waits.
-TEST(SplashScreenTest, FadesPauseOnlyWhenTheyDrawAPicture)
+// Every step of a fade waits, with or without a picture; without
+// UpdateLayeredWindow nothing is shown, and only the fade-out waits.
+TEST(SplashScreenTest, FadesPauseForEveryStep)
 {
     GdiPlus gdiplus;
     Gdiplus::Bitmap picture(80, 40, PixelFormat32bppARGB);
@@ -74,8 +74,8 @@ TEST(SplashScreenTest, FadesPauseOnlyWhenTheyDrawAPicture)
     };
     const Case cases[] = {
         {true, true, fadeIn, fadeOut, true},
-        {false, true, {}, {}, false},
-        {true, false, {}, {}, false},
+        {false, true, fadeIn, fadeOut, true},
+        {true, false, {}, fadeOut, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "picture " << c.bPicture << ", UpdateLayeredWindow " << c.bUpdateLayered);
