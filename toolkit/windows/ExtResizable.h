@@ -3,7 +3,7 @@
 #pragma once
 
 #include <afxwin.h>
-#include <map>
+#include <afxtempl.h>
 #include <vector>
 
 #include "toolkit/core/ExtHook.h"
@@ -66,8 +66,6 @@ public:
     static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam);
     // bAllButtons: every button counts as transparent (themes with task-band colours).
     static bool IsTransparentChild(HWND hWndChild, bool bAllButtons = false);
-    // Sends a print message to every visible child with the viewport at its origin.
-    static void PrintChildWindows(HWND hWndParent, UINT message, HDC hDC, LPARAM lFlags);
     // The shared brush of the theme's dialog face colour.
     static HBRUSH GetDialogBrush();
     // A window whose background was just painted ahead of its own paint handler (null: none).
@@ -127,6 +125,7 @@ public:
     explicit CExtWS(A... args) : Base(args...), m_nWsState(0), m_clrBackground((COLORREF)-1), m_nLayout(0)
     {}
     ~CExtWS() override {}
+    void PostNcDestroy() override { Base::PostNcDestroy(); }
 
     // Alt+Space opens the themed system menu of a pop-up window.
     BOOL PreTranslateMessage(MSG* pMsg) override
@@ -362,9 +361,11 @@ public:
     };
 
     template <class... A>
-    explicit CExtWA(A... args) : Base(args...), m_nLimits(0)
-    {}
-    ~CExtWA() override { m_mapAnchors.clear(); }
+    explicit CExtWA(A... args) : Base(args...), m_nLimits(0), m_mapAnchors(10)
+    {
+        m_mapAnchors.InitHashTable(17, FALSE);
+    }
+    ~CExtWA() override { m_mapAnchors.RemoveAll(); }
 
     virtual bool AddAnchor(HWND hWnd, CSize szLeftTop, CSize szRightBottom = CSize(-1, -1))
     {
@@ -385,7 +386,7 @@ public:
         rdi.m_szRightBottomPercent = szRightBottom;
         rdi.m_szRightBottomOffset =
             CSize(rc.right - W * szRightBottom.cx / 100, rc.bottom - H * szRightBottom.cy / 100);
-        m_mapAnchors[hWnd] = rdi;
+        m_mapAnchors.SetAt(hWnd, rdi);
         return true;
     }
     bool AddAnchor(UINT nID, CSize szLeftTop, CSize szRightBottom = CSize(-1, -1))
@@ -396,7 +397,7 @@ public:
     virtual void ArrangeLayout(int cx = -1, int cy = -1)
     {
         HWND hWndThis = this->GetSafeHwnd();
-        if (m_mapAnchors.empty() || hWndThis == NULL)
+        if (m_mapAnchors.IsEmpty() || hWndThis == NULL)
             return;
         if (cx < 0 || cy < 0) {
             CRect rc;
@@ -404,15 +405,16 @@ public:
             cx = rc.Width();
             cy = rc.Height();
         }
-        HDWP hDwp = ::BeginDeferWindowPos((int)m_mapAnchors.size());
+        HDWP hDwp = ::BeginDeferWindowPos((int)m_mapAnchors.GetCount());
         std::vector<HWND> dead;
-        for (auto& kv : m_mapAnchors) {
-            HWND hWnd = kv.first;
+        for (POSITION pos = m_mapAnchors.GetStartPosition(); pos != NULL;) {
+            HWND hWnd = NULL;
+            RDI_t r;
+            m_mapAnchors.GetNextAssoc(pos, hWnd, r);
             if (!::IsWindow(hWnd)) {
                 dead.push_back(hWnd);
                 continue;
             }
-            const RDI_t& r = kv.second;
             int x = ::MulDiv(cx, r.m_szLeftTopPercent.cx, 100) + r.m_szLeftTopOffset.cx;
             int y = ::MulDiv(cy, r.m_szLeftTopPercent.cy, 100) + r.m_szLeftTopOffset.cy;
             int w = ::MulDiv(cx, r.m_szRightBottomPercent.cx, 100) + r.m_szRightBottomOffset.cx - x;
@@ -431,7 +433,9 @@ public:
         if (hDwp != NULL)
             ::EndDeferWindowPos(hDwp);
         for (HWND h : dead)
-            m_mapAnchors.erase(h);
+            m_mapAnchors.RemoveKey(h);
+        // No ActiveX controls are sized here: the class library this toolkit runs on has no OLE control
+        // containment (no control sites, no container flag on a window), so no anchored child can be one.
     }
     virtual bool ComputeMaximizedInfo(MINMAXINFO* pMMI)
     {
@@ -445,7 +449,7 @@ public:
         }
         return true;
     }
-    int GetAnchorCount() const { return (int)m_mapAnchors.size(); }
+    int GetAnchorCount() const { return (int)m_mapAnchors.GetCount(); }
 
     BYTE m_nLimits;
     CSize m_sizeMinTrack = CSize(0, 0), m_sizeMaxTrack = CSize(0, 0);
@@ -453,7 +457,7 @@ public:
     CSize m_sizeMaxSize = CSize(0, 0);
 
 protected:
-    std::map<HWND, RDI_t> m_mapAnchors;
+    CMap<HWND, HWND, RDI_t, const RDI_t&> m_mapAnchors;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -482,7 +486,7 @@ protected:
         LRESULT lr = Base::WindowProc(message, wParam, lParam);
         if ((message == WM_DESTROY || message == WM_NCDESTROY) && hWnd != NULL && ::IsWindow(hWnd)
             && this->GetSafeHwnd() == hWnd)
-            m_mapAnchors.clear();
+            m_mapAnchors.RemoveAll();
         return lr;
     }
 };
@@ -514,6 +518,9 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     bool OnSpySecondChance(MSG* pMsg) override;
+    // Dialog keys (Enter, Alt, Esc, arrows; character codes typed with Alt) when keyboard events are added to
+    // the registration.
+    bool OnSpyKey(MSG* pMsg) override;
     void SpyCbt(int nCode, WPARAM wParam, LPARAM lParam) override;
 
     BYTE m_nCmdUIBits; // bit 0: control bars update their command UI after idle messages; bit 1: update runs
