@@ -613,19 +613,24 @@ void CExtWSBackground::PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
     }
 }
 
+void CExtWSBackground::PaintInUpdateRegion(HWND hWnd, const std::function<void(HDC)>& fnPaint)
+{
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetUpdateRgn(hWnd, hRgn, FALSE);
+    HDC hDC = ::GetDC(hWnd);
+    ::SelectClipRgn(hDC, hRgn);
+    fnPaint(hDC);
+    ::ReleaseDC(hWnd, hDC);
+    ::DeleteObject(hRgn);
+}
+
 LRESULT CExtWSBackground::OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
     CExtPaintManager* pPM = CurrentPaintManager();
     if (bOwnHandler) {
         // The window's own handler paints next and must still find the area invalid.
-        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
-        ::GetUpdateRgn(hWnd, hRgn, FALSE);
-        HDC hDC = ::GetDC(hWnd);
-        ::SelectClipRgn(hDC, hRgn);
-        PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground);
-        ::ReleaseDC(hWnd, hDC);
-        ::DeleteObject(hRgn);
+        PaintInUpdateRegion(hWnd, [&](HDC hDC) { PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground); });
         if (pPM != NULL)
             pPM->OnPaintPassDone(pWnd);
         return 0;

@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 #include <afxtempl.h>
+#include <functional>
 #include <vector>
 
 #include "toolkit/core/ExtHook.h"
@@ -38,6 +39,9 @@ public:
     static bool IsThemed(CWnd* pWnd);
     // Client background: the theme's (children excluded) or a solid colour (-1: none).
     static void PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground);
+    // Paints on a window DC clipped to the update region, which stays invalid for the window's own paint
+    // handler that follows (after EndPaint that handler would find nothing left to paint).
+    static void PaintInUpdateRegion(HWND hWnd, const std::function<void(HDC)>& fnPaint);
     // WM_PAINT of the layer; answers the result.
     static LRESULT OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler);
     // WM_ERASEBKGND: true and lResult when the layer answers (it erases to the background it paints); false:

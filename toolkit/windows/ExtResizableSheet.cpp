@@ -101,18 +101,13 @@ bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT m
     }
     const bool bOwn = CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_PAINT);
     if (bOwn) {
-        // The page's own paint handler follows and must still find its area invalid: painted behind it on
-        // a window DC clipped to the update region (after EndPaint the handler would paint nothing).
-        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
-        ::GetUpdateRgn(hWnd, hRgn, FALSE);
-        HDC hDC = ::GetDC(hWnd);
-        ::SelectClipRgn(hDC, hRgn);
-        PaintSheetBackground(*CDC::FromHandle(hDC), this, m_clrBackground);
-        PaintExteriorWatermark(hDC, this);
-        if (CExtPaintManager* pPM = SheetPaintManager())
-            pPM->OnPaintPassDone(this);
-        ::ReleaseDC(hWnd, hDC);
-        ::DeleteObject(hRgn);
+        // The page's own paint handler follows and must still find its area invalid.
+        CExtWSBackground::PaintInUpdateRegion(hWnd, [this](HDC hDC) {
+            PaintSheetBackground(*CDC::FromHandle(hDC), this, m_clrBackground);
+            PaintExteriorWatermark(hDC, this);
+            if (CExtPaintManager* pPM = SheetPaintManager())
+                pPM->OnPaintPassDone(this);
+        });
         LRESULT lr = 0;
         OnWndMsg(WM_PAINT, 0, 0, &lr);
         lResult = 0;
