@@ -61,65 +61,36 @@ static void PaintSheetBackground(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
     ::DeleteObject(hBrush);
 }
 
-// The sheet's watermark at the client origin of an exterior page of a wizard with header.
-static void PaintExteriorWatermark(HDC hDC, CExtResizablePropertyPage* pPage)
-{
-    CWnd* pParent = pPage->GetParent();
-    if (pParent == NULL || !pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet))
-        || (pPage->m_psp.dwFlags & PSP_HIDEHEADER) == 0
-        || (((CExtResizablePropertySheet*)pParent)->m_psh.dwFlags & PSH_HEADER) == 0)
-        return;
-    CExtBitmap bmp;
-    if (!((CExtResizablePropertySheet*)pParent)->LoadWatermark(bmp))
-        return;
-    SIZE sz = bmp.GetSize();
-    bmp.Draw(hDC, 0, 0, sz.cx, sz.cy, SRCCOPY);
-}
-
+// The page's background is left to the window-state layer, where the page classes of the program, which paint
+// their pane in their window procedure (after the layer would cover it), come first: painted from this sink,
+// which sees WM_PAINT before any window procedure, those pages lost their own painting. Only an exterior page of
+// a wizard with header and watermark is painted here.
 bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
 {
-    if (hWnd != m_hWnd || (message != WM_PAINT && message != WM_ERASEBKGND))
+    if (hWnd != m_hWnd || message != WM_PAINT)
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
-    if (message == WM_ERASEBKGND) {
-        HDC hDC = (HDC)wParam;
-        if (CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_ERASEBKGND)) {
-            LRESULT lr = 0;
-            if (OnWndMsg(WM_ERASEBKGND, wParam, lParam, &lr) && lr > 0) {
-                lResult = lr;
-                return true;
-            }
-            return false;
-        }
-        HWND hWndOfDC = hDC != NULL ? ::WindowFromDC(hDC) : NULL;
-        if (hWndOfDC != NULL && hWndOfDC != hWnd)
-            return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
-        // The background is painted in WM_PAINT; here only the children are kept out of an erase.
-        if ((GetStyle() & WS_CLIPCHILDREN) == 0 || !CExtWSBackground::IsThemed(this))
-            CExtWSBackground::ExcludeChildAreas(hDC, hWnd);
-        lResult = 0;
-        return true;
-    }
-    const bool bOwn = CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_PAINT);
-    if (bOwn) {
-        // The page's own paint handler follows and must still find its area invalid.
-        CExtWSBackground::PaintInUpdateRegion(hWnd, [this](HDC hDC) {
-            PaintSheetBackground(*CDC::FromHandle(hDC), this, m_clrBackground);
-            PaintExteriorWatermark(hDC, this);
-            if (CExtPaintManager* pPM = SheetPaintManager())
-                pPM->OnPaintPassDone(this);
-        });
-        LRESULT lr = 0;
-        OnWndMsg(WM_PAINT, 0, 0, &lr);
-        lResult = 0;
-        return true;
-    }
+    CWnd* pParent = GetParent();
+    CExtResizablePropertySheet* pSheet =
+        (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet)))
+            ? (CExtResizablePropertySheet*)pParent
+            : NULL;
+    if (pSheet == NULL || (m_psp.dwFlags & PSP_HIDEHEADER) == 0 || (pSheet->m_psh.dwFlags & PSH_HEADER) == 0)
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    CExtBitmap bmp;
+    if (!pSheet->LoadWatermark(bmp))
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    bool bOwn = CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_PAINT);
     PAINTSTRUCT ps;
     HDC hDC = ::BeginPaint(hWnd, &ps);
-    PaintSheetBackground(*CDC::FromHandle(hDC), this, m_clrBackground);
-    PaintExteriorWatermark(hDC, this);
+    CDC* pDC = CDC::FromHandle(hDC);
+    PaintSheetBackground(*pDC, this, m_clrBackground);
+    SIZE sz = bmp.GetSize();
+    bmp.Draw(hDC, 0, 0, sz.cx, sz.cy, SRCCOPY);
     if (CExtPaintManager* pPM = SheetPaintManager())
         pPM->OnPaintPassDone(this);
     ::EndPaint(hWnd, &ps);
+    if (bOwn)
+        CExtWA::WindowProc(WM_PAINT, 0, 0);
     lResult = 0;
     return true;
 }

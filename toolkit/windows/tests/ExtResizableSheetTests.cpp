@@ -267,39 +267,6 @@ TEST(ResizableSheet, CtrlTabSendsNextAndBack)
     sheet.DestroyWindow();
 }
 
-// A page paints its whole background in WM_PAINT; an erase of it leaves the DC as it is.
-TEST(ResizableSheet, PageErasesNothingAndPaintsItsBackground)
-{
-    CListPage p1(720);
-    CExtResizablePropertySheet sheet(_T("Einstellungen"));
-    sheet.AddPage(&p1);
-    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
-    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
-    afxtest::PumpFor(100);
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, 8, 8);
-    ::ReleaseDC(NULL, hScreen);
-    {
-        CScopedSelect sel(hMem, hBmp);
-        RECT rc = {0, 0, 8, 8};
-        ::FillRect(hMem, &rc, (HBRUSH)::GetStockObject(BLACK_BRUSH));
-        EXPECT_EQ(p1.SendMessage(WM_ERASEBKGND, (WPARAM)hMem), 0);
-        EXPECT_EQ(::GetPixel(hMem, 4, 4), RGB(0, 0, 0));
-    }
-    ::DeleteObject(hBmp);
-    ::DeleteDC(hMem);
-    // The painted page shows the theme's background, not black or white.
-    ::RedrawWindow(p1.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    HDC hDC = ::GetDC(p1.m_hWnd);
-    CRect rcPage;
-    p1.GetClientRect(&rcPage);
-    const COLORREF clr = ::GetPixel(hDC, rcPage.right - 2, rcPage.bottom - 2);
-    ::ReleaseDC(p1.m_hWnd, hDC);
-    EXPECT_NE(clr, RGB(0, 0, 0));
-    sheet.DestroyWindow();
-}
-
 // An embedded sheet without caption bits puts its tab control at its top-left, clear of a caption's and two
 // dialog frames' height.
 TEST(ResizableSheet, EmbeddedSheetKeepsItsTabClearOfACaption)
