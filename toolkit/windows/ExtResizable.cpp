@@ -268,19 +268,30 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_DESTROY)
         m_nCmdUIBits &= ~1;
     // After an idle-type message the control bars in the dialog update their command UI.
-    bool bIdleMessage = false;
-    if ((m_nCmdUIBits & 1) != 0) {
-        CWinApp* pApp = AfxGetApp();
-        bIdleMessage = pApp != NULL && pApp->IsIdleMessage(&AfxGetThreadState()->m_msgCur);
-    }
+    const bool bIdleMessage = CExtDialogBarsCmdUI::IsIdleMessage(m_nCmdUIBits);
     LRESULT lResult = CExtWA::WindowProc(message, wParam, lParam);
-    if (bIdleMessage && m_hWnd != NULL && ::IsWindow(m_hWnd) && (m_nCmdUIBits & 2) == 0) {
-        m_nCmdUIBits |= 2;
-        CExtControlBar::UpdateDialogBarsCmdUI(this, TRUE);
-        if (::IsWindow(m_hWnd))
-            m_nCmdUIBits &= ~2;
-    }
+    if (bIdleMessage)
+        CExtDialogBarsCmdUI::Update(this, m_nCmdUIBits);
     return lResult;
+}
+
+bool CExtDialogBarsCmdUI::IsIdleMessage(BYTE nBits)
+{
+    if ((nBits & 1) == 0)
+        return false;
+    CWinApp* pApp = AfxGetApp();
+    return pApp != NULL && pApp->IsIdleMessage(&AfxGetThreadState()->m_msgCur);
+}
+
+void CExtDialogBarsCmdUI::Update(CWnd* pWnd, BYTE& nBits)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    if (hWnd == NULL || !::IsWindow(hWnd) || (nBits & 2) != 0)
+        return;
+    nBits |= 2;
+    CExtControlBar::UpdateDialogBarsCmdUI(pWnd, TRUE);
+    if (::IsWindow(hWnd))
+        nBits &= ~2;
 }
 
 static bool IsTabbable(HWND h)

@@ -89,6 +89,17 @@ public:
     static bool IsPlatformDialog(CWnd* pWnd);
 };
 
+// Command-UI updating of the control bars in a dialog or page after idle-type messages; nBits bit 0: on,
+// bit 1: an update runs.
+class CExtDialogBarsCmdUI
+{
+public:
+    // Bit 0 is set and the thread's current message is an idle-type one.
+    static bool IsIdleMessage(BYTE nBits);
+    // Updates the bars of pWnd unless an update runs already.
+    static void Update(CWnd* pWnd, BYTE& nBits);
+};
+
 // Adaptors: a uniform base for the window-state layer.
 template <class T>
 class CExtADLG : public T

@@ -111,11 +111,7 @@ LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARA
 {
     if (message == WM_DESTROY)
         m_nCmdUIBits &= ~1;
-    bool bIdleMessage = false;
-    if ((m_nCmdUIBits & 1) != 0) {
-        CWinApp* pApp = AfxGetApp();
-        bIdleMessage = pApp != NULL && pApp->IsIdleMessage(&AfxGetThreadState()->m_msgCur);
-    }
+    const bool bIdleMessage = CExtDialogBarsCmdUI::IsIdleMessage(m_nCmdUIBits);
     LRESULT lr = CExtWA::WindowProc(message, wParam, lParam);
     switch (message) {
         case WM_DESTROY: RemoveAllWndHooks(); break;
@@ -140,12 +136,8 @@ LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARA
         default: break;
     }
     // After an idle-type message the control bars in the page update their command UI.
-    if (bIdleMessage && m_hWnd != NULL && ::IsWindow(m_hWnd) && (m_nCmdUIBits & 2) == 0) {
-        m_nCmdUIBits |= 2;
-        CExtControlBar::UpdateDialogBarsCmdUI(this, TRUE);
-        if (::IsWindow(m_hWnd))
-            m_nCmdUIBits &= ~2;
-    }
+    if (bIdleMessage)
+        CExtDialogBarsCmdUI::Update(this, m_nCmdUIBits);
     return lr;
 }
 
