@@ -325,11 +325,11 @@ BOOL CTreePropSheet::OnInitDialog()
         SelectPageTreeItem(nCurSel);
 
     // Pages already anchored keep their place right of the tree.
-    for (auto& kv : m_mapAnchors) {
-        CWnd* pWnd = CWnd::FromHandlePermanent(kv.first);
+    for (auto* pPair = m_mapAnchors.PGetFirstAssoc(); pPair != NULL; pPair = m_mapAnchors.PGetNextAssoc(pPair)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(pPair->key);
         if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CPropertyPage))) {
-            kv.second.m_szLeftTopOffset.cx += m_nPageTreeWidth;
-            kv.second.m_szRightBottomOffset.cx += m_nPageTreeWidth;
+            pPair->value.m_szLeftTopOffset.cx += m_nPageTreeWidth;
+            pPair->value.m_szRightBottomOffset.cx += m_nPageTreeWidth;
         }
     }
 

@@ -135,7 +135,8 @@ bool CExtAnimationClient::StartAnimation(CDC* pDC, const RECT* pRect, bool bStar
         pSite->StartClientAnimation(this, nType);
     } else {
         pSite->StopClientAnimation(this);
-        // Not animating: the final look holds at once.
+        // Not animating: the final look holds at once. A client without a timer is not stopped above, and
+        // left at step 0 it would paint its first blended step until the next start.
         SetAnimationType(nType);
         FinishAnimation(nType);
     }
@@ -257,7 +258,9 @@ bool CExtAnimationClient::StartWindowAnimationDC(HWND hWnd, const RECT* pRect, b
         ::OffsetRect(&rcClient, -rcWnd.left, -rcWnd.top);
         ::ExcludeClipRect(hDC, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
     }
-    // Off-screen copy of the area with the window's coordinates; never copied back.
+    // Off-screen copy of the area with the window's coordinates; never copied back. It starts with what the
+    // window shows rather than a filled surface: the tool-bar buttons paint nothing into the capture, so a
+    // filled buffer would be captured, and faded in, as a flat box.
     bool bResult = false;
     int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     HDC hMem = ::CreateCompatibleDC(hDC);

@@ -1,9 +1,11 @@
 // CExtBitmap scaling: filter kernels, contribution tables and two-pass
-// resampling. Images with alpha are resampled premultiplied and divided back
-// once at the end; 16-bit pixels are unpacked into their colour channels.
+// resampling in double precision. Images with alpha are resampled weighted by
+// alpha and divided back once at the end (left weighted, every half-transparent
+// pixel came out darker than it is); 16-bit pixels are unpacked into their colour
+// channels (interpolated as one number, the packed colour fields bleed into each
+// other and give wrong colours).
 #include "toolkit/core/ExtBitmap.h"
 
-#include <emmintrin.h>
 #include <math.h>
 #include <functional>
 #include <vector>
@@ -244,12 +246,12 @@ bool BuildContributions(std::vector<Contribution>& table, UINT d, UINT s, const 
 }
 
 // The contribution table in the form the passes read: per destination index
-// its first source index, its tap count and window float weights.
+// its first source index, its tap count and window weights.
 struct Taps
 {
     int window = 0;
     std::vector<int> first, count;
-    std::vector<float> weights;
+    std::vector<double> weights;
 
     void Assign(const std::vector<Contribution>& table)
     {
@@ -258,52 +260,46 @@ struct Taps
             window = std::max(window, c.last - c.first + 1);
         first.resize(table.size());
         count.resize(table.size());
-        weights.assign(table.size() * (size_t)window, 0.0f);
+        weights.assign(table.size() * (size_t)window, 0.0);
         for (size_t j = 0; j < table.size(); ++j) {
             first[j] = table[j].first;
             count[j] = table[j].last - table[j].first + 1;
             for (int i = 0; i < count[j]; ++i)
-                weights[j * (size_t)window + (size_t)i] = (float)table[j].weights[(size_t)i];
+                weights[j * (size_t)window + (size_t)i] = table[j].weights[(size_t)i];
         }
     }
 };
 
-// One row of 4 float channels per pixel (blue, green, red, alpha or 0) resampled
-// to the destination width. Each channel sums its taps in source order, as
-// single-precision multiply and add, so the four lanes give what one channel
-// at a time gives.
-void ResampleRow(const float* s, float* d, int dcx, const Taps& t)
+// One row of 4 channels per pixel (blue, green, red, alpha or 0) resampled to
+// the destination width; each channel sums its taps in source order.
+void ResampleRow(const double* s, double* d, int dcx, const Taps& t)
 {
-    const float* w = t.weights.data();
+    const double* w = t.weights.data();
     for (int x = 0; x < dcx; ++x, w += t.window, d += 4) {
-        const float* p = s + (size_t)t.first[(size_t)x] * 4;
+        const double* p = s + (size_t)t.first[(size_t)x] * 4;
         const int n = t.count[(size_t)x];
-        __m128 a = _mm_setzero_ps();
-        for (int i = 0; i < n; ++i, p += 4)
-            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[i]), _mm_loadu_ps(p)));
-        _mm_storeu_ps(d, a);
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        for (int i = 0; i < n; ++i, p += 4) {
+            a0 += w[i] * p[0];
+            a1 += w[i] * p[1];
+            a2 += w[i] * p[2];
+            a3 += w[i] * p[3];
+        }
+        d[0] = a0;
+        d[1] = a1;
+        d[2] = a2;
+        d[3] = a3;
     }
 }
 
 // Destination row = the weighted sum of source rows, in source order.
-void ResampleColumn(const float* const* rows, const float* w, int n, float* d, size_t nFloats)
+void ResampleColumn(const double* const* rows, const double* w, int n, double* d, size_t nValues)
 {
-    size_t k = 0;
-    for (; k + 8 <= nFloats; k += 8) {
-        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-        for (int i = 0; i < n; ++i) {
-            const __m128 wv = _mm_set1_ps(w[i]);
-            a = _mm_add_ps(a, _mm_mul_ps(wv, _mm_loadu_ps(rows[i] + k)));
-            b = _mm_add_ps(b, _mm_mul_ps(wv, _mm_loadu_ps(rows[i] + k + 4)));
-        }
-        _mm_storeu_ps(d + k, a);
-        _mm_storeu_ps(d + k + 4, b);
-    }
-    for (; k < nFloats; k += 4) {
-        __m128 a = _mm_setzero_ps();
+    for (size_t k = 0; k < nValues; ++k) {
+        double a = 0;
         for (int i = 0; i < n; ++i)
-            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[i]), _mm_loadu_ps(rows[i] + k)));
-        _mm_storeu_ps(d + k, a);
+            a += w[i] * rows[i][k];
+        d[k] = a;
     }
 }
 
@@ -314,13 +310,13 @@ class RowCache
 {
 public:
     template <class Make>
-    RowCache(int window, size_t nFloats, Make make)
-        : m_nFloats(nFloats), m_rows((size_t)window * nFloats), m_index((size_t)window, -1), m_make(make)
+    RowCache(int window, size_t nValues, Make make)
+        : m_nValues(nValues), m_rows((size_t)window * nValues), m_index((size_t)window, -1), m_make(make)
     {}
-    const float* Get(int i)
+    const double* Get(int i)
     {
         const size_t slot = (size_t)i % m_index.size();
-        float* p = m_rows.data() + slot * m_nFloats;
+        double* p = m_rows.data() + slot * m_nValues;
         if (m_index[slot] != i) {
             m_make(i, p);
             m_index[slot] = i;
@@ -329,10 +325,10 @@ public:
     }
 
 private:
-    size_t m_nFloats;
-    std::vector<float> m_rows;
+    size_t m_nValues;
+    std::vector<double> m_rows;
     std::vector<int> m_index;
-    std::function<void(int, float*)> m_make;
+    std::function<void(int, double*)> m_make;
 };
 
 } // namespace
@@ -346,6 +342,129 @@ bool CExtBitmap::Scale(int cx, int cy)
     return Scale(cx, cy, f);
 }
 
+namespace {
+
+// One image block of the resampling: its pixels as 4 channels per pixel (blue,
+// green, red, alpha or 0) and back, in the block's own format.
+struct PixelBlock
+{
+    BYTE* bits;
+    UINT stride;
+    int cx, cy, bpp;
+    bool bAlpha, b565;
+
+    void Unpack(int y, double* d) const
+    {
+        const BYTE* row = bits + (size_t)stride * y;
+        for (int x = 0; x < cx; ++x, d += 4) {
+            if (bpp == 16) {
+                const WORD w = (WORD)(row[x * 2] | (row[x * 2 + 1] << 8));
+                d[0] = (w & 0x1F) * 255 / 31;
+                d[1] = b565 ? ((w >> 5) & 0x3F) * 255 / 63 : ((w >> 5) & 0x1F) * 255 / 31;
+                d[2] = b565 ? (w >> 11) * 255 / 31 : ((w >> 10) & 0x1F) * 255 / 31;
+                d[3] = 0;
+            } else if (bpp == 24) {
+                const BYTE* p = row + x * 3;
+                d[0] = p[0];
+                d[1] = p[1];
+                d[2] = p[2];
+                d[3] = 0;
+            } else if (bAlpha) {
+                // Weighted by alpha: A x colour / 255, and A itself.
+                const BYTE* p = row + x * 4;
+                d[0] = (double)p[3] * p[0] / 255.0;
+                d[1] = (double)p[3] * p[1] / 255.0;
+                d[2] = (double)p[3] * p[2] / 255.0;
+                d[3] = p[3];
+            } else {
+                const BYTE* p = row + x * 4;
+                d[0] = p[0];
+                d[1] = p[1];
+                d[2] = p[2];
+                d[3] = p[3];
+            }
+        }
+    }
+
+    static BYTE Clamp255(double v)
+    {
+        v += 0.5;
+        if (!(v > 0.0))
+            return 0;
+        if (v >= 255.0)
+            return 255;
+        return (BYTE)(int)v;
+    }
+
+    void Pack(int y, const double* s) const
+    {
+        BYTE* row = bits + (size_t)stride * y;
+        for (int x = 0; x < cx; ++x, s += 4) {
+            if (bpp == 16) {
+                BYTE r = Clamp255(s[2]), g = Clamp255(s[1]), bl = Clamp255(s[0]);
+                WORD w = b565 ? (WORD)(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (bl >> 3))
+                              : (WORD)(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (bl >> 3));
+                row[x * 2] = (BYTE)w;
+                row[x * 2 + 1] = (BYTE)(w >> 8);
+            } else if (bpp == 24) {
+                BYTE* p = row + x * 3;
+                p[0] = Clamp255(s[0]);
+                p[1] = Clamp255(s[1]);
+                p[2] = Clamp255(s[2]);
+            } else {
+                BYTE* p = row + x * 4;
+                if (bAlpha) {
+                    const double al = s[3];
+                    const BYTE A = Clamp255(al);
+                    if (A == 0 || al <= 0.0) {
+                        p[0] = p[1] = p[2] = p[3] = 0;
+                    } else {
+                        const double k = 255.0 / al;
+                        p[0] = Clamp255(s[0] * k);
+                        p[1] = Clamp255(s[1] * k);
+                        p[2] = Clamp255(s[2] * k);
+                        p[3] = A;
+                    }
+                } else {
+                    p[0] = Clamp255(s[0]);
+                    p[1] = Clamp255(s[1]);
+                    p[2] = Clamp255(s[2]);
+                    p[3] = Clamp255(s[3]);
+                }
+            }
+        }
+    }
+};
+
+// The row pass: every row of src resampled to the width of dst.
+void RowPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
+{
+    std::vector<double> in((size_t)src.cx * 4), out((size_t)dst.cx * 4);
+    for (int y = 0; y < src.cy; ++y) {
+        src.Unpack(y, in.data());
+        ResampleRow(in.data(), out.data(), dst.cx, t);
+        dst.Pack(y, out.data());
+    }
+}
+
+// The column pass: every row of dst the weighted sum of rows of src.
+void ColumnPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
+{
+    const size_t nValues = (size_t)src.cx * 4;
+    RowCache cache(t.window, nValues, [&src](int i, double* d) { src.Unpack(i, d); });
+    std::vector<const double*> rows((size_t)std::max(t.window, 1));
+    std::vector<double> out(nValues);
+    for (int y = 0; y < dst.cy; ++y) {
+        const int n = t.count[(size_t)y], first = t.first[(size_t)y];
+        for (int i = 0; i < n; ++i)
+            rows[(size_t)i] = cache.Get(first + i);
+        ResampleColumn(rows.data(), t.weights.data() + (size_t)y * t.window, n, out.data(), nValues);
+        dst.Pack(y, out.data());
+    }
+}
+
+} // namespace
+
 bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
 {
     if (IsEmpty() || cx < 1 || cy < 1 || GetBPP() < 16)
@@ -356,169 +475,58 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
     if ((ULONGLONG)cx * (ULONGLONG)cy > g_nMaxPixelCount)
         return false;
     MakeStraight();
-    int bpp = GetBPP();
+    const int bpp = GetBPP();
     DWORD masks[4];
     GetMasks(masks);
-    DWORD dwFlags = GetFlags();
-    bool bAlpha = bpp == 32 && masks[3] != 0;
+    const DWORD dwFlags = GetFlags();
+    const bool bAlpha = bpp == 32 && masks[3] != 0;
+    const bool b565 = masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
     BITMAPINFOHEADER* pNew = stat_AllocImage(cx, cy, bpp, masks, dwFlags);
     if (pNew == NULL)
         return false;
+    // The column pass first when its intermediate (w x cy) is the smaller one; each pass writes an image
+    // block in the image's own format. Rows are taken in DIB order; the tables are symmetric.
+    const bool bColumnsFirst = (ULONGLONG)cy * sz.cx < (ULONGLONG)cx * sz.cy;
+    const int cxMid = bColumnsFirst ? sz.cx : cx, cyMid = bColumnsFirst ? cy : sz.cy;
+    BITMAPINFOHEADER* pMid = NULL;
     try {
-        const BYTE* bits = GetDibBits();
-        const UINT stride = stat_Stride(sz.cx, bpp);
-        // Rows are taken and written in DIB order; the tables are symmetric.
-        // A source row as 4 float channels per pixel, premultiplied when the image has alpha.
-        float alpha[256];
-        for (int v = 0; v < 256; ++v)
-            alpha[v] = v / 255.0f;
-        auto unpack = [&](int y, float* d) {
-            const BYTE* row = bits + (size_t)stride * y;
-            if (bpp == 16) {
-                for (int x = 0; x < sz.cx; ++x, d += 4) {
-                    BYTE rgba[4];
-                    GetPixel(x, sz.cy - 1 - y, rgba);
-                    d[0] = rgba[0];
-                    d[1] = rgba[1];
-                    d[2] = rgba[2];
-                    d[3] = 0;
-                }
-            } else if (bpp == 24) {
-                for (int x = 0; x < sz.cx; ++x, d += 4) {
-                    const BYTE* p = row + x * 3;
-                    d[0] = p[0];
-                    d[1] = p[1];
-                    d[2] = p[2];
-                    d[3] = 0;
-                }
-            } else if (bAlpha) {
-                for (int x = 0; x < sz.cx; ++x, d += 4) {
-                    const BYTE* p = row + x * 4;
-                    const __m128 v = _mm_cvtepi32_ps(_mm_setr_epi32(p[0], p[1], p[2], p[3]));
-                    const float al = alpha[p[3]];
-                    _mm_storeu_ps(d, _mm_mul_ps(v, _mm_setr_ps(al, al, al, 1.0f)));
-                }
-            } else {
-                for (int x = 0; x < sz.cx; ++x, d += 4) {
-                    const BYTE* p = row + x * 4;
-                    _mm_storeu_ps(d, _mm_cvtepi32_ps(_mm_setr_epi32(p[0], p[1], p[2], p[3])));
-                }
-            }
-        };
-
-        BYTE* out = stat_Bits(pNew);
-        const UINT ostride = stat_Stride(cx, bpp);
-        const bool b565 = masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
-        auto clamp255 = [](float v) -> BYTE {
-            v += 0.5f;
-            if (!(v > 0.0f))
-                return 0;
-            if (v >= 255.0f)
-                return 255;
-            return (BYTE)(int)v;
-        };
-        auto pack = [&](int y, const float* s) {
-            BYTE* row = out + (size_t)ostride * y;
-            for (int x = 0; x < cx; ++x, s += 4) {
-                if (bpp == 16) {
-                    BYTE r = clamp255(s[2]), g = clamp255(s[1]), bl = clamp255(s[0]);
-                    WORD w = b565 ? (WORD)(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (bl >> 3))
-                                  : (WORD)(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (bl >> 3));
-                    row[x * 2] = (BYTE)w;
-                    row[x * 2 + 1] = (BYTE)(w >> 8);
-                } else if (bpp == 24) {
-                    BYTE* p = row + x * 3;
-                    p[0] = clamp255(s[0]);
-                    p[1] = clamp255(s[1]);
-                    p[2] = clamp255(s[2]);
-                } else {
-                    BYTE* p = row + x * 4;
-                    if (bAlpha) {
-                        float al = s[3];
-                        BYTE A = clamp255(al);
-                        if (A == 0 || al <= 0.0f) {
-                            p[0] = p[1] = p[2] = p[3] = 0;
-                        } else {
-                            float k = 255.0f / al;
-                            p[0] = clamp255(s[0] * k);
-                            p[1] = clamp255(s[1] * k);
-                            p[2] = clamp255(s[2] * k);
-                            p[3] = A;
-                        }
-                    } else {
-                        p[0] = clamp255(s[0]);
-                        p[1] = clamp255(s[1]);
-                        p[2] = clamp255(s[2]);
-                        p[3] = clamp255(s[3]);
-                    }
-                }
-            }
-        };
-
-        // Two passes, the smaller intermediate first, streamed row by row:
-        // the first pass makes a row when the second first needs it.
+        const bool bScaleX = cx != sz.cx, bScaleY = cy != sz.cy;
         std::vector<Contribution> tab;
         Taps h, v;
-        const bool bScaleX = cx != sz.cx, bScaleY = cy != sz.cy;
         if (bScaleX) {
-            if (!BuildContributions(tab, (UINT)cx, (UINT)sz.cx, filter)) {
-                stat_FreeImage(pNew);
-                return false;
-            }
+            if (!BuildContributions(tab, (UINT)cx, (UINT)sz.cx, filter))
+                throw std::bad_alloc();
             h.Assign(tab);
         }
         if (bScaleY) {
-            if (!BuildContributions(tab, (UINT)cy, (UINT)sz.cy, filter)) {
-                stat_FreeImage(pNew);
-                return false;
-            }
+            if (!BuildContributions(tab, (UINT)cy, (UINT)sz.cy, filter))
+                throw std::bad_alloc();
             v.Assign(tab);
         }
-        const bool bColumnsFirst = (ULONGLONG)cy * sz.cx < (ULONGLONG)cx * sz.cy;
-        const size_t nSrcFloats = (size_t)sz.cx * 4, nDstFloats = (size_t)cx * 4;
-        std::vector<float> line(std::max(nSrcFloats, nDstFloats)), line2(nDstFloats);
-        std::vector<const float*> rows((size_t)std::max(v.window, 1));
-        if (!bScaleY) {
-            for (int y = 0; y < cy; ++y) {
-                unpack(y, line.data());
-                if (bScaleX) {
-                    ResampleRow(line.data(), line2.data(), cx, h);
-                    pack(y, line2.data());
-                } else {
-                    pack(y, line.data());
-                }
-            }
-        } else if (bColumnsFirst || !bScaleX) {
-            // Columns of the source rows, then (when scaled) the row of the result.
-            RowCache cache(v.window, nSrcFloats, unpack);
-            for (int y = 0; y < cy; ++y) {
-                const int n = v.count[(size_t)y], first = v.first[(size_t)y];
-                for (int i = 0; i < n; ++i)
-                    rows[(size_t)i] = cache.Get(first + i);
-                ResampleColumn(rows.data(), v.weights.data() + (size_t)y * v.window, n, line.data(), nSrcFloats);
-                if (bScaleX) {
-                    ResampleRow(line.data(), line2.data(), cx, h);
-                    pack(y, line2.data());
-                } else {
-                    pack(y, line.data());
-                }
-            }
+        PixelBlock src = {const_cast<BYTE*>(GetDibBits()), stat_Stride(sz.cx, bpp), sz.cx, sz.cy, bpp, bAlpha, b565};
+        PixelBlock dst = {stat_Bits(pNew), stat_Stride(cx, bpp), cx, cy, bpp, bAlpha, b565};
+        if (!bScaleX) {
+            ColumnPass(src, dst, v);
+        } else if (!bScaleY) {
+            RowPass(src, dst, h);
         } else {
-            // Rows of the source, then the columns of those rows.
-            std::vector<float> src(nSrcFloats);
-            RowCache cache(v.window, nDstFloats, [&](int i, float* d) {
-                unpack(i, src.data());
-                ResampleRow(src.data(), d, cx, h);
-            });
-            for (int y = 0; y < cy; ++y) {
-                const int n = v.count[(size_t)y], first = v.first[(size_t)y];
-                for (int i = 0; i < n; ++i)
-                    rows[(size_t)i] = cache.Get(first + i);
-                ResampleColumn(rows.data(), v.weights.data() + (size_t)y * v.window, n, line.data(), nDstFloats);
-                pack(y, line.data());
+            pMid = stat_AllocImage(cxMid, cyMid, bpp, masks, dwFlags);
+            if (pMid == NULL)
+                throw std::bad_alloc();
+            PixelBlock mid = {stat_Bits(pMid), stat_Stride(cxMid, bpp), cxMid, cyMid, bpp, bAlpha, b565};
+            if (bColumnsFirst) {
+                ColumnPass(src, mid, v);
+                RowPass(mid, dst, h);
+            } else {
+                RowPass(src, mid, h);
+                ColumnPass(mid, dst, v);
             }
+            stat_FreeImage(pMid);
+            pMid = NULL;
         }
     } catch (const std::bad_alloc&) {
+        if (pMid != NULL)
+            stat_FreeImage(pMid);
         stat_FreeImage(pNew);
         return false;
     }

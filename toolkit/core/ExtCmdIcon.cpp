@@ -22,11 +22,7 @@ CExtCmdIcon& CExtCmdIcon::operator=(const CExtCmdIcon& other)
 
 CExtCmdIcon::~CExtCmdIcon()
 {
-    m_dwFlags = 0;
-    m_bmpNormal.Empty();
-    m_bmpDisabled.Empty();
-    m_bmpState2.Empty();
-    m_bmpState3.Empty();
+    CExtCmdIcon::Empty();
 }
 
 void CExtCmdIcon::AssignFromOther(const CExtCmdIcon& other)

@@ -3,6 +3,7 @@
 #include "toolkit/core/ExtRegistry.h"
 #include "toolkit/core/ExtResourceManager.h"
 
+#include <commctrl.h>
 #include <vector>
 
 CExtCmdManager::PFN_IsNotificationSource CExtCmdManager::g_pfnIsNotificationSource = NULL;
@@ -623,6 +624,10 @@ bool CExtCmdProfile::SetCmdIcon(UINT nCmdId, CExtCmdIcon* pIcon, bool bTake)
     if (pIcon != NULL) {
         if (p->m_nIconIdx < 0 || p->m_nIconIdx >= (int)m_icons.GetSize()) {
             CExtCmdIcon* pNew = bTake ? pIcon : new CExtCmdIcon(*pIcon);
+            if (pNew->IsEmpty()) {
+                delete pNew;
+                return false;
+            }
             p->m_nIconIdx = (int)m_icons.Add(pNew);
         } else if (bTake) {
             delete m_icons[p->m_nIconIdx];
@@ -874,6 +879,52 @@ bool CExtCmdProfile::UpdateFromToolBarResource(LPCTSTR lpszResource, UINT** ppId
         delete pIcon;
     }
     loader.GetItemIDs(ppIds, pnCount);
+    return true;
+}
+
+bool CExtCmdProfile::UpdateFromToolBar(HWND hWndToolBar, bool bReplace, bool bLoadTips)
+{
+    if (hWndToolBar == NULL || !::IsWindow(hWndToolBar))
+        return false;
+    HIMAGELIST hImageList = (HIMAGELIST)::SendMessage(hWndToolBar, TB_GETIMAGELIST, 0, 0);
+    if (hImageList == NULL)
+        return false;
+    const int nCount = (int)::SendMessage(hWndToolBar, TB_BUTTONCOUNT, 0, 0);
+    for (int i = 0; i < nCount; ++i) {
+        TBBUTTON tbb;
+        memset(&tbb, 0, sizeof(tbb));
+        if (!::SendMessage(hWndToolBar, TB_GETBUTTON, i, (LPARAM)&tbb) || tbb.idCommand == 0)
+            continue;
+        // The image and text as the control keeps them; the button record's image when it does not answer.
+        TCHAR szText[1024 + 1] = _T("");
+        TBBUTTONINFO tbi;
+        memset(&tbi, 0, sizeof(tbi));
+        tbi.cbSize = sizeof(tbi);
+        tbi.dwMask = TBIF_BYINDEX | TBIF_IMAGE | TBIF_TEXT;
+        tbi.pszText = szText;
+        tbi.cchText = 1024;
+        int nImage = tbb.iBitmap;
+        if (::SendMessage(hWndToolBar, TB_GETBUTTONINFO, i, (LPARAM)&tbi) >= 0)
+            nImage = tbi.iImage;
+        else
+            szText[0] = 0;
+        szText[1024] = 0;
+        CExtCmdItem item((UINT)tbb.idCommand);
+        item.m_sToolbarText = szText;
+        if (bLoadTips)
+            item.LoadResourceStrings();
+        if (!SetupCmd(item, bReplace) || nImage < 0)
+            continue;
+        CExtCmdItem* pCmd = GetCmd((UINT)tbb.idCommand);
+        if (pCmd == NULL || pCmd->m_nIconIdx >= 0)
+            continue;
+        HICON hIcon = ::ImageList_GetIcon(hImageList, nImage, ILD_NORMAL);
+        if (hIcon == NULL)
+            continue;
+        CExtCmdIcon* pIcon = new CExtCmdIcon;
+        pIcon->AssignFromHICON(hIcon, false, false);
+        pCmd->m_nIconIdx = (int)m_icons.Add(pIcon);
+    }
     return true;
 }
 

@@ -133,6 +133,9 @@ public:
     virtual bool UpdateFromToolBarResource(LPCTSTR lpszResource, UINT** ppIds = NULL, INT* pnCount = NULL,
                                            bool bReplace = true, bool bLoadTips = true,
                                            COLORREF clrTransparent = RGB(192, 192, 192));
+    // From a tool-bar control (the class library has no tool-bar class of its own: the control's window is
+    // asked directly).
+    virtual bool UpdateFromToolBar(HWND hWndToolBar, bool bReplace = true, bool bLoadTips = true);
     virtual bool SetBasicCommands(const UINT* pIds, bool bOn = true);
     virtual bool SerializeState(CArchive& ar, bool bThrow = false);
     virtual bool SaveLoadStateToRegistry(LPCTSTR lpszCompany, LPCTSTR lpszProduct, bool bSave,

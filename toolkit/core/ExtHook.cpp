@@ -13,6 +13,8 @@
 
 namespace {
 
+// No destructor that unhooks again: a chain freed late (after a dispatch) may belong to a window that has a
+// new chain by then, whose procedure a second unhook would replace.
 struct HookChains_t
 {
     BYTE m_nOptions = 0; // bit 0: the chain consumes WM_NCDESTROY
@@ -34,17 +36,22 @@ std::recursive_mutex& HookMutex()
     return m;
 }
 
-std::map<HWND, HookChains_t*>& HookedWindows()
+struct HookedWindowsMap_t : CMap<HWND, HWND, HookChains_t*, HookChains_t*>
 {
-    static std::map<HWND, HookChains_t*> m;
-    return m;
+    HookedWindowsMap_t() { InitHashTable(17, FALSE); }
+};
+
+HookedWindowsMap_t& HookedWindows()
+{
+    static HookedWindowsMap_t g_mapHookedWindows;
+    return g_mapHookedWindows;
 }
 
 HookChains_t* LookupChain(HWND hWnd)
 {
     std::lock_guard<std::recursive_mutex> lock(HookMutex());
-    auto it = HookedWindows().find(hWnd);
-    return it == HookedWindows().end() ? NULL : it->second;
+    HookChains_t* pChain = NULL;
+    return HookedWindows().Lookup(hWnd, pChain) ? pChain : NULL;
 }
 
 bool ChainHolds(HookChains_t* pChain, CExtHookSink* pSink)
@@ -69,7 +76,7 @@ LRESULT CALLBACK HookSubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
             delete pChain;
         if (message == WM_NCDESTROY || !::IsWindow(hWnd)) {
             std::lock_guard<std::recursive_mutex> lock(HookMutex());
-            HookedWindows().erase(hWnd);
+            HookedWindows().RemoveKey(hWnd);
         }
     }
     pState->m_lastSentMsg = msgSaved;
@@ -132,14 +139,16 @@ LRESULT HookChains_t::RouteMessage(UINT message, WPARAM& wParam, LPARAM& lParam)
 
 void HookChains_t::Unhook(bool bDelete)
 {
+    // The sinks leave the chain and the map before any is deleted: a deleted sink's destructor takes itself
+    // out of every chain it finds, which would shift the array under a walk that deletes as it goes.
     std::vector<CExtHookSink*> arr;
     {
         std::lock_guard<std::recursive_mutex> lock(HookMutex());
         arr.swap(m_arr);
         auto& map = HookedWindows();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            if (it->second == this) {
-                map.erase(it);
+        for (auto* pPair = map.PGetFirstAssoc(); pPair != NULL; pPair = map.PGetNextAssoc(pPair))
+            if (pPair->value == this) {
+                map.RemoveKey(pPair->key);
                 break;
             }
     }
@@ -165,8 +174,9 @@ CExtHookSink::~CExtHookSink()
 {
     // Leaves every chain silently; the windows stay subclassed.
     std::lock_guard<std::recursive_mutex> lock(HookMutex());
-    for (auto& kv : HookedWindows()) {
-        auto& arr = kv.second->m_arr;
+    auto& map = HookedWindows();
+    for (auto* pPair = map.PGetFirstAssoc(); pPair != NULL; pPair = map.PGetNextAssoc(pPair)) {
+        auto& arr = pPair->value->m_arr;
         arr.erase(std::remove(arr.begin(), arr.end(), this), arr.end());
     }
 }
@@ -174,7 +184,7 @@ CExtHookSink::~CExtHookSink()
 int CExtHookSink::GetHookedWindowCount()
 {
     std::lock_guard<std::recursive_mutex> lock(HookMutex());
-    return (int)HookedWindows().size();
+    return (int)HookedWindows().GetCount();
 }
 
 bool CExtHookSink::IsConsumingNcDestroy() const
@@ -287,11 +297,10 @@ bool CExtHookSink::SetupHookWndSink(HWND hWnd, bool bRemove, bool bAddToHead)
         arr.erase(std::remove(arr.begin(), arr.end(), this), arr.end());
         bEmpty = arr.empty();
     }
-    bool bDelete = IsAutoDeleteSink();
+    if (IsAutoDeleteSink())
+        delete this;
     if (bEmpty)
         pChain->Unhook(true);
-    if (bDelete)
-        delete this;
     return true;
 }
 
@@ -305,10 +314,11 @@ void CExtHookSink::GetHookedWindows(HookedWndList_t& list) const
 {
     list.RemoveAll();
     std::lock_guard<std::recursive_mutex> lock(HookMutex());
-    for (auto& kv : HookedWindows()) {
-        auto& arr = kv.second->m_arr;
+    const auto& map = HookedWindows();
+    for (const auto* pPair = map.PGetFirstAssoc(); pPair != NULL; pPair = map.PGetNextAssoc(pPair)) {
+        auto& arr = pPair->value->m_arr;
         if (std::find(arr.begin(), arr.end(), this) != arr.end())
-            list.AddTail(kv.first);
+            list.AddTail(pPair->key);
     }
 }
 
@@ -718,6 +728,8 @@ bool CExtHookSpy::RouteSpyMsg(MSG* pMsg, bool (CExtHookSpy::*pfnKind)(MSG*), boo
 
 bool CExtHookSpy::SpyMouseWheel(UINT, const MOUSEHOOKSTRUCT* pMHS)
 {
+    // No test for Windows 2000 or later: the mingw-w64 run time the program is built on needs Windows XP, so
+    // the program never runs where it would fail.
     MSG msg = {};
     msg.hwnd = pMHS->hwnd;
     msg.message = WM_MOUSEWHEEL;

@@ -5,12 +5,15 @@ PFN_UnregisterPmBridge CExtPmBridge::g_pfnUnregister = NULL;
 PFN_GetCurrentPaintManager CExtPmBridge::g_pfnGetPaintManager = NULL;
 bool (*CExtPmBridge::g_pfnIsCompositionEnabled)() = NULL;
 
+// Unregistered here as well as by the owner: a bridge left in the owner's list after its object is gone
+// would be called at the next theme change.
 CExtPmBridge::~CExtPmBridge()
 {
     if (g_pfnUnregister != NULL)
         g_pfnUnregister(this);
 }
 
+// One registration through the owner's hook serves every bridge; the owner lives above this library.
 void CExtPmBridge::InstallBridge(bool bAddTail)
 {
     if (g_pfnRegister != NULL)

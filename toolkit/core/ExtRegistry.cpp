@@ -280,26 +280,18 @@ bool RegistryArchiverLoad(CFile& file, LPCTSTR lpszKeyPath, HKEY hRootKey, bool 
     CExtIntegrityCheckSum sum;
     DWORD nCount = 0;
     BYTE line[g_nLineSize];
-    // Each block key is opened once and each line read with one query (a
-    // start with a stored bar arrangement reads about 50 lines).
-    CExtRegistry block;
     for (DWORD n = 0; nCount < nDataSize; ++n) {
         DWORD nExpected = std::min<DWORD>(g_nLineSize, nDataSize - nCount);
-        if (n % g_nBlockSize == 0) {
-            HKEY hBlock = NULL;
-            if (::RegOpenKeyEx(hRootKey, BlockKeyPath(lpszKeyPath, n), 0, KEY_READ, &hBlock) != ERROR_SUCCESS) {
-                if (bThrow)
-                    Fail();
-                return false;
-            }
-            block.Attach(hBlock);
+        HKEY hBlock = NULL;
+        if (::RegOpenKeyEx(hRootKey, BlockKeyPath(lpszKeyPath, n), 0, KEY_READ, &hBlock) != ERROR_SUCCESS) {
+            if (bThrow)
+                Fail();
+            return false;
         }
-        // the stored line must be binary and have exactly the expected length:
-        // a short line would leave bytes of the previous one in place (a long
-        // one does not fit the buffer)
-        DWORD dwLineType = 0, dwLineSize = sizeof(line);
-        if (::RegQueryValueEx(block.GetKey(), LineValueName(n), NULL, &dwLineType, line, &dwLineSize) != ERROR_SUCCESS
-            || dwLineType != REG_BINARY || dwLineSize != nExpected) {
+        CExtRegistry block(hBlock);
+        // A shorter stored line is taken; the bytes it does not supply are zero (the digest decides).
+        memset(line, 0, sizeof(line));
+        if (!RegistryReadBinary(hBlock, NULL, LineValueName(n), line, nExpected)) {
             if (bThrow)
                 Fail();
             return false;
@@ -310,7 +302,7 @@ bool RegistryArchiverLoad(CFile& file, LPCTSTR lpszKeyPath, HKEY hRootKey, bool 
     }
     CString strDigest = sum.GetDigestText();
     TCHAR szStored[64];
-    DWORD nBuf = (DWORD)((strDigest.GetLength() + 1 + 1) * sizeof(TCHAR));
+    DWORD nBuf = (DWORD)((strDigest.GetLength() + 1) * sizeof(TCHAR));
     memset(szStored, 0, sizeof(szStored));
     if (key.ReadText(_T("data_integrity"), szStored, nBuf) && strDigest == szStored) {
         file.SeekToBegin();
@@ -324,18 +316,26 @@ bool RegistryArchiverLoad(CFile& file, LPCTSTR lpszKeyPath, HKEY hRootKey, bool 
 /////////////////////////////////////////////////////////////////////////////
 // Toolkit version
 
+namespace {
+// The lock of the first version query, destroyed at process exit.
+struct VersionLock
+{
+    CRITICAL_SECTION cs;
+    VersionLock() { ::InitializeCriticalSection(&cs); }
+    ~VersionLock() { ::DeleteCriticalSection(&cs); }
+};
+} // namespace
+
 DWORD GetToolkitVersion(bool bShort)
 {
-    static CRITICAL_SECTION* s_pLock = []() {
-        static CRITICAL_SECTION cs;
-        ::InitializeCriticalSection(&cs);
-        return &cs;
-    }();
     static DWORD s_dwVersion = 0;
-    ::EnterCriticalSection(s_pLock);
-    s_dwVersion = 0x01040200;
-    DWORD v = s_dwVersion;
-    ::LeaveCriticalSection(s_pLock);
+    if (s_dwVersion == 0) {
+        static VersionLock s_lock;
+        ::EnterCriticalSection(&s_lock.cs);
+        s_dwVersion = 0x01040200;
+        ::LeaveCriticalSection(&s_lock.cs);
+    }
+    const DWORD v = s_dwVersion;
     return bShort ? (v >> 16) : v;
 }
 

@@ -95,9 +95,9 @@ bool CExtPmSynchronizeSink::RegisterSink(CExtPmSynchronizeSink* pSink, bool bReg
         if (FindSink(pSink) < 0)
             m_arrSinks.Add(pSink);
         if (bSynchronizeNow) {
-            LPSTREAM pStream = CreateSynchronizeStream(NULL);
+            LPSTREAM pStream = CreateSynchronizationStream(NULL);
             if (pStream != NULL) {
-                pSink->ApplySynchronizeStream(pStream);
+                pSink->ApplySynchronizationStream(pStream);
                 pStream->Release();
             }
         }
@@ -116,11 +116,11 @@ bool CExtPmSynchronizeSink::RegisterSink(CExtPmSynchronizeSink* pSink, bool bReg
 
 void CExtPmSynchronizeSink::SynchronizeSinks(HGLOBAL hGlobal)
 {
-    LPSTREAM pStream = CreateSynchronizeStream(hGlobal);
+    LPSTREAM pStream = CreateSynchronizationStream(hGlobal);
     if (pStream == NULL)
         return;
     for (INT_PTR i = 0; i < m_arrSinks.GetSize(); ++i) {
-        m_arrSinks[i]->ApplySynchronizeStream(pStream);
+        m_arrSinks[i]->ApplySynchronizationStream(pStream);
         LARGE_INTEGER li;
         li.QuadPart = 0;
         if (FAILED(pStream->Seek(li, STREAM_SEEK_SET, NULL)))
@@ -248,12 +248,12 @@ static void ResourceManagerSyncData(CObject* pObject, CArchive& ar)
     static_cast<CExtResourceManager*>(pObject)->SerializeSynchronizationData(ar);
 }
 
-LPSTREAM CExtResourceManager::CExtResourceManagerAutoPtr::CreateSynchronizeStream(HGLOBAL hGlobal)
+LPSTREAM CExtResourceManager::CExtResourceManagerAutoPtr::CreateSynchronizationStream(HGLOBAL hGlobal)
 {
     return WriteSynchronizeStream(hGlobal, operator->(), ResourceManagerSyncData);
 }
 
-void CExtResourceManager::CExtResourceManagerAutoPtr::ApplySynchronizeStream(LPSTREAM pStream)
+void CExtResourceManager::CExtResourceManagerAutoPtr::ApplySynchronizationStream(LPSTREAM pStream)
 {
     if (pStream == NULL || IsSynchronizing())
         return;
@@ -269,6 +269,8 @@ void CExtResourceManager::CExtResourceManagerAutoPtr::ApplySynchronizeStream(LPS
 
 /////////////////////////////////////////////////////////////////////////////
 // CExtResourceManager
+
+HFONT (*CExtResourceManager::g_pfnGetNormalFont)() = NULL;
 
 CExtResourceManager::CExtResourceManager()
     : m_nFlags(0), m_nLang(g_nDefaultLanguage), m_nRightToLeftMode(-1), m_hFont(NULL)
@@ -472,15 +474,18 @@ HFONT CExtResourceManager::GetFont()
         return NULL;
     if (m_hFont != NULL)
         return m_hFont;
-    // The theme's normal font is the message font of the system.
-    NONCLIENTMETRICS ncm;
-    memset(&ncm, 0, sizeof(ncm));
-    ncm.cbSize = sizeof(ncm);
     LOGFONT lf;
-    if (::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
-        lf = ncm.lfMessageFont;
-    else
-        ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    HFONT hNormal = g_pfnGetNormalFont != NULL ? g_pfnGetNormalFont() : NULL;
+    if (hNormal == NULL || ::GetObject(hNormal, sizeof(lf), &lf) != sizeof(lf)) {
+        // No theme yet: the system's message font, which the themes start from too.
+        NONCLIENTMETRICS ncm;
+        memset(&ncm, 0, sizeof(ncm));
+        ncm.cbSize = sizeof(ncm);
+        if (::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
+            lf = ncm.lfMessageFont;
+        else
+            ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    }
     lstrcpyn(lf.lfFaceName, m_strFontFaceName, LF_FACESIZE);
     m_hFont = ::CreateFontIndirect(&lf);
     return m_hFont;
@@ -678,7 +683,12 @@ HMENU CExtResourceManager::LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName,
 
 HMENU CExtResourceManager::LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutLang, HINSTANCE* pOutInst)
 {
-    return LoadMenuForLanguages(phMenu, MAKEINTRESOURCE(nId), m_nLang, GetDefaultLanguage(), pOutLang, pOutInst);
+    return LoadResourceMenu(phMenu, MAKEINTRESOURCE(nId), pOutLang, pOutInst);
+}
+
+HMENU CExtResourceManager::LoadResourceMenu(HMENU* phMenu, LPCTSTR lpszName, WORD* pOutLang, HINSTANCE* pOutInst)
+{
+    return LoadMenuForLanguages(phMenu, lpszName, m_nLang, GetDefaultLanguage(), pOutLang, pOutInst);
 }
 
 HACCEL CExtResourceManager::LoadAcceleratorsForLanguages(LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang,
@@ -715,6 +725,11 @@ HACCEL CExtResourceManager::LoadResourceAccelerators(LPCTSTR lpszName, WORD* pOu
     return LoadAcceleratorsForLanguages(lpszName, m_nLang, GetDefaultLanguage(), pOutLang, pOutInst);
 }
 
+HACCEL CExtResourceManager::LoadResourceAccelerators(UINT nId, WORD* pOutLang, HINSTANCE* pOutInst)
+{
+    return LoadResourceAccelerators(MAKEINTRESOURCE(nId), pOutLang, pOutInst);
+}
+
 bool CExtResourceManager::LoadBitmapForLanguages(CExtBitmap& bmp, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
                                                  WORD* pOutLang, HINSTANCE* pOutInst)
 {
@@ -740,6 +755,11 @@ bool CExtResourceManager::LoadBitmapForLanguages(CExtBitmap& bmp, LPCTSTR lpszNa
 bool CExtResourceManager::LoadResourceBitmap(CExtBitmap& bmp, LPCTSTR lpszName, WORD* pOutLang, HINSTANCE* pOutInst)
 {
     return LoadBitmapForLanguages(bmp, lpszName, m_nLang, GetDefaultLanguage(), pOutLang, pOutInst);
+}
+
+bool CExtResourceManager::LoadResourceBitmap(CExtBitmap& bmp, UINT nId, WORD* pOutLang, HINSTANCE* pOutInst)
+{
+    return LoadResourceBitmap(bmp, MAKEINTRESOURCE(nId), pOutLang, pOutInst);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -27,8 +27,8 @@ public:
     // The current state as a stream at its start (null on failure); the
     // caller releases it. With null a new memory block is made and freed with
     // the stream.
-    virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) = 0;
-    virtual void ApplySynchronizeStream(LPSTREAM pStream) = 0;
+    virtual LPSTREAM CreateSynchronizationStream(HGLOBAL hGlobal = NULL) = 0;
+    virtual void ApplySynchronizationStream(LPSTREAM pStream) = 0;
     // Hands the current state to every peer in turn.
     virtual void SynchronizeSinks(HGLOBAL hGlobal = NULL);
     int GetSinkCount() const { return (int)m_arrSinks.GetSize(); }
@@ -84,8 +84,8 @@ public:
     public:
         CExtResourceManagerAutoPtr();
         virtual ~CExtResourceManagerAutoPtr();
-        virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) override;
-        virtual void ApplySynchronizeStream(LPSTREAM pStream) override;
+        virtual LPSTREAM CreateSynchronizationStream(HGLOBAL hGlobal = NULL) override;
+        virtual void ApplySynchronizationStream(LPSTREAM pStream) override;
         CExtResourceManager* operator->();
         CExtResourceManager* GetResourceManager() { return operator->(); }
         void InstallResourceManager(CExtResourceManager* pManager = NULL);
@@ -144,13 +144,20 @@ public:
     virtual HMENU LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
                                        HINSTANCE* pOutInst = NULL);
     virtual HMENU LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HMENU LoadResourceMenu(HMENU* phMenu, LPCTSTR lpszName, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
     virtual HACCEL LoadAcceleratorsForLanguages(LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
                                                 HINSTANCE* pOutInst = NULL);
     virtual HACCEL LoadResourceAccelerators(LPCTSTR lpszName, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HACCEL LoadResourceAccelerators(UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
     virtual bool LoadBitmapForLanguages(CExtBitmap& bmp, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
                                         WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
     virtual bool LoadResourceBitmap(CExtBitmap& bmp, LPCTSTR lpszName, WORD* pOutLang = NULL,
                                     HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceBitmap(CExtBitmap& bmp, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+
+    // The theme's normal font, whose logical font the imposed font starts from; installed by the paint-manager
+    // owner, which lives above this library (null: the system's message font).
+    static HFONT (*g_pfnGetNormalFont)();
 
     // Module instances searched first when language lookup is on (owned).
     CTypedPtrArray<CPtrArray, RscInstEntry*> m_arrInstances;

@@ -688,8 +688,8 @@ public:
     CExtPaintManagerAutoPtr();
     virtual ~CExtPaintManagerAutoPtr();
 
-    virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) override;
-    virtual void ApplySynchronizeStream(LPSTREAM pStream) override;
+    virtual LPSTREAM CreateSynchronizationStream(HGLOBAL hGlobal = NULL) override;
+    virtual void ApplySynchronizationStream(LPSTREAM pStream) override;
     virtual bool SerializeState(CArchive& ar, bool bThrow = false);
 
     CExtPaintManager* GetPaintManager();

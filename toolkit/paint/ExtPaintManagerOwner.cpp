@@ -67,6 +67,12 @@ static const CExtAnimationParameters* GetThemeAnimationParametersHook(int nType,
     return pPM != NULL ? pPM->GetAnimationParameters(nType, NULL, pClient, 0) : NULL;
 }
 
+static HFONT GetNormalFontHook()
+{
+    CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+    return pPM != NULL ? pPM->GetFont(CExtPaintManager::FONT_NORMAL) : NULL;
+}
+
 static bool IsCompositionEnabledHook()
 {
     return g_PaintManager.IsWinVistaOrLater() && g_PaintManager.m_DWM.IsCompositionEnabled();
@@ -96,6 +102,7 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
         CExtPmBridge::g_pfnUnregister = UnregisterBridgeHook;
         CExtPmBridge::g_pfnGetPaintManager = GetPaintManagerHook;
         CExtPmBridge::g_pfnIsCompositionEnabled = IsCompositionEnabledHook;
+        CExtResourceManager::g_pfnGetNormalFont = GetNormalFontHook;
         CExtAnimationClient::g_pfnGetThemeAnimationParameters = GetThemeAnimationParametersHook;
     }
     memset(m_clrTaskband, 0, sizeof(m_clrTaskband));
@@ -538,7 +545,8 @@ std::shared_ptr<CRelayThread> RelayOf(HWND hWnd)
     ::ReleaseSRWLockShared(&g_srwRelays);
     // A thread that ended without the framework: its window is gone with it
     // (and its id may be reused).
-    if (pRelay != NULL && (!::IsWindow(pRelay->hRelay) || ::GetWindowThreadProcessId(pRelay->hRelay, NULL) != dwThread)) {
+    if (pRelay != NULL
+        && (!::IsWindow(pRelay->hRelay) || ::GetWindowThreadProcessId(pRelay->hRelay, NULL) != dwThread)) {
         EndRelay(pRelay);
         pRelay = NULL;
     }
@@ -1062,12 +1070,12 @@ static void WritePaintManagerSyncData(CObject* pObject, CArchive& ar)
     static_cast<CExtPaintManager*>(pObject)->SerializeSynchronizationData(ar);
 }
 
-LPSTREAM CExtPaintManager::CExtPaintManagerAutoPtr::CreateSynchronizeStream(HGLOBAL hGlobal)
+LPSTREAM CExtPaintManager::CExtPaintManagerAutoPtr::CreateSynchronizationStream(HGLOBAL hGlobal)
 {
     return WriteSynchronizeStream(hGlobal, GetPaintManager(), WritePaintManagerSyncData);
 }
 
-void CExtPaintManager::CExtPaintManagerAutoPtr::ApplySynchronizeStream(LPSTREAM pStream)
+void CExtPaintManager::CExtPaintManagerAutoPtr::ApplySynchronizationStream(LPSTREAM pStream)
 {
     if (pStream == NULL || IsSynchronizing())
         return;

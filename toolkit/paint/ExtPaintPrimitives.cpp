@@ -475,7 +475,8 @@ void CExtPaintManager::PrintChildWindows(HWND hWnd, UINT nMessage, HDC hDC, LPAR
         ptParentOrg.y = rcClient.top - rcWnd.top;
     }
     for (HWND hChild = ::GetWindow(hWnd, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
-        if (!::IsWindowVisible(hChild))
+        // A child counts by its own visibility: a hidden window prints its controls too.
+        if ((::GetWindowLong(hChild, GWL_STYLE) & WS_VISIBLE) == 0)
             continue;
         RECT rc;
         if ((lFlags & PRF_NONCLIENT) != 0) {

@@ -362,7 +362,8 @@ bool CExtMsgBox::CopyToClipboard()
 
 void CExtMsgBox::OnHelpRequest()
 {
-    // Help is the owner's business: it gets the help command with the box's help id in its context.
+    // The class library has no window help handler (OnHelp) to run: help is the owner's business, it gets the
+    // help command with the box's help id in its context.
     HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
     if (hOwner != NULL)
         ::SendMessage(hOwner, WM_COMMAND, ID_HELP, 0);
@@ -473,7 +474,8 @@ BOOL CExtMsgBox::PreTranslateMessage(MSG* pMsg)
             if (hFocus == NULL)
                 break;
             int nID = ::GetDlgCtrlID(hFocus);
-            // Copy and Help act like a click and leave the box open.
+            // Copy and Help act like a click and leave the box open (Copy is no answer; ending the box with it
+            // would report one).
             if (nID == ID_EXT_MBB_COPY && IsButtonId(m_arrButtons, nID)) {
                 CopyToClipboard();
                 return TRUE;
@@ -517,7 +519,7 @@ LRESULT CExtMsgBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             int nID = (int)(short)LOWORD(wParam);
             if (HIWORD(wParam) != 0 || nID == ID_EXT_MBB_CHECK_BOX || nID == -1)
                 break;
-            if (nID == IDHELP && IsButtonId(m_arrButtons, nID))
+            if (nID == IDHELP)
                 OnHelpRequest();
             else if (nID == ID_EXT_MBB_COPY)
                 CopyToClipboard();

@@ -1,5 +1,6 @@
 #include "toolkit/windows/ExtNcFrame.h"
 #include "toolkit/core/ExtGlobals.h"
+#include "toolkit/core/ExtMemoryDC.h"
 
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/bars/ExtControlBar.h"
@@ -213,9 +214,8 @@ CExtNcFrameImpl::CExtNcFrameImpl()
       m_nLastHT((UINT)-1), m_rcExtHighlight{-1, -1, -1, -1}, m_pExtension(NULL),
       m_nOptions(ENCF_SKIN | (SystemDrawsComposedCaption() ? ENCF_DWM_CAPTION : 0) | ENCF_OWN_SIZE_LOOP
                  | ENCF_OWN_MOVE_LOOP),
-      m_rcIcon{0, 0, 0, 0},
-      m_rcText{0, 0, 0, 0}, m_rcHelp{0, 0, 0, 0}, m_rcClose{0, 0, 0, 0}, m_rcMax{0, 0, 0, 0}, m_rcMin{0, 0, 0, 0},
-      m_nHoverSC(0), m_nPressedSC(0), m_nRestoreShowCmd(0), m_bInMdiClientSize(false)
+      m_rcIcon{0, 0, 0, 0}, m_rcText{0, 0, 0, 0}, m_rcHelp{0, 0, 0, 0}, m_rcClose{0, 0, 0, 0}, m_rcMax{0, 0, 0, 0},
+      m_rcMin{0, 0, 0, 0}, m_nHoverSC(0), m_nPressedSC(0), m_nRestoreShowCmd(0), m_bInMdiClientSize(false)
 {
     memset(&m_MinMaxInfo, 0, sizeof(m_MinMaxInfo));
     m_BridgeNC.m_pNcFrameImpl = this;
@@ -917,6 +917,9 @@ void CExtNcFrameImpl::OnCaptionHover()
     if (IsEmptyRect(m_rcClose))
         RecalcCaptionLayout();
     POINT pt;
+    POINT ptScreen;
+    if (GetNcFrameCursorPos(ptScreen))
+        ::PostMessage(hWnd, WM_NCHITTEST, 0, MAKELPARAM((short)ptScreen.x, (short)ptScreen.y));
     UINT nSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
     if (nSC == m_nHoverSC)
         return;
@@ -1139,8 +1142,12 @@ bool CExtNcFrameImpl::NcFrameOnStateMessage(LRESULT& lResult, UINT message, WPAR
         case WM_DISPLAYCHANGE: m_mapHtRects.clear(); return false;
         case WM_ACTIVATE: {
             bool bActive = LOWORD(wParam) != WA_INACTIVE;
-            if (!bActive && (HWND)lParam == hWnd)
-                bActive = true;
+            // The caption stays active while this window or one of the floating bars becomes active.
+            if (!bActive && (HWND)lParam != NULL) {
+                CWnd* pWndNew = CWnd::FromHandlePermanent((HWND)lParam);
+                if ((HWND)lParam == hWnd || (pWndNew != NULL && pWndNew->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd))))
+                    bActive = true;
+            }
             if (bActive)
                 m_nFrameState |= 0x02;
             else
@@ -1306,11 +1313,12 @@ bool CExtNcFrameImpl::NcFrameOnPaintMessage(LRESULT& lResult, UINT message, WPAR
                                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
                 bDefaultRan = true;
             }
+            (void)bDefaultRan;
             ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
             lResult = TRUE;
             if ((m_nLifeFlags & 0x01) == 0) {
                 m_nLifeFlags |= 0x01;
-                return bDefaultRan;
+                return false;
             }
             return true;
         }
@@ -1348,6 +1356,8 @@ bool CExtNcFrameImpl::NcFrameOnMouseMessage(LRESULT& lResult, UINT message, WPAR
             POINT pt;
             m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
             if (m_nPressedSC != 0) {
+                // A caption button hit-tests as the caption: the own move loop would take the press and its
+                // release, and the button would never act.
                 ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
                 ::SetCapture(hWnd);
                 lResult = 0;
@@ -1423,7 +1433,11 @@ bool CExtNcFrameImpl::NcFrameOnMouseMessage(LRESULT& lResult, UINT message, WPAR
             RecalcCaptionLayout();
             POINT pt;
             m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
+            if (::GetActiveWindow() != hWnd && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) == 0)
+                ::SetActiveWindow(hWnd);
             ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+            if (m_nPressedSC != 0 && ::GetCapture() != hWnd)
+                ::SetCapture(hWnd);
             lResult = 0;
             return true;
         }
@@ -1590,6 +1604,8 @@ void CExtNcFrameImpl::NcFramePostWindowProc(LRESULT& lResult, UINT message, WPAR
                 int nSaved = ::SaveDC(hDC);
                 PaintNcFrame(CDC::FromHandle(hDC), false);
                 ::RestoreDC(hDC, nSaved);
+                if ((lParam & PRF_CHILDREN) != 0)
+                    CExtPaintManager::PrintChildWindows(hWnd, message, hDC, lParam, false);
             }
             break;
         default: break;
@@ -1624,13 +1640,9 @@ void CExtNcFrameImpl::PaintNcFrame(CDC* pDC, bool bNoClientExclusion)
     CString strText;
     CWnd* pWnd = GetNcFrameWindow();
     pWnd->GetWindowText(strText);
-    // Off-screen: the frame appears in one piece.
-    CScopedCreatedDC hMem(::CreateCompatibleDC(hDC));
-    CScopedGdiObject<HBITMAP> hBmp(hMem != NULL ? ::CreateCompatibleBitmap(hDC, rcWnd.right, rcWnd.bottom) : NULL);
-    if (hBmp != NULL) {
-        CScopedSelect bmp(hMem, hBmp);
-        CDC dcMem;
-        dcMem.Attach(hMem);
+    {
+        // Off-screen: the frame appears in one piece.
+        CExtMemoryDC dcMem(pDC, &rcWnd);
         bool bExtIcon = m_pExtension != NULL && m_pExtension->NcExt_PaintsIcon();
         bool bExtText = m_pExtension != NULL && m_pExtension->NcExt_PaintsText();
         pPM->NcFrame_Paint(dcMem, (icon.IsEmpty() || bExtIcon) ? NULL : &icon, bExtText ? _T("") : (LPCTSTR)strText,
@@ -1638,8 +1650,6 @@ void CExtNcFrameImpl::PaintNcFrame(CDC* pDC, bool bNoClientExclusion)
                            m_rcClose, IsNcFrameActive(), bEnabled, bMaximized, nHelp, nMin, nMax, nClose, pWnd);
         if (m_pExtension != NULL)
             m_pExtension->NcExt_Paint(dcMem, rcWnd, m_rcIcon, m_rcText);
-        dcMem.Detach();
-        ::BitBlt(hDC, 0, 0, rcWnd.right, rcWnd.bottom, hMem, 0, 0, SRCCOPY);
     }
     ::RestoreDC(hDC, nSaved);
 }
@@ -1661,6 +1671,8 @@ enum LoopStep
 // dispatches everything else.
 LoopStep PumpDragLoop(HWND hWnd)
 {
+    // A capture taken by another window ends the loop: WM_CAPTURECHANGED is sent, not posted, so the loop
+    // never finds it in the queue and asks for the capture instead.
     if (!::IsWindow(hWnd) || ::GetCapture() != hWnd)
         return LOOP_END;
     MSG msg;
@@ -1692,6 +1704,14 @@ LoopStep PumpDragLoop(HWND hWnd)
     if (m == WM_MOUSEMOVE && msg.hwnd == hWnd) {
         ::PeekMessage(&msg, hWnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
         return LOOP_MOUSE;
+    }
+    // The thread's own pump, so that its windows pre-translate what they get; the exit code of a quit is
+    // posted again as it came (a quit with 0 in its place would end the program with another code).
+    if (AfxGetThread() != NULL) {
+        if (AfxGetThread()->PumpMessage())
+            return LOOP_NEXT;
+        ::PostQuitMessage((int)AfxGetThreadState()->m_msgCur.wParam);
+        return LOOP_END;
     }
     if (!::PeekMessage(&msg, msg.hwnd, m, m, PM_REMOVE))
         return LOOP_NEXT;
@@ -1795,6 +1815,7 @@ void CExtNcFrameImpl::RunSizeLoop(UINT nHT, POINT ptStart)
     bool bTop = nHT == HTTOP || nHT == HTTOPLEFT || nHT == HTTOPRIGHT;
     bool bBottom = nHT == HTBOTTOM || nHT == HTBOTTOMLEFT || nHT == HTBOTTOMRIGHT;
     MINMAXINFO mmi = m_MinMaxInfo;
+    // A window whose limits were never asked for has none cached: zero limits would size it to nothing.
     FillSystemTrackLimits(mmi);
     ComputeMaximizedInfo(&mmi);
     RunDragLoop(hWnd, ENCF_IN_SIZE_LOOP, true, [&](POINT pt, const RECT& rcStart) {

@@ -117,6 +117,16 @@ void CExtPmBridgeNC::ReapplyNcSkin()
             pFrame->ApplyDwmAttributes();
         else
             pFrame->UpdateWindowRegion();
+        // A themed MDI child takes its new frame only after a move inside its client.
+        if ((::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0 && g_PaintManager.m_UxTheme.IsAppThemed()) {
+            HWND hWndClient = ::GetParent(hWnd);
+            RECT rc;
+            ::GetWindowRect(hWnd, &rc);
+            ::MapWindowPoints(NULL, hWndClient, (POINT*)&rc, 2);
+            const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOREDRAW;
+            ::SetWindowPos(hWnd, NULL, rc.left + 1, rc.top, rc.right - rc.left - 1, rc.bottom - rc.top, nFlags);
+            ::SetWindowPos(hWnd, NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nFlags);
+        }
         pFrame->RecalcFrame();
         CFrameWnd* pFrameWnd = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(hWnd));
         if (pFrameWnd != NULL)
@@ -127,6 +137,16 @@ void CExtPmBridgeNC::ReapplyNcSkin()
             ::RedrawWindow(hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         } else {
             pFrame->RecalcFrame();
+            // The platform's frame of a top-level window settles only after a real size change.
+            const DWORD dwNow = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
+            if ((dwNow & (WS_VISIBLE | WS_CHILD)) == WS_VISIBLE && wp.showCmd == SW_SHOWNORMAL
+                && g_PaintManager.IsWinXPOrLater()) {
+                const RECT& rcNormal = wp.rcNormalPosition;
+                const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOREDRAW;
+                const int cx = rcNormal.right - rcNormal.left, cy = rcNormal.bottom - rcNormal.top;
+                ::SetWindowPos(hWnd, NULL, rcNormal.left, rcNormal.top, cx + 1, cy, nFlags);
+                ::SetWindowPos(hWnd, NULL, rcNormal.left, rcNormal.top, cx, cy, nFlags);
+            }
         }
         if (pFrame->IsDwmCaptionWithExtension())
             pFrame->RecalcFrame();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 #include "toolkit/core/ExtPlacement.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtThreadState.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/bars/ExtControlBar.h"
@@ -77,26 +78,11 @@ LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_ERASEBKGND: return 0;
         case WM_MOUSEACTIVATE: return MA_NOACTIVATEANDEAT;
         case WM_PAINT: {
-            // Off-screen, then copied in one piece.
-            PAINTSTRUCT ps;
-            HDC hDC = ::BeginPaint(m_hWnd, &ps);
+            CPaintDC dcPaint(this);
             CRect rc;
             GetClientRect(&rc);
-            HDC hMem = ::CreateCompatibleDC(hDC);
-            HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, rc.Width(), rc.Height()) : NULL;
-            if (hBmp != NULL) {
-                {
-                    CScopedSelect sel(hMem, hBmp);
-                    PaintGripper(CDC::FromHandle(hMem));
-                    ::BitBlt(hDC, 0, 0, rc.Width(), rc.Height(), hMem, 0, 0, SRCCOPY);
-                }
-                ::DeleteObject(hBmp);
-            } else {
-                PaintGripper(CDC::FromHandle(hDC));
-            }
-            if (hMem != NULL)
-                ::DeleteDC(hMem);
-            ::EndPaint(m_hWnd, &ps);
+            CExtMemoryDC dc(&dcPaint, &rc, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_SURFACE);
+            PaintGripper(&dc);
             return 0;
         }
         case WM_PRINTCLIENT: PaintGripper(CDC::FromHandle((HDC)wParam)); return 1;
@@ -219,7 +205,9 @@ void CExtResizableDialog::PreSubclassWindow()
     // The sent messages join only while the focus is inside (SpyCbt): a hook on
     // every sent message of the thread makes each of them dear, and a dialog that
     // stays open beside the program's work (a bar's dialog) would slow all of it.
-    CExtHookSpy::Register(EHSEF_PRE_SECOND | EHSEF_MOUSE_ALL | EHSEF_CBT, true);
+    CExtHookSpy::Register(EHSEF_PRE_SECOND | EHSEF_MOUSE_MOVE_CLIENT | EHSEF_MOUSE_MOVE_NC | EHSEF_MOUSE_CLICK_CLIENT
+                              | EHSEF_MOUSE_CLICK_NC | EHSEF_CBT,
+                          true);
     m_nCmdUIBits |= 1;
     EnableToolTips(TRUE);
 }
@@ -280,19 +268,30 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_DESTROY)
         m_nCmdUIBits &= ~1;
     // After an idle-type message the control bars in the dialog update their command UI.
-    bool bIdleMessage = false;
-    if ((m_nCmdUIBits & 1) != 0) {
-        CWinApp* pApp = AfxGetApp();
-        bIdleMessage = pApp != NULL && pApp->IsIdleMessage(&AfxGetThreadState()->m_msgCur);
-    }
+    const bool bIdleMessage = CExtDialogBarsCmdUI::IsIdleMessage(m_nCmdUIBits);
     LRESULT lResult = CExtWA::WindowProc(message, wParam, lParam);
-    if (bIdleMessage && m_hWnd != NULL && ::IsWindow(m_hWnd) && (m_nCmdUIBits & 2) == 0) {
-        m_nCmdUIBits |= 2;
-        CExtControlBar::UpdateDialogBarsCmdUI(this, TRUE);
-        if (::IsWindow(m_hWnd))
-            m_nCmdUIBits &= ~2;
-    }
+    if (bIdleMessage)
+        CExtDialogBarsCmdUI::Update(this, m_nCmdUIBits);
     return lResult;
+}
+
+bool CExtDialogBarsCmdUI::IsIdleMessage(BYTE nBits)
+{
+    if ((nBits & 1) == 0)
+        return false;
+    CWinApp* pApp = AfxGetApp();
+    return pApp != NULL && pApp->IsIdleMessage(&AfxGetThreadState()->m_msgCur);
+}
+
+void CExtDialogBarsCmdUI::Update(CWnd* pWnd, BYTE& nBits)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    if (hWnd == NULL || !::IsWindow(hWnd) || (nBits & 2) != 0)
+        return;
+    nBits |= 2;
+    CExtControlBar::UpdateDialogBarsCmdUI(pWnd, TRUE);
+    if (::IsWindow(hWnd))
+        nBits &= ~2;
 }
 
 static bool IsTabbable(HWND h)
@@ -498,8 +497,26 @@ void CExtResizableDialog::SpyCbt(int nCode, WPARAM wParam, LPARAM)
         CExtHookSpy::Register(EHSEF_WND_PROC_IN, true);
 }
 
+bool CExtResizableDialog::OnSpyKey(MSG* pMsg)
+{
+    if ((m_nNavFlags & 1) != 0 || pMsg->message < WM_KEYDOWN || pMsg->message > 0x108)
+        return false;
+    const UINT nKey = (UINT)pMsg->wParam;
+    bool bOffer = nKey == VK_RETURN || nKey == VK_MENU || nKey == VK_ESCAPE || nKey == VK_LEFT || nKey == VK_RIGHT
+                  || nKey == VK_UP || nKey == VK_DOWN;
+    // With Alt down, the keys that type a character code.
+    if (!bOffer && (::GetKeyState(VK_MENU) & 0x8000) != 0)
+        bOffer = (nKey >= VK_NUMPAD0 && nKey <= VK_NUMPAD9) || nKey == VK_INSERT || nKey == VK_END || nKey == VK_NEXT
+                 || nKey == VK_CLEAR || nKey == VK_HOME || nKey == VK_PRIOR;
+    if (!bOffer || m_hWnd == NULL || !IsWindowVisible() || (GetStyle() & WS_CHILD) != 0)
+        return false;
+    return PreTranslateMessage(pMsg) != FALSE;
+}
+
 bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
 {
+    // Any window's size or move loop suspends the watch only while it runs: left on until a loop of the
+    // dialog's own ended, the focus would stop coming back to its control once another window was moved.
     if (pMsg->message == WM_ENTERSIZEMOVE)
         m_nNavFlags |= 1;
     else if (pMsg->message == WM_EXITSIZEMOVE)
@@ -512,9 +529,9 @@ bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
     // The focus has gone elsewhere (and no size or move loop waits for its end):
     // the sent messages leave until it comes back. Focus that goes to another
     // thread or process is told here only by the kill message.
-    const bool bLeft = (pMsg->message == WM_SETFOCUS && !IsInside(m_hWnd, pMsg->hwnd))
-                       || (pMsg->message == WM_KILLFOCUS && IsInside(m_hWnd, pMsg->hwnd)
-                           && !IsInside(m_hWnd, (HWND)pMsg->wParam));
+    const bool bLeft =
+        (pMsg->message == WM_SETFOCUS && !IsInside(m_hWnd, pMsg->hwnd))
+        || (pMsg->message == WM_KILLFOCUS && IsInside(m_hWnd, pMsg->hwnd) && !IsInside(m_hWnd, (HWND)pMsg->wParam));
     if ((m_nNavFlags & 1) == 0 && bLeft)
         CExtHookSpy::Unregister(EHSEF_WND_PROC_IN);
     return false;
@@ -572,22 +589,6 @@ void CExtWSBackground::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilt
     CExtPaintManager::ExcludeChildAreas(hDC, hWndParent, pfnFilter, lParam);
 }
 
-void CExtWSBackground::PrintChildWindows(HWND hWndParent, UINT message, HDC hDC, LPARAM lFlags)
-{
-    // A hidden window prints too: its children count by their own visibility.
-    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        if ((::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
-            continue;
-        RECT rc;
-        ::GetWindowRect(h, &rc);
-        ::MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
-        int nSaved = ::SaveDC(hDC);
-        ::OffsetViewportOrgEx(hDC, rc.left, rc.top, NULL);
-        ::SendMessage(h, message, (WPARAM)hDC, lFlags);
-        ::RestoreDC(hDC, nSaved);
-    }
-}
-
 HBRUSH CExtWSBackground::GetDialogBrush()
 {
     static HBRUSH s_hBrush = NULL;
@@ -623,19 +624,24 @@ void CExtWSBackground::PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
     }
 }
 
+void CExtWSBackground::PaintInUpdateRegion(HWND hWnd, const std::function<void(HDC)>& fnPaint)
+{
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetUpdateRgn(hWnd, hRgn, FALSE);
+    HDC hDC = ::GetDC(hWnd);
+    ::SelectClipRgn(hDC, hRgn);
+    fnPaint(hDC);
+    ::ReleaseDC(hWnd, hDC);
+    ::DeleteObject(hRgn);
+}
+
 LRESULT CExtWSBackground::OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
     CExtPaintManager* pPM = CurrentPaintManager();
     if (bOwnHandler) {
         // The window's own handler paints next and must still find the area invalid.
-        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
-        ::GetUpdateRgn(hWnd, hRgn, FALSE);
-        HDC hDC = ::GetDC(hWnd);
-        ::SelectClipRgn(hDC, hRgn);
-        PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground);
-        ::ReleaseDC(hWnd, hDC);
-        ::DeleteObject(hRgn);
+        PaintInUpdateRegion(hWnd, [&](HDC hDC) { PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground); });
         if (pPM != NULL)
             pPM->OnPaintPassDone(pWnd);
         return 0;
@@ -950,5 +956,5 @@ void CExtWSBackground::OnPrint(CWnd* pWnd, UINT message, HDC hDC, LPARAM lFlags,
             pPM->OnPaintPassDone(pWnd);
     }
     if ((lFlags & PRF_CHILDREN) != 0)
-        PrintChildWindows(hWnd, message, hDC, lFlags);
+        CExtPaintManager::PrintChildWindows(hWnd, message, hDC, lFlags, false);
 }

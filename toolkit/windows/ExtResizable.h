@@ -3,7 +3,8 @@
 #pragma once
 
 #include <afxwin.h>
-#include <map>
+#include <afxtempl.h>
+#include <functional>
 #include <vector>
 
 #include "toolkit/core/ExtHook.h"
@@ -38,6 +39,9 @@ public:
     static bool IsThemed(CWnd* pWnd);
     // Client background: the theme's (children excluded) or a solid colour (-1: none).
     static void PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground);
+    // Paints on a window DC clipped to the update region, which stays invalid for the window's own paint
+    // handler that follows (after EndPaint that handler would find nothing left to paint).
+    static void PaintInUpdateRegion(HWND hWnd, const std::function<void(HDC)>& fnPaint);
     // WM_PAINT of the layer; answers the result.
     static LRESULT OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler);
     // WM_ERASEBKGND: true and lResult when the layer answers (it erases to the background it paints); false:
@@ -66,8 +70,6 @@ public:
     static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam);
     // bAllButtons: every button counts as transparent (themes with task-band colours).
     static bool IsTransparentChild(HWND hWndChild, bool bAllButtons = false);
-    // Sends a print message to every visible child with the viewport at its origin.
-    static void PrintChildWindows(HWND hWndParent, UINT message, HDC hDC, LPARAM lFlags);
     // The shared brush of the theme's dialog face colour.
     static HBRUSH GetDialogBrush();
     // A window whose background was just painted ahead of its own paint handler (null: none).
@@ -85,6 +87,17 @@ public:
     static void CancelMenuTracking();
     // The window is a platform dialog, property page or property sheet.
     static bool IsPlatformDialog(CWnd* pWnd);
+};
+
+// Command-UI updating of the control bars in a dialog or page after idle-type messages; nBits bit 0: on,
+// bit 1: an update runs.
+class CExtDialogBarsCmdUI
+{
+public:
+    // Bit 0 is set and the thread's current message is an idle-type one.
+    static bool IsIdleMessage(BYTE nBits);
+    // Updates the bars of pWnd unless an update runs already.
+    static void Update(CWnd* pWnd, BYTE& nBits);
 };
 
 // Adaptors: a uniform base for the window-state layer.
@@ -127,6 +140,7 @@ public:
     explicit CExtWS(A... args) : Base(args...), m_nWsState(0), m_clrBackground((COLORREF)-1), m_nLayout(0)
     {}
     ~CExtWS() override {}
+    void PostNcDestroy() override { Base::PostNcDestroy(); }
 
     // Alt+Space opens the themed system menu of a pop-up window.
     BOOL PreTranslateMessage(MSG* pMsg) override
@@ -362,9 +376,11 @@ public:
     };
 
     template <class... A>
-    explicit CExtWA(A... args) : Base(args...), m_nLimits(0)
-    {}
-    ~CExtWA() override { m_mapAnchors.clear(); }
+    explicit CExtWA(A... args) : Base(args...), m_nLimits(0), m_mapAnchors(10)
+    {
+        m_mapAnchors.InitHashTable(17, FALSE);
+    }
+    ~CExtWA() override { m_mapAnchors.RemoveAll(); }
 
     virtual bool AddAnchor(HWND hWnd, CSize szLeftTop, CSize szRightBottom = CSize(-1, -1))
     {
@@ -385,7 +401,7 @@ public:
         rdi.m_szRightBottomPercent = szRightBottom;
         rdi.m_szRightBottomOffset =
             CSize(rc.right - W * szRightBottom.cx / 100, rc.bottom - H * szRightBottom.cy / 100);
-        m_mapAnchors[hWnd] = rdi;
+        m_mapAnchors.SetAt(hWnd, rdi);
         return true;
     }
     bool AddAnchor(UINT nID, CSize szLeftTop, CSize szRightBottom = CSize(-1, -1))
@@ -396,7 +412,7 @@ public:
     virtual void ArrangeLayout(int cx = -1, int cy = -1)
     {
         HWND hWndThis = this->GetSafeHwnd();
-        if (m_mapAnchors.empty() || hWndThis == NULL)
+        if (m_mapAnchors.IsEmpty() || hWndThis == NULL)
             return;
         if (cx < 0 || cy < 0) {
             CRect rc;
@@ -404,15 +420,16 @@ public:
             cx = rc.Width();
             cy = rc.Height();
         }
-        HDWP hDwp = ::BeginDeferWindowPos((int)m_mapAnchors.size());
+        HDWP hDwp = ::BeginDeferWindowPos((int)m_mapAnchors.GetCount());
         std::vector<HWND> dead;
-        for (auto& kv : m_mapAnchors) {
-            HWND hWnd = kv.first;
+        for (POSITION pos = m_mapAnchors.GetStartPosition(); pos != NULL;) {
+            HWND hWnd = NULL;
+            RDI_t r;
+            m_mapAnchors.GetNextAssoc(pos, hWnd, r);
             if (!::IsWindow(hWnd)) {
                 dead.push_back(hWnd);
                 continue;
             }
-            const RDI_t& r = kv.second;
             int x = ::MulDiv(cx, r.m_szLeftTopPercent.cx, 100) + r.m_szLeftTopOffset.cx;
             int y = ::MulDiv(cy, r.m_szLeftTopPercent.cy, 100) + r.m_szLeftTopOffset.cy;
             int w = ::MulDiv(cx, r.m_szRightBottomPercent.cx, 100) + r.m_szRightBottomOffset.cx - x;
@@ -431,7 +448,9 @@ public:
         if (hDwp != NULL)
             ::EndDeferWindowPos(hDwp);
         for (HWND h : dead)
-            m_mapAnchors.erase(h);
+            m_mapAnchors.RemoveKey(h);
+        // No ActiveX controls are sized here: the class library this toolkit runs on has no OLE control
+        // containment (no control sites, no container flag on a window), so no anchored child can be one.
     }
     virtual bool ComputeMaximizedInfo(MINMAXINFO* pMMI)
     {
@@ -445,7 +464,7 @@ public:
         }
         return true;
     }
-    int GetAnchorCount() const { return (int)m_mapAnchors.size(); }
+    int GetAnchorCount() const { return (int)m_mapAnchors.GetCount(); }
 
     BYTE m_nLimits;
     CSize m_sizeMinTrack = CSize(0, 0), m_sizeMaxTrack = CSize(0, 0);
@@ -453,7 +472,7 @@ public:
     CSize m_sizeMaxSize = CSize(0, 0);
 
 protected:
-    std::map<HWND, RDI_t> m_mapAnchors;
+    CMap<HWND, HWND, RDI_t, const RDI_t&> m_mapAnchors;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -482,7 +501,7 @@ protected:
         LRESULT lr = Base::WindowProc(message, wParam, lParam);
         if ((message == WM_DESTROY || message == WM_NCDESTROY) && hWnd != NULL && ::IsWindow(hWnd)
             && this->GetSafeHwnd() == hWnd)
-            m_mapAnchors.clear();
+            m_mapAnchors.RemoveAll();
         return lr;
     }
 };
@@ -514,6 +533,9 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     bool OnSpySecondChance(MSG* pMsg) override;
+    // Dialog keys (Enter, Alt, Esc, arrows; character codes typed with Alt) when keyboard events are added to
+    // the registration.
+    bool OnSpyKey(MSG* pMsg) override;
     void SpyCbt(int nCode, WPARAM wParam, LPARAM lParam) override;
 
     BYTE m_nCmdUIBits; // bit 0: control bars update their command UI after idle messages; bit 1: update runs

@@ -2,20 +2,35 @@
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtResourceManager.h"
+#include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtResizablePropertyPage, CPropertyPage)
 IMPLEMENT_DYNCREATE(CExtResizablePropertySheet, CPropertySheet)
 
-CExtResizablePropertyPage::CExtResizablePropertyPage() : CExtHookSink(true)
+CExtResizablePropertyPage::CExtResizablePropertyPage() : CExtHookSink(true), m_nCmdUIBits(0)
 {
     m_nWsState &= ~EWS_GRIPPER;
 }
 
 CExtResizablePropertyPage::CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption)
-    : CExtWA(nIDTemplate, nIDCaption), CExtHookSink(true)
+    : CExtWA(nIDTemplate, nIDCaption), CExtHookSink(true), m_nCmdUIBits(0)
 {
     m_nWsState &= ~EWS_GRIPPER;
+}
+
+void CExtResizablePropertyPage::PreSubclassWindow()
+{
+    CExtWA::PreSubclassWindow();
+    m_nCmdUIBits |= 1;
+    EnableToolTips(TRUE);
+}
+
+BOOL CExtResizablePropertyPage::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_hWnd != NULL && IsWindowVisible() && CExtControlBar::PreTranslateDialogBarsMessage(this, pMsg))
+        return TRUE;
+    return CExtWA::PreTranslateMessage(pMsg);
 }
 
 static CExtPaintManager* SheetPaintManager()
@@ -46,6 +61,10 @@ static void PaintSheetBackground(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
     ::DeleteObject(hBrush);
 }
 
+// The page's background is left to the window-state layer, where the page classes of the program, which paint
+// their pane in their window procedure (after the layer would cover it), come first: painted from this sink,
+// which sees WM_PAINT before any window procedure, those pages lost their own painting. Only an exterior page of
+// a wizard with header and watermark is painted here.
 bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
 {
     if (hWnd != m_hWnd || message != WM_PAINT)
@@ -55,7 +74,6 @@ bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT m
         (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet)))
             ? (CExtResizablePropertySheet*)pParent
             : NULL;
-    // Only exterior pages of a wizard with header and watermark need more than the window-state layer.
     if (pSheet == NULL || (m_psp.dwFlags & PSP_HIDEHEADER) == 0 || (pSheet->m_psh.dwFlags & PSH_HEADER) == 0)
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
     CExtBitmap bmp;
@@ -91,6 +109,9 @@ void CExtResizablePropertyPage::OnCancel()
 
 LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DESTROY)
+        m_nCmdUIBits &= ~1;
+    const bool bIdleMessage = CExtDialogBarsCmdUI::IsIdleMessage(m_nCmdUIBits);
     LRESULT lr = CExtWA::WindowProc(message, wParam, lParam);
     switch (message) {
         case WM_DESTROY: RemoveAllWndHooks(); break;
@@ -114,6 +135,9 @@ LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARA
         case WM_USER + 10: SetupHookWndSink(m_hWnd, false, false); break;
         default: break;
     }
+    // After an idle-type message the control bars in the page update their command UI.
+    if (bIdleMessage)
+        CExtDialogBarsCmdUI::Update(this, m_nCmdUIBits);
     return lr;
 }
 
@@ -128,6 +152,67 @@ CExtResizablePropertySheet::CExtResizablePropertySheet(LPCTSTR pszCaption, CWnd*
     : CExtWA(pszCaption, pParentWnd, iSelectPage), CExtHookSink(true), m_nSetupFlags(0)
 {
     m_nWsState |= EWS_GRIPPER;
+}
+
+BEGIN_MESSAGE_MAP(CExtResizablePropertySheet, CPropertySheet)
+ON_WM_SIZE()
+ON_WM_WINDOWPOSCHANGED()
+END_MESSAGE_MAP()
+
+void CExtResizablePropertySheet::PreSubclassWindow()
+{
+    CExtWA::PreSubclassWindow();
+    EnableToolTips(TRUE);
+}
+
+BOOL CExtResizablePropertySheet::PreCreateWindow(CREATESTRUCT& cs)
+{
+    return CWnd::PreCreateWindow(cs) ? TRUE : FALSE;
+}
+
+BOOL CExtResizablePropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_hWnd == NULL)
+        return CExtWA::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (nID == 0x3024 || nID == 0x3023) {
+        BOOL b = CExtWA::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        if (nCode == CN_COMMAND)
+            ArrangeActivePage(NULL);
+        return b;
+    }
+    if ((GetStyle() & WS_CHILD) != 0) {
+        // An embedded sheet routes to itself and to the application thread only.
+        if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+        if (nCode != CN_COMMAND && nCode != (int)CN_UPDATE_COMMAND_UI)
+            return FALSE;
+        CWinThread* pThread = AfxGetThread();
+        if (nID >= 0x8000 && nID < 0xF000 && pThread != NULL)
+            return pThread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        return FALSE;
+    }
+    return CExtWA::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CExtResizablePropertySheet::OnSize(UINT nType, int cx, int cy)
+{
+    CExtWA::OnSize(nType, cx, cy);
+    HWND hTab = (HWND)::SendMessage(m_hWnd, PSM_GETTABCONTROL, 0, 0);
+    if ((GetStyle() & WS_CHILD) == 0 || hTab == NULL)
+        return;
+    int cyTab = cy;
+    if ((GetStyle() & WS_CAPTION) == 0)
+        cyTab = cy - (2 * ::GetSystemMetrics(SM_CYDLGFRAME) + ::GetSystemMetrics(SM_CYCAPTION));
+    ::SetWindowPos(hTab, NULL, 0, 0, cx, cyTab, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ArrangeActivePage(NULL);
+    OnSheetLayoutChanged();
+}
+
+void CExtResizablePropertySheet::OnWindowPosChanged(WINDOWPOS* pWndPos)
+{
+    CExtWA::OnWindowPosChanged(pWndPos);
+    ArrangeActivePage(NULL);
+    OnSheetLayoutChanged();
 }
 
 static bool ClassIs(HWND h, LPCTSTR lpszClass)
@@ -148,7 +233,7 @@ BOOL CExtResizablePropertySheet::OnInitDialog()
 
 void CExtResizablePropertySheet::AnchorPageTo(HWND hPage, const CRect& rc)
 {
-    m_mapAnchors.erase(hPage);
+    m_mapAnchors.RemoveKey(hPage);
     ::MoveWindow(hPage, rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
     AddAnchor(hPage, CSize(0, 0), CSize(100, 100));
 }
@@ -169,17 +254,23 @@ void CExtResizablePropertySheet::SetupSheet()
     if (GetPageCount() > 0) {
         CRect rcPage;
         bool bHave = false;
+        CExtPaintManager* pPM = SheetPaintManager();
+        auto scaleX = [pPM](int n) { return pPM != NULL ? pPM->ScaleByDpi(n, 0) : n; };
+        auto scaleY = [pPM](int n) { return pPM != NULL ? pPM->ScaleByDpi(n, 1) : n; };
         if (!bWizard && hTab != NULL) {
-            // The tab control's display area.
+            // Inside the tab control, below its tabs.
             ::GetWindowRect(hTab, &rcPage);
             ScreenToClient(&rcPage);
-            ::SendMessage(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rcPage);
+            rcPage.left += scaleX(3);
+            rcPage.top += scaleY(22);
+            rcPage.right -= scaleX(4);
+            rcPage.bottom -= scaleY(4);
             bHave = true;
         } else if (bWizard) {
             GetClientRect(&rcPage);
-            rcPage.left += 11;
-            rcPage.top += 11;
-            rcPage.bottom -= 57;
+            rcPage.left += scaleX(11);
+            rcPage.top += scaleY(11);
+            rcPage.bottom -= scaleY(57);
             bHave = true;
         }
         if (bHave)
@@ -231,14 +322,13 @@ void CExtResizablePropertySheet::SetupSheet()
     }
     ArrangeActivePage(NULL);
     // The sheet may grow up to the work area of its monitor.
-    MONITORINFO mi = {sizeof(MONITORINFO), {}, {}, 0};
-    if (::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi)) {
-        CRect rcWork(mi.rcWork);
-        m_sizeMaxTrack = rcWork.Size();
-        m_ptMaxPos = rcWork.TopLeft();
-        m_sizeMaxSize = rcWork.Size();
-        m_nLimits |= EWA_MAX_TRACK | EWA_MAXIMIZED;
-    }
+    MonitorInfo_t mon;
+    CExtPaintManager::GetMonitorAreasFromWnd(mon, this);
+    CRect rcWork(mon.m_rcWorkArea);
+    m_sizeMaxTrack = rcWork.Size();
+    m_ptMaxPos = rcWork.TopLeft();
+    m_sizeMaxSize = rcWork.Size();
+    m_nLimits |= EWA_MAX_TRACK | EWA_MAXIMIZED;
     GetWindowRect(&rcWnd);
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rcWnd.Width(), rcWnd.Height()));
     if (IsWindowVisible())
@@ -277,11 +367,11 @@ void CExtResizablePropertySheet::ArrangeActivePage(CPropertyPage* pPage)
         if (pPage == NULL || pPage->GetSafeHwnd() == NULL)
             pPage = GetActivePage();
         HWND hPage = pPage != NULL ? pPage->GetSafeHwnd() : NULL;
-        if (hPage != NULL && m_mapAnchors.find(hPage) == m_mapAnchors.end()) {
-            for (auto& kv : m_mapAnchors)
-                if (::IsWindow(kv.first) && IsPropertyPageWnd(kv.first)) {
+        if (hPage != NULL && m_mapAnchors.PLookup(hPage) == NULL) {
+            for (auto* pPair = m_mapAnchors.PGetFirstAssoc(); pPair != NULL; pPair = m_mapAnchors.PGetNextAssoc(pPair))
+                if (::IsWindow(pPair->key) && IsPropertyPageWnd(pPair->key)) {
                     CRect rc;
-                    ::GetWindowRect(kv.first, &rc);
+                    ::GetWindowRect(pPair->key, &rc);
                     ScreenToClient(&rc);
                     ::MoveWindow(hPage, rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
                     break;
@@ -309,10 +399,9 @@ BOOL CExtResizablePropertySheet::PreTranslateMessage(MSG* pMsg)
             if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
                 int nActive = GetActiveIndex(), nCount = GetPageCount();
                 if (!bShift && nActive < nCount - 1)
-                    SetActivePage(nActive + 1);
+                    SendMessage(WM_COMMAND, 0x3024, 0);
                 else if (bShift && nActive > 0)
-                    SetActivePage(nActive - 1);
-                ArrangeActivePage(NULL);
+                    SendMessage(WM_COMMAND, 0x3023, 0);
             } else
                 SendMessage(WM_NEXTDLGCTL, bShift ? 1 : 0, 0);
             return TRUE;
@@ -338,11 +427,30 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
             SetupSheet();
         return 0;
     }
+    // Back and Next: the page that comes keeps the place of the page that goes.
+    const bool bPageStep = message == WM_COMMAND && (wParam == 0x3023 || wParam == 0x3024);
+    HWND hPageBefore = NULL;
+    CRect rcPageBefore;
+    if (bPageStep && GetActiveIndex() >= 0 && GetActivePage() != NULL) {
+        hPageBefore = GetActivePage()->GetSafeHwnd();
+        if (hPageBefore != NULL) {
+            ::GetWindowRect(hPageBefore, &rcPageBefore);
+            ScreenToClient(&rcPageBefore);
+        }
+    }
     // Until the set-up has run only the sheet itself handles messages.
     LRESULT lr = (m_nSetupFlags & 1) == 0 ? CExtResPS::WindowProc(message, wParam, lParam)
                                           : CExtWA::WindowProc(message, wParam, lParam);
     if (message == WM_SIZE && (m_nSetupFlags & 1) != 0)
         ArrangeActivePage(NULL);
+    if (bPageStep && (m_nSetupFlags & 1) != 0 && ::IsWindow(m_hWnd)) {
+        CPropertyPage* pNow = GetActiveIndex() >= 0 ? GetActivePage() : NULL;
+        HWND hPageNow = pNow != NULL ? pNow->GetSafeHwnd() : NULL;
+        if (hPageNow != NULL && hPageBefore != NULL && hPageNow != hPageBefore)
+            ::MoveWindow(hPageNow, rcPageBefore.left, rcPageBefore.top, rcPageBefore.Width(), rcPageBefore.Height(),
+                         TRUE);
+        ArrangeActivePage(NULL);
+    }
     return lr;
 }
 

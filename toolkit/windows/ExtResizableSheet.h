@@ -14,11 +14,15 @@ public:
     LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
     // Paints the page's background; on a wizard-97 exterior page (no header) also the sheet's watermark.
     bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     void OnCancel() override;
+
+    BYTE m_nCmdUIBits; // bit 0: control bars update their command UI after idle messages; bit 1: update runs
 };
 
 class CExtResizablePropertySheet : public CExtWA<CExtWS<CExtAPSH<CExtResPS>, 0x12D>>, public CExtHookSink
@@ -43,6 +47,8 @@ public:
     bool IsSheetSetUp() const { return (m_nSetupFlags & 1) != 0; }
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     enum
     {
@@ -65,8 +71,12 @@ public:
     };
 
 protected:
+    void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSize(UINT nType, int cx, int cy);
+    void OnWindowPosChanged(WINDOWPOS* pWndPos);
     void SetupSheet();
     void AnchorPageTo(HWND hPage, const CRect& rc);
     BYTE m_nSetupFlags;
+    DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <array>
 #include <math.h>
+#include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -371,4 +374,141 @@ TEST(ExtBitmapLimits, OversizedImagesAreRefused)
     ASSERT_TRUE(bmp.CreateSolidColor(0, SIZE{2, 2}));
     EXPECT_FALSE(bmp.Scale(100000, 100000));
     EXPECT_EQ(2, bmp.GetSize().cx);
+}
+
+namespace {
+
+// The resampling worked out the long way for a 24-bit image: a contribution table per pass in double
+// precision, each pass rounding into a byte image, the column pass first when its image is the smaller one.
+struct ReferenceScaler
+{
+    const CExtBitmap::Filter& f;
+    struct Entry
+    {
+        int first, last;
+        std::vector<double> w;
+    };
+    std::vector<Entry> Table(int d, int s) const
+    {
+        double scale = (double)(unsigned)d / (double)(unsigned)s, width, fscale;
+        if (scale < 1) {
+            width = f.GetRadius() / scale;
+            fscale = scale;
+        } else {
+            width = f.GetRadius();
+            fscale = 1;
+        }
+        const int window = 2 * (int)ceil(width) + 1;
+        std::vector<Entry> t((size_t)d);
+        for (int j = 0; j < d; ++j) {
+            const double center = j / scale + (0.5 / scale - 0.5);
+            int first = (int)std::max(0.0, floor(center - width)), last = (int)std::min(s - 1.0, ceil(center + width));
+            if (last - first + 1 > window) {
+                if (first < s)
+                    ++first;
+                else
+                    --last;
+            }
+            std::vector<double> w;
+            double sum = 0;
+            for (int i = first; i <= last; ++i) {
+                w.push_back(fscale * f.GetKernelValue(fscale * (center - i)));
+                sum += w.back();
+            }
+            if (sum > 0 && sum != 1) {
+                for (double& v : w)
+                    v /= sum;
+                while (last > first && w[(size_t)(last - first)] == 0)
+                    --last;
+            }
+            t[(size_t)j] = {first, last, w};
+        }
+        return t;
+    }
+    static BYTE Round(double v)
+    {
+        v = (double)(long long)(v + 0.5);
+        return (BYTE)std::min(255.0, std::max(0.0, v));
+    }
+    // img[y][x][channel]
+    typedef std::vector<std::vector<std::array<BYTE, 3>>> Image;
+    Image Rows(const Image& src, int cx) const
+    {
+        const auto t = Table(cx, (int)src[0].size());
+        Image out(src.size(), std::vector<std::array<BYTE, 3>>((size_t)cx));
+        for (size_t y = 0; y < src.size(); ++y)
+            for (int x = 0; x < cx; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double a = 0;
+                    for (int i = t[(size_t)x].first; i <= t[(size_t)x].last; ++i)
+                        a += t[(size_t)x].w[(size_t)(i - t[(size_t)x].first)] * src[y][(size_t)i][(size_t)c];
+                    out[y][(size_t)x][(size_t)c] = Round(a);
+                }
+        return out;
+    }
+    Image Columns(const Image& src, int cy) const
+    {
+        const auto t = Table(cy, (int)src.size());
+        Image out((size_t)cy, std::vector<std::array<BYTE, 3>>(src[0].size()));
+        for (int y = 0; y < cy; ++y)
+            for (size_t x = 0; x < src[0].size(); ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double a = 0;
+                    for (int i = t[(size_t)y].first; i <= t[(size_t)y].last; ++i)
+                        a += t[(size_t)y].w[(size_t)(i - t[(size_t)y].first)] * src[(size_t)i][x][(size_t)c];
+                    out[(size_t)y][x][(size_t)c] = Round(a);
+                }
+        return out;
+    }
+    Image Scale(const Image& src, int cx, int cy) const
+    {
+        const int w = (int)src[0].size(), h = (int)src.size();
+        if ((long long)cy * w < (long long)cx * h)
+            return Rows(Columns(src, cy), cx);
+        return Columns(Rows(src, cx), cy);
+    }
+};
+
+} // namespace
+
+// A 24-bit image comes out exactly as the two passes in double precision with a byte image between them give.
+TEST(ExtBitmapScale, TwentyFourBitResultsAreThoseOfTwoRoundedPasses)
+{
+    const struct
+    {
+        int w, h, cx, cy;
+    } sizes[] = {{13, 9, 7, 17}, {11, 7, 23, 4}, {16, 16, 5, 5}, {9, 13, 20, 31}};
+    for (int nKind : {CExtBitmap::Filter::lanczos, CExtBitmap::Filter::bicubic, CExtBitmap::Filter::gaussian,
+                      CExtBitmap::Filter::hamming, CExtBitmap::Filter::catmull_rom}) {
+        CExtBitmap::Filter f(nKind);
+        for (const auto& k : sizes) {
+            SCOPED_TRACE(std::string(f.GetName()) + " " + std::to_string(k.cx) + "x" + std::to_string(k.cy));
+            CExtBitmap bmp;
+            ASSERT_TRUE(bmp.CreateEmpty(k.w, k.h, 24));
+            ReferenceScaler::Image img((size_t)k.h, std::vector<std::array<BYTE, 3>>((size_t)k.w));
+            unsigned seed = 12345u + (unsigned)nKind;
+            for (int y = 0; y < k.h; ++y)
+                for (int x = 0; x < k.w; ++x) {
+                    std::array<BYTE, 4> p;
+                    for (int c = 0; c < 3; ++c) {
+                        seed = seed * 1103515245u + 12345u;
+                        p[(size_t)c] = (BYTE)(seed >> 16);
+                    }
+                    p[3] = 255;
+                    bmp.SetPixel(x, y, p.data());
+                    img[(size_t)(k.h - 1 - y)][(size_t)x] = {p[0], p[1], p[2]}; // rows in storage order
+                }
+            ASSERT_TRUE(bmp.Scale(k.cx, k.cy, f));
+            const ReferenceScaler::Image want = ReferenceScaler{f}.Scale(img, k.cx, k.cy);
+            int nDiffer = 0;
+            for (int y = 0; y < k.cy; ++y)
+                for (int x = 0; x < k.cx; ++x) {
+                    BYTE rgba[4];
+                    ASSERT_TRUE(bmp.GetPixel(x, y, rgba));
+                    for (int c = 0; c < 3; ++c)
+                        nDiffer += rgba[c] != want[(size_t)(k.cy - 1 - y)][(size_t)x][(size_t)c] ? 1 : 0;
+                }
+            EXPECT_EQ(nDiffer, 0);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <thread>
 
 namespace {
@@ -310,6 +311,56 @@ TEST(ExtCmdFill, FromToolBarResource)
     EXPECT_EQ(RGB(0, 0, 255), p2->m_bmpNormal.GetPixelColor(0, 2)); // the button after the separator
     EXPECT_STREQ(_T("From menu"), (LPCTSTR)prof.GetCmd(1002)->m_sMenuText);
     EXPECT_FALSE(prof.UpdateFromToolBarResource(MAKEINTRESOURCE(401)));
+}
+
+// A tool-bar control fills the profile: its texts as tool-bar texts, its images as icons, tips from the
+// command strings; a separator and a control without an image list add nothing.
+TEST(ExtCmdFill, FromToolBarControl)
+{
+    UseTestResources();
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    HWND hBar = ::CreateWindowEx(0, TOOLBARCLASSNAME, _T(""), WS_POPUP, 0, 0, 200, 30, NULL, NULL, NULL, NULL);
+    ASSERT_NE(nullptr, hBar);
+    ::SendMessage(hBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    CExtCmdProfile prof;
+    EXPECT_FALSE(prof.UpdateFromToolBar(hBar));
+    HIMAGELIST hList = ::ImageList_Create(4, 4, ILC_COLOR24, 2, 0);
+    for (COLORREF clr : {RGB(255, 0, 0), RGB(0, 0, 255)}) {
+        HDC hScreen = ::GetDC(NULL);
+        HBITMAP h = ::CreateCompatibleBitmap(hScreen, 4, 4);
+        HDC hMem = ::CreateCompatibleDC(hScreen);
+        HGDIOBJ hOld = ::SelectObject(hMem, h);
+        HBRUSH hBrush = ::CreateSolidBrush(clr);
+        RECT rc = {0, 0, 4, 4};
+        ::FillRect(hMem, &rc, hBrush);
+        ::DeleteObject(hBrush);
+        ::SelectObject(hMem, hOld);
+        ::DeleteDC(hMem);
+        ::ReleaseDC(NULL, hScreen);
+        ::ImageList_Add(hList, h, NULL);
+        ::DeleteObject(h);
+    }
+    ::SendMessage(hBar, TB_SETIMAGELIST, 0, (LPARAM)hList);
+    TBBUTTON buttons[3] = {};
+    buttons[0] = {0, 1001, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, (INT_PTR) _T("Open")};
+    buttons[1] = {0, 0, 0, BTNS_SEP, {}, 0, 0};
+    buttons[2] = {1, 1003, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, (INT_PTR) _T("Help")};
+    ASSERT_TRUE(::SendMessage(hBar, TB_ADDBUTTONS, 3, (LPARAM)buttons));
+    EXPECT_TRUE(prof.UpdateFromToolBar(hBar));
+    EXPECT_EQ(2, prof.GetCmdCount());
+    ASSERT_NE(nullptr, prof.GetCmd(1001));
+    EXPECT_STREQ(_T("Open"), (LPCTSTR)prof.GetCmd(1001)->m_sToolbarText);
+    EXPECT_STREQ(_T("Open a file"), (LPCTSTR)prof.GetCmd(1001)->m_sTipStatus);
+    EXPECT_STREQ(_T("Help"), (LPCTSTR)prof.GetCmd(1003)->m_sToolbarText);
+    CExtCmdIcon* p1 = prof.GetCmdIcon(1001);
+    CExtCmdIcon* p3 = prof.GetCmdIcon(1003);
+    ASSERT_NE(nullptr, p1);
+    ASSERT_NE(nullptr, p3);
+    EXPECT_EQ(RGB(255, 0, 0), p1->m_bmpNormal.GetPixelColor(1, 1));
+    EXPECT_EQ(RGB(0, 0, 255), p3->m_bmpNormal.GetPixelColor(1, 1));
+    ::DestroyWindow(hBar);
+    ::ImageList_Destroy(hList);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -144,6 +144,18 @@ TEST(ExtResourceManager, LookupOffAndOn)
     EXPECT_TRUE(rm.LoadResourceBitmap(bmp, MAKEINTRESOURCE(400)));
     EXPECT_EQ(8, bmp.GetSize().cx);
     EXPECT_FALSE(rm.LoadResourceBitmap(bmp, MAKEINTRESOURCE(401)));
+
+    // The same resources by number where they were named, and by name where they were numbered.
+    hAccel = rm.LoadResourceAccelerators(300u);
+    ASSERT_NE(nullptr, hAccel);
+    EXPECT_EQ(3, ::CopyAcceleratorTable(hAccel, NULL, 0));
+    ::DestroyAcceleratorTable(hAccel);
+    hMenu = NULL;
+    EXPECT_NE(nullptr, rm.LoadResourceMenu(&hMenu, MAKEINTRESOURCE(200)));
+    EXPECT_EQ(2, ::GetMenuItemCount(hMenu));
+    ::DestroyMenu(hMenu);
+    EXPECT_TRUE(rm.LoadResourceBitmap(bmp, 400u));
+    EXPECT_EQ(8, bmp.GetSize().cx);
 }
 
 TEST(ExtResourceManager, RightToLeftAndFont)
@@ -173,6 +185,20 @@ TEST(ExtResourceManager, RightToLeftAndFont)
 
     TCHAR buf[64];
     EXPECT_GT(rm.QueryLocaleInfo(LOCALE_SDECIMAL, buf, 64), 0);
+
+    // The imposed font is the theme's normal font with the face name replaced.
+    static HFONT s_hNormal =
+        ::CreateFont(-23, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, _T("Courier New"));
+    HFONT (*pfnSaved)() = CExtResourceManager::g_pfnGetNormalFont;
+    CExtResourceManager::g_pfnGetNormalFont = [] { return s_hNormal; };
+    rm.SetFontFaceName(_T("Arial"));
+    LOGFONT lfImposed;
+    ASSERT_EQ((int)sizeof(lfImposed), ::GetObject(rm.GetFont(), sizeof(lfImposed), &lfImposed));
+    EXPECT_EQ(-23, lfImposed.lfHeight);
+    EXPECT_EQ(FW_BOLD, lfImposed.lfWeight);
+    EXPECT_STREQ(_T("Arial"), lfImposed.lfFaceName);
+    rm.SetFontFaceName(NULL);
+    CExtResourceManager::g_pfnGetNormalFont = pfnSaved;
 }
 
 TEST(ExtResourceManager, SynchronisationRecord)

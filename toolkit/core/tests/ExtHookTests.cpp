@@ -162,6 +162,34 @@ TEST(HookSink, RemovingLastSinkRestoresProcedure)
     EXPECT_TRUE(a.SetupHookWndSink(h, true));
 }
 
+namespace {
+// Records the window's procedure when the chain deletes it.
+class ProcAtDeleteSink : public CExtHookSink
+{
+public:
+    HWND m_hWnd;
+    LONG_PTR* m_pProc;
+    ProcAtDeleteSink(HWND hWnd, LONG_PTR* pProc) : m_hWnd(hWnd), m_pProc(pProc) {}
+    ~ProcAtDeleteSink() override { *m_pProc = ::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC); }
+    bool IsAutoDeleteSink() override { return true; }
+};
+} // namespace
+
+// The last sink removed is deleted first; the window's own procedure comes back after.
+TEST(HookSink, AutoDeleteSinkIsDeletedBeforeTheWindowIsUnhooked)
+{
+    HWND h = MakeWindow();
+    LONG_PTR lProcAtDelete = 0;
+    auto* pSink = new ProcAtDeleteSink(h, &lProcAtDelete);
+    ASSERT_TRUE(pSink->SetupHookWndSink(h));
+    const LONG_PTR lHooked = ::GetWindowLongPtr(h, GWLP_WNDPROC);
+    ASSERT_NE(lHooked, (LONG_PTR)LoggingWndProc);
+    EXPECT_TRUE(pSink->SetupHookWndSink(h, true));
+    EXPECT_EQ(lProcAtDelete, lHooked);
+    EXPECT_EQ(::GetWindowLongPtr(h, GWLP_WNDPROC), (LONG_PTR)LoggingWndProc);
+    ::DestroyWindow(h);
+}
+
 TEST(HookSink, DestroyNotifiesDeletesAndUnhooks)
 {
     g_log.clear();

@@ -4,6 +4,7 @@
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -244,6 +245,22 @@ TEST_F(RegistryArchiver, DamagedDataFails)
         }
         EXPECT_TRUE(bThrown);
     }
+}
+
+// A stored line shorter than its place is taken with zeros for the bytes it lacks; the digest decides.
+TEST_F(RegistryArchiver, ShortLineLoadsWithZerosWhenTheDigestAgrees)
+{
+    const std::vector<BYTE> v = Pattern(40);
+    ASSERT_TRUE(Store(v));
+    SetLine(_T("data_0x00000001"), REG_BINARY, 4);
+    std::vector<BYTE> expect = v;
+    std::fill(expect.begin() + 16, expect.begin() + 32, (BYTE)0);
+    CExtIntegrityCheckSum sum;
+    sum.Update(expect.data(), (UINT)expect.size());
+    SetText(_T("data_integrity"), sum.GetDigestText());
+    std::vector<BYTE> back;
+    EXPECT_TRUE(Load(back));
+    EXPECT_EQ(back, expect);
 }
 
 TEST_F(RegistryArchiver, MissingKeyAndNoPath)

@@ -61,7 +61,7 @@ TEST(ResourceManagerSync, StreamBytes)
     Owner a;
     a->EnableLanguageLookup(true);
     a->SetLanguage(0x0407);
-    LPSTREAM pStream = a.CreateSynchronizeStream();
+    LPSTREAM pStream = a.CreateSynchronizationStream();
     ASSERT_TRUE(pStream != NULL);
     std::vector<BYTE> expect = ClassRef("CExtResourceManager");
     const BYTE data[12] = {0x01, 0, 0, 0, 0x07, 0x04, 0, 0, 0, 0, 0, 0};
@@ -71,7 +71,7 @@ TEST(ResourceManagerSync, StreamBytes)
 
     // lookup off, language 0x0409
     Owner b;
-    pStream = b.CreateSynchronizeStream();
+    pStream = b.CreateSynchronizationStream();
     ASSERT_TRUE(pStream != NULL);
     std::vector<BYTE> expect2 = ClassRef("CExtResourceManager");
     const BYTE data2[12] = {0, 0, 0, 0, 0x09, 0x04, 0, 0, 0, 0, 0, 0};
@@ -82,7 +82,7 @@ TEST(ResourceManagerSync, StreamBytes)
     // on a memory block of the caller, which stays the caller's
     HGLOBAL hGlobal = ::GlobalAlloc(GMEM_MOVEABLE, 0);
     ASSERT_TRUE(hGlobal != NULL);
-    pStream = a.CreateSynchronizeStream(hGlobal);
+    pStream = a.CreateSynchronizationStream(hGlobal);
     ASSERT_TRUE(pStream != NULL);
     EXPECT_EQ(StreamBytes(pStream).size(), expect.size());
     pStream->Release();
@@ -96,9 +96,9 @@ TEST(ResourceManagerSync, ApplyingAStreamInstallsTheState)
     a->EnableLanguageLookup(true);
     a->SetLanguage(0x040C);
     CExtResourceManager* pOld = b.GetResourceManager();
-    LPSTREAM pStream = a.CreateSynchronizeStream();
+    LPSTREAM pStream = a.CreateSynchronizationStream();
     ASSERT_TRUE(pStream != NULL);
-    b.ApplySynchronizeStream(pStream);
+    b.ApplySynchronizationStream(pStream);
     pStream->Release();
     EXPECT_NE(b.GetResourceManager(), pOld); // a new manager was installed
     EXPECT_TRUE(b->IsLanguageLookupEnabled());
@@ -129,13 +129,13 @@ TEST(ResourceManagerSync, BadStreamsChangeNothing)
     for (const Case& c : cases) {
         LPSTREAM pStream = StreamOf(c.bytes);
         ASSERT_TRUE(pStream != NULL);
-        b.ApplySynchronizeStream(pStream);
+        b.ApplySynchronizationStream(pStream);
         pStream->Release();
         EXPECT_EQ(b.GetResourceManager(), pOld) << c.name;
         EXPECT_EQ(b->GetLanguage(), 0x0413) << c.name;
         EXPECT_FALSE(b.IsSynchronizing()) << c.name;
     }
-    b.ApplySynchronizeStream(NULL);
+    b.ApplySynchronizationStream(NULL);
     EXPECT_EQ(b.GetResourceManager(), pOld);
 }
 

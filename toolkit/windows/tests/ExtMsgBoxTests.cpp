@@ -187,6 +187,15 @@ TEST(MsgBox, KeyboardResults)
         };
         EXPECT_EQ(box.DoModal(), IDNO);
     }
+    // The help command asks for help also without a Help button; the box stays open.
+    {
+        CTestBox box(_T("Text"), MB_YESNO);
+        box.m_fnAction = [](CTestBox& b) {
+            b.PostMessage(WM_COMMAND, IDHELP, 0);
+            b.PostMessage(WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+        };
+        EXPECT_EQ(box.DoModal(), IDNO);
+    }
     // Return on a focused Copy button copies and leaves the box open.
     {
         CTestBox box(_T("Kopiertext"), MB_OKCANCEL, EXT_MB_EX_COPY_BUTTON);

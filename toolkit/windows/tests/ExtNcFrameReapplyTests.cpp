@@ -2,6 +2,7 @@
 // the Office themes give it their borders, region and caption pixels, any
 // other theme gives the system's frame back, and the frame's layout follows.
 #include "toolkit/windows/ExtNcFrame.h"
+#include "toolkit/core/ExtHook.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "platform/afx/testing/afxtest.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -166,5 +169,45 @@ TEST_F(FrameReapply, ThemeSwitchSkinsAndUnskinsTheFrame)
         EXPECT_NE(clrScreen, clrLast);
         clrLast = clrScreen;
     }
+    pFrame->DestroyWindow();
+}
+
+namespace {
+// The widths a window is given while hooked.
+class SizeSink : public CExtHookSink
+{
+public:
+    std::vector<int> m_widths;
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override
+    {
+        if (message == WM_WINDOWPOSCHANGED) {
+            const WINDOWPOS* pWP = (const WINDOWPOS*)lParam;
+            if ((pWP->flags & SWP_NOSIZE) == 0)
+                m_widths.push_back(pWP->cx);
+        }
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    }
+};
+} // namespace
+
+// Rebuilt for a theme that draws no frame, a top-level window shown normally is sized one pixel wider and
+// back, so that the platform's frame settles; it ends where it was.
+TEST_F(FrameReapply, PlainFrameIsSizedOnePixelWiderAndBack)
+{
+    CReapplyFrame* pFrame = new CReapplyFrame; // deletes itself when destroyed
+    ASSERT_TRUE(pFrame->CreateFrame());
+    ASSERT_FALSE(pFrame->IsNcFrameSkinned());
+    CRect rcBefore;
+    pFrame->GetWindowRect(&rcBefore);
+    SizeSink sink;
+    ASSERT_TRUE(sink.SetupHookWndSink(pFrame->GetSafeHwnd()));
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerXP));
+    afxtest::PumpUntil([&] { return sink.m_widths.size() >= 2; }, 2000);
+    afxtest::PumpFor(50);
+    EXPECT_NE(std::find(sink.m_widths.begin(), sink.m_widths.end(), rcBefore.Width() + 1), sink.m_widths.end());
+    CRect rcAfter;
+    pFrame->GetWindowRect(&rcAfter);
+    EXPECT_EQ(rcAfter, rcBefore);
+    sink.RemoveAllWndHooks();
     pFrame->DestroyWindow();
 }

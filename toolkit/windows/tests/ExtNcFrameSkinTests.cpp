@@ -91,6 +91,7 @@ class CTestFrameWnd : public CExtNCW<CWnd>
 public:
     int m_nEnter = 0, m_nExit = 0;
     int m_nSize = 0;
+    int m_nPreTranslated = 0; // WM_USER + 7 seen by PreTranslateMessage
     WPARAM m_nLastSizeType = 0;
     bool m_bShiftMoving = false;
     bool Create(DWORD dwStyle, const RECT& rc)
@@ -103,6 +104,12 @@ public:
     {
         pt = g_ptCursor;
         return true;
+    }
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_USER + 7)
+            ++m_nPreTranslated;
+        return CExtNCW<CWnd>::PreTranslateMessage(pMsg);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -514,7 +521,8 @@ TEST_F(SkinnedFrame, OwnMoveLoopFollowsTheMouseAfterFivePixels)
     EXPECT_EQ(wnd.GetNcFrameOptions() & CExtNcFrameImpl::ENCF_IN_MOVE_LOOP, 0);
     EXPECT_EQ(::GetThreadPriority(::GetCurrentThread()), THREAD_PRIORITY_NORMAL);
 
-    // A WM_MOVING handler that changes the rectangle gets it applied.
+    // A WM_MOVING handler that changes the rectangle gets it applied (with the thread's pump of an application).
+    CWinApp app(_T("VelkNcFrameSkinTest"));
     wnd.m_bShiftMoving = true;
     ASSERT_TRUE(RunDrag([&] {
         wnd.SetWindowPos(NULL, 140, 130, 300, 200, SWP_NOZORDER);
@@ -523,6 +531,7 @@ TEST_F(SkinnedFrame, OwnMoveLoopFollowsTheMouseAfterFivePixels)
         POINT ptStart = ScreenPoint(h, 100, 15);
         std::vector<std::function<void()>> steps = {
             [&] { MoveCursorAndPost(h, CPoint(ptStart.x + 20, ptStart.y)); },
+            [&] { ::PostMessage(h, WM_USER + 7, 0, 0); },
             [&] { ::PostMessage(h, WM_LBUTTONUP, 0, 0); },
         };
         DragScript::Run(h, HTCAPTION, ptStart, steps);
@@ -530,6 +539,8 @@ TEST_F(SkinnedFrame, OwnMoveLoopFollowsTheMouseAfterFivePixels)
     }));
     wnd.GetWindowRect(&rcEnd);
     EXPECT_EQ(rcEnd.TopLeft(), CPoint(160, 137));
+    // Other messages go through the thread's pump: the window pre-translates them.
+    EXPECT_EQ(wnd.m_nPreTranslated, 1);
     wnd.DestroyWindow();
 }
 
@@ -1002,4 +1013,71 @@ TEST_F(SkinnedFrame, MinimizedMdiChildHandsOverMaximizedOnComposedDesktop)
     EXPECT_EQ(::FindWindowEx(hClient, NULL, _T("Static"), NULL), (HWND)NULL);
     EXPECT_FALSE(a.IsNcFrameLocked());
     frame.DestroyWindow();
+}
+
+// The caption stays active while a floating bar's mini frame becomes active; a press on a hovered button
+// activates the window; hovering asks the window for a hit test; printing the frame with its children puts
+// each child where it lies in the window.
+TEST_F(SkinnedFrame, ActivationHoverAndPrintingWithChildren)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    HWND h = wnd.m_hWnd;
+    wnd.SetActiveWindow();
+    afxtest::PumpFor(50);
+
+    CMiniFrameWnd* pMini = new CMiniFrameWnd; // deletes itself when destroyed
+    ASSERT_TRUE(pMini->CreateEx(WS_EX_TOOLWINDOW, NULL, _T("Bar"), WS_POPUP | WS_CAPTION, CRect(500, 100, 600, 160)));
+    HWND hOther = ::CreateWindowEx(0, _T("Static"), _T(""), WS_POPUP, 500, 200, 50, 50, NULL, NULL, NULL, NULL);
+    const struct
+    {
+        HWND hWndNew;
+        bool bActive;
+    } cases[] = {{pMini->GetSafeHwnd(), true}, {h, true}, {hOther, false}};
+    for (const auto& k : cases) {
+        wnd.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+        wnd.SendMessage(WM_ACTIVATE, WA_INACTIVE, (LPARAM)k.hWndNew);
+        EXPECT_EQ(wnd.IsNcFrameActive(), k.bActive) << (k.hWndNew == h ? "self" : "other");
+    }
+    pMini->DestroyWindow();
+
+    // Hover: a hit test is posted to the window.
+    MSG msg;
+    while (::PeekMessage(&msg, h, WM_NCHITTEST, WM_NCHITTEST, PM_REMOVE)) {
+    }
+    POINT ptClose = ScreenPoint(h, 300 - B - 2 - BTN / 2, 15);
+    FakeCursor(ptClose.x, ptClose.y);
+    ::SetActiveWindow(hOther);
+    wnd.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(ptClose.x, ptClose.y));
+    EXPECT_TRUE(::PeekMessage(&msg, h, WM_NCHITTEST, WM_NCHITTEST, PM_REMOVE));
+    ASSERT_EQ(wnd.GetHoveredButton(), (UINT)SC_CLOSE);
+    ASSERT_EQ(::GetCapture(), h);
+    wnd.SendMessage(WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(::GetActiveWindow(), h);
+    EXPECT_EQ(wnd.GetPressedButton(), (UINT)SC_CLOSE);
+    FakeCursor(-1000, -1000);
+    wnd.SendMessage(WM_LBUTTONUP, 0, 0);
+    ::DestroyWindow(hOther);
+
+    // Printing the frame with its children.
+    HWND hChild = ::CreateWindowEx(0, _T("Edit"), _T(""), WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, h, NULL, NULL, NULL);
+    CRect rcWnd, rcChild;
+    wnd.GetWindowRect(&rcWnd);
+    ::GetWindowRect(hChild, &rcChild);
+    rcChild.OffsetRect(-rcWnd.left, -rcWnd.top);
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, rcWnd.Width(), rcWnd.Height());
+    ::ReleaseDC(NULL, hScreen);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    CSkinPM::Fill(hMem, CRect(0, 0, rcWnd.Width(), rcWnd.Height()), RGB(0, 0, 0));
+    wnd.SendMessage(WM_PRINT, (WPARAM)hMem, PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN);
+    EXPECT_NE(::GetPixel(hMem, 2, 2), RGB(0, 0, 0)); // the frame
+    const COLORREF clrChild = ::GetPixel(hMem, rcChild.CenterPoint().x, rcChild.CenterPoint().y);
+    EXPECT_NE(clrChild, RGB(0, 0, 0));
+    EXPECT_NE(clrChild, CLR_ACTIVE);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    wnd.DestroyWindow();
 }

@@ -276,6 +276,32 @@ TEST_F(ThemedBackground, PrintingPaintsTheBackgroundAroundChildren)
     dlg.DestroyWindow();
 }
 
+// With the frame printed too, the children land at their place in the window, below the caption.
+TEST_F(ThemedBackground, PrintingWithTheFramePutsChildrenBelowTheCaption)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    CRect rcWnd, rcEdit;
+    dlg.GetWindowRect(&rcWnd);
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, 701), &rcEdit);
+    rcEdit.OffsetRect(-rcWnd.left, -rcWnd.top);
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, rcWnd.Width(), rcWnd.Height());
+    ::ReleaseDC(NULL, hScreen);
+    {
+        CScopedSelect sel(hMem, hBmp);
+        Fill(hMem, CRect(0, 0, rcWnd.Width(), rcWnd.Height()), RGB(0, 0, 0));
+        dlg.SendMessage(WM_PRINT, (WPARAM)hMem, PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN);
+        const COLORREF clrEdit = ::GetPixel(hMem, rcEdit.CenterPoint().x, rcEdit.CenterPoint().y);
+        EXPECT_NE(clrEdit, RGB(0, 0, 0));
+        EXPECT_NE(clrEdit, CLR_THEME);
+    }
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    dlg.DestroyWindow();
+}
+
 // Texts and check boxes of a dialog lie on the background the dialog paints, in its place: the theme's
 // (here split in two colours) or the dialog's own colour, never a band of the face colour.
 TEST_F(ThemedBackground, ControlsShowTheBackgroundTheDialogPaints)
@@ -284,8 +310,8 @@ TEST_F(ThemedBackground, ControlsShowTheBackgroundTheDialogPaints)
     CExtResizableDialog dlg;
     ASSERT_TRUE(dlg.Create(700, NULL));
     ::ShowWindow(::GetDlgItem(dlg.m_hWnd, 702), SW_HIDE);
-    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 20, 50, 120, 16, dlg.m_hWnd,
-                                    (HMENU)777, NULL, NULL);
+    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 20, 50, 120, 16, dlg.m_hWnd, (HMENU)777,
+                                    NULL, NULL);
     HWND hCheck = ::CreateWindowEx(0, "Button", "Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 20, 80, 120, 16,
                                    dlg.m_hWnd, (HMENU)778, NULL, NULL);
     HWND hDisabled = ::CreateWindowEx(0, "Static", "Off", WS_CHILD | WS_VISIBLE | WS_DISABLED, 20, 110, 120, 16,
@@ -373,8 +399,8 @@ TEST_F(ThemedBackground, EmbeddedDialogErasesToTheBackgroundItPaints)
     CExtResizableDialog child;
     ASSERT_TRUE(child.Create(710, &dlg));
     child.ModifyStyle(WS_CLIPCHILDREN, 0);
-    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 5, 40, 60, 16, child.m_hWnd,
-                                    (HMENU)778, NULL, NULL);
+    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 5, 40, 60, 16, child.m_hWnd, (HMENU)778,
+                                    NULL, NULL);
     child.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
     dlg.SetWindowPos(NULL, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     Redraw(dlg.m_hWnd);

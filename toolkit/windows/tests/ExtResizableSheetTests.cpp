@@ -212,3 +212,82 @@ TEST(ResizableSheet, ButtonsMoveClearOfTheGripper)
     EXPECT_TRUE((::GetWindowLong(::GetDlgItem(sheet.m_hWnd, IDOK), GWL_STYLE) & WS_CLIPSIBLINGS) != 0);
     sheet.DestroyWindow();
 }
+
+namespace {
+// Counts the Next and Back commands the sheet routes.
+class CCountingSheet : public CExtResizablePropertySheet
+{
+public:
+    CCountingSheet() : CExtResizablePropertySheet(_T("Einstellungen")) {}
+    int m_nNext = 0, m_nBack = 0;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nCode == CN_COMMAND && nID == 0x3024)
+            ++m_nNext;
+        if (nCode == CN_COMMAND && nID == 0x3023)
+            ++m_nBack;
+        return CExtResizablePropertySheet::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+};
+} // namespace
+
+// Ctrl+Tab and Ctrl+Shift+Tab go as the Next and Back commands, not on the last and the first page.
+TEST(ResizableSheet, CtrlTabSendsNextAndBack)
+{
+    CListPage p1(720), p2(730);
+    CCountingSheet sheet;
+    sheet.AddPage(&p1);
+    sheet.AddPage(&p2);
+    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
+    ::SetFocus(sheet.m_hWnd);
+    BYTE keys[256], saved[256];
+    ::GetKeyboardState(saved);
+    auto press = [&](bool bShift) {
+        ::SetFocus(sheet.m_hWnd);
+        memcpy(keys, saved, sizeof(keys));
+        keys[VK_CONTROL] = 0x80;
+        keys[VK_SHIFT] = bShift ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        MSG msg = {sheet.m_hWnd, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+        EXPECT_TRUE(sheet.PreTranslateMessage(&msg));
+        ::SetKeyboardState(saved);
+        afxtest::PumpFor(50);
+    };
+    press(true); // on the first page: nothing
+    EXPECT_EQ(sheet.m_nBack, 0);
+    press(false);
+    EXPECT_EQ(sheet.m_nNext, 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    press(false); // on the last page: nothing
+    EXPECT_EQ(sheet.m_nNext, 1);
+    press(true);
+    EXPECT_EQ(sheet.m_nBack, 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    sheet.DestroyWindow();
+}
+
+// An embedded sheet without caption bits puts its tab control at its top-left, clear of a caption's and two
+// dialog frames' height.
+TEST(ResizableSheet, EmbeddedSheetKeepsItsTabClearOfACaption)
+{
+    CExtResizableDialog host;
+    ASSERT_TRUE(host.Create(700, NULL));
+    host.SetWindowPos(NULL, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    CListPage p1(720);
+    CExtResizablePropertySheet sheet(_T(""));
+    sheet.AddPage(&p1);
+    ASSERT_TRUE(sheet.Create(&host, WS_CHILD | WS_VISIBLE, 0));
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
+    ASSERT_EQ(sheet.GetStyle() & WS_CAPTION, 0u);
+    sheet.SetWindowPos(NULL, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    afxtest::PumpFor(100);
+    HWND hTab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL);
+    ASSERT_TRUE(hTab != NULL);
+    CRect rcClient;
+    sheet.GetClientRect(&rcClient);
+    const int nCaption = 2 * ::GetSystemMetrics(SM_CYDLGFRAME) + ::GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_EQ(RectIn(sheet.m_hWnd, hTab), CRect(0, 0, rcClient.Width(), rcClient.Height() - nCaption));
+    sheet.DestroyWindow();
+    host.DestroyWindow();
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -214,6 +215,46 @@ TEST(ResizableDialog, FocusComesBackToTheControlThatHadIt)
     dlg.DestroyWindow();
 }
 
+namespace {
+// Records the keys its PreTranslateMessage is offered.
+class CKeyRecordingDialog : public CExtResizableDialog
+{
+public:
+    std::vector<UINT> m_keys;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        m_keys.push_back((UINT)pMsg->wParam);
+        return TRUE;
+    }
+};
+} // namespace
+
+// Key events of the listener offer the dialog keys to a visible top-level dialog; other keys, a child
+// dialog and a hidden one are left alone.
+TEST(ResizableDialog, SpiedDialogKeysGoToThePreTranslation)
+{
+    CKeyRecordingDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.ShowWindow(SW_SHOW);
+    CExtHookSpy& spy = dlg;
+    const struct
+    {
+        UINT nKey;
+        bool bOffered;
+    } cases[] = {{VK_RETURN, true}, {VK_ESCAPE, true}, {VK_MENU, true}, {VK_LEFT, true},
+                 {VK_DOWN, true},   {'A', false},      {VK_TAB, false}, {VK_NUMPAD5, false}};
+    for (const auto& k : cases) {
+        dlg.m_keys.clear();
+        MSG msg = {dlg.m_hWnd, WM_KEYDOWN, k.nKey, 0, 0, {0, 0}};
+        EXPECT_EQ(spy.OnSpyKey(&msg), k.bOffered) << k.nKey;
+        EXPECT_EQ(dlg.m_keys.size(), k.bOffered ? 1u : 0u) << k.nKey;
+    }
+    dlg.ShowWindow(SW_HIDE);
+    MSG msg = {dlg.m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    EXPECT_FALSE(spy.OnSpyKey(&msg));
+    dlg.DestroyWindow();
+}
+
 // The dialog's hook listener takes the thread's sent messages only while the
 // focus is in one of its controls: a dialog left open beside the program's
 // work (a bar's dialog) puts no hook in front of every message the thread
@@ -231,9 +272,9 @@ TEST(ResizableDialog, SentMessagesAreWatchedOnlyWhileTheFocusIsInside)
     afxtest::PumpPending();
     ASSERT_EQ(::GetFocus(), hOther);
     EXPECT_FALSE(watched());
-    // Mouse events and the second-chance routing stay on all the time.
+    // Mouse moves and buttons (not the wheel) and the second-chance routing stay on all the time.
     EXPECT_EQ(dlg.GetEventMask() & (CExtHookSpy::EHSEF_MOUSE_ALL | CExtHookSpy::EHSEF_PRE_SECOND),
-              (DWORD)(CExtHookSpy::EHSEF_MOUSE_ALL | CExtHookSpy::EHSEF_PRE_SECOND));
+              (DWORD)(0x0F | CExtHookSpy::EHSEF_PRE_SECOND));
 
     HWND hEdit = ::GetDlgItem(dlg.m_hWnd, 701);
     ::SetActiveWindow(dlg.m_hWnd);
