@@ -47,6 +47,7 @@ public:
         BYTE m_nFlags;
         RECT m_rc;
         BYTE m_nFlags2;
+        BYTE m_nMenuFlags;
     };
     std::vector<Item> m_items;
     int m_nSeparators = 0, m_nBorders = 0;
@@ -58,7 +59,7 @@ public:
     }
     bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override
     {
-        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2});
+        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2, data.MenuFlags});
         return CExtPaintManager::PaintMenuItemFull(dc, data);
     }
     void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int n, bool b1, bool b2, CObject* p, LPARAM l) override
@@ -84,6 +85,13 @@ public:
         ++m_nCaptions;
         CExtPaintManager::PaintDockingCaptionText(dc, data);
     }
+    // Hover of the expand item and of the scroll buttons, in painting order.
+    std::vector<bool> m_serviceHover;
+    void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* p, LPARAM l) override
+    {
+        m_serviceHover.push_back(bHover);
+        CExtPaintManager::PaintMenuExpandItem(dc, rc, bPressed, bHover, p, l);
+    }
     void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
     {
         m_buttons.push_back(Button{data.text, data.hover, data.pushed, data.enabled, data.transparentBackground});
@@ -92,6 +100,7 @@ public:
     void Clear()
     {
         m_buttons.clear();
+        m_serviceHover.clear();
         m_nCaptions = 0;
         m_items.clear();
         m_nSeparators = m_nBorders = 0;
@@ -2408,3 +2417,137 @@ TEST_F(PopupMenu, FadeModeMenuFadesOutAfterItsCommandACancelledOneClosesAtOnce)
     EXPECT_FALSE(bFaded);
     EXPECT_EQ(0u, m_wnd.LastCommand());
 }
+
+// The theme learns what the menu knows of each item: emphasised, the check
+// area of an item with a click callback (checked with its kind bit), an open
+// sub-menu.
+TEST_F(PopupMenu, ItemRecordsTellEmphasisCheckAreasAndAnOpenSubMenu)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(pSub != NULL);
+    p->ItemGetInfo(0).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_2;
+    p->ItemGetInfo(1).m_pCbClick = [](CExtPopupMenuWnd*, CExtPopupMenuWnd::MENUITEMDATA*) {};
+    p->ItemGetInfo(4).m_pCbClick = [](CExtPopupMenuWnd*, CExtPopupMenuWnd::MENUITEMDATA*) {};
+    p->ItemGetInfo(4).m_nKindFlags |= CExtPopupMenuWnd::MENUITEMDATA::KF_CHECK_AREA;
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    ASSERT_EQ(3, p->GetCurIndex());
+    Key(VK_RIGHT);
+    afxtest::PumpFor(40);
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible());
+    m_pPM->Clear();
+    CClientDC dc(p);
+    p->PaintContent(dc, false);
+    typedef CExtPaintManager::MenuItemPaintData_t R;
+    const struct
+    {
+        const TCHAR* text;
+        BYTE nFlags;
+    } expected[] = {{_T("&Open..."), R::EMPHASISED},
+                    {_T("&Save"), R::CHECK_AREA},
+                    {_T("&Recent"), R::SUBMENU_OPEN},
+                    {_T("&Checked"), R::CHECK_AREA | R::CHECKED_AREA},
+                    {_T("&Radio"), 0},
+                    {_T("E&xit"), 0}};
+    ASSERT_EQ(6u, m_pPM->m_items.size());
+    for (int i = 0; i < 6; i++) {
+        EXPECT_STREQ(expected[i].text, (LPCTSTR)m_pPM->m_items[i].m_sText);
+        EXPECT_EQ(expected[i].nFlags, m_pPM->m_items[i].m_nMenuFlags) << "item " << i;
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// While a tear-off drag runs, the expand item is not shown hovered even
+// under the pointer.
+TEST_F(PopupMenu, ExpandItemIsNotHoveredWhileATearOffRuns)
+{
+    CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+    ASSERT_TRUE(p != NULL);
+    RECT rcExpand;
+    p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rcExpand, false);
+    ASSERT_FALSE(::IsRectEmpty(&rcExpand));
+    POINT pt = {(rcExpand.left + rcExpand.right) / 2, (rcExpand.top + rcExpand.bottom) / 2};
+    p->ClientToScreen(&pt);
+    p->m_ptLastMouse = pt;
+    CClientDC dc(p);
+    CExtPopupMenuWnd::TEAROFFNOTIFICATON tn(p, pt);
+    for (bool bTearOff : {false, true}) {
+        SCOPED_TRACE(bTearOff ? "tear-off" : "no tear-off");
+        CExtPopupMenuWnd::g_pRunningTearOff = bTearOff ? &tn : NULL;
+        m_pPM->Clear();
+        p->PaintContent(dc, false);
+        CExtPopupMenuWnd::g_pRunningTearOff = NULL;
+        ASSERT_EQ(1u, m_pPM->m_serviceHover.size());
+        EXPECT_EQ(!bTearOff, m_pPM->m_serviceHover[0]);
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A combined menu hands its owner-area painter a buffer over the area and
+// the area in screen coordinates, and paints the area's shadow beside it.
+namespace {
+struct OwnerAreaCall
+{
+    RECT rcOwner;
+    DWORD dwDCType;
+    RECT rcClip;
+};
+std::vector<OwnerAreaCall> g_ownerAreaCalls;
+bool RecordOwnerArea(LPARAM, CDC& dc, const CExtPopupBaseWnd&, const RECT& rcOwner, int)
+{
+    RECT rcClip = {};
+    dc.GetClipBox(&rcClip);
+    g_ownerAreaCalls.push_back(OwnerAreaCall{rcOwner, ::GetObjectType(dc.GetSafeHdc()), rcClip});
+    return true;
+}
+} // namespace
+
+TEST_F(PopupMenu, CombinedMenuPaintsItsOwnerAreaFromAScreenRectangleIntoABufferAndShadowsIt)
+{
+    menutest::ScopedScreenBlends blends(0); // the painted shadow
+    CWnd below;
+    ASSERT_TRUE(below.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                               AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), _T(""),
+                               WS_POPUP | WS_VISIBLE, X0() + 250, 250, 400, 400, NULL, NULL));
+    below.UpdateWindow();
+    afxtest::PumpFor(50);
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    const RECT rcButton = {X0() + 300, 300, X0() + 360, 322};
+    g_ownerAreaCalls.clear();
+    ASSERT_TRUE(p->TrackPopupMenu(CExtPopupMenuWnd::TPMX_BOTTOMALIGN | CExtPopupMenuWnd::TPMX_COMBINE_ANY,
+                                  rcButton.left, rcButton.bottom, &rcButton, NULL, RecordOwnerArea));
+    WaitUntilOpened();
+    ASSERT_TRUE(p->IsCombined());
+    ASSERT_TRUE(p->IsPaintedShadow());
+    PaintNow(p);
+    ASSERT_FALSE(g_ownerAreaCalls.empty());
+    CRect rcOwnerClient(rcButton);
+    p->ScreenToClient(&rcOwnerClient);
+    for (const OwnerAreaCall& c : g_ownerAreaCalls) {
+        EXPECT_TRUE(::EqualRect(&c.rcOwner, &rcButton));
+        EXPECT_EQ((DWORD)OBJ_MEMDC, c.dwDCType);
+        EXPECT_TRUE(::EqualRect(&c.rcClip, &rcOwnerClient));
+    }
+    // The owner area's own shadow darkens the strip right of the button.
+    const int s = p->GetShadowSize();
+    ASSERT_GT(s, 1);
+    POINT pt = {rcButton.right + s / 2, (rcButton.top + rcButton.bottom) / 2};
+    COLORREF clr = CLR_INVALID;
+    afxtest::PumpUntil(
+        [&] {
+            HDC hScreen = ::GetDC(NULL);
+            clr = ::GetPixel(hScreen, pt.x, pt.y);
+            ::ReleaseDC(NULL, hScreen);
+            return clr != RGB(255, 255, 255);
+        },
+        3000);
+    for (int c : {GetRValue(clr), GetGValue(clr), GetBValue(clr)}) {
+        EXPECT_GT(c, 120) << std::hex << clr;
+        EXPECT_LT(c, 245) << "no shadow beside the owner area: " << std::hex << clr;
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+    below.DestroyWindow();
+}
+
