@@ -619,6 +619,10 @@ int CExtPaintManager::GetMenuSpareMetric() const
 {
     return 8;
 }
+int CExtPaintManager::GetMenuLeftAreaMinimum() const
+{
+    return -1;
+}
 int CExtPaintManager::GetDropDownButtonWidth(CObject*, LPARAM) const
 {
     return ScaleByDpi(15, 0);

@@ -221,6 +221,8 @@ public:
     virtual void PaintInsertionMark(CDC& dc, const RECT& rc, bool bAtStart, bool bHorz);
     virtual void PaintDragRect(CDC& dc, const RECT& rc);
     virtual int GetMenuSpareMetric() const;
+    // The narrowest left area of popup menu items; -1: no minimum.
+    virtual int GetMenuLeftAreaMinimum() const;
     virtual void EmptyPaintHook(CDC& dc, const RECT& rc, CObject* p1, LPARAM l1, LPARAM l2, LPARAM l3);
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data);
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data);

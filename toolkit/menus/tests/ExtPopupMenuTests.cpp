@@ -52,6 +52,8 @@ public:
     std::vector<Item> m_items;
     int m_nSeparators = 0, m_nBorders = 0;
     int GetMenuSeparatorHeight() const override { return 7; }
+    int m_nLeftAreaMinimum = -1;
+    int GetMenuLeftAreaMinimum() const override { return m_nLeftAreaMinimum; }
     RECT GetPopupMenuBorders(RECT& rc, CObject*, LPARAM) override
     {
         ::SetRect(&rc, 3, 3, 3, 3);
@@ -1471,6 +1473,12 @@ TEST_F(PopupMenu, MdiWindowListShowsNineWindowsThenMoreWindows)
     CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, 0xFF02);
     ASSERT_TRUE(pCmd != NULL);
     EXPECT_STREQ("Dokument \"Doc 2\"", (LPCTSTR)pCmd->m_sTipStatus);
+    // The active window's command carries the window mark, the others none.
+    EXPECT_TRUE(pCmd->TestStateBit(CExtCmdItem::STATE_RADIO));
+    EXPECT_FALSE(g_CmdManager->GetCommand(PROFILE, 0xFF01)->TestStateBit(CExtCmdItem::STATE_RADIO));
+    pCmd->SetChecked(true);
+    pCmd->SetActiveWindowMark(false);
+    EXPECT_FALSE(pCmd->TestStateBit(CExtCmdItem::STATE_CHECK | CExtCmdItem::STATE_RADIO));
     delete p;
     ::DestroyWindow(hClient);
     ::UnregisterClass(wc.lpszClassName, hInst);
@@ -2547,7 +2555,60 @@ TEST_F(PopupMenu, CombinedMenuPaintsItsOwnerAreaFromAScreenRectangleIntoABufferA
         EXPECT_GT(c, 120) << std::hex << clr;
         EXPECT_LT(c, 245) << "no shadow beside the owner area: " << std::hex << clr;
     }
+    // Below the owner area its shadow leaves the menu alone: a row of the
+    // menu under the button looks as it does clear of the button.
+    HDC hScreen = ::GetDC(NULL);
+    for (int dy = 2; dy < s + 2; dy++) {
+        COLORREF clrUnder = ::GetPixel(hScreen, (rcButton.left + rcButton.right) / 2, rcButton.bottom + dy);
+        COLORREF clrClear = ::GetPixel(hScreen, rcButton.right + s + 20, rcButton.bottom + dy);
+        EXPECT_EQ(clrClear, clrUnder) << "row " << dy << " below the button";
+    }
+    ::ReleaseDC(NULL, hScreen);
     CExtPopupMenuWnd::CancelMenuTracking();
     below.DestroyWindow();
+}
+
+// An item's texts come from its command: inserted, its menu text and
+// accelerator as they are; built from a menu, the accelerator first and then
+// the text split at its tab; each command-UI update takes the accelerator again.
+TEST_F(PopupMenu, ItemTextsComeFromTheCommand)
+{
+    const UINT nId = 2610;
+    CExtCmdItem* pCmd = g_CmdManager->AllocateCommand(PROFILE, nId);
+    ASSERT_TRUE(pCmd != NULL);
+    pCmd->m_sMenuText = _T("&Go\tF5");
+    pCmd->m_sAccelText = _T("Ctrl+G");
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->ItemInsert(nId));
+    EXPECT_STREQ(_T("&Go\tF5"), (LPCTSTR)p->ItemGetText(0));
+    EXPECT_STREQ(_T("Ctrl+G"), (LPCTSTR)p->ItemGetAccelText(0));
+    EXPECT_EQ((DWORD)'G', p->ItemGetInfo(0).m_cAccessChar);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(menu.AppendMenu(MF_STRING, nId, _T("Go")));
+    ASSERT_TRUE(p->BuildItems(&menu, true, false));
+    ASSERT_EQ(1, p->ItemGetCount());
+    EXPECT_STREQ(_T("&Go"), (LPCTSTR)p->ItemGetText(0));
+    EXPECT_STREQ(_T("F5"), (LPCTSTR)p->ItemGetAccelText(0));
+    pCmd->m_sAccelText.Empty();
+    p->UpdateCmdUI();
+    EXPECT_STREQ(_T(""), (LPCTSTR)p->ItemGetAccelText(0));
+    delete p;
+    g_CmdManager->RemoveCommand(PROFILE, nId);
+}
+
+// Every item's left area is at least the theme's minimum when it asks for one.
+TEST_F(PopupMenu, ItemsLeftAreaIsAtLeastTheThemesMinimum)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    p->SyncItems();
+    const int nDefault = p->ItemGetInfo(0).m_nLeftAreaWidth;
+    m_pPM->m_nLeftAreaMinimum = nDefault + 17;
+    p->SyncItems();
+    m_pPM->m_nLeftAreaMinimum = -1;
+    EXPECT_EQ(nDefault + 17, p->ItemGetInfo(0).m_nLeftAreaWidth);
+    EXPECT_EQ(nDefault + 17, p->ItemGetInfo(1).m_nLeftAreaWidth);
+    delete p;
 }
 
