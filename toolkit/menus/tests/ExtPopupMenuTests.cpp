@@ -130,6 +130,7 @@ public:
     afxtest::MessageRecorder m_log;
     bool m_bEnableSecond = false, m_bCheckThird = false;
     int m_nClosed = 0;
+    int m_nPaints = 0;
     int m_nPrepareTop = 0, m_nPrepareLevel = 0;
     BYTE m_nPrepareAnswer = 0;
     UINT m_nSwallowKey = 0; // a key the receiver handles itself
@@ -158,6 +159,8 @@ public:
         }
         if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
             ++m_nClosed;
+        if (message == WM_PAINT)
+            ++m_nPaints;
         if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu) {
             ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
             return 0;
@@ -2612,3 +2615,30 @@ TEST_F(PopupMenu, ItemsLeftAreaIsAtLeastTheThemesMinimum)
     delete p;
 }
 
+// A shown drop-down placed again where it must turn into a drop-up is hidden
+// first, and the window it covered is repainted at once.
+TEST_F(PopupMenu, AShownMenuPlacedAgainRepaintsWhatItCoveredBeforeItMoves)
+{
+    MonitorInfo_t mon;
+    CExtPaintManager::GetMonitorAreasFromPoint(mon, POINT{10, 10});
+    const RECT area = mon.m_rcWorkArea;
+    CRect rcWnd;
+    m_wnd.GetWindowRect(&rcWnd);
+    RECT rcButton = {rcWnd.left + 20, rcWnd.top + 40, rcWnd.left + 80, rcWnd.top + 60};
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_BOTTOMALIGN, rcButton.left, rcButton.bottom, &rcButton));
+    PaintNow(p);
+    afxtest::PumpFor(50);
+    CRect rc;
+    p->GetWindowRect(&rc);
+    ASSERT_EQ(rcButton.bottom, rc.top);
+    // The button now sits at the bottom of the work area.
+    const RECT rcLow = {200, area.bottom - 30, 260, area.bottom - 10};
+    p->m_rcExclude = rcLow;
+    p->m_ptTrackOrig = POINT{rcLow.left, rcLow.bottom};
+    m_wnd.m_nPaints = 0;
+    p->RecalcPlacement();
+    EXPECT_GE(m_wnd.m_nPaints, 1);
+    EXPECT_EQ((DWORD)CExtPopupMenuWnd::TPMX_TOPALIGN, p->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_ALIGN_MASK);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
