@@ -623,6 +623,7 @@ int CExtPaintManager::GetMenuLeftAreaMinimum() const
 {
     return -1;
 }
+void CExtPaintManager::AdjustTipRegion(HRGN, const RECT&, bool) {}
 int CExtPaintManager::GetDropDownButtonWidth(CObject*, LPARAM) const
 {
     return ScaleByDpi(15, 0);

@@ -223,6 +223,8 @@ public:
     virtual int GetMenuSpareMetric() const;
     // The narrowest left area of popup menu items; -1: no minimum.
     virtual int GetMenuLeftAreaMinimum() const;
+    // May change the window region of a rectangular tool tip (base: nothing).
+    virtual void AdjustTipRegion(HRGN hRgn, const RECT& rcTip, bool bLayeredShadow);
     virtual void EmptyPaintHook(CDC& dc, const RECT& rc, CObject* p1, LPARAM l1, LPARAM l2, LPARAM l3);
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data);
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data);
