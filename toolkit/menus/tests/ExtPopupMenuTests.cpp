@@ -123,6 +123,36 @@ protected:
     }
 };
 
+// A white top-most window of 400 x 400 pixels for shadows to fall on.
+bool CreateWhiteBelow(CWnd& below, int x, int y)
+{
+    if (!below.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                        AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), _T(""),
+                        WS_POPUP | WS_VISIBLE, x, y, 400, 400, NULL, NULL))
+        return false;
+    below.UpdateWindow();
+    afxtest::PumpFor(50);
+    return true;
+}
+
+// The screen pixel at pt turns from white to a shadow's tone.
+void ExpectShadowAt(POINT pt)
+{
+    COLORREF clr = CLR_INVALID;
+    afxtest::PumpUntil(
+        [&] {
+            HDC hScreen = ::GetDC(NULL);
+            clr = ::GetPixel(hScreen, pt.x, pt.y);
+            ::ReleaseDC(NULL, hScreen);
+            return clr != RGB(255, 255, 255);
+        },
+        3000);
+    for (int c : {GetRValue(clr), GetGValue(clr), GetBValue(clr)}) {
+        EXPECT_GT(c, 120) << "shadow at " << pt.x << "," << pt.y << ": " << std::hex << clr;
+        EXPECT_LT(c, 245) << "no shadow at " << pt.x << "," << pt.y;
+    }
+}
+
 // The command receiver: logs commands, answers the command-UI updates.
 class CReceiverWnd : public CWnd
 {
@@ -983,33 +1013,15 @@ TEST_F(PopupMenu, ShadowDarkensWhatLiesBelowIt)
 {
     menutest::ScopedScreenBlends blends(-1);
     CWnd below;
-    ASSERT_TRUE(below.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-                               AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), _T(""),
-                               WS_POPUP | WS_VISIBLE, X0() + 50, 50, 400, 400, NULL, NULL));
-    below.UpdateWindow();
-    afxtest::PumpFor(50);
+    ASSERT_TRUE(CreateWhiteBelow(below, X0() + 50, 50));
     CExtPopupMenuWnd* p = NewMenu(2220, false);
     ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
     PaintNow(p);
     CRect rcBody = p->GetContentRect();
     p->ClientToScreen(&rcBody);
     // Next to the right edge at mid height, and below the bottom edge at mid width.
-    const POINT pts[] = {{rcBody.right, rcBody.CenterPoint().y}, {rcBody.CenterPoint().x, rcBody.bottom}};
-    for (const POINT& pt : pts) {
-        COLORREF clr = CLR_INVALID;
-        afxtest::PumpUntil(
-            [&] {
-                HDC hScreen = ::GetDC(NULL);
-                clr = ::GetPixel(hScreen, pt.x, pt.y);
-                ::ReleaseDC(NULL, hScreen);
-                return clr != RGB(255, 255, 255);
-            },
-            3000);
-        for (int c : {GetRValue(clr), GetGValue(clr), GetBValue(clr)}) {
-            EXPECT_GT(c, 120) << "shadow at " << pt.x << "," << pt.y << ": " << std::hex << clr;
-            EXPECT_LT(c, 245) << "no shadow at " << pt.x << "," << pt.y;
-        }
-    }
+    ExpectShadowAt(POINT{rcBody.right, rcBody.CenterPoint().y});
+    ExpectShadowAt(POINT{rcBody.CenterPoint().x, rcBody.bottom});
     SaveShot(p, "menu_shadow");
     CExtPopupMenuWnd::CancelMenuTracking();
     below.DestroyWindow();
@@ -2519,11 +2531,7 @@ TEST_F(PopupMenu, CombinedMenuPaintsItsOwnerAreaFromAScreenRectangleIntoABufferA
 {
     menutest::ScopedScreenBlends blends(0); // the painted shadow
     CWnd below;
-    ASSERT_TRUE(below.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-                               AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), _T(""),
-                               WS_POPUP | WS_VISIBLE, X0() + 250, 250, 400, 400, NULL, NULL));
-    below.UpdateWindow();
-    afxtest::PumpFor(50);
+    ASSERT_TRUE(CreateWhiteBelow(below, X0() + 250, 250));
     CExtPopupMenuWnd* p = NewMenu(2200, true);
     const RECT rcButton = {X0() + 300, 300, X0() + 360, 322};
     g_ownerAreaCalls.clear();
@@ -2544,20 +2552,7 @@ TEST_F(PopupMenu, CombinedMenuPaintsItsOwnerAreaFromAScreenRectangleIntoABufferA
     // The owner area's own shadow darkens the strip right of the button.
     const int s = p->GetShadowSize();
     ASSERT_GT(s, 1);
-    POINT pt = {rcButton.right + s / 2, (rcButton.top + rcButton.bottom) / 2};
-    COLORREF clr = CLR_INVALID;
-    afxtest::PumpUntil(
-        [&] {
-            HDC hScreen = ::GetDC(NULL);
-            clr = ::GetPixel(hScreen, pt.x, pt.y);
-            ::ReleaseDC(NULL, hScreen);
-            return clr != RGB(255, 255, 255);
-        },
-        3000);
-    for (int c : {GetRValue(clr), GetGValue(clr), GetBValue(clr)}) {
-        EXPECT_GT(c, 120) << std::hex << clr;
-        EXPECT_LT(c, 245) << "no shadow beside the owner area: " << std::hex << clr;
-    }
+    ExpectShadowAt(POINT{rcButton.right + s / 2, (rcButton.top + rcButton.bottom) / 2});
     // Below the owner area its shadow leaves the menu alone: a row of the
     // menu under the button looks as it does clear of the button.
     HDC hScreen = ::GetDC(NULL);
