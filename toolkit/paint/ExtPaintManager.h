@@ -221,10 +221,6 @@ public:
     virtual void PaintInsertionMark(CDC& dc, const RECT& rc, bool bAtStart, bool bHorz);
     virtual void PaintDragRect(CDC& dc, const RECT& rc);
     virtual int GetMenuSpareMetric() const;
-    // The narrowest left area of popup menu items; -1: no minimum.
-    virtual int GetMenuLeftAreaMinimum() const;
-    // May change the window region of a rectangular tool tip (base: nothing).
-    virtual void AdjustTipRegion(HRGN hRgn, const RECT& rcTip, bool bLayeredShadow);
     virtual void EmptyPaintHook(CDC& dc, const RECT& rc, CObject* p1, LPARAM l1, LPARAM l2, LPARAM l3);
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data);
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data);
@@ -320,6 +316,10 @@ public:
     virtual int GetHeaderButtonIconSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderSpacingAlt(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderSortArrowWidth(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    // The narrowest left area of popup menu items; -1: no minimum.
+    virtual int GetMenuLeftAreaMinimum() const;
+    // May change the window region of a rectangular tool tip (base: nothing).
+    virtual void AdjustTipRegion(HRGN hRgn, const RECT& rcTip, bool bLayeredShadow);
     // ---- end of the virtual interface ----
 
     // Colour table helpers.
