@@ -11,6 +11,7 @@
 #include "toolkit/core/ExtPlacement.h"
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/ExtPopupMenuTearOffHooks.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 /////////////////////////////////////////////////////////////////////////////
@@ -992,8 +993,15 @@ bool IsAnyBarDragging()
     return CExtControlBar::GetDraggingBar() != NULL;
 }
 
+void FloatTornOffBar(CControlBar* pBar, POINT ptFloat, DWORD dwStyle)
+{
+    if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
+        pExt->FloatControlBar(ptFloat.x, ptFloat.y, dwStyle);
+}
+
 const bool g_bMenuHooksInstalled =
-    (CExtPopupMenuWnd::g_pfnShowCommandStatusText = CExtControlBar::ShowCommandStatusText,
+    (g_pfnTearOffFloatControlBar = FloatTornOffBar,
+     CExtPopupMenuWnd::g_pfnShowCommandStatusText = CExtControlBar::ShowCommandStatusText,
      CExtPopupMenuWnd::g_pfnIsFrameInHelpMode = CExtControlBar::IsFrameInHelpMode,
      CExtPopupMenuWnd::g_pfnIsBarDragging = IsAnyBarDragging, true);
 

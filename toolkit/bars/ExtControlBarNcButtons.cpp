@@ -232,9 +232,12 @@ void CExtBarNcAreaButton::PaintIntoDC(CDC& dc, CWnd* pWnd, const RECT& rc)
 {
     if (::IsRectEmpty(&rc) || m_rc.IsRectEmpty())
         return;
-    (void)pWnd;
+    // rc is in screen coordinates: the button lands there in the window's client area.
+    CPoint ptAt(rc.left, rc.top);
+    if (pWnd != NULL && pWnd->GetSafeHwnd() != NULL)
+        pWnd->ScreenToClient(&ptAt);
     CPoint ptOld = dc.GetViewportOrg();
-    dc.SetViewportOrg(ptOld.x + rc.left - m_rc.left, ptOld.y + rc.top - m_rc.top);
+    dc.SetViewportOrg(ptOld.x + ptAt.x - m_rc.left, ptOld.y + ptAt.y - m_rc.top);
     m_nStateFlags |= FOREIGN_DC;
     OnNcAreaDraw(dc);
     m_nStateFlags &= (BYTE)~FOREIGN_DC;

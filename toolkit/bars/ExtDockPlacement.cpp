@@ -578,11 +578,9 @@ void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
             CRect rcWnd;
             pMini->GetWindowRect(&rcWnd);
             // A torn-off menu hosted by the frame follows the move through
-            // this message (registered by the menus under the same name).
-            static const UINT s_nMsgCustomFloatPos =
-                ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"));
+            // this message.
             CRect rcNew(x, y, x + rcWnd.Width(), y + rcWnd.Height());
-            pMini->SendMessage(s_nMsgCustomFloatPos, (WPARAM)pMini->m_hWnd, (LPARAM)&rcNew);
+            pMini->SendMessage(CExtPopupMenuWnd::g_nMsgCustomFloatPos, (WPARAM)pMini->m_hWnd, (LPARAM)&rcNew);
             pMini->SetWindowPos(NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             m_ptFloatingAt = CPoint(x, y);
             return;

@@ -242,6 +242,13 @@ bool CExtCmdItem::IsRadio() const
     return (m_dwStateFlags & STATE_RADIO) != 0;
 }
 
+void CExtCmdItem::SetActiveWindowMark(bool bOn)
+{
+    m_dwStateFlags &= ~(STATE_CHECK | STATE_RADIO | STATE_INDETERMINATE);
+    if (bOn)
+        m_dwStateFlags |= STATE_RADIO;
+}
+
 UINT CExtCmdItem::SetIndeterminate(bool bOn)
 {
     m_dwStateFlags &= ~(STATE_CHECK | STATE_RADIO | STATE_INDETERMINATE);

@@ -49,6 +49,8 @@ public:
     virtual bool IsChecked() const;
     virtual UINT SetRadio(bool bOn = true);
     virtual bool IsRadio() const;
+    // The check kind of the active window of the MDI window list.
+    void SetActiveWindowMark(bool bOn);
     virtual UINT SetIndeterminate(bool bOn = true);
     virtual bool IsIndeterminate() const;
     virtual UINT SetTemporary(bool bOn = true);

@@ -501,9 +501,10 @@ void CExtPopupColorMenuWnd::PaintItems(CDC& dc)
                                                      false, true, true, false, false, 0);
         pPM->PaintPushButton(dc, data);
         CRect rcColor = rc;
-        rcColor.DeflateRect(m_sizeCellSpacing.cx + 1, m_sizeCellSpacing.cy + 1);
+        rcColor.DeflateRect(m_sizeCellSpacing.cx, m_sizeCellSpacing.cy);
         dc.FillSolidRect(&rcColor, GetColor(i));
-        dc.Draw3dRect(&rcColor, pPM->GetColor(COLOR_3DSHADOW, this), pPM->GetColor(COLOR_3DSHADOW, this));
+        const COLORREF clrFrame = pPM->GetColor(COLOR_3DDKSHADOW, this);
+        dc.Draw3dRect(&rcColor, clrFrame, clrFrame);
     }
     if ((m_nColorOptions & CMO_CUSTOM_BUTTON) != 0) {
         RECT rcSep = {m_rcCustomButton.left, m_rcCustomButton.top - nSep - 1, m_rcCustomButton.right,

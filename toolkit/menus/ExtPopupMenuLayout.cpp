@@ -669,9 +669,7 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
             int nFreeLeft = owner.left - area.left;
             if (nAlign == TPMX_BOTTOMALIGN && h >= nFreeBelow) {
                 m_dwTrackFlags = (m_dwTrackFlags & ~(DWORD)0x09) | 0x06;
-                if (GetSafeHwnd() != NULL && IsWindowVisible())
-                    ShowWindow(SW_HIDE);
-                RecalcPlacementStart();
+                RestartPlacement();
                 continue;
             }
             if (nAlign == TPMX_TOPALIGN && h < nFreeAbove)
@@ -723,7 +721,7 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
             nSide = 3;
         if (nSide == 0) {
             m_nPlaceFlags &= ~PLACE_COMBINED;
-            RecalcPlacementStart();
+            RestartPlacement();
             continue;
         }
         m_nCombineSide = nSide;
@@ -747,7 +745,7 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
             m_rgnWnd.DeleteObject();
             m_nPlaceFlags &= ~PLACE_COMBINED;
             m_nCombineSide = 0;
-            RecalcPlacementStart();
+            RestartPlacement();
             continue;
         }
         ::SetRect(&m_rcMenuArea, r.left - u.left, r.top - u.top, r.right - u.left - s, r.bottom - u.top - s);
@@ -761,6 +759,23 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
     }
     RECT rcEmpty = {0, 0, 0, 0};
     return rcEmpty;
+}
+
+// The placement starts again: a shown window is hidden first and what it
+// covered is repainted at once, so that no stale image of it remains.
+void CExtPopupMenuWnd::RestartPlacement()
+{
+    if (GetSafeHwnd() != NULL && IsWindowVisible()) {
+        CRect rc;
+        GetWindowRect(&rc);
+        ShowWindow(SW_HIDE);
+        CWnd* pTop = GetTopLevelParent();
+        if (pTop != NULL && pTop != this && pTop->GetSafeHwnd() != NULL) {
+            pTop->ScreenToClient(&rc);
+            pTop->RedrawWindow(&rc, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        }
+    }
+    RecalcPlacementStart();
 }
 
 // The track point again from the caller's point and the current alignment.

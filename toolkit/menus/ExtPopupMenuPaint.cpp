@@ -51,8 +51,9 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     CExtMemoryDC dcMem;
     CDC* pDC = &dcTarget;
     if (bBuffered) {
-        // The caption band lies inside the top border of the menu rectangle.
         RECT rcBuf = a;
+        if (szCaption.cy > 0)
+            rcBuf.top -= szCaption.cy;
         dcMem.InitBuffer(&dcTarget, &rcBuf, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
         pDC = &dcMem;
         if (hPal != NULL && hOldPal != NULL)
@@ -117,8 +118,12 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     dc.SelectClipRgn(NULL);
     POINT ptCursor = m_ptLastMouse; // the last position the hooks handled
     ::ScreenToClient(hWnd, &ptCursor);
+    // A tear-off drag shows the expand and scroll buttons without hover.
+    POINT ptHover = ptCursor;
+    if (g_pRunningTearOff != NULL)
+        ptHover.x = ptHover.y = -32767;
     if (HasHiddenItems() && !::IsRectEmpty(&m_rcExpand)) {
-        bool bHover = ::PtInRect(&m_rcExpand, ptCursor) != FALSE;
+        bool bHover = ::PtInRect(&m_rcExpand, ptHover) != FALSE;
         pPM->PaintMenuExpandItem(dc, m_rcExpand, bHover, bHover, this);
     }
     if (IsTearOffEnabled() && !::IsRectEmpty(&m_rcTearOff)) {
@@ -127,10 +132,10 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     }
     if (IsScrolling()) {
         if (m_nScrollPos != 0)
-            pPM->PaintMenuScrollArrowButton(dc, ::PtInRect(&m_rcScrollUp, ptCursor) != FALSE, m_nScrollSpeed > 0, true,
+            pPM->PaintMenuScrollArrowButton(dc, ::PtInRect(&m_rcScrollUp, ptHover) != FALSE, m_nScrollSpeed > 0, true,
                                             m_rcScrollUp, this);
         if (m_nScrollPos != GetMinScrollPos())
-            pPM->PaintMenuScrollArrowButton(dc, ::PtInRect(&m_rcScrollDown, ptCursor) != FALSE, m_nScrollSpeed < 0,
+            pPM->PaintMenuScrollArrowButton(dc, ::PtInRect(&m_rcScrollDown, ptHover) != FALSE, m_nScrollSpeed < 0,
                                             false, m_rcScrollDown, this);
     }
     if (m_nLeftAreaExtra != 0 && hWndReceiver != NULL && ::IsWindow(hWndReceiver)) {
@@ -141,12 +146,23 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
             return;
     }
     CRect rcOwnerClient(0, 0, 0, 0);
+    const RECT rcOwnerScreen = m_rcExclude;
+    // The owner area of a combined menu: the joined border, then the track
+    // call's painter into a buffer over the area with the area in screen
+    // coordinates.
+    auto paintOwnerArea = [&](CDC& dcOwner) {
+        pPM->PaintJoinedMenuBorder(dcOwner, rcOwnerClient, a, m_nCombineSide, this);
+        if (m_pCbPaintOwnerArea != NULL) {
+            CExtMemoryDC dcBuf(&dcOwner, &rcOwnerClient, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
+            m_pCbPaintOwnerArea(GetUserValue(), dcBuf, *this, rcOwnerScreen, m_nCombineSide);
+        }
+    };
     if (IsCombined()) {
         rcOwnerClient = m_rcExclude;
         ScreenToClient(&rcOwnerClient);
-        pPM->PaintJoinedMenuBorder(dc, rcOwnerClient, a, m_nCombineSide, this);
-        if (m_pCbPaintOwnerArea != NULL)
-            m_pCbPaintOwnerArea(GetUserValue(), dc, *this, rcOwnerClient, m_nCombineSide);
+        paintOwnerArea(dc);
+        if (!::IsWindow(hWnd))
+            return;
     }
     DWORD dwTrack = GetTrackFlags();
     if ((dwTrack & TPMX_FOOTER) != 0) {
@@ -182,11 +198,38 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         dcMem.FlushBuffer(true);
     if (s > 0 && IsPaintedShadow() && IsAnimationFinished()) {
         dcTarget.SelectClipRgn(NULL);
+        // A running tear-off's floating bar: the shadow lies over its live image.
+        CWnd* pWndLive = NULL;
+        RECT rcLive = {0, 0, 0, 0};
+        if (g_pRunningTearOff != NULL && g_pRunningTearOff->m_pBar != NULL
+            && ::IsWindow(g_pRunningTearOff->m_hWndBar) && g_pRunningTearOff->m_pBar->IsFloating()) {
+            CWnd* pFloat = g_pRunningTearOff->m_pBar->GetParentFrame();
+            if (pFloat != NULL && pFloat->GetSafeHwnd() != NULL && pFloat->IsWindowVisible()) {
+                pWndLive = pFloat;
+                pFloat->GetWindowRect(&rcLive);
+            }
+        }
+        const RECT* pRcLive = pWndLive != NULL ? &rcLive : NULL;
         RECT rcEmpty = {0, 0, 0, 0};
+        RECT aScreen = a;
+        ::MapWindowPoints(hWnd, NULL, (LPPOINT)&aScreen, 2);
+        bool bCombinedTop = IsCombined() && IsTopMenu();
+        if (bCombinedTop) {
+            dcTarget.ExcludeClipRect(&a);
+            m_shadowOwner.Paint(pPM, dcTarget, rcOwnerClient, rcOwnerScreen, aScreen, (UINT)s, 75, 100, true, true,
+                                false, this, pWndLive, pRcLive);
+            dcTarget.SelectClipRgn(NULL);
+        }
         if (IsCombined())
             dcTarget.ExcludeClipRect(&rcOwnerClient);
-        m_shadowMenu.Paint(pPM, dcTarget, a, rcEmpty, rcEmpty, (UINT)s, 75, 100, true, true, false, this);
+        m_shadowMenu.Paint(pPM, dcTarget, a, bCombinedTop ? aScreen : rcEmpty, bCombinedTop ? rcOwnerScreen : rcEmpty,
+                           (UINT)s, 75, 100, true, true, false, this, pWndLive, pRcLive);
         dcTarget.SelectClipRgn(NULL);
+    }
+    // The owner area again over whatever shadow fell on it.
+    if (IsCombined() && ::IsWindow(hWnd)) {
+        CExtMemoryDC dcOwner(&dcTarget, &rcOwnerClient, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
+        paintOwnerArea(dcOwner);
     }
     if (hOldPal != NULL)
         ::SelectPalette(dcTarget.GetSafeHdc(), hOldPal, FALSE);
@@ -340,6 +383,15 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
                                              (data.m_nFlags & DrawItemData::RARELY_NEXT) != 0, mi.m_nCmdID, hFont);
     if ((mi.m_nStateFlags & MENUITEMDATA::SF_APPEARANCE_8) != 0)
         pd.Flags2 |= CExtPaintManager::MenuItemPaintData_t::LARGE_ITEM; // measured two lines high
+    if ((mi.m_nStateFlags & MENUITEMDATA::SF_APPEARANCE_2) != 0 || IsFooterStyle())
+        pd.MenuFlags |= CExtPaintManager::MenuItemPaintData_t::EMPHASISED;
+    if (!bPopup && !bSeparator && mi.m_pCbClick != NULL && (m_dwTrackFlags & TPMX_HELP_MODE) == 0) {
+        pd.MenuFlags |= CExtPaintManager::MenuItemPaintData_t::CHECK_AREA;
+        if ((mi.m_nKindFlags & MENUITEMDATA::KF_CHECK_AREA) != 0)
+            pd.MenuFlags |= CExtPaintManager::MenuItemPaintData_t::CHECKED_AREA;
+    }
+    if (bPopup && mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL && mi.m_pPopup->IsWindowVisible())
+        pd.MenuFlags |= CExtPaintManager::MenuItemPaintData_t::SUBMENU_OPEN;
     if (!mi.m_sExtText.IsEmpty())
         pd.DescriptionText = mi.m_sExtText;
     if (mi.IsEditItem()) {
@@ -427,7 +479,9 @@ bool CExtPopupMenuWnd::DefaultPaintOwnerArea(LPARAM lParam, CDC& dc, const CExtP
         return false;
     RECT rcItem;
     pParent->GetItemRect(nIndex, rcItem, true);
-    ::OffsetRect(&rcItem, rcOwner.left - rcItem.left, rcOwner.top - rcItem.top);
+    POINT ptOwner = {rcOwner.left, rcOwner.top}; // screen coordinates
+    ::ScreenToClient(pSub->GetSafeHwnd(), &ptOwner);
+    ::OffsetRect(&rcItem, ptOwner.x - rcItem.left, ptOwner.y - rcItem.top);
     dc.ExcludeClipRect(&pSub->m_rcMenuArea);
     DrawItemData di = {&dc,     rcItem,
                        rcItem,  &pParent->m_arrItems[nIndex],

@@ -12,6 +12,7 @@ UINT CExtPopupMenuWnd::g_nMsgTearOff = ::RegisterWindowMessage(_T("CExtPopupMenu
 UINT CExtPopupMenuWnd::g_nMsgCustomFloatPos = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"));
 CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::g_pRunningTearOff = NULL;
 void (*g_pfnTearOffBroadcastBeforeMenuTracking)() = NULL;
+void (*g_pfnTearOffFloatControlBar)(CControlBar*, POINT, DWORD) = NULL;
 
 namespace {
 
@@ -264,7 +265,8 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(POINT pt)
         // follows the pointer wherever it is dragged.
         POINT ptFloat = {pt.x - 30, pt.y - 10};
         CExtPaintManager::PumpPaintMessagesAll(true, true, true);
-        pFrame->FloatControlBar(m_pBar, ptFloat, CBRS_ALIGN_TOP);
+        if (g_pfnTearOffFloatControlBar != NULL)
+            g_pfnTearOffFloatControlBar(m_pBar, ptFloat, CBRS_ALIGN_TOP);
         if (!::IsWindow(m_hWndBar) || !::IsWindow(m_hWndMenu)) {
             m_nFlags |= TF_CANCELLED;
             return;
@@ -274,6 +276,8 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(POINT pt)
             m_hWndHookedFrame = pBarFrame->GetSafeHwnd();
             SetupHookWndSink(m_hWndHookedFrame);
         }
+        // Shown floating too: the bar hidden when the drag left the menu
+        // would otherwise float invisible and the torn-off menu be gone.
         if (!m_pBar->IsWindowVisible())
             pFrame->ShowControlBar(m_pBar, TRUE, FALSE);
         RECT rcBar = {};

@@ -7,3 +7,9 @@
 // their menu tracking). Installed by the tool bars; NULL: no bar to tell.
 extern void (*g_pfnTearOffBroadcastBeforeMenuTracking)();
 
+
+// Floats a toolkit control bar at a screen point through the bar's own
+// FloatControlBar, which moves an existing floating frame (telling it first
+// with g_nMsgCustomFloatPos) rather than making a new one. Installed by the
+// control bars; NULL: no toolkit control bar in the program.
+extern void (*g_pfnTearOffFloatControlBar)(CControlBar* pBar, POINT ptFloat, DWORD dwStyle);

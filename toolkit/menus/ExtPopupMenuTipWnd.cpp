@@ -280,7 +280,16 @@ HRGN CExtPopupMenuTipWnd::CalcWindowRegion(CDC& dc, SIZE* pSize)
         const int W = cxText + 2 * m_nRectMarginX + s;
         const int H = cyText + 2 * m_nRectMarginY + s;
         hRgn = ::CreateRectRgn(0, 0, W, H);
-        // The test position is the tip's prospective corner: top-left, or bottom-left for a tip above its owner.
+        if (hRgn != NULL) {
+            CExtPaintManager* pPM = GetBridgePaintManager();
+            const RECT rcTip = {0, 0, W, H};
+            if (pPM != NULL)
+                pPM->AdjustTipRegion(hRgn, rcTip, m_wndShadow.IsAvailable());
+        }
+        // The test position is the tip's prospective corner: top-left, or
+        // bottom-left for a tip above its owner (tested against the bottom, a
+        // tip above an owner near the bottom would flip below it and be pushed
+        // back over it).
         if (m_ptTrack.x + W > rcWork.right)
             m_nPlaceFlags2 |= FLIP_H;
         if (m_nShape == ETS_INV_RECTANGLE || m_nShape == ETS_INV_RECTANGLE_NO_ICON) {
@@ -415,6 +424,8 @@ bool CExtPopupMenuTipWnd::Show(CWnd* pWndOwner, const RECT& rcOwner, bool bShowA
             x = bFlipH ? ptCursor.x - size.cx : ptCursor.x;
         else
             x = bFlipH ? xCentre - cxOwner - size.cx : xCentre;
+        // Flipped up, a tip below its owner ends the gap above the owner (its
+        // top there would lay it over the owner it explains).
         if (bAbove)
             y = bFlipV ? rcNorm.bottom + m_nCursorGap : rcNorm.top - size.cy - 3;
         else
@@ -431,23 +442,24 @@ bool CExtPopupMenuTipWnd::Show(CWnd* pWndOwner, const RECT& rcOwner, bool bShowA
     ::SetWindowRgn(m_hWnd, hRgn, FALSE);
     ::SetWindowPos(m_hWnd, NULL, x, y, size.cx, size.cy, 0x694);
     if (m_ptFixedCenter.x == FIXED_CENTER_UNSET && m_ptFixedCenter.y == FIXED_CENTER_UNSET) {
-        if (!::IsRectEmpty(&m_rcAnchorOnce)) {
-            RECT rc = {m_rcAnchorOnce.left, m_rcAnchorOnce.bottom, m_rcAnchorOnce.left + size.cx,
-                       m_rcAnchorOnce.bottom + size.cy};
-            ::SetRectEmpty(&m_rcAnchorOnce);
-            MonitorInfo_t mi;
-            CExtPaintManager::GetMonitorAreasFromRect(mi, rcNorm);
-            const RECT& rcArea = CExtPopupMenuWnd::g_bPlaceInWorkArea ? mi.m_rcWorkArea : mi.m_rcMonitor;
-            if (rc.right > rcArea.right)
-                ::OffsetRect(&rc, rcArea.right - rc.right, 0);
-            if (rc.left < rcArea.left)
-                ::OffsetRect(&rc, rcArea.left - rc.left, 0);
-            if (rc.bottom > rcArea.bottom)
-                ::OffsetRect(&rc, 0, rcArea.bottom - rc.bottom);
-            if (rc.top < rcArea.top)
-                ::OffsetRect(&rc, 0, rcArea.top - rc.top);
-            ::SetWindowPos(m_hWnd, NULL, rc.left, rc.top, 0, 0, 0x694 | SWP_NOSIZE);
-        }
+        // At the anchor given once, and in any case inside the work area.
+        RECT rc = {x, y, x + size.cx, y + size.cy};
+        if (!::IsRectEmpty(&m_rcAnchorOnce))
+            ::SetRect(&rc, m_rcAnchorOnce.left, m_rcAnchorOnce.bottom, m_rcAnchorOnce.left + size.cx,
+                      m_rcAnchorOnce.bottom + size.cy);
+        ::SetRectEmpty(&m_rcAnchorOnce);
+        MonitorInfo_t mi;
+        CExtPaintManager::GetMonitorAreasFromRect(mi, rcNorm);
+        const RECT& rcArea = CExtPopupMenuWnd::g_bPlaceInWorkArea ? mi.m_rcWorkArea : mi.m_rcMonitor;
+        if (rc.right > rcArea.right)
+            ::OffsetRect(&rc, rcArea.right - rc.right, 0);
+        if (rc.left < rcArea.left)
+            ::OffsetRect(&rc, rcArea.left - rc.left, 0);
+        if (rc.bottom > rcArea.bottom)
+            ::OffsetRect(&rc, 0, rcArea.bottom - rc.bottom);
+        if (rc.top < rcArea.top)
+            ::OffsetRect(&rc, 0, rcArea.top - rc.top);
+        ::SetWindowPos(m_hWnd, NULL, rc.left, rc.top, 0, 0, 0x694 | SWP_NOSIZE);
     } else {
         ::SetWindowPos(m_hWnd, NULL, m_ptFixedCenter.x - size.cx / 2, m_ptFixedCenter.y - size.cy / 2, 0, 0,
                        0x694 | SWP_NOSIZE);
@@ -599,11 +611,7 @@ LRESULT CExtPopupMenuTipWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
                 default: break;
             }
             break;
-        case WM_ACTIVATEAPP:
-            // Another application becomes active.
-            if (!wParam)
-                Hide();
-            break;
+        case WM_ACTIVATEAPP: Hide(); break;
         default: break;
     }
     return CExtPopupBaseWnd::WindowProc(message, wParam, lParam);
@@ -657,6 +665,8 @@ void CExtPopupMenuTipWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         dc.FillRgn(&rgn, &brFill);
         dc.FrameRgn(&rgn, &brFace, 3, 3);
         dc.FrameRgn(&rgn, &brDark, 1, 1);
+        // Flipped up, body, text and icon lie below the pointer (an icon at
+        // the bare margin would stand in the pointer).
         const int yShift = (m_nPlaceFlags2 & FLIP_V) != 0 ? m_nPointerHeight : 0;
         CRect rcText(m_nBalloonMarginX, m_nBalloonMarginY + yShift, rcClient.right - m_nBalloonMarginX,
                      rcClient.bottom);

@@ -334,8 +334,10 @@ void CExtPopupMenuWnd::EmptyAll()
             continue;
         m_arrItems[i].m_pPopup = NULL;
         pSub->m_hWndCmdReceiver = m_hWndCmdReceiver;
-        if (pSub->GetSafeHwnd() != NULL)
+        if (pSub->GetSafeHwnd() != NULL) {
+            pSub->CloseMenuLevel(false);
             pSub->CWnd::DestroyWindow();
+        }
         pSub->m_pWndParentMenu = NULL;
         delete pSub;
     }
@@ -455,6 +457,8 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
                     mi.Enable((mii.fState & (MFS_GRAYED | MFS_DISABLED)) == 0);
                     if ((mii.fState & MFS_CHECKED) != 0)
                         mi.m_nStateFlags |= MENUITEMDATA::SF_CHECKED;
+                    // A checked radio-check item keeps its dot (as a check mark it would
+                    // read as a check box).
                     if ((mii.fType & MFT_RADIOCHECK) != 0 && (mii.fState & MFS_CHECKED) != 0)
                         mi.m_nStateFlags =
                             (BYTE)((mi.m_nStateFlags & ~MENUITEMDATA::SF_CHECKED) | MENUITEMDATA::SF_RADIO);
@@ -467,10 +471,8 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
                             sText = pCmd->m_sToolbarText;
                         if (sText.IsEmpty())
                             sText = sMenuText;
-                        CString sAccel = pCmd->m_sAccelText;
+                        mi.m_sAccelText = pCmd->m_sAccelText;
                         mi.SetTextSplit(sText);
-                        if (!sAccel.IsEmpty())
-                            mi.m_sAccelText = sAccel;
                     }
                 }
             }
@@ -915,9 +917,8 @@ bool CExtPopupMenuWnd::ItemInsert(UINT nCmdID, int nPos, LPCTSTR lpszText, const
         if (pCmd == NULL)
             return false;
         mi.m_nCmdID = nCmdID;
-        mi.SetTextSplit(pCmd->m_sMenuText);
-        if (!pCmd->m_sAccelText.IsEmpty())
-            mi.m_sAccelText = pCmd->m_sAccelText;
+        mi.m_sText = pCmd->m_sMenuText;
+        mi.m_sAccelText = pCmd->m_sAccelText;
         mi.UpdateAccessChar();
     }
     mi.m_nIndex = nPos;
@@ -1054,7 +1055,7 @@ void CExtPopupMenuWnd::SyncItems()
         return;
     }
     CExtPaintManager* pPM = GetBridgePaintManager();
-    int nLeft = pPM != NULL ? pPM->ScaleByDpi(22, 0) : 22;
+    int nLeft = pPM != NULL ? max(pPM->ScaleByDpi(22, 0), pPM->GetMenuLeftAreaMinimum()) : 22;
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
         nLeft = max(nLeft, m_arrItems[i].m_nLeftAreaWidth);
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
@@ -1101,6 +1102,7 @@ void CExtPopupMenuWnd::SyncItems()
         } else
             m_nMenuFlags |= MF_HIDDEN_ITEMS;
     }
+    // An always-displayed separator stays displayed: its height stays counted.
     if (nLastDisplayed >= 0 && m_arrItems[nLastDisplayed].IsSeparator()
         && (m_arrItems[nLastDisplayed].m_nDisplayFlags & MENUITEMDATA::DF_ALWAYS) == 0) {
         m_arrItems[nLastDisplayed].m_nDisplayFlags &= ~MENUITEMDATA::DF_DISPLAYED;
@@ -1238,8 +1240,7 @@ void CExtPopupMenuWnd::UpdateCmdUI()
             continue;
         CExtCmdItem* pCmd = CommandOf(mi.m_hWndCmdReceiver, mi.m_nCmdID);
         if (pCmd != NULL) {
-            if (!pCmd->m_sAccelText.IsEmpty())
-                mi.m_sAccelText = pCmd->m_sAccelText;
+            mi.m_sAccelText = pCmd->m_sAccelText;
             mi.UpdateAccessChar();
             int nLeft = mi.m_nLeftAreaWidth;
             mi.MeasureItem(pPM);
@@ -1315,7 +1316,7 @@ bool CExtPopupMenuWnd::UpdateMdiWindowsMenu(CWnd* pFrame)
         pCmd->m_sTipTool.Format((LPCTSTR)sDocFormat, szTitle);
         pCmd->m_sTipStatus = pCmd->m_sTipTool;
         bool bActive = hChild == hActive;
-        pCmd->SetRadio(bActive);
+        pCmd->SetActiveWindowMark(bActive);
         if (!ItemInsert(nId, -1))
             return false;
         MENUITEMDATA& mi = m_arrItems[ItemGetCount() - 1];

@@ -800,6 +800,7 @@ protected:
     void EmptyAll();
     // The track point from the caller's point, the owner rectangle and the alignment.
     void RecalcPlacementStart();
+    void RestartPlacement();
     POINT LastMouseInClient();
     // Steps shared by the item insertion calls.
     bool ItemInsertPos(int& nPos) const;

@@ -201,8 +201,10 @@ bool CExtWndShadow::Paint(CExtPaintManager* pPM, CDC& dc, const RECT& rcWnd, con
         return Paint(pPM, dcMem, rcWnd, rcJoinSelf, rcJoinOther, nSize, nBrightnessMin, nBrightnessMax, true, bTint,
                      false, pWndPopup, NULL, NULL);
     }
+    // Within what the caller clipped to: a combined menu's owner-area shadow
+    // must not darken the menu it joins.
     if (m_rgnClip.GetSafeHandle() != NULL)
-        dc.SelectClipRgn(&m_rgnClip);
+        ::ExtSelectClipRgn(dc.GetSafeHdc(), (HRGN)m_rgnClip.GetSafeHandle(), RGN_AND);
     bool bResult;
     if (pWndLive == NULL && RestoreFromCache(dc)) {
         bResult = true;

@@ -318,6 +318,10 @@ public:
     virtual int GetHeaderButtonIconSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderSpacingAlt(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderSortArrowWidth(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    // The narrowest left area of popup menu items; -1: no minimum.
+    virtual int GetMenuLeftAreaMinimum() const;
+    // May change the window region of a rectangular tool tip (base: nothing).
+    virtual void AdjustTipRegion(HRGN hRgn, const RECT& rcTip, bool bLayeredShadow);
     // ---- end of the virtual interface ----
 
     // Colour table helpers.
@@ -955,6 +959,15 @@ struct CExtPaintManager::MenuItemPaintData_t
         ICON_LAYOUT_B = 0x20,
         LARGE_ITEM = 0x40
     };
+    // What the popup menu knows of the item beyond the two flag bytes (no
+    // theme draws them differently today).
+    enum e_menu_flags_t
+    {
+        EMPHASISED = 0x01,   // state bit 0x02 or a footer-style menu
+        CHECK_AREA = 0x02,   // a command with a click callback
+        CHECKED_AREA = 0x04, // ... whose kind bit 0x01 is set
+        SUBMENU_OPEN = 0x08  // the popup item's sub-menu window is visible
+    };
     CObject* Source;
     LPARAM LParam;
     RECT ItemRect;
@@ -968,6 +981,7 @@ struct CExtPaintManager::MenuItemPaintData_t
     HFONT Font;
     BYTE Flags;
     BYTE Flags2;
+    BYTE MenuFlags; // e_menu_flags_t
     RECT InPlaceRect;
     CString InPlaceText;
     BYTE SplitFlags; // bit 0: the sub-menu part is the tracked part

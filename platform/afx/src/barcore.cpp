@@ -356,6 +356,20 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
         pBar->DelayShow(bShow); // clears a pending change
         if (pFrame != nullptr && (bShow || !pBar->IsFloating()))
             pFrame->RecalcLayout(FALSE);
+        // A floating frame shows with its first visible bar and hides with
+        // its last one.
+        if (pBar->IsFloating() && pBar->m_pDockBar != nullptr) {
+            CWnd* pMini = pBar->m_pDockBar->GetParent();
+            int nVisible = pBar->m_pDockBar->GetDockedVisibleCount();
+            if (pMini != nullptr && pMini->m_hWnd != nullptr) {
+                if (bShow && nVisible == 1)
+                    pMini->ShowWindow(SW_SHOWNA);
+                else if (nVisible == 0)
+                    pMini->ShowWindow(SW_HIDE);
+                else if (pMini->IsFrameWnd())
+                    static_cast<CFrameWnd*>(pMini)->RecalcLayout(FALSE);
+            }
+        }
     }
 }
 

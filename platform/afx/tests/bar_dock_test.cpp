@@ -152,6 +152,14 @@ TEST(BarDock, FloatingFrameHoldsTheBarUntilItDocksAgain)
     pTop->GetWindowRect(&rcTop);
     EXPECT_EQ(rcTop.bottom - rcTop.top, 0);
 
+    // Hidden, the bar takes its floating frame with it; shown, it brings it back.
+    EXPECT_TRUE(pMini->IsWindowVisible());
+    frame.ShowControlBar(&bar, FALSE, FALSE);
+    EXPECT_FALSE(pMini->IsWindowVisible());
+    frame.ShowControlBar(&bar, TRUE, FALSE);
+    EXPECT_TRUE(pMini->IsWindowVisible());
+    EXPECT_TRUE(bar.IsWindowVisible());
+
     // Docked again: the floating frame goes.
     frame.DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
     frame.RecalcLayout();

@@ -58,7 +58,11 @@ public:
         CExtPaintManagerRecorder::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
         m_nLastButtonFlags = data.flags;
         m_nLastButtonGlyph = data.glyph;
+        CPoint pt(rc.left, rc.top);
+        dc.LPtoDP(&pt);
+        m_ptLastButtonDevice = pt;
     }
+    CPoint m_ptLastButtonDevice; // the last button's top-left corner in device units
 };
 
 // Installs a recording theme for one test and the base theme afterwards.
@@ -606,6 +610,18 @@ TEST(ControlBar, PaintsFrameCaptionAndCloseButtonThroughTheTheme)
     theme.m_pPM->Clear();
     bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_GE(theme.m_pPM->Count("PaintControlBkgndIfTransparent"), 1);
+    // Painted into a popup menu's owner area (given in screen coordinates),
+    // the button lands there in the menu window's client area.
+    CRect rcFrame;
+    f.frame.GetClientRect(&rcFrame);
+    f.frame.ClientToScreen(&rcFrame);
+    const CRect rcOwner(rcFrame.left + 30, rcFrame.top + 20, rcFrame.left + 30 + pClose->GetRect().Width(),
+                        rcFrame.top + 20 + pClose->GetRect().Height());
+    CClientDC dcFrame(&f.frame);
+    theme.m_pPM->Clear();
+    pClose->PaintIntoDC(dcFrame, &f.frame, rcOwner);
+    EXPECT_EQ(theme.m_pPM->Count("PaintNcAreaButton"), 1);
+    EXPECT_EQ(theme.m_pPM->m_ptLastButtonDevice, CPoint(30, 20));
 }
 
 // A floating tool bar that stands for a menu being torn off gets no frame

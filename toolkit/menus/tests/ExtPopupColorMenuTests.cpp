@@ -263,6 +263,32 @@ TEST(ColorMenu, ACellUnderThePointerShowsItsNameInTheMenusOwnTip)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !f.pMenu->IsItemTipShown(); }, 3000));
 }
 
+// A cell is filled with its colour inside the spacing around it and framed
+// with the theme's dark shadow colour.
+TEST(ColorMenu, CellsAreFilledInsideTheirSpacingAndFramedDark)
+{
+    ColorFixture f;
+    ASSERT_TRUE(f.Track());
+    CRect rcClient;
+    f.pMenu->GetClientRect(&rcClient);
+    CClientDC dcWnd(f.pMenu);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&dcWnd));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcWnd, rcClient.Width(), rcClient.Height()));
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    f.pMenu->PaintContent(dc, false);
+    const int nWhite = 39;
+    CRect rcCell = f.pMenu->GetCellRect(nWhite);
+    rcCell.DeflateRect(f.pMenu->GetCellSpacing().cx, f.pMenu->GetCellSpacing().cy);
+    const COLORREF clrFrame = g_PaintManager->GetColor(COLOR_3DDKSHADOW, f.pMenu);
+    EXPECT_EQ(dc.GetPixel(rcCell.left, rcCell.top), clrFrame);
+    EXPECT_EQ(dc.GetPixel(rcCell.right - 1, rcCell.bottom - 1), clrFrame);
+    EXPECT_EQ(dc.GetPixel(rcCell.left + 1, rcCell.top + 1), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(rcCell.right - 2, rcCell.bottom - 2), RGB(255, 255, 255));
+    dc.SelectObject(pOld);
+}
+
 TEST(ColorMenu, KeyboardChoosesAndEscapeChoosesNothing)
 {
     {

@@ -47,10 +47,13 @@ public:
         BYTE m_nFlags;
         RECT m_rc;
         BYTE m_nFlags2;
+        BYTE m_nMenuFlags;
     };
     std::vector<Item> m_items;
     int m_nSeparators = 0, m_nBorders = 0;
     int GetMenuSeparatorHeight() const override { return 7; }
+    int m_nLeftAreaMinimum = -1;
+    int GetMenuLeftAreaMinimum() const override { return m_nLeftAreaMinimum; }
     RECT GetPopupMenuBorders(RECT& rc, CObject*, LPARAM) override
     {
         ::SetRect(&rc, 3, 3, 3, 3);
@@ -58,7 +61,7 @@ public:
     }
     bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override
     {
-        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2});
+        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2, data.MenuFlags});
         return CExtPaintManager::PaintMenuItemFull(dc, data);
     }
     void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int n, bool b1, bool b2, CObject* p, LPARAM l) override
@@ -84,6 +87,13 @@ public:
         ++m_nCaptions;
         CExtPaintManager::PaintDockingCaptionText(dc, data);
     }
+    // Hover of the expand item and of the scroll buttons, in painting order.
+    std::vector<bool> m_serviceHover;
+    void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* p, LPARAM l) override
+    {
+        m_serviceHover.push_back(bHover);
+        CExtPaintManager::PaintMenuExpandItem(dc, rc, bPressed, bHover, p, l);
+    }
     void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
     {
         m_buttons.push_back(Button{data.text, data.hover, data.pushed, data.enabled, data.transparentBackground});
@@ -92,6 +102,7 @@ public:
     void Clear()
     {
         m_buttons.clear();
+        m_serviceHover.clear();
         m_nCaptions = 0;
         m_items.clear();
         m_nSeparators = m_nBorders = 0;
@@ -112,6 +123,36 @@ protected:
     }
 };
 
+// A white top-most window of 400 x 400 pixels for shadows to fall on.
+bool CreateWhiteBelow(CWnd& below, int x, int y)
+{
+    if (!below.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+                        AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), _T(""),
+                        WS_POPUP | WS_VISIBLE, x, y, 400, 400, NULL, NULL))
+        return false;
+    below.UpdateWindow();
+    afxtest::PumpFor(50);
+    return true;
+}
+
+// The screen pixel at pt turns from white to a shadow's tone.
+void ExpectShadowAt(POINT pt)
+{
+    COLORREF clr = CLR_INVALID;
+    afxtest::PumpUntil(
+        [&] {
+            HDC hScreen = ::GetDC(NULL);
+            clr = ::GetPixel(hScreen, pt.x, pt.y);
+            ::ReleaseDC(NULL, hScreen);
+            return clr != RGB(255, 255, 255);
+        },
+        3000);
+    for (int c : {GetRValue(clr), GetGValue(clr), GetBValue(clr)}) {
+        EXPECT_GT(c, 120) << "shadow at " << pt.x << "," << pt.y << ": " << std::hex << clr;
+        EXPECT_LT(c, 245) << "no shadow at " << pt.x << "," << pt.y;
+    }
+}
+
 // The command receiver: logs commands, answers the command-UI updates.
 class CReceiverWnd : public CWnd
 {
@@ -119,6 +160,7 @@ public:
     afxtest::MessageRecorder m_log;
     bool m_bEnableSecond = false, m_bCheckThird = false;
     int m_nClosed = 0;
+    int m_nPaints = 0;
     int m_nPrepareTop = 0, m_nPrepareLevel = 0;
     BYTE m_nPrepareAnswer = 0;
     UINT m_nSwallowKey = 0; // a key the receiver handles itself
@@ -147,6 +189,8 @@ public:
         }
         if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
             ++m_nClosed;
+        if (message == WM_PAINT)
+            ++m_nPaints;
         if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu) {
             ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
             return 0;
@@ -969,33 +1013,15 @@ TEST_F(PopupMenu, ShadowDarkensWhatLiesBelowIt)
 {
     menutest::ScopedScreenBlends blends(-1);
     CWnd below;
-    ASSERT_TRUE(below.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-                               AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), _T(""),
-                               WS_POPUP | WS_VISIBLE, X0() + 50, 50, 400, 400, NULL, NULL));
-    below.UpdateWindow();
-    afxtest::PumpFor(50);
+    ASSERT_TRUE(CreateWhiteBelow(below, X0() + 50, 50));
     CExtPopupMenuWnd* p = NewMenu(2220, false);
     ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
     PaintNow(p);
     CRect rcBody = p->GetContentRect();
     p->ClientToScreen(&rcBody);
     // Next to the right edge at mid height, and below the bottom edge at mid width.
-    const POINT pts[] = {{rcBody.right, rcBody.CenterPoint().y}, {rcBody.CenterPoint().x, rcBody.bottom}};
-    for (const POINT& pt : pts) {
-        COLORREF clr = CLR_INVALID;
-        afxtest::PumpUntil(
-            [&] {
-                HDC hScreen = ::GetDC(NULL);
-                clr = ::GetPixel(hScreen, pt.x, pt.y);
-                ::ReleaseDC(NULL, hScreen);
-                return clr != RGB(255, 255, 255);
-            },
-            3000);
-        for (int c : {GetRValue(clr), GetGValue(clr), GetBValue(clr)}) {
-            EXPECT_GT(c, 120) << "shadow at " << pt.x << "," << pt.y << ": " << std::hex << clr;
-            EXPECT_LT(c, 245) << "no shadow at " << pt.x << "," << pt.y;
-        }
-    }
+    ExpectShadowAt(POINT{rcBody.right, rcBody.CenterPoint().y});
+    ExpectShadowAt(POINT{rcBody.CenterPoint().x, rcBody.bottom});
     SaveShot(p, "menu_shadow");
     CExtPopupMenuWnd::CancelMenuTracking();
     below.DestroyWindow();
@@ -1462,6 +1488,12 @@ TEST_F(PopupMenu, MdiWindowListShowsNineWindowsThenMoreWindows)
     CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, 0xFF02);
     ASSERT_TRUE(pCmd != NULL);
     EXPECT_STREQ("Dokument \"Doc 2\"", (LPCTSTR)pCmd->m_sTipStatus);
+    // The active window's command carries the window mark, the others none.
+    EXPECT_TRUE(pCmd->TestStateBit(CExtCmdItem::STATE_RADIO));
+    EXPECT_FALSE(g_CmdManager->GetCommand(PROFILE, 0xFF01)->TestStateBit(CExtCmdItem::STATE_RADIO));
+    pCmd->SetChecked(true);
+    pCmd->SetActiveWindowMark(false);
+    EXPECT_FALSE(pCmd->TestStateBit(CExtCmdItem::STATE_CHECK | CExtCmdItem::STATE_RADIO));
     delete p;
     ::DestroyWindow(hClient);
     ::UnregisterClass(wc.lpszClassName, hInst);
@@ -2409,4 +2441,201 @@ TEST_F(PopupMenu, FadeModeMenuFadesOutAfterItsCommandACancelledOneClosesAtOnce)
         2000));
     EXPECT_FALSE(bFaded);
     EXPECT_EQ(0u, m_wnd.LastCommand());
+}
+
+// The theme learns what the menu knows of each item: emphasised, the check
+// area of an item with a click callback (checked with its kind bit), an open
+// sub-menu.
+TEST_F(PopupMenu, ItemRecordsTellEmphasisCheckAreasAndAnOpenSubMenu)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(pSub != NULL);
+    p->ItemGetInfo(0).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_2;
+    p->ItemGetInfo(1).m_pCbClick = [](CExtPopupMenuWnd*, CExtPopupMenuWnd::MENUITEMDATA*) {};
+    p->ItemGetInfo(4).m_pCbClick = [](CExtPopupMenuWnd*, CExtPopupMenuWnd::MENUITEMDATA*) {};
+    p->ItemGetInfo(4).m_nKindFlags |= CExtPopupMenuWnd::MENUITEMDATA::KF_CHECK_AREA;
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    ASSERT_EQ(3, p->GetCurIndex());
+    Key(VK_RIGHT);
+    afxtest::PumpFor(40);
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible());
+    m_pPM->Clear();
+    CClientDC dc(p);
+    p->PaintContent(dc, false);
+    typedef CExtPaintManager::MenuItemPaintData_t R;
+    const struct
+    {
+        const TCHAR* text;
+        BYTE nFlags;
+    } expected[] = {{_T("&Open..."), R::EMPHASISED},
+                    {_T("&Save"), R::CHECK_AREA},
+                    {_T("&Recent"), R::SUBMENU_OPEN},
+                    {_T("&Checked"), R::CHECK_AREA | R::CHECKED_AREA},
+                    {_T("&Radio"), 0},
+                    {_T("E&xit"), 0}};
+    ASSERT_EQ(6u, m_pPM->m_items.size());
+    for (int i = 0; i < 6; i++) {
+        EXPECT_STREQ(expected[i].text, (LPCTSTR)m_pPM->m_items[i].m_sText);
+        EXPECT_EQ(expected[i].nFlags, m_pPM->m_items[i].m_nMenuFlags) << "item " << i;
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// While a tear-off drag runs, the expand item is not shown hovered even
+// under the pointer.
+TEST_F(PopupMenu, ExpandItemIsNotHoveredWhileATearOffRuns)
+{
+    CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+    ASSERT_TRUE(p != NULL);
+    RECT rcExpand;
+    p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rcExpand, false);
+    ASSERT_FALSE(::IsRectEmpty(&rcExpand));
+    POINT pt = {(rcExpand.left + rcExpand.right) / 2, (rcExpand.top + rcExpand.bottom) / 2};
+    p->ClientToScreen(&pt);
+    p->m_ptLastMouse = pt;
+    CClientDC dc(p);
+    CExtPopupMenuWnd::TEAROFFNOTIFICATON tn(p, pt);
+    for (bool bTearOff : {false, true}) {
+        SCOPED_TRACE(bTearOff ? "tear-off" : "no tear-off");
+        CExtPopupMenuWnd::g_pRunningTearOff = bTearOff ? &tn : NULL;
+        m_pPM->Clear();
+        p->PaintContent(dc, false);
+        CExtPopupMenuWnd::g_pRunningTearOff = NULL;
+        ASSERT_EQ(1u, m_pPM->m_serviceHover.size());
+        EXPECT_EQ(!bTearOff, m_pPM->m_serviceHover[0]);
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A combined menu hands its owner-area painter a buffer over the area and
+// the area in screen coordinates, and paints the area's shadow beside it.
+namespace {
+struct OwnerAreaCall
+{
+    RECT rcOwner;
+    DWORD dwDCType;
+    RECT rcClip;
+};
+std::vector<OwnerAreaCall> g_ownerAreaCalls;
+bool RecordOwnerArea(LPARAM, CDC& dc, const CExtPopupBaseWnd&, const RECT& rcOwner, int)
+{
+    RECT rcClip = {};
+    dc.GetClipBox(&rcClip);
+    g_ownerAreaCalls.push_back(OwnerAreaCall{rcOwner, ::GetObjectType(dc.GetSafeHdc()), rcClip});
+    return true;
+}
+} // namespace
+
+TEST_F(PopupMenu, CombinedMenuPaintsItsOwnerAreaFromAScreenRectangleIntoABufferAndShadowsIt)
+{
+    menutest::ScopedScreenBlends blends(0); // the painted shadow
+    CWnd below;
+    ASSERT_TRUE(CreateWhiteBelow(below, X0() + 250, 250));
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    const RECT rcButton = {X0() + 300, 300, X0() + 360, 322};
+    g_ownerAreaCalls.clear();
+    ASSERT_TRUE(p->TrackPopupMenu(CExtPopupMenuWnd::TPMX_BOTTOMALIGN | CExtPopupMenuWnd::TPMX_COMBINE_ANY,
+                                  rcButton.left, rcButton.bottom, &rcButton, NULL, RecordOwnerArea));
+    WaitUntilOpened();
+    ASSERT_TRUE(p->IsCombined());
+    ASSERT_TRUE(p->IsPaintedShadow());
+    PaintNow(p);
+    ASSERT_FALSE(g_ownerAreaCalls.empty());
+    CRect rcOwnerClient(rcButton);
+    p->ScreenToClient(&rcOwnerClient);
+    for (const OwnerAreaCall& c : g_ownerAreaCalls) {
+        EXPECT_TRUE(::EqualRect(&c.rcOwner, &rcButton));
+        EXPECT_EQ((DWORD)OBJ_MEMDC, c.dwDCType);
+        EXPECT_TRUE(::EqualRect(&c.rcClip, &rcOwnerClient));
+    }
+    // The owner area's own shadow darkens the strip right of the button.
+    const int s = p->GetShadowSize();
+    ASSERT_GT(s, 1);
+    ExpectShadowAt(POINT{rcButton.right + s / 2, (rcButton.top + rcButton.bottom) / 2});
+    // Below the owner area its shadow leaves the menu alone: a row of the
+    // menu under the button looks as it does clear of the button.
+    HDC hScreen = ::GetDC(NULL);
+    for (int dy = 2; dy < s + 2; dy++) {
+        COLORREF clrUnder = ::GetPixel(hScreen, (rcButton.left + rcButton.right) / 2, rcButton.bottom + dy);
+        COLORREF clrClear = ::GetPixel(hScreen, rcButton.right + s + 20, rcButton.bottom + dy);
+        EXPECT_EQ(clrClear, clrUnder) << "row " << dy << " below the button";
+    }
+    ::ReleaseDC(NULL, hScreen);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    below.DestroyWindow();
+}
+
+// An item's texts come from its command: inserted, its menu text and
+// accelerator as they are; built from a menu, the accelerator first and then
+// the text split at its tab; each command-UI update takes the accelerator again.
+TEST_F(PopupMenu, ItemTextsComeFromTheCommand)
+{
+    const UINT nId = 2610;
+    CExtCmdItem* pCmd = g_CmdManager->AllocateCommand(PROFILE, nId);
+    ASSERT_TRUE(pCmd != NULL);
+    pCmd->m_sMenuText = _T("&Go\tF5");
+    pCmd->m_sAccelText = _T("Ctrl+G");
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->ItemInsert(nId));
+    EXPECT_STREQ(_T("&Go\tF5"), (LPCTSTR)p->ItemGetText(0));
+    EXPECT_STREQ(_T("Ctrl+G"), (LPCTSTR)p->ItemGetAccelText(0));
+    EXPECT_EQ((DWORD)'G', p->ItemGetInfo(0).m_cAccessChar);
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(menu.AppendMenu(MF_STRING, nId, _T("Go")));
+    ASSERT_TRUE(p->BuildItems(&menu, true, false));
+    ASSERT_EQ(1, p->ItemGetCount());
+    EXPECT_STREQ(_T("&Go"), (LPCTSTR)p->ItemGetText(0));
+    EXPECT_STREQ(_T("F5"), (LPCTSTR)p->ItemGetAccelText(0));
+    pCmd->m_sAccelText.Empty();
+    p->UpdateCmdUI();
+    EXPECT_STREQ(_T(""), (LPCTSTR)p->ItemGetAccelText(0));
+    delete p;
+    g_CmdManager->RemoveCommand(PROFILE, nId);
+}
+
+// Every item's left area is at least the theme's minimum when it asks for one.
+TEST_F(PopupMenu, ItemsLeftAreaIsAtLeastTheThemesMinimum)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    p->SyncItems();
+    const int nDefault = p->ItemGetInfo(0).m_nLeftAreaWidth;
+    m_pPM->m_nLeftAreaMinimum = nDefault + 17;
+    p->SyncItems();
+    m_pPM->m_nLeftAreaMinimum = -1;
+    EXPECT_EQ(nDefault + 17, p->ItemGetInfo(0).m_nLeftAreaWidth);
+    EXPECT_EQ(nDefault + 17, p->ItemGetInfo(1).m_nLeftAreaWidth);
+    delete p;
+}
+
+// A shown drop-down placed again where it must turn into a drop-up is hidden
+// first, and the window it covered is repainted at once.
+TEST_F(PopupMenu, AShownMenuPlacedAgainRepaintsWhatItCoveredBeforeItMoves)
+{
+    MonitorInfo_t mon;
+    CExtPaintManager::GetMonitorAreasFromPoint(mon, POINT{10, 10});
+    const RECT area = mon.m_rcWorkArea;
+    CRect rcWnd;
+    m_wnd.GetWindowRect(&rcWnd);
+    RECT rcButton = {rcWnd.left + 20, rcWnd.top + 40, rcWnd.left + 80, rcWnd.top + 60};
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_BOTTOMALIGN, rcButton.left, rcButton.bottom, &rcButton));
+    PaintNow(p);
+    afxtest::PumpFor(50);
+    CRect rc;
+    p->GetWindowRect(&rc);
+    ASSERT_EQ(rcButton.bottom, rc.top);
+    // The button now sits at the bottom of the work area.
+    const RECT rcLow = {200, area.bottom - 30, 260, area.bottom - 10};
+    p->m_rcExclude = rcLow;
+    p->m_ptTrackOrig = POINT{rcLow.left, rcLow.bottom};
+    m_wnd.m_nPaints = 0;
+    p->RecalcPlacement();
+    EXPECT_GE(m_wnd.m_nPaints, 1);
+    EXPECT_EQ((DWORD)CExtPopupMenuWnd::TPMX_TOPALIGN, p->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_ALIGN_MASK);
+    CExtPopupMenuWnd::CancelMenuTracking();
 }

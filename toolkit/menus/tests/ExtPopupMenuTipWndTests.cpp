@@ -267,12 +267,15 @@ TEST_F(TipWnd, HidesWhenTheCursorLeavesOrTheApplicationIsLeft)
     ASSERT_TRUE(tip.Show(&owner.wnd, rc, true));
     afxtest::PumpFor(450);
     EXPECT_TRUE(tip.IsWindowVisible());
-    // Switching applications hides it at once.
+    // Switching applications, either way, hides it at once.
     tip.m_bAppSwitchSeen = true;
-    tip.SendMessage(WM_ACTIVATEAPP, TRUE, 0);
-    EXPECT_TRUE(tip.IsWindowVisible());
-    tip.SendMessage(WM_ACTIVATEAPP, FALSE, 0);
-    EXPECT_FALSE(tip.IsWindowVisible());
+    for (BOOL bActive : {FALSE, TRUE}) {
+        ASSERT_TRUE(tip.Show(&owner.wnd, bActive ? RECT{300, 300, 340, 321} : rc, true));
+        afxtest::PumpFor(50);
+        ASSERT_TRUE(tip.IsWindowVisible());
+        tip.SendMessage(WM_ACTIVATEAPP, bActive, 0);
+        EXPECT_FALSE(tip.IsWindowVisible()) << bActive;
+    }
 }
 
 TEST_F(TipWnd, RectangleSizeWithAndWithoutIcon)
@@ -418,6 +421,63 @@ TEST_F(TipWnd, BalloonPlacementAndFlips)
     r = WindowRect(tip);
     EXPECT_EQ(r.top + 10, work.top + 30 - 6);
     EXPECT_GT(r.bottom, work.top + 30);
+    // An owner reaching from the top down to the bottom: flipped below it, the
+    // balloon is moved back into the work area.
+    RECT rcTall = {400, work.top + 2, 460, work.bottom - 4};
+    ASSERT_TRUE(tip.Show(&owner.wnd, rcTall, true));
+    EXPECT_EQ(tip.m_nPlaceFlags2, CExtPopupMenuTipWnd::FLIP_V);
+    r = WindowRect(tip);
+    EXPECT_EQ(r.bottom, work.bottom);
+}
+
+namespace {
+// Records the tip-region hook and cuts the region's right half.
+class CTipRegionPM : public CExtPaintManager
+{
+public:
+    int m_nCalls = 0;
+    RECT m_rc = {};
+    bool m_bLayered = true;
+    void AdjustTipRegion(HRGN hRgn, const RECT& rc, bool bLayeredShadow) override
+    {
+        ++m_nCalls;
+        m_rc = rc;
+        m_bLayered = bLayeredShadow;
+        HRGN hHalf = ::CreateRectRgn(rc.left, rc.top, (rc.left + rc.right) / 2, rc.bottom);
+        ::CombineRgn(hRgn, hRgn, hHalf, RGN_AND);
+        ::DeleteObject(hHalf);
+    }
+};
+} // namespace
+
+// The theme may change the region of a rectangular tip, not of a balloon.
+TEST_F(TipWnd, TheThemeMayChangeARectangularTipsRegion)
+{
+    menutest::ScopedScreenBlends blends(0); // no layered shadow window
+    CTipRegionPM* pPM = new CTipRegionPM;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+    {
+        Owner owner;
+        CTestTip tip;
+        tip.SetText(_T("Rechteck"));
+        tip.SetShape(4);
+        const RECT rcOwner = {300, 300, 360, 330};
+        ASSERT_TRUE(tip.Show(&owner.wnd, rcOwner, true));
+        EXPECT_EQ(pPM->m_nCalls, 1);
+        EXPECT_FALSE(pPM->m_bLayered);
+        CRect r = WindowRect(tip);
+        EXPECT_EQ(CRect(pPM->m_rc), CRect(0, 0, r.Width(), r.Height()));
+        CRgn rgn;
+        rgn.CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetWindowRgn(tip.m_hWnd, rgn), ERROR);
+        EXPECT_TRUE(rgn.PtInRegion(2, 2));
+        EXPECT_FALSE(rgn.PtInRegion(r.Width() - 2, 2));
+        tip.SetShape(2);
+        ASSERT_TRUE(tip.Show(&owner.wnd, RECT{300, 300, 360, 331}, true));
+        EXPECT_EQ(pPM->m_nCalls, 1);
+        tip.Hide();
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
 TEST_F(TipWnd, PaintsTextOnTheInfoBackground)

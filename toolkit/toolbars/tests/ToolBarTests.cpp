@@ -30,6 +30,7 @@
 #include "ToolBarsTestRes.h"
 
 #include <algorithm>
+#include <set>
 #include <functional>
 #include <map>
 #include <cstdlib>
@@ -306,17 +307,23 @@ struct Fixture
             1500);
         PumpFrame(&frame, 30);
     }
-    void ClickAt(CPoint pt, HWND hExpected)
+    void Button(DWORD dwFlags, DWORD dwMs)
+    {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = dwFlags;
+        ::SendInput(1, &in, sizeof(INPUT));
+        PumpFrame(&frame, dwMs);
+    }
+    void PressAt(CPoint pt, HWND hExpected)
     {
         PointAt(pt, hExpected);
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_MOUSE;
-        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(1, &in[0], sizeof(INPUT));
-        PumpFrame(&frame, 40);
-        ::SendInput(1, &in[1], sizeof(INPUT));
-        PumpFrame(&frame, 60);
+        Button(MOUSEEVENTF_LEFTDOWN, 40);
+    }
+    void ClickAt(CPoint pt, HWND hExpected)
+    {
+        PressAt(pt, hExpected);
+        Button(MOUSEEVENTF_LEFTUP, 60);
     }
     void Key(WORD vk, bool bUp)
     {
@@ -2003,8 +2010,27 @@ POINT g_ptDragTo;
 int g_nDragStep = 0;
 bool g_bTrackingAfterCancel = false;
 
+std::set<HWND> g_floatingFrames; // the floating frames the bar had during the drag
+int g_nCustomFloatPos = 0;        // g_nMsgCustomFloatPos sent to the bar's floating frame
+
+void NoteFloatingFrame()
+{
+    CExtPopupMenuWnd::TEAROFFNOTIFICATON* pTn = CExtPopupMenuWnd::g_pRunningTearOff;
+    if (pTn != NULL && pTn->m_pBar != NULL && pTn->m_pBar->IsFloating())
+        g_floatingFrames.insert(pTn->m_pBar->GetParentFrame()->GetSafeHwnd());
+}
+
+LRESULT CALLBACK CountCustomFloatPos(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* p = (const CWPSTRUCT*)lParam;
+    if (nCode == HC_ACTION && p->message == CExtPopupMenuWnd::g_nMsgCustomFloatPos && (HWND)p->wParam == p->hwnd)
+        ++g_nCustomFloatPos;
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
 void CALLBACK DragStepTimer(HWND, UINT, UINT_PTR nID, DWORD)
 {
+    NoteFloatingFrame();
     // The steps begin once the press has started the drag.
     if (g_nDragStep == 0 && (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0)
         return;
@@ -2126,8 +2152,18 @@ TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
     g_ptDragTo = CPoint(t.rcFrame.left + 220, t.rcFrame.top + 220);
     g_nDragStep = 0;
     g_bTrackingAfterCancel = false;
+    g_floatingFrames.clear();
+    g_nCustomFloatPos = 0;
+    struct Hook
+    {
+        HHOOK h = ::SetWindowsHookEx(WH_CALLWNDPROC, CountCustomFloatPos, NULL, ::GetCurrentThreadId());
+        ~Hook() { ::UnhookWindowsHookEx(h); }
+    } hook;
     ThreadTimer timer(60, DragStepTimer);
-    f.ClickAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd); // the press starts the drag; the timer moves and releases
+    // The press starts the drag; the timer moves and releases. A second
+    // release would click the floating frame's caption button under the
+    // pointer.
+    f.PressAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_GE(g_nDragStep, 3);
     EXPECT_TRUE(g_bTrackingAfterCancel);
@@ -2140,6 +2176,11 @@ TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
     CRect rcMini;
     tearBar.GetParentFrame()->GetWindowRect(&rcMini);
     EXPECT_LE(std::abs(rcMini.left - (g_ptDragTo.x - 30)), 12);
+    // One floating frame followed the pointer: the bar's own floating moves
+    // it and tells it so first.
+    EXPECT_EQ(g_floatingFrames.size(), 1u);
+    EXPECT_EQ(*g_floatingFrames.begin(), tearBar.GetParentFrame()->m_hWnd);
+    EXPECT_GE(g_nCustomFloatPos, 1);
     // The menu torn off, the bars were told before it was cancelled.
     EXPECT_GE(t.tearBar.m_nBeforeTracking, 1);
     // Its buttons run the menu's commands.
@@ -2204,10 +2245,13 @@ TEST(TearOff, AKeyEndsTheDragWithTheBarFloatingAtThePointer)
     // The drag loop runs inside the click's pump; the timer moves the pointer,
     // then presses Escape once the bar floats there.
     ThreadTimer timer(30, DragThenEscapeTimer);
-    f.ClickAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+    f.PressAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
     ASSERT_TRUE(PumpFrameUntil(
         &f.frame, [&f] { return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2; }, 6000))
         << f.frame.m_tearOffStages.size() << " stages, " << f.frame.m_nTearOffDragSteps << " steps";
+    // The button let go of away from the floating bar (the drag is over).
+    ::SetCursorPos(t.rcFrame.left + 60, t.rcFrame.bottom - 40);
+    f.Button(MOUSEEVENTF_LEFTUP, 60);
     EXPECT_LT(f.frame.m_nTearOffDragSteps, 400);
     EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_TRUE(t.tearBar.IsFloating());
