@@ -48,6 +48,14 @@ bool IsRowFillerBar(CControlBar* p)
     return pExt != NULL && pExt->IsFixedDockStyle() && pExt->IsRowFiller();
 }
 
+// The size a dock bar's rows take: the stretched length is 32767; an
+// unstretched non-zero length gets the one pixel the last row end takes back.
+CSize FinishRowsSize(bool bHorz, bool bStretch, int nLength, int nAcross)
+{
+    const int nAlong = bStretch ? 32767 : (nLength != 0 ? nLength + 1 : 0);
+    return bHorz ? CSize(nAlong, nAcross) : CSize(nAcross, nAlong);
+}
+
 DWORD LayoutModeFor(CControlBar* pBar, bool bHorz, bool bFloatingBar)
 {
     if (bFloatingBar && (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) != 0)
@@ -389,10 +397,7 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     }
     if (hDWP != NULL)
         ::EndDeferWindowPos(hDWP);
-    if (bHorz)
-        sizeResult = CSize(bStretch ? 32767 : nMaxLength, nAcross);
-    else
-        sizeResult = CSize(nAcross, bStretch ? 32767 : nMaxLength);
+    sizeResult = FinishRowsSize(bHorz, bStretch != FALSE, nMaxLength, nAcross);
     if (!bQuery)
         OnDynamicLayoutUpdate();
     return sizeResult;
@@ -705,7 +710,7 @@ std::vector<CExtDockBar*> CExtDockBar::FrameDockBars(CFrameWnd* pFrame)
         CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
         if (pDock == NULL)
             if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
-                pDock = pDyn->m_pDockBarNested;
+                pDock = pDyn->m_pNestedDockBar;
         if (pDock != NULL && pDock->m_hWnd != NULL && std::find(v.begin(), v.end(), pDock) == v.end())
             v.push_back(pDock);
     }
@@ -908,8 +913,8 @@ void CExtDockBar::DetachAllBars()
             continue;
         pBar->m_pDockBar = NULL;
         if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar))
-            if (pDyn->m_pDockBarNested != NULL && pDyn->m_pDockBarNested->m_hWnd != NULL)
-                pDyn->m_pDockBarNested->DetachAllBars();
+            if (pDyn->m_pNestedDockBar != NULL && pDyn->m_pNestedDockBar->m_hWnd != NULL)
+                pDyn->m_pNestedDockBar->DetachAllBars();
         if (pBar->m_hWnd != NULL && pFrame != NULL && pFrame->m_hWnd != NULL
             && ::GetParent(pBar->m_hWnd) != pFrame->m_hWnd)
             ::SetParent(pBar->m_hWnd, pFrame->m_hWnd);
@@ -927,9 +932,9 @@ void CExtDockBar::OnDynamicLayoutUpdate()
     m_bUpdatingContainer = true;
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
         CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, EntryBar(m_arrBars, i));
-        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && pDyn->m_pDockBarNested != NULL
-            && pDyn->m_pDockBarNested->m_hWnd != NULL)
-            pDyn->m_pDockBarNested->OnDynamicLayoutUpdate();
+        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && pDyn->m_pNestedDockBar != NULL
+            && pDyn->m_pNestedDockBar->m_hWnd != NULL)
+            pDyn->m_pNestedDockBar->OnDynamicLayoutUpdate();
     }
     m_bUpdatingContainer = false;
 }
@@ -941,9 +946,9 @@ void CExtDockBar::OnDynamicLayoutOptimize()
     // Containers may disappear on the way: the array is read at every step.
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
         CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, EntryBar(m_arrBars, i));
-        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->m_pDockBarNested != NULL
-            && pDyn->m_pDockBarNested->m_hWnd != NULL)
-            pDyn->m_pDockBarNested->OnDynamicLayoutOptimize();
+        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->m_pNestedDockBar != NULL
+            && pDyn->m_pNestedDockBar->m_hWnd != NULL)
+            pDyn->m_pNestedDockBar->OnDynamicLayoutOptimize();
     }
 }
 
@@ -1144,9 +1149,9 @@ void CExtDockBar::RemoveEmptyCircles(CFrameWnd* pFrame)
         for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
             CExtDynControlBar* pDyn =
                 DYNAMIC_DOWNCAST(CExtDynControlBar, static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos)));
-            if (pDyn != NULL && pDyn->m_pDockBarNested != NULL && pDyn->m_pDockBarNested->m_hWnd != NULL
-                && pDyn->m_pDockBarNested->CountDockedBars(false) == 0)
-                arrEmpty.Add(pDyn->m_pDockBarNested->m_hWnd);
+            if (pDyn != NULL && pDyn->m_pNestedDockBar != NULL && pDyn->m_pNestedDockBar->m_hWnd != NULL
+                && pDyn->m_pNestedDockBar->CountDockedBars(false) == 0)
+                arrEmpty.Add(pDyn->m_pNestedDockBar->m_hWnd);
         }
         for (INT_PTR i = 0; i < arrEmpty.GetSize(); ++i) {
             CExtDockDynBar* pNested = DYNAMIC_DOWNCAST(CExtDockDynBar, CWnd::FromHandlePermanent(arrEmpty[i]));
@@ -1287,7 +1292,7 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     layRow();
     if (hDWP != NULL)
         ::EndDeferWindowPos(hDWP);
-    CSize size = bHorz ? CSize(bStretch ? 32767 : nMaxLength, nAcross) : CSize(nAcross, bStretch ? 32767 : nMaxLength);
+    CSize size = FinishRowsSize(bHorz, bStretch != FALSE, nMaxLength, nAcross);
     if (!bQuery)
         OnDynamicLayoutUpdate();
     return size;
@@ -1301,14 +1306,19 @@ void CExtDockOuterBar::MakeRowItems(const CArray<CControlBar*, CControlBar*>& ro
         CControlBar* p = row[i];
         CExtControlBar* pExt = AsExt(p);
         CSize size = p->CalcDynamicLayout(-1, LayoutModeFor(p, bHorz, false));
-        if (pExt != NULL && pExt->IsRowFiller() && pExt->IsFixedDockStyle())
+        if (pExt != NULL && pExt->IsRowFiller())
             (bHorz ? size.cx : size.cy) = nAvail;
-        CRect rcOld;
+        CRect rcOld, rcClient;
         p->GetWindowRect(&rcOld);
+        p->GetClientRect(&rcClient);
         ScreenToClient(&rcOld);
         ExtDockLayout::RowItem it;
         it.nStart = bHorz ? rcOld.left : rcOld.top;
         it.nEnd = it.nStart + (bHorz ? rcOld.Width() : rcOld.Height());
+        // Smallest length: a platform bar's non-client extent; a toolkit
+        // bar's minimal size, which counts its non-client size already (both
+        // added would let a bar at its minimum overlap its neighbour).
+        it.nMin = bHorz ? rcOld.Width() - rcClient.Width() : rcOld.Height() - rcClient.Height();
         if (pExt != NULL)
             it.nMin = bHorz ? pExt->GetMinimalSize().cx : pExt->GetMinimalSize().cy;
         if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
@@ -1415,5 +1425,6 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
         pFrame->RecalcLayout();
     for (INT_PTR i = 0; i < row.GetSize(); ++i)
         if (row[i]->IsVisible())
-            row[i]->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            row[i]->RedrawWindow(NULL, NULL,
+                                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_NOFRAME);
 }
