@@ -480,7 +480,21 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
             return;
     }
     CDockBar* pOld = pBar->m_pDockBar;
-    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
+    // A floating dock bar takes the bar's multi-bar and size styles (and,
+    // holding several bars, its text).
+    if (m_bFloating) {
+        if ((pBar->m_dwDockStyle & CBRS_FLOAT_MULTI) != 0)
+            m_dwStyle |= CBRS_FLOAT_MULTI;
+    }
+    m_dwStyle = (m_dwStyle & ~(CBRS_SIZE_FIXED | CBRS_SIZE_DYNAMIC))
+                | (pBar->m_dwStyle & (CBRS_SIZE_FIXED | CBRS_SIZE_DYNAMIC));
+    if ((m_dwStyle & CBRS_FLOAT_MULTI) != 0) {
+        CString strText;
+        pBar->GetWindowText(strText);
+        SetWindowText(strText);
+    }
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY)
+                      | CBRS_BORDER_ANY | (m_bFloating ? CBRS_FLOATING : 0);
     INT_PTR nIndex = -1;
     // A bar docked back without a place of its own choosing (no rectangle,
     // or the one it left) takes the place this dock bar kept for it.
@@ -571,9 +585,21 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
         m_arrBars.Add(pBar);
         m_arrBars.Add(NULL);
         nIndex = m_arrBars.GetSize() - 2;
+        pBar->SetWindowPos(NULL, -::GetSystemMetrics(SM_CXBORDER), -::GetSystemMetrics(SM_CYBORDER), 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
-    if (::GetParent(pBar->m_hWnd) != m_hWnd)
+    if (::GetParent(pBar->m_hWnd) != m_hWnd) {
+        // A tool bar leaving a floating frame hides that frame first.
+        CExtControlBar* pExt = AsExt(pBar);
+        if (pExt != NULL && pExt->IsFixedMode() && pExt->IsFixedDockStyle() && pOld != NULL && pOld->m_bFloating) {
+            CWnd* pMini = pOld->GetParent();
+            if (pMini != NULL && pMini->m_hWnd != NULL && pMini->IsWindowVisible()) {
+                pMini->ShowWindow(SW_HIDE);
+                CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
+            }
+        }
         pBar->SetParent(this);
+    }
     if (pOld == this) {
         for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
             if (i != nIndex && m_arrBars[i] == pBar) {

@@ -1000,6 +1000,43 @@ public:
 
 } // namespace
 
+// A bar docked into a dock bar gets the dock bar's side and all four border
+// bits and gives the dock bar its size style; coming from another side it
+// ends up shown.
+TEST(Dock, ADockedBarTakesTheSideAndAllBordersAndGivesItsSizeStyle)
+{
+    CDockFixture f(true);
+    CFixedBar one;
+    ASSERT_TRUE(f.CreateBar(one, 4561, _T("Eins")));
+    one.m_dwStyle &= ~CBRS_BORDER_ANY;
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    CExtDockBar* pLeft = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    pTop->m_dwStyle &= ~(CBRS_SIZE_DYNAMIC | CBRS_SIZE_FIXED);
+    pTop->DockControlBar(&one);
+    f.Layout();
+    EXPECT_EQ(one.m_dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY | CBRS_FLOATING), (DWORD)(CBRS_ALIGN_TOP | CBRS_BORDER_ANY));
+    EXPECT_EQ(pTop->m_dwStyle & (CBRS_SIZE_DYNAMIC | CBRS_SIZE_FIXED), one.m_dwStyle & (CBRS_SIZE_DYNAMIC | CBRS_SIZE_FIXED));
+    EXPECT_NE(pTop->m_dwStyle & CBRS_SIZE_DYNAMIC, 0u);
+    pLeft->DockControlBar(&one);
+    f.Layout();
+    EXPECT_EQ(one.m_dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY), (DWORD)(CBRS_ALIGN_LEFT | CBRS_BORDER_ANY));
+    EXPECT_TRUE(one.IsWindowVisible());
+    EXPECT_TRUE(one.IsDockedAtLeft());
+}
+
+// A bar that takes a whole row gets the dock bar's length whatever its mode.
+TEST(Dock, ARowFillerTakesTheWholeOuterRow)
+{
+    CDockFixture f(true);
+    CFillerBar filler;
+    filler.m_bFixedSize = 0;
+    ASSERT_TRUE(f.CreateBar(filler, 4563, _T("Menue")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&filler);
+    f.Layout();
+    EXPECT_EQ(WndRect(filler).Width(), WndRect(*pTop).Width());
+}
+
 TEST(Dock, AToolBarLeavingItsRowGetsARowOfItsOwnJoinsTheRowAboveOrSwapsWithAFullOne)
 {
     CDockFixture f(true);
