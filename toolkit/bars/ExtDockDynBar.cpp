@@ -530,6 +530,17 @@ bool ContainerAlive(HWND hDyn, HWND hNested)
     return ::IsWindow(hDyn) && ::IsWindow(hNested);
 }
 
+// The windows of the bars inside, to be checked again before each call.
+std::vector<HWND> InnerBarHandles(const CExtDynControlBar* pDyn)
+{
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    pDyn->CollectInnerBars(arr);
+    std::vector<HWND> handles;
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        handles.push_back(arr[i]->m_hWnd);
+    return handles;
+}
+
 } // namespace
 
 bool CExtDynControlBar::OnNcAreaButtonTracked(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pBar)
@@ -539,11 +550,7 @@ bool CExtDynControlBar::OnNcAreaButtonTracked(CExtBarNcAreaButton* pBtn, CPoint 
     // once it may be gone.
     const HWND hDyn = m_hWnd;
     const HWND hNested = m_pNestedDockBar != NULL ? m_pNestedDockBar->m_hWnd : NULL;
-    CArray<CExtControlBar*, CExtControlBar*> arr;
-    CollectInnerBars(arr);
-    std::vector<HWND> handles;
-    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
-        handles.push_back(arr[i]->m_hWnd);
+    const std::vector<HWND> handles = InnerBarHandles(this);
     bool bAnswered = false, bLost = false;
     for (HWND h : handles) {
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(h));
@@ -564,11 +571,7 @@ void CExtDynControlBar::OnNcAreaButtonTrackFinished(CExtBarNcAreaButton* pBtn, C
 {
     const HWND hDyn = m_hWnd;
     const HWND hNested = m_pNestedDockBar != NULL ? m_pNestedDockBar->m_hWnd : NULL;
-    CArray<CExtControlBar*, CExtControlBar*> arr;
-    CollectInnerBars(arr);
-    std::vector<HWND> handles;
-    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
-        handles.push_back(arr[i]->m_hWnd);
+    const std::vector<HWND> handles = InnerBarHandles(this);
     bool bLost = false;
     for (HWND h : handles) {
         if (!ContainerAlive(hDyn, hNested))
