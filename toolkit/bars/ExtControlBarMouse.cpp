@@ -335,7 +335,7 @@ void CExtControlBar::OnBarLButtonDown(UINT nFlags, CPoint point)
         GetParentFrame()->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptScreen.x, ptScreen.y));
         return;
     }
-    if (!IsFixedMode() && IsFocusChangeAllowed(m_hWnd) && ::GetFocus() != m_hWnd && !::IsChild(m_hWnd, ::GetFocus()))
+    if (!IsFixedMode() && IsFocusChangeAllowed(m_hWnd))
         SetFocus();
     if (m_hWnd == NULL || !::IsWindow(m_hWnd))
         return;

@@ -48,6 +48,14 @@ bool IsRowFillerBar(CControlBar* p)
     return pExt != NULL && pExt->IsFixedDockStyle() && pExt->IsRowFiller();
 }
 
+// The size a dock bar's rows take: the stretched length is 32767; an
+// unstretched non-zero length gets the one pixel the last row end takes back.
+CSize FinishRowsSize(bool bHorz, bool bStretch, int nLength, int nAcross)
+{
+    const int nAlong = bStretch ? 32767 : (nLength != 0 ? nLength + 1 : 0);
+    return bHorz ? CSize(nAlong, nAcross) : CSize(nAcross, nAlong);
+}
+
 DWORD LayoutModeFor(CControlBar* pBar, bool bHorz, bool bFloatingBar)
 {
     if (bFloatingBar && (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) != 0)
@@ -395,10 +403,7 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     }
     if (hDWP != NULL)
         ::EndDeferWindowPos(hDWP);
-    if (bHorz)
-        sizeResult = CSize(bStretch ? 32767 : nMaxLength, nAcross);
-    else
-        sizeResult = CSize(nAcross, bStretch ? 32767 : nMaxLength);
+    sizeResult = FinishRowsSize(bHorz, bStretch != FALSE, nMaxLength, nAcross);
     if (!bQuery)
         OnDynamicLayoutUpdate();
     return sizeResult;
@@ -481,7 +486,21 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
             return;
     }
     CDockBar* pOld = pBar->m_pDockBar;
-    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
+    // A floating dock bar takes the bar's multi-bar and size styles (and,
+    // holding several bars, its text).
+    if (m_bFloating) {
+        if ((pBar->m_dwDockStyle & CBRS_FLOAT_MULTI) != 0)
+            m_dwStyle |= CBRS_FLOAT_MULTI;
+    }
+    m_dwStyle = (m_dwStyle & ~(CBRS_SIZE_FIXED | CBRS_SIZE_DYNAMIC))
+                | (pBar->m_dwStyle & (CBRS_SIZE_FIXED | CBRS_SIZE_DYNAMIC));
+    if ((m_dwStyle & CBRS_FLOAT_MULTI) != 0) {
+        CString strText;
+        pBar->GetWindowText(strText);
+        SetWindowText(strText);
+    }
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY)
+                      | CBRS_BORDER_ANY | (m_bFloating ? CBRS_FLOATING : 0);
     INT_PTR nIndex = -1;
     // A bar docked back without a place of its own choosing (no rectangle,
     // or the one it left) takes the place this dock bar kept for it.
@@ -572,9 +591,21 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
         m_arrBars.Add(pBar);
         m_arrBars.Add(NULL);
         nIndex = m_arrBars.GetSize() - 2;
+        pBar->SetWindowPos(NULL, -::GetSystemMetrics(SM_CXBORDER), -::GetSystemMetrics(SM_CYBORDER), 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
-    if (::GetParent(pBar->m_hWnd) != m_hWnd)
+    if (::GetParent(pBar->m_hWnd) != m_hWnd) {
+        // A tool bar leaving a floating frame hides that frame first.
+        CExtControlBar* pExt = AsExt(pBar);
+        if (pExt != NULL && pExt->IsFixedMode() && pExt->IsFixedDockStyle() && pOld != NULL && pOld->m_bFloating) {
+            CWnd* pMini = pOld->GetParent();
+            if (pMini != NULL && pMini->m_hWnd != NULL && pMini->IsWindowVisible()) {
+                pMini->ShowWindow(SW_HIDE);
+                CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
+            }
+        }
         pBar->SetParent(this);
+    }
     if (pOld == this) {
         for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
             if (i != nIndex && m_arrBars[i] == pBar) {
@@ -711,7 +742,7 @@ std::vector<CExtDockBar*> CExtDockBar::FrameDockBars(CFrameWnd* pFrame)
         CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
         if (pDock == NULL)
             if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
-                pDock = pDyn->m_pDockBarNested;
+                pDock = pDyn->m_pNestedDockBar;
         if (pDock != NULL && pDock->m_hWnd != NULL && std::find(v.begin(), v.end(), pDock) == v.end())
             v.push_back(pDock);
     }
@@ -914,8 +945,8 @@ void CExtDockBar::DetachAllBars()
             continue;
         pBar->m_pDockBar = NULL;
         if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar))
-            if (pDyn->m_pDockBarNested != NULL && pDyn->m_pDockBarNested->m_hWnd != NULL)
-                pDyn->m_pDockBarNested->DetachAllBars();
+            if (pDyn->m_pNestedDockBar != NULL && pDyn->m_pNestedDockBar->m_hWnd != NULL)
+                pDyn->m_pNestedDockBar->DetachAllBars();
         if (pBar->m_hWnd != NULL && pFrame != NULL && pFrame->m_hWnd != NULL
             && ::GetParent(pBar->m_hWnd) != pFrame->m_hWnd)
             ::SetParent(pBar->m_hWnd, pFrame->m_hWnd);
@@ -933,9 +964,9 @@ void CExtDockBar::OnDynamicLayoutUpdate()
     m_bUpdatingContainer = true;
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
         CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, EntryBar(m_arrBars, i));
-        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && pDyn->m_pDockBarNested != NULL
-            && pDyn->m_pDockBarNested->m_hWnd != NULL)
-            pDyn->m_pDockBarNested->OnDynamicLayoutUpdate();
+        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && pDyn->m_pNestedDockBar != NULL
+            && pDyn->m_pNestedDockBar->m_hWnd != NULL)
+            pDyn->m_pNestedDockBar->OnDynamicLayoutUpdate();
     }
     m_bUpdatingContainer = false;
 }
@@ -947,9 +978,9 @@ void CExtDockBar::OnDynamicLayoutOptimize()
     // Containers may disappear on the way: the array is read at every step.
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
         CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, EntryBar(m_arrBars, i));
-        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->m_pDockBarNested != NULL
-            && pDyn->m_pDockBarNested->m_hWnd != NULL)
-            pDyn->m_pDockBarNested->OnDynamicLayoutOptimize();
+        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->m_pNestedDockBar != NULL
+            && pDyn->m_pNestedDockBar->m_hWnd != NULL)
+            pDyn->m_pNestedDockBar->OnDynamicLayoutOptimize();
     }
 }
 
@@ -1150,9 +1181,9 @@ void CExtDockBar::RemoveEmptyCircles(CFrameWnd* pFrame)
         for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
             CExtDynControlBar* pDyn =
                 DYNAMIC_DOWNCAST(CExtDynControlBar, static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos)));
-            if (pDyn != NULL && pDyn->m_pDockBarNested != NULL && pDyn->m_pDockBarNested->m_hWnd != NULL
-                && pDyn->m_pDockBarNested->CountDockedBars(false) == 0)
-                arrEmpty.Add(pDyn->m_pDockBarNested->m_hWnd);
+            if (pDyn != NULL && pDyn->m_pNestedDockBar != NULL && pDyn->m_pNestedDockBar->m_hWnd != NULL
+                && pDyn->m_pNestedDockBar->CountDockedBars(false) == 0)
+                arrEmpty.Add(pDyn->m_pNestedDockBar->m_hWnd);
         }
         for (INT_PTR i = 0; i < arrEmpty.GetSize(); ++i) {
             CExtDockDynBar* pNested = DYNAMIC_DOWNCAST(CExtDockDynBar, CWnd::FromHandlePermanent(arrEmpty[i]));
@@ -1293,7 +1324,7 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     layRow();
     if (hDWP != NULL)
         ::EndDeferWindowPos(hDWP);
-    CSize size = bHorz ? CSize(bStretch ? 32767 : nMaxLength, nAcross) : CSize(nAcross, bStretch ? 32767 : nMaxLength);
+    CSize size = FinishRowsSize(bHorz, bStretch != FALSE, nMaxLength, nAcross);
     if (!bQuery)
         OnDynamicLayoutUpdate();
     return size;
@@ -1307,14 +1338,19 @@ void CExtDockOuterBar::MakeRowItems(const CArray<CControlBar*, CControlBar*>& ro
         CControlBar* p = row[i];
         CExtControlBar* pExt = AsExt(p);
         CSize size = p->CalcDynamicLayout(-1, LayoutModeFor(p, bHorz, false));
-        if (pExt != NULL && pExt->IsRowFiller() && pExt->IsFixedDockStyle())
+        if (pExt != NULL && pExt->IsRowFiller())
             (bHorz ? size.cx : size.cy) = nAvail;
-        CRect rcOld;
+        CRect rcOld, rcClient;
         p->GetWindowRect(&rcOld);
+        p->GetClientRect(&rcClient);
         ScreenToClient(&rcOld);
         ExtDockLayout::RowItem it;
         it.nStart = bHorz ? rcOld.left : rcOld.top;
         it.nEnd = it.nStart + (bHorz ? rcOld.Width() : rcOld.Height());
+        // Smallest length: a platform bar's non-client extent; a toolkit
+        // bar's minimal size, which counts its non-client size already (both
+        // added would let a bar at its minimum overlap its neighbour).
+        it.nMin = bHorz ? rcOld.Width() - rcClient.Width() : rcOld.Height() - rcClient.Height();
         if (pExt != NULL)
             it.nMin = bHorz ? pExt->GetMinimalSize().cx : pExt->GetMinimalSize().cy;
         if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
@@ -1421,5 +1457,6 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
         pFrame->RecalcLayout();
     for (INT_PTR i = 0; i < row.GetSize(); ++i)
         if (row[i]->IsVisible())
-            row[i]->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            row[i]->RedrawWindow(NULL, NULL,
+                                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_NOFRAME);
 }

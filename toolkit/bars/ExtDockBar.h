@@ -76,6 +76,8 @@ public:
     CFrameWnd* GetDockSite() const;
     bool IsHorzDockBar() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
     bool IsLayoutFrozen() const { return m_bLayoutFrozen; }
+    // Answering a frame layout that only measures (no deferred positions).
+    bool IsInLayoutQuery() const { return m_pLayoutQuery != NULL && m_pLayoutQuery->hDWP == NULL; }
     // The side index (0 top, 1 bottom, 2 left, 3 right) of a dock bar id; -1 for others.
     static int SideOfID(UINT nID);
     static UINT IDOfSide(int nSide);
@@ -191,11 +193,25 @@ public:
     void SetExtraState(int) override {}
     bool GetShowRequestFlag() const override;
     void SetShowRequestFlag(bool b) override;
+    void OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal) override;
+    void OnFloatingFrameActivate(bool bActive) override;
+    // Caption button hooks go to the bars inside; any that answers true wins.
+    bool OnNcAreaButtonTracked(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pBar) override;
+    void OnNcAreaButtonTrackFinished(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pBar) override;
+    bool OnQueryNcAreaButtonVisibility(bool* pbVisible, CExtBarNcAreaButton* pBtn, CExtControlBar* pBar) override;
+    bool OnNcAreaButtonDraw(CDC& dc, CExtBarNcAreaButton* pBtn, CExtControlBar* pBar) override;
+    bool OnNcAreaButtonHitTest(UINT* pnHit, CPoint pt, CExtBarNcAreaButton* pBtn, CExtControlBar* pBar) override;
+    bool OnNcAreaButtonQueryCursor(HCURSOR* phCursor, CPoint pt, CExtBarNcAreaButton* pBtn,
+                                   CExtControlBar* pBar) override;
+    bool OnNcAreaButtonReposition(CExtBarNcAreaButton* pBtn, CExtBarNcAreaButton* pPrev,
+                                  CExtControlBar* pBar) override;
+    bool OnNcAreaButtonToolHitTest(INT_PTR* pnResult, CPoint pt, TOOLINFO* pTI, CExtBarNcAreaButton* pBtn,
+                                   CExtControlBar* pBar) override;
     virtual CSize CalcNestedMinSize();
     virtual CExtDockDynBar* OnCreateDynamicDockBar();
     void CollectInnerBars(CArray<CExtControlBar*, CExtControlBar*>& arr) const;
 
-    CExtDockDynBar* m_pDockBarNested;
+    CExtDockDynBar* m_pNestedDockBar;
 };
 
 /////////////////////////////////////////////////////////////////////////////

@@ -60,9 +60,7 @@ LRESULT CExtDockDynBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 pFrame->RemoveControlBar(this);
             m_bRemovedFromFrameList = true;
         }
-        LRESULT lResult = CExtDockBar::WindowProc(message, wParam, lParam);
-        OnDynamicLayoutUpdate();
-        return lResult;
+        return CExtDockBar::WindowProc(message, wParam, lParam);
     }
     return CExtDockBar::WindowProc(message, wParam, lParam);
 }
@@ -88,8 +86,10 @@ void CExtDockDynBar::DistributeRows(int cx, int cy)
     if (cx <= 0 || cy <= 0)
         return;
     const bool bHorz = IsHorzDockBar();
-    // Rows of visible bars.
+    // Rows of visible bars; bars whose visibility changed since the last
+    // distribution are counted, hidden ones have that noted.
     std::vector<std::vector<CControlBar*>> rows(1);
+    int nVisibilityChanges = 0;
     for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
         if (m_arrBars[i] == NULL) {
             if (!rows.back().empty())
@@ -99,14 +99,18 @@ void CExtDockDynBar::DistributeRows(int cx, int cy)
         CControlBar* p = GetDockedBar(i);
         if (p == NULL || p->m_hWnd == NULL)
             continue;
-        if (CExtControlBar* pExt = AsExt(p))
-            pExt->m_nShownBits &= (BYTE)~0x01;
+        CExtControlBar* pExt = AsExt(p);
+        if (pExt != NULL && (pExt->m_nShownBits & 0x01) != 0)
+            ++nVisibilityChanges;
         if (p->IsVisible())
             rows.back().push_back(p);
+        else if (pExt != NULL)
+            pExt->m_nShownBits &= (BYTE)~0x01;
     }
     if (rows.back().empty())
         rows.pop_back();
-    if (rows.empty())
+    // Only a resize or a visibility change redistributes.
+    if (rows.empty() || (!m_bResizePending && nVisibilityChanges == 0))
         return;
     m_bResizePending = false;
     const int nAcross = bHorz ? cy : cx, nAlong = bHorz ? cx : cy;
@@ -123,7 +127,10 @@ void CExtDockDynBar::DistributeRows(int cx, int cy)
         thickMin.push_back(m == MAXINT ? 0 : m);
     }
     ExtDockLayout::DistributeLengths(thick, thickMin, nAcross);
-    HDWP hDWP = ::BeginDeferWindowPos(16);
+    int nBars = 0;
+    for (auto& row : rows)
+        nBars += (int)row.size();
+    HDWP hDWP = ::BeginDeferWindowPos(nBars);
     int nPosAcross = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         auto& row = rows[r];
@@ -154,8 +161,10 @@ void CExtDockDynBar::DistributeRows(int cx, int cy)
             CControlBar* p = row[i];
             CRect rcNew = bHorz ? CRect(nPos, nPosAcross, nPos + len[i], nPosAcross + thick[r])
                                 : CRect(nPosAcross, nPos, nPosAcross + thick[r], nPos + len[i]);
-            if (CExtControlBar* pExt = AsExt(p))
+            if (CExtControlBar* pExt = AsExt(p)) {
                 DockedSize(pExt, bHorz) = rcNew.Size();
+                pExt->m_nShownBits &= (BYTE)~0x01;
+            }
             if (hDWP != NULL)
                 hDWP = ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
                                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
@@ -283,7 +292,7 @@ void CExtDockDynBar::OnDynamicLayoutOptimize()
 
 IMPLEMENT_DYNCREATE(CExtDynControlBar, CExtControlBar)
 
-CExtDynControlBar::CExtDynControlBar() : m_pDockBarNested(NULL)
+CExtDynControlBar::CExtDynControlBar() : m_pNestedDockBar(NULL)
 {
     m_bAutoDelete = TRUE;
     m_nOptionBits &= (BYTE)~0x40; // never listed in the bars menu
@@ -296,10 +305,10 @@ CExtDockDynBar* CExtDynControlBar::OnCreateDynamicDockBar()
 
 void CExtDynControlBar::CollectInnerBars(CArray<CExtControlBar*, CExtControlBar*>& arr) const
 {
-    if (m_pDockBarNested == NULL || m_pDockBarNested->m_hWnd == NULL)
+    if (m_pNestedDockBar == NULL || m_pNestedDockBar->m_hWnd == NULL)
         return;
-    for (INT_PTR i = 0; i < m_pDockBarNested->m_arrBars.GetSize(); ++i)
-        if (CExtControlBar* p = AsExt(m_pDockBarNested->GetDockedBar(i)))
+    for (INT_PTR i = 0; i < m_pNestedDockBar->m_arrBars.GetSize(); ++i)
+        if (CExtControlBar* p = AsExt(m_pNestedDockBar->GetDockedBar(i)))
             arr.Add(p);
 }
 
@@ -310,37 +319,46 @@ LRESULT CExtDynControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         if (lResult == -1)
             return -1;
         UINT nID = (UINT)GetDlgCtrlID();
-        m_pDockBarNested = OnCreateDynamicDockBar();
+        m_pNestedDockBar = OnCreateDynamicDockBar();
         // The nested dock bar's alignment follows its id: top and bottom lay
         // bars side by side, left and right one above the other.
         DWORD dwAlign =
             (nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM) ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
-        if (m_pDockBarNested == NULL || !m_pDockBarNested->Create(GetParent(), 0x56000F00 | dwAlign, nID)) {
-            delete m_pDockBarNested;
-            m_pDockBarNested = NULL;
+        if (m_pNestedDockBar == NULL || !m_pNestedDockBar->Create(GetParent(), 0x56000F00 | dwAlign, nID)) {
+            delete m_pNestedDockBar;
+            m_pNestedDockBar = NULL;
             return -1;
         }
-        m_pDockBarNested->m_pDockSite = GetDockSiteFrame();
-        m_pDockBarNested->SetParent(this);
-        m_pDockBarNested->EnableToolTips(TRUE);
+        m_pNestedDockBar->m_pDockSite = GetDockSiteFrame();
+        m_pNestedDockBar->SetParent(this);
+        m_pNestedDockBar->EnableToolTips(TRUE);
         return lResult;
     }
     if (message == WM_NCDESTROY)
-        m_pDockBarNested = NULL;
+        m_pNestedDockBar = NULL;
     return CExtControlBar::WindowProc(message, wParam, lParam);
 }
 
 CSize CExtDynControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
 {
     CSize size = CExtControlBar::CalcDynamicLayout(nLength, nMode);
-    if (m_pDockBar == NULL)
+    CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pDockBar);
+    if (m_pDockBar == NULL || (pExtDock != NULL && pExtDock->IsInLayoutQuery()))
         return size;
-    if (m_pDockBarNested != NULL && m_pDockBarNested->m_hWnd != NULL && m_pDockBarNested->CountDockedBars(true) == 0) {
-        if (CFrameWnd* pFrame = GetDockSiteFrame())
-            if (IsVisible())
-                pFrame->ShowControlBar(this, FALSE, FALSE);
+    if (m_pNestedDockBar == NULL || m_pNestedDockBar->m_hWnd == NULL)
+        return size;
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (m_pNestedDockBar->CountDockedBars(true) == 0) {
+        if (pFrame != NULL && IsVisible())
+            pFrame->ShowControlBar(this, FALSE, FALSE);
         return CSize(0, 0);
     }
+    // Floating in a mini frame of its own dock site: its rows follow at once.
+    CWnd* pParentFrame = GetParentFrame();
+    if (pParentFrame != NULL && pParentFrame != pFrame && IsExtMiniDockFrame(pParentFrame)
+        && static_cast<CMiniDockFrameWnd*>(pParentFrame)->m_wndDockBar.m_pDockSite == pFrame
+        && !m_pNestedDockBar->IsLayoutFrozen())
+        m_pNestedDockBar->OnDynamicLayoutUpdate();
     return size;
 }
 
@@ -404,9 +422,9 @@ int CExtDynControlBar::GetMinimalHeight() const
 
 CSize CExtDynControlBar::CalcNestedMinSize()
 {
-    if (m_pDockBarNested == NULL)
+    if (m_pNestedDockBar == NULL)
         return CSize(0, 0);
-    const bool bHorz = m_pDockBarNested->IsHorzDockBar();
+    const bool bHorz = m_pNestedDockBar->IsHorzDockBar();
     int nSumMinThick = 0, nLargestMinLength = 0, nRowMinThick = MAXINT, nRowMinLength = 0;
     bool bInRow = false;
     auto endRow = [&]() {
@@ -418,12 +436,12 @@ CSize CExtDynControlBar::CalcNestedMinSize()
         nRowMinLength = 0;
         bInRow = false;
     };
-    for (INT_PTR i = 1; i < m_pDockBarNested->m_arrBars.GetSize(); ++i) {
-        if (m_pDockBarNested->m_arrBars[i] == NULL) {
+    for (INT_PTR i = 1; i < m_pNestedDockBar->m_arrBars.GetSize(); ++i) {
+        if (m_pNestedDockBar->m_arrBars[i] == NULL) {
             endRow();
             continue;
         }
-        CControlBar* p = m_pDockBarNested->GetDockedBar(i);
+        CControlBar* p = m_pNestedDockBar->GetDockedBar(i);
         if (p == NULL || !p->IsVisible())
             continue;
         bInRow = true;
@@ -436,7 +454,7 @@ CSize CExtDynControlBar::CalcNestedMinSize()
 
 void CExtDynControlBar::RepositionChildWindow(int cx, int cy, bool bRedraw)
 {
-    if (m_pDockBarNested == NULL || m_pDockBarNested->m_hWnd == NULL)
+    if (m_pNestedDockBar == NULL || m_pNestedDockBar->m_hWnd == NULL)
         return;
     CRect rc;
     if (cx < 0 || cy < 0)
@@ -444,16 +462,16 @@ void CExtDynControlBar::RepositionChildWindow(int cx, int cy, bool bRedraw)
     else
         rc.SetRect(0, 0, cx, cy);
     CRect rcOld;
-    m_pDockBarNested->GetWindowRect(&rcOld);
+    m_pNestedDockBar->GetWindowRect(&rcOld);
     ScreenToClient(&rcOld);
     if (rcOld != rc) {
-        m_pDockBarNested->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(),
+        m_pNestedDockBar->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(),
                                        SWP_NOZORDER | SWP_NOACTIVATE | (bRedraw ? 0 : SWP_NOREDRAW));
     } else if (bRedraw && !rc.IsRectEmpty()) {
-        m_pDockBarNested->m_bResizePending = true;
-        m_pDockBarNested->DistributeRows(rc.Width(), rc.Height());
+        m_pNestedDockBar->m_bResizePending = true;
+        m_pNestedDockBar->DistributeRows(rc.Width(), rc.Height());
     }
-    m_pDockBarNested->OnDynamicLayoutUpdate();
+    m_pNestedDockBar->OnDynamicLayoutUpdate();
 }
 
 bool CExtDynControlBar::IsDraggingEnabled() const
@@ -485,4 +503,137 @@ void CExtDynControlBar::SetShowRequestFlag(bool b)
     CollectInnerBars(arr);
     for (INT_PTR i = 0; i < arr.GetSize(); ++i)
         arr[i]->SetShowRequestFlag(b);
+}
+
+void CExtDynControlBar::OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal)
+{
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        arr[i]->OnBarLayoutEvent(pBar, nEvent, bStart, bFinal);
+    CExtControlBar::OnBarLayoutEvent(pBar, nEvent, bStart, bFinal);
+}
+
+void CExtDynControlBar::OnFloatingFrameActivate(bool bActive)
+{
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        arr[i]->OnFloatingFrameActivate(bActive);
+}
+
+namespace {
+
+// Whether the container and its nested dock bar still exist.
+bool ContainerAlive(HWND hDyn, HWND hNested)
+{
+    return ::IsWindow(hDyn) && ::IsWindow(hNested);
+}
+
+// The windows of the bars inside, to be checked again before each call.
+std::vector<HWND> InnerBarHandles(const CExtDynControlBar* pDyn)
+{
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    pDyn->CollectInnerBars(arr);
+    std::vector<HWND> handles;
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        handles.push_back(arr[i]->m_hWnd);
+    return handles;
+}
+
+} // namespace
+
+bool CExtDynControlBar::OnNcAreaButtonTracked(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pBar)
+{
+    // A bar may destroy itself (and with it this container): every handle is
+    // checked again before its call, and nothing of this object is touched
+    // once it may be gone.
+    const HWND hDyn = m_hWnd;
+    const HWND hNested = m_pNestedDockBar != NULL ? m_pNestedDockBar->m_hWnd : NULL;
+    const std::vector<HWND> handles = InnerBarHandles(this);
+    bool bAnswered = false, bLost = false;
+    for (HWND h : handles) {
+        CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(h));
+        if (!::IsWindow(h) || p == NULL) {
+            bLost = true;
+            continue;
+        }
+        if (bLost ? p->OnNcAreaButtonTracked(NULL, CPoint(0, 0), NULL) : p->OnNcAreaButtonTracked(pBtn, pt, pBar))
+            bAnswered = true;
+        bLost = bLost || !::IsWindow(h);
+    }
+    if (!ContainerAlive(hDyn, hNested))
+        return true;
+    return bAnswered || CExtControlBar::OnNcAreaButtonTracked(pBtn, pt, pBar);
+}
+
+void CExtDynControlBar::OnNcAreaButtonTrackFinished(CExtBarNcAreaButton* pBtn, CPoint pt, CExtControlBar* pBar)
+{
+    const HWND hDyn = m_hWnd;
+    const HWND hNested = m_pNestedDockBar != NULL ? m_pNestedDockBar->m_hWnd : NULL;
+    const std::vector<HWND> handles = InnerBarHandles(this);
+    bool bLost = false;
+    for (HWND h : handles) {
+        if (!ContainerAlive(hDyn, hNested))
+            return;
+        CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(h));
+        if (!::IsWindow(h) || p == NULL) {
+            bLost = true;
+            continue;
+        }
+        if (bLost)
+            p->OnNcAreaButtonTrackFinished(NULL, CPoint(0, 0), NULL);
+        else
+            p->OnNcAreaButtonTrackFinished(pBtn, pt, pBar);
+        bLost = bLost || !::IsWindow(h);
+    }
+    if (ContainerAlive(hDyn, hNested))
+        CExtControlBar::OnNcAreaButtonTrackFinished(pBtn, pt, pBar);
+}
+
+template <typename Fn> static bool AnyInnerBar(const CExtDynControlBar* pDyn, Fn fn)
+{
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    pDyn->CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        if (fn(arr[i]))
+            return true;
+    return false;
+}
+
+bool CExtDynControlBar::OnQueryNcAreaButtonVisibility(bool* pbVisible, CExtBarNcAreaButton* pBtn,
+                                                      CExtControlBar* pBar)
+{
+    return AnyInnerBar(this,
+                       [&](CExtControlBar* p) { return p->OnQueryNcAreaButtonVisibility(pbVisible, pBtn, pBar); });
+}
+
+bool CExtDynControlBar::OnNcAreaButtonDraw(CDC& dc, CExtBarNcAreaButton* pBtn, CExtControlBar* pBar)
+{
+    return AnyInnerBar(this, [&](CExtControlBar* p) { return p->OnNcAreaButtonDraw(dc, pBtn, pBar); });
+}
+
+bool CExtDynControlBar::OnNcAreaButtonHitTest(UINT* pnHit, CPoint pt, CExtBarNcAreaButton* pBtn, CExtControlBar* pBar)
+{
+    return AnyInnerBar(this, [&](CExtControlBar* p) { return p->OnNcAreaButtonHitTest(pnHit, pt, pBtn, pBar); });
+}
+
+bool CExtDynControlBar::OnNcAreaButtonQueryCursor(HCURSOR* phCursor, CPoint pt, CExtBarNcAreaButton* pBtn,
+                                                  CExtControlBar* pBar)
+{
+    return AnyInnerBar(this,
+                       [&](CExtControlBar* p) { return p->OnNcAreaButtonQueryCursor(phCursor, pt, pBtn, pBar); });
+}
+
+bool CExtDynControlBar::OnNcAreaButtonReposition(CExtBarNcAreaButton* pBtn, CExtBarNcAreaButton* pPrev,
+                                                 CExtControlBar* pBar)
+{
+    return AnyInnerBar(this, [&](CExtControlBar* p) { return p->OnNcAreaButtonReposition(pBtn, pPrev, pBar); });
+}
+
+bool CExtDynControlBar::OnNcAreaButtonToolHitTest(INT_PTR* pnResult, CPoint pt, TOOLINFO* pTI,
+                                                  CExtBarNcAreaButton* pBtn, CExtControlBar* pBar)
+{
+    return AnyInnerBar(this,
+                       [&](CExtControlBar* p) { return p->OnNcAreaButtonToolHitTest(pnResult, pt, pTI, pBtn, pBar); });
 }

@@ -752,7 +752,7 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
     const HWND hOldMini = pOldMini != NULL ? pOldMini->m_hWnd : NULL;
     if (pOldOfNew != NULL)
         pOldOfNew->RemoveControlBar(pBarNew);
-    CExtDockDynBar* pNested = pDyn->m_pDockBarNested;
+    CExtDockDynBar* pNested = pDyn->m_pNestedDockBar;
     CControlBar* pFirst = (nSideIdx == SIDE_TOP || nSideIdx == SIDE_LEFT) ? (CControlBar*)pBarNew : this;
     CControlBar* pSecond = pFirst == this ? (CControlBar*)pBarNew : this;
     pNested->m_arrBars.RemoveAll();

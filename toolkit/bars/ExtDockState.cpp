@@ -352,10 +352,10 @@ public:
             return;
         }
         dwFlags |= KIND_CONTAINER;
-        if (pDyn->m_pDockBarNested != NULL) {
+        if (pDyn->m_pNestedDockBar != NULL) {
             bool bBreak = false;
-            const CPtrArray& a = pDyn->m_pDockBarNested->m_arrBars;
-            CFrameWnd* pSite = pDyn->m_pDockBarNested->GetDockSite();
+            const CPtrArray& a = pDyn->m_pNestedDockBar->m_arrBars;
+            CFrameWnd* pSite = pDyn->m_pNestedDockBar->GetDockSite();
             for (INT_PTR i = 1; i < a.GetSize(); ++i) {
                 if (a[i] == NULL) {
                     bBreak = true;
@@ -363,7 +363,7 @@ public:
                 }
                 // A place kept for a floating bar is the record of that bar.
                 CControlBar* pEntry =
-                    CDockBar::IsPlaceHolder(a[i]) ? KeptPlaceBar(pSite, a[i]) : pDyn->m_pDockBarNested->GetDockedBar(i);
+                    CDockBar::IsPlaceHolder(a[i]) ? KeptPlaceBar(pSite, a[i]) : pDyn->m_pNestedDockBar->GetDockedBar(i);
                 CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, pEntry);
                 if (pChild == NULL || (CDockBar::IsPlaceHolder(a[i]) && !pChild->IsFloating()))
                     continue;
@@ -738,16 +738,16 @@ public:
             DockIntoRow(pDock, pDyn, bRowBreak, r->rcBar);
             bPlaced = true;
         }
-        if (!bPlaced || pDyn->m_pDockBarNested == NULL) {
+        if (!bPlaced || pDyn->m_pNestedDockBar == NULL) {
             pDyn->DestroyWindow();
             return NULL;
         }
         for (auto& c : r->children) {
             if (c->IsKeptPlace())
-                KeepPlace(m_pFrame, pDyn->m_pDockBarNested, c->nBarID,
+                KeepPlace(m_pFrame, pDyn->m_pNestedDockBar, c->nBarID,
                           (c->dwFlags & InternalDockStateBar::ROW_BREAK) != 0);
             else
-                RestoreDocking(c.get(), pDyn->m_pDockBarNested);
+                RestoreDocking(c.get(), pDyn->m_pNestedDockBar);
         }
         r->RestoreMetrics(pDyn);
         m_pFrame->ShowControlBar(pDyn, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);

@@ -131,7 +131,10 @@ inline CExtDockBar* DockInRow(CDockFixture& f, CFixedBar& one, CFixedBar& two, U
     CExtDockBar* pDock = static_cast<CExtDockBar*>(f.frame.GetControlBar(nSide));
     pDock->DockControlBar(&one);
     if (nGap > 0) {
+        // An appended bar waits just off the dock bar's corner until the layout.
         CRect rcTwo = WndRect(one);
+        const CRect rcDock = WndRect(*pDock);
+        rcTwo.OffsetRect(max(0L, rcDock.left - rcTwo.left), max(0L, rcDock.top - rcTwo.top));
         if (pDock->IsHorzDockBar())
             rcTwo.OffsetRect(nGap, 0);
         else

@@ -1136,13 +1136,29 @@ TEST(ControlBar, OutlineRecalcingDrawsAndErasesItsTrackerThroughTheFrame)
     EXPECT_EQ(f.frame.m_tracked[3], std::make_pair(0, true));
 }
 
+namespace {
+
+class CFocusCountBar : public CExtControlBar
+{
+public:
+    int m_nFocused = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SETFOCUS)
+            ++m_nFocused;
+        return CExtControlBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
 TEST(ControlBar, PressAndReleaseOnTheCaptionFocusesTheFirstChildWithoutDragging)
 {
     NotifyFixture f;
     f.frame.m_bHandleNc = false;
     f.frame.ShowWindow(SW_SHOW);
     f.frame.SetForegroundWindow();
-    CExtControlBar bar;
+    CFocusCountBar bar;
     ASSERT_TRUE(f.AddBar(bar, 3084));
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &bar, 3085));
@@ -1160,6 +1176,13 @@ TEST(ControlBar, PressAndReleaseOnTheCaptionFocusesTheFirstChildWithoutDragging)
     EXPECT_NE(::GetCapture(), bar.m_hWnd);
     for (UINT nID : f.frame.m_statusIds)
         EXPECT_NE(nID, (UINT)IDS_EXT_BAR_DRAG_STATUS); // no drag, no drag status
+    // Pressed again with the focus inside it, the bar takes the focus again.
+    const int nFocused = bar.m_nFocused;
+    EXPECT_GE(nFocused, 1);
+    bar.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
+    EXPECT_EQ(bar.m_nFocused, nFocused + 1);
+    EXPECT_EQ(::GetFocus(), edit.m_hWnd);
 }
 
 namespace {

@@ -332,6 +332,120 @@ TEST(Dock, AContainerShowsAgainWithTheFirstOfItsBars)
     EXPECT_FALSE(a.IsVisible());
 }
 
+// A container's rows are distributed again only after a resize or a change
+// of a bar's visibility; a resize of the nested dock bar only notes it.
+TEST(Dock, AContainerRedistributesOnlyAfterAResizeOrAVisibilityChange)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4046, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    CExtDockDynBar* pNested = pDyn->m_pNestedDockBar;
+    ASSERT_TRUE(pNested != NULL);
+    const CRect rcA = WndRect(a), rcB = WndRect(b);
+    pNested->m_bResizePending = false;
+    a.m_nShownBits &= (BYTE)~0x01;
+    b.m_nShownBits &= (BYTE)~0x01;
+    a.m_sizeVertDock.cy += 30;
+    b.m_sizeVertDock.cy -= 30;
+    pNested->OnDynamicLayoutUpdate();
+    EXPECT_EQ(WndRect(a), rcA);
+    EXPECT_EQ(WndRect(b), rcB);
+    // A bar whose visibility changed counts.
+    a.m_nShownBits |= 0x01;
+    pNested->OnDynamicLayoutUpdate();
+    EXPECT_EQ(WndRect(a).Height(), rcA.Height() + 30);
+    EXPECT_EQ(WndRect(b).top, rcB.top + 30);
+    // Resizing the nested dock bar notes the resize and leaves the rows.
+    const CRect rcA2 = WndRect(a);
+    CRect rcNested;
+    pNested->GetClientRect(&rcNested);
+    pNested->SetWindowPos(NULL, 0, 0, rcNested.Width() - 10, rcNested.Height() - 20,
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(pNested->m_bResizePending);
+    EXPECT_EQ(WndRect(a), rcA2);
+    pNested->OnDynamicLayoutUpdate();
+    EXPECT_FALSE(pNested->m_bResizePending);
+    EXPECT_EQ(WndRect(a).Width(), rcA2.Width() - 10);
+}
+
+// A container whose bars are all hidden stays while the frame layout only
+// measures and hides itself in the real layout.
+TEST(Dock, AnEmptiedContainerHidesItselfOnlyInARealLayout)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4048, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    f.frame.ShowControlBar(&a, FALSE, TRUE);
+    f.frame.ShowControlBar(&b, FALSE, TRUE);
+    CDockBar* pDockBar = pDyn->m_pDockBar;
+    ASSERT_TRUE(pDockBar != NULL);
+    AFX_SIZEPARENTPARAMS query = {};
+    f.frame.GetClientRect(&query.rect);
+    pDockBar->SendMessage(WM_SIZEPARENT, 0, (LPARAM)&query);
+    EXPECT_TRUE(pDyn->IsVisible());
+    f.Layout();
+    EXPECT_FALSE(pDyn->IsVisible());
+}
+
+namespace {
+
+// A bar that answers the caption button hooks and notes what reaches it.
+class CHookBar : public CExtControlBar
+{
+public:
+    bool m_bAnswer = false;
+    int m_nActivations = 0, m_nTracked = 0, m_nFinished = 0, m_nLayoutEvents = 0;
+    void OnFloatingFrameActivate(bool) override { ++m_nActivations; }
+    void OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal) override
+    {
+        ++m_nLayoutEvents;
+        CExtControlBar::OnBarLayoutEvent(pBar, nEvent, bStart, bFinal);
+    }
+    bool OnNcAreaButtonTracked(CExtBarNcAreaButton*, CPoint, CExtControlBar*) override
+    {
+        ++m_nTracked;
+        return m_bAnswer;
+    }
+    void OnNcAreaButtonTrackFinished(CExtBarNcAreaButton*, CPoint, CExtControlBar*) override { ++m_nFinished; }
+    bool OnQueryNcAreaButtonVisibility(bool* pbVisible, CExtBarNcAreaButton*, CExtControlBar*) override
+    {
+        if (m_bAnswer)
+            *pbVisible = false;
+        return m_bAnswer;
+    }
+};
+
+} // namespace
+
+// A container passes notifications and caption button hooks to its bars.
+TEST(Dock, AContainerPassesNotificationsAndButtonHooksToItsBars)
+{
+    CDockFixture f(true);
+    CHookBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4051, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    pDyn->OnFloatingFrameActivate(true);
+    EXPECT_EQ(a.m_nActivations, 1);
+    EXPECT_EQ(b.m_nActivations, 1);
+    const int nEventsA = a.m_nLayoutEvents;
+    pDyn->OnBarLayoutEvent(pDyn, 1, true, false);
+    EXPECT_EQ(a.m_nLayoutEvents, nEventsA + 1);
+    EXPECT_EQ(pDyn->GetLayoutEventInProgress(), 1);
+    bool bVisible = true;
+    EXPECT_FALSE(pDyn->OnQueryNcAreaButtonVisibility(&bVisible, NULL, pDyn));
+    EXPECT_FALSE(pDyn->OnNcAreaButtonTracked(NULL, CPoint(1, 1), pDyn));
+    EXPECT_EQ(a.m_nTracked + b.m_nTracked, 2);
+    b.m_bAnswer = true;
+    EXPECT_TRUE(pDyn->OnQueryNcAreaButtonVisibility(&bVisible, NULL, pDyn));
+    EXPECT_FALSE(bVisible);
+    EXPECT_TRUE(pDyn->OnNcAreaButtonTracked(NULL, CPoint(1, 1), pDyn));
+    pDyn->OnNcAreaButtonTrackFinished(NULL, CPoint(1, 1), pDyn);
+    EXPECT_EQ(a.m_nFinished, 1);
+    EXPECT_EQ(b.m_nFinished, 1);
+}
+
 TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
 {
     // The fixed bar below the other one, then above it.
@@ -343,7 +457,7 @@ TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
         CFixedBar b;
         CExtDynControlBar* pDyn = NestBeside(f, a, b, 4033, nSide);
         ASSERT_TRUE(pDyn != NULL);
-        CExtDockBar* pNested = pDyn->m_pDockBarNested;
+        CExtDockBar* pNested = pDyn->m_pNestedDockBar;
         const int nPlace = pNested->FindBar(&b);
         ASSERT_EQ(nPlace > pNested->FindBar(&a), bBelow);
         const CRect rcB = WndRect(b);
@@ -717,6 +831,74 @@ TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
     EXPECT_TRUE(two.IsFloating());
 }
 
+namespace {
+
+// A bar of the platform with a border of its own.
+class CPlatformRowBar : public CControlBar
+{
+public:
+    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(220, 28); }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+} // namespace
+
+// A squeezed outer row shrinks from its end: a platform bar no further than
+// its non-client extent, then the toolkit bar before it.
+TEST(Dock, ASqueezedOuterRowShrinksAPlatformBarToItsNonClientExtent)
+{
+    CDockFixture f(true);
+    CRowBar one, two;
+    CExtDockBar* pTop = DockInRow(f, one, two, 4521, 120);
+    ASSERT_TRUE(pTop != NULL);
+    CPlatformRowBar plain;
+    ASSERT_TRUE(plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 220, 28), &f.frame, 4523));
+    plain.EnableDocking(CBRS_ALIGN_ANY);
+    CRect rc = WndRect(two);
+    rc.OffsetRect(rc.Width(), 0);
+    rc.right = rc.left + 220;
+    pTop->DockControlBar(&plain, &rc);
+    f.Layout();
+    ASSERT_EQ(pTop->FindBar(&plain), 3);
+    ASSERT_EQ(pTop->FindBar(&two), 2);
+    CRect rcClient;
+    plain.GetClientRect(&rcClient);
+    const int nNc = WndRect(plain).Width() - rcClient.Width();
+    ASSERT_GT(nNc, 1);
+    // One pixel short of room for the platform bar's non-client extent: it
+    // gives up all but that, the toolkit bar before it the last pixel.
+    const int nWidth = 240 + nNc - 1;
+    CRect rcFrame = WndRect(f.frame);
+    f.frame.SetWindowPos(NULL, 0, 0, rcFrame.Width() - f.ClientScreen().Width() + nWidth, rcFrame.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    f.Layout();
+    ASSERT_EQ(f.ClientScreen().Width(), nWidth);
+    const int nLeft = WndRect(*pTop).left;
+    EXPECT_EQ(WndRect(one).left - nLeft, 0);
+    EXPECT_EQ(WndRect(one).Width(), 120);
+    EXPECT_EQ(WndRect(two).left - nLeft, 120);
+    EXPECT_EQ(WndRect(two).Width(), 119);
+    EXPECT_EQ(WndRect(plain).left - nLeft, 239);
+    EXPECT_EQ(WndRect(plain).Width(), nNc);
+    EXPECT_EQ(WndRect(plain).top, WndRect(one).top); // one line
+    pTop->RemoveControlBar(&plain);
+    plain.DestroyWindow();
+}
+
+// An unstretched dock bar reports its rows' length plus the pixel of the row
+// end; a stretched one 32767.
+TEST(Dock, AnUnstretchedDockBarReportsItsRowLengthAndOnePixel)
+{
+    CDockFixture f(true);
+    CRowBar one;
+    ASSERT_TRUE(f.CreateBar(one, 4526, _T("Eins")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    f.Layout();
+    EXPECT_EQ(pTop->CalcFixedLayout(FALSE, TRUE), CSize(121, 28));
+    EXPECT_EQ(pTop->CalcFixedLayout(TRUE, TRUE), CSize(32767, 28));
+}
+
 TEST(Dock, AFixedBarKeepsItsPlaceWhileItFloatsAndComesBackThere)
 {
     CDockFixture f(true);
@@ -817,6 +999,43 @@ public:
 };
 
 } // namespace
+
+// A bar docked into a dock bar gets the dock bar's side and all four border
+// bits and gives the dock bar its size style; coming from another side it
+// ends up shown.
+TEST(Dock, ADockedBarTakesTheSideAndAllBordersAndGivesItsSizeStyle)
+{
+    CDockFixture f(true);
+    CFixedBar one;
+    ASSERT_TRUE(f.CreateBar(one, 4561, _T("Eins")));
+    one.m_dwStyle &= ~CBRS_BORDER_ANY;
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    CExtDockBar* pLeft = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    pTop->m_dwStyle &= ~(CBRS_SIZE_DYNAMIC | CBRS_SIZE_FIXED);
+    pTop->DockControlBar(&one);
+    f.Layout();
+    EXPECT_EQ(one.m_dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY | CBRS_FLOATING), (DWORD)(CBRS_ALIGN_TOP | CBRS_BORDER_ANY));
+    EXPECT_EQ(pTop->m_dwStyle & (CBRS_SIZE_DYNAMIC | CBRS_SIZE_FIXED), one.m_dwStyle & (CBRS_SIZE_DYNAMIC | CBRS_SIZE_FIXED));
+    EXPECT_NE(pTop->m_dwStyle & CBRS_SIZE_DYNAMIC, 0u);
+    pLeft->DockControlBar(&one);
+    f.Layout();
+    EXPECT_EQ(one.m_dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY), (DWORD)(CBRS_ALIGN_LEFT | CBRS_BORDER_ANY));
+    EXPECT_TRUE(one.IsWindowVisible());
+    EXPECT_TRUE(one.IsDockedAtLeft());
+}
+
+// A bar that takes a whole row gets the dock bar's length whatever its mode.
+TEST(Dock, ARowFillerTakesTheWholeOuterRow)
+{
+    CDockFixture f(true);
+    CFillerBar filler;
+    filler.m_bFixedSize = 0;
+    ASSERT_TRUE(f.CreateBar(filler, 4563, _T("Menue")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&filler);
+    f.Layout();
+    EXPECT_EQ(WndRect(filler).Width(), WndRect(*pTop).Width());
+}
 
 TEST(Dock, AToolBarLeavingItsRowGetsARowOfItsOwnJoinsTheRowAboveOrSwapsWithAFullOne)
 {

@@ -981,7 +981,7 @@ struct KeptPlacesFrame
         tool.ToggleDocking();
         f.Layout();
         return pTop != NULL && b.IsFloating() && tool.IsFloating()
-               && pDyn->m_pDockBarNested->m_arrBars[2] == KeptPlace(nID + 1) && pTop->m_arrBars[1] == KeptPlace(nID + 2)
+               && pDyn->m_pNestedDockBar->m_arrBars[2] == KeptPlace(nID + 1) && pTop->m_arrBars[1] == KeptPlace(nID + 2)
                && pTop->m_arrBars[2] == &next;
     }
 };
@@ -1070,8 +1070,8 @@ TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
     ASSERT_TRUE(tool.IsFloating());
     CExtDynControlBar* pDyn = a.GetParentDynControlBar();
     ASSERT_TRUE(pDyn != NULL);
-    EXPECT_EQ(pDyn->m_pDockBarNested->FindBar(&a), 1);
-    EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], KeptPlace(4282));
+    EXPECT_EQ(pDyn->m_pNestedDockBar->FindBar(&a), 1);
+    EXPECT_EQ(pDyn->m_pNestedDockBar->m_arrBars[2], KeptPlace(4282));
     ASSERT_EQ(pTop->m_arrBars.GetSize(), 4);
     EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283));
     EXPECT_EQ(pTop->m_arrBars[2], &next);
@@ -1084,7 +1084,7 @@ TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
         EXPECT_FALSE(LoadState(f.frame, cut)) << nCut;
         f.Layout();
         EXPECT_EQ(a.GetParentDynControlBar(), pDyn) << nCut;
-        EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], KeptPlace(4282)) << nCut;
+        EXPECT_EQ(pDyn->m_pNestedDockBar->m_arrBars[2], KeptPlace(4282)) << nCut;
         EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283)) << nCut;
         EXPECT_EQ(CountKeptPlaces(f.frame, 4282), 1) << nCut;
         EXPECT_TRUE(b.IsFloating() && tool.IsFloating()) << nCut;
@@ -1096,7 +1096,7 @@ TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
     f.Layout();
     ASSERT_FALSE(b.IsFloating());
     EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
-    EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], &b);
+    EXPECT_EQ(pDyn->m_pNestedDockBar->m_arrBars[2], &b);
     EXPECT_EQ(WndRect(b).top, WndRect(a).bottom);
     EXPECT_EQ(WndRect(b).left, rcB.left);
     EXPECT_EQ(WndRect(b).bottom, rcB.bottom);
