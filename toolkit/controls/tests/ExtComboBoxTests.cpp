@@ -303,6 +303,25 @@ TEST(ExtComboBox, DroppedListScrollsWithAThemedBarAndTheFaceGoesThroughTheAnimat
     ::SetCursorPos(2, 2);
 }
 
+// The drop-down list gets its themed bars' containers when it is attached,
+// before it has ever been shown; they stay hidden until it shows.
+TEST(ExtComboBox, AttachedListLaysOutItsThemedBarsAtOnce)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.OpenHundredNodes());
+    COMBOBOXINFO cbi = {sizeof(cbi)};
+    ASSERT_TRUE(::GetComboBoxInfo(host.combo.m_hWnd, &cbi));
+    ASSERT_FALSE(::IsWindowVisible(cbi.hwndList));
+    auto* pList = dynamic_cast<CExtNCSB<CExtComboBoxPopupListBox>*>(host.combo.GetPopupListBox(cbi.hwndList));
+    ASSERT_TRUE(pList != NULL);
+    for (int nKind : {CExtNCSB_ScrollContainer::ENCSB_HORZ, CExtNCSB_ScrollContainer::ENCSB_VERT,
+                      CExtNCSB_ScrollContainer::ENCSB_CORNER}) {
+        CWnd* pContainer = pList->NcsbGetContainer(nKind);
+        ASSERT_TRUE(pContainer != NULL) << nKind;
+        EXPECT_FALSE(pContainer->IsWindowVisible()) << nKind;
+    }
+}
+
 TEST(ExtComboBox, ItemRecordsFollowTheList)
 {
     ComboHost host;
