@@ -1686,18 +1686,10 @@ void CExtComboBox::CaptureFaceForAnimation(CDC& dc, const RECT& rcClient)
     if (!bmpEnd.CaptureFromDC(dc.GetSafeHdc(), rcClient))
         return; // no picture, no animation
     bmpEnd.Make32();
+    GetAnimationFrame(true) = bmpEnd;
     CExtBitmap& bmpFrom = GetAnimationFrame(false);
-    CExtBitmap& bmpTo = GetAnimationFrame(true);
-    if (bmpTo.IsEmpty()) {
+    if (bmpFrom.IsEmpty()) {
         // Nothing to animate from yet.
-        bmpFrom = bmpEnd;
-        bmpTo = bmpEnd;
-        return;
-    }
-    bmpFrom = bmpTo;
-    bmpTo = bmpEnd;
-    if (GetAnimationStepCount(0) <= 0) {
-        // No steps (the default parameters): the new look holds at once, no timer runs.
         bmpFrom = bmpEnd;
         return;
     }

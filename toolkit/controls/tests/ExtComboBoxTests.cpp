@@ -383,6 +383,50 @@ TEST(ExtComboBox, AnimationStartsAfreshWhenAttachedAndWhenSized)
     }
 }
 
+// A face change captures the end picture; only an empty start picture is
+// filled from it, a start picture once there stays.
+TEST(ExtComboBox, FaceChangesFillOnlyAnEmptyStartPicture)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST, {"Knoten 1"}));
+    CRect rc;
+    host.combo.GetClientRect(&rc);
+    CClientDC dcScreen(&host.combo);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcScreen, rc.Width(), rc.Height()));
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    auto same = [](const CExtBitmap& a, const CExtBitmap& b) {
+        SIZE sa = a.GetSize(), sb = b.GetSize();
+        if (sa.cx != sb.cx || sa.cy != sb.cy || sa.cx == 0)
+            return false;
+        for (int y = 0; y < sa.cy; y++)
+            for (int x = 0; x < sa.cx; x++)
+                if (a.GetPixelColor(x, y) != b.GetPixelColor(x, y))
+                    return false;
+        return true;
+    };
+    host.combo.PaintComboFace(false, false, &dc);
+    host.combo.GetAnimationFrame(false).Empty();
+    host.combo.GetAnimationFrame(true).Empty();
+    // Dropped: the first picture is both start and end.
+    host.combo.PaintComboFace(true, false, &dc);
+    const CExtBitmap bmpDropped = host.combo.GetAnimationFrame(true);
+    ASSERT_FALSE(bmpDropped.IsEmpty());
+    EXPECT_TRUE(same(host.combo.GetAnimationFrame(false), bmpDropped));
+    // Closed: a new end picture, the start picture stays.
+    host.combo.PaintComboFace(false, false, &dc);
+    const CExtBitmap bmpClosed = host.combo.GetAnimationFrame(true);
+    ASSERT_FALSE(same(bmpClosed, bmpDropped));
+    EXPECT_TRUE(same(host.combo.GetAnimationFrame(false), bmpDropped));
+    // Dropped again: still the first start picture, not the last end picture.
+    host.combo.PaintComboFace(true, false, &dc);
+    EXPECT_TRUE(same(host.combo.GetAnimationFrame(true), bmpDropped));
+    EXPECT_TRUE(same(host.combo.GetAnimationFrame(false), bmpDropped));
+    dc.SelectObject(pOld);
+}
+
 namespace {
 
 // A tool bar as the themes see one, whose tip for a point is "Knotenliste".
