@@ -385,9 +385,8 @@ void CExtComboBoxBase::OnPaintManagerChanged(CExtPaintManager* pPM)
 
 CExtComboBoxPopupListBox* CExtComboBoxBase::CreatePopupListBox()
 {
-    // The list's scroll bar in the theme. Its windows are made when the list
-    // first shows, not when it is attached (many combos never drop down).
-    CExtNCSB<CExtComboBoxPopupListBox>* pList = new CExtNCSB<CExtComboBoxPopupListBox>(true, false);
+    // The list's scroll bar in the theme, laid out as soon as it is attached.
+    CExtNCSB<CExtComboBoxPopupListBox>* pList = new CExtNCSB<CExtComboBoxPopupListBox>(false, false);
     if (m_hWnd != NULL && (GetStyle() & 3) == CBS_SIMPLE) {
         // The list of a simple combo: its non-client area is computed and painted here.
         pList->m_nNcsbBorderLeft = pList->m_nNcsbBorderTop = 0;
@@ -1687,18 +1686,10 @@ void CExtComboBox::CaptureFaceForAnimation(CDC& dc, const RECT& rcClient)
     if (!bmpEnd.CaptureFromDC(dc.GetSafeHdc(), rcClient))
         return; // no picture, no animation
     bmpEnd.Make32();
+    GetAnimationFrame(true) = bmpEnd;
     CExtBitmap& bmpFrom = GetAnimationFrame(false);
-    CExtBitmap& bmpTo = GetAnimationFrame(true);
-    if (bmpTo.IsEmpty()) {
+    if (bmpFrom.IsEmpty()) {
         // Nothing to animate from yet.
-        bmpFrom = bmpEnd;
-        bmpTo = bmpEnd;
-        return;
-    }
-    bmpFrom = bmpTo;
-    bmpTo = bmpEnd;
-    if (GetAnimationStepCount(0) <= 0) {
-        // No steps (the default parameters): the new look holds at once, no timer runs.
         bmpFrom = bmpEnd;
         return;
     }

@@ -244,7 +244,8 @@ protected:
     // The background of a simple combo: the dialog's themed one, else the flat colour 1000.
     void PaintSimpleBackground(CDC& dc, const RECT& rcClient);
     // Captures the face just painted as the animation's end picture and
-    // starts the animation from the previous one.
+    // starts the animation from the start picture (an empty one takes the
+    // end picture: nothing to animate from).
     void CaptureFaceForAnimation(CDC& dc, const RECT& rcClient);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

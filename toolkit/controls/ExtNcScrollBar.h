@@ -279,37 +279,24 @@ public:
         SCROLLINFO siHost, siBar;
         memset(&siHost, 0, sizeof(siHost));
         siHost.cbSize = sizeof(siHost);
-        bool bChanged = false;
         if (bEnabled) {
             NcsbGetHostScrollInfo(bHorz, siHost);
             NcsbGetBarScrollInfo(pBar, siBar);
-            if (!CExtNCSB_Helper::SameScrollInfo(siHost, siBar)) {
+            if (!CExtNCSB_Helper::SameScrollInfo(siHost, siBar))
                 CExtNCSB_Helper::SetScrollInfoOf(pBar->m_hWnd, SB_CTL, (m_nNcsbOptions & ENCSB_OPT_SCROLL_INFO) != 0,
                                                  siHost, false);
-                bChanged = true;
-            }
         }
-        bool bBarEnabled = bEnabled && siHost.nMin < siHost.nMax
-                           && (siHost.nPage == 0 || (long long)siHost.nPage < (long long)siHost.nMax - siHost.nMin + 1);
-        if ((pBar->IsWindowEnabled() != FALSE) != bBarEnabled) {
-            pBar->EnableWindow(bBarEnabled);
-            bChanged = true;
-        }
-        // This runs on every input message of the control: the bar is
-        // redrawn only when its state changed.
-        if (bChanged && pBar->GetSafeHwnd() != NULL) {
-            m_bNcsbSyncChanged = true;
-            pBar->Invalidate();
-            pBar->UpdateWindow();
-        }
+        pBar->EnableWindow(bEnabled && siHost.nMin < siHost.nMax
+                           && (siHost.nPage == 0 || (long long)siHost.nPage < (long long)siHost.nMax - siHost.nMin + 1));
+        pBar->Invalidate();
+        pBar->UpdateWindow();
     }
     virtual void NcsbSyncBars()
     {
-        m_bNcsbSyncChanged = false;
         NcsbSyncBarFromHost(true);
         NcsbSyncBarFromHost(false);
         CWnd* pCorner = NcsbGetContainer(CExtNCSB_ScrollContainer::ENCSB_CORNER);
-        if (pCorner != NULL && m_bNcsbSyncChanged) {
+        if (pCorner != NULL) {
             pCorner->Invalidate();
             pCorner->UpdateWindow();
         }
@@ -411,11 +398,11 @@ public:
     }
 
 protected:
-    // A window being created is only complete after WM_CREATE: the work of
-    // the subclassing waits for it (it needs the window's place and styles).
+    // A window being created is subclassed before its identifier, place and
+    // styles are set: a wrapper made then would take identifier 0 and an
+    // empty place, and the clipping styles added would be lost. The work of
+    // the subclassing waits for WM_CREATE.
     bool m_bNcsbCreating = false;
-    // A bar took a new state in the last synchronisation.
-    bool m_bNcsbSyncChanged = false;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override
     {
@@ -463,8 +450,8 @@ protected:
         }
         if (!g_PaintManager.IsNcScrollBarsEnabled())
             return T::WindowProc(message, wParam, lParam);
-        // Containers made by an early layout go with the control even when
-        // it never painted.
+        // WM_DESTROY passes before the first paint too: containers made by
+        // an early layout would else stay behind as orphan windows.
         if ((m_nNcsbLife & ENCSB_LIFE_PAINTED) == 0 && message != WM_PAINT && message != WM_ERASEBKGND
             && message != WM_NCPAINT && message != WM_DESTROY)
             return T::WindowProc(message, wParam, lParam);

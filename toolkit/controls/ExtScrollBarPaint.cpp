@@ -180,17 +180,18 @@ void CExtScrollBar::ShowTip(CExtPopupMenuTipWnd* pTip, const CRect& rcScreen, LP
     if (pTip == NULL)
         return;
     bool bOn = (m_nBehaviourOptions & ESBB_TIPS) != 0 && (!bPressed || (m_nBehaviourOptions & ESBB_TIPS_PRESSED) != 0);
+    // No text: hidden rather than an empty tip box.
     if (!bOn || lpszText == NULL || *lpszText == 0) {
         pTip->Hide();
         return;
     }
-    if (pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && pTip->m_hWndLastOwner == m_hWnd
-        && ::EqualRect(&pTip->m_rcAnchorOnce, &rcScreen) && pTip->GetText() == lpszText)
+    // The tip remembers the owner rectangle it was shown for.
+    if (pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && ::EqualRect(&pTip->m_rcExclude, &rcScreen)
+        && pTip->GetText() == lpszText)
         return;
     pTip->SetShape(m_nBarKind == ESBK_HORZ_BOTTOM ? CExtPopupMenuTipWnd::ETS_INV_RECTANGLE_NO_ICON
                                                   : CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     pTip->SetText(lpszText);
-    pTip->m_rcAnchorOnce = rcScreen;
     pTip->Show(this, rcScreen, bPressed);
     if (bPressed)
         CExtPaintManager::PumpPaintMessagesAll(true, true, true);

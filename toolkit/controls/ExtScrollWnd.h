@@ -43,7 +43,7 @@ public:
 
     // The scroll-bar control of a direction (SB_HORZ, SB_VERT); null: the
     // window's own non-client bar serves.
-    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
+    CScrollBar* GetScrollBarCtrl(int nBar) const override;
 
     // ---- virtual operations, in their fixed order ----
     virtual CSize GetContentSize();

@@ -92,6 +92,7 @@ public:
     // The printer the command line names for a print-to run: its device context in hDC (null
     // without such a command); false when it cannot be opened.
     bool CommandLinePrinterDC(HDC& hDC);
+    void ShowParentScrollBarCtrls(CWnd* pParent, bool bShow);
     void ReleaseHost(CExtPPVW_HostWnd* pHost, bool bPreview);
     virtual bool DoPrint(bool bShowPrintDialog);
     virtual bool RefreshPreview();

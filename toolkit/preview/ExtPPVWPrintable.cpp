@@ -441,14 +441,15 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         }
         m_pWndContainer = pContainer;
         pContainer->m_pWndHost = pHost;
-        g_CmdManager->AttachWindowToProfile(m_strPpvCommandProfileName, pHost->m_hWnd);
         RECT rc;
         pParent->GetClientRect(&rc);
         pContainer->SetWindowPos(&CWnd::wndTop, 0, 0, rc.right, rc.bottom, SWP_NOACTIVATE);
         m_nHiddenBars = 0;
+        ShowParentScrollBarCtrls(pParent, false);
         m_dwRemovedStyles = pParent->GetStyle() & (WS_HSCROLL | WS_VSCROLL);
         if (m_dwRemovedStyles != 0)
             pParent->ModifyStyle(m_dwRemovedStyles, 0, SWP_FRAMECHANGED);
+        g_CmdManager->AttachWindowToProfile(m_strPpvCommandProfileName, pHost->m_hWnd);
     } else {
         delete pContainer;
         pContainer = NULL;
@@ -502,6 +503,28 @@ void CExtPPVW_Printable::ReleaseHost(CExtPPVW_HostWnd* pHost, bool bPreview)
     m_pWndHost = NULL;
 }
 
+// Hides the parent's visible scroll-bar controls, noting them in
+// m_nHiddenBars (bit 0 horizontal, bit 1 vertical), or shows the noted ones
+// again and clears the bits.
+void CExtPPVW_Printable::ShowParentScrollBarCtrls(CWnd* pParent, bool bShow)
+{
+    for (int nBar = SB_HORZ; nBar <= SB_VERT; nBar++) {
+        BYTE nBit = (BYTE)(1 << nBar);
+        CScrollBar* pBar = pParent->GetScrollBarCtrl(nBar);
+        if (pBar == NULL || pBar->GetSafeHwnd() == NULL)
+            continue;
+        if (bShow) {
+            if ((m_nHiddenBars & nBit) != 0)
+                pBar->ShowWindow(SW_SHOW);
+        } else if ((pBar->GetStyle() & WS_VISIBLE) != 0) {
+            pBar->ShowWindow(SW_HIDE);
+            m_nHiddenBars |= nBit;
+        }
+    }
+    if (bShow)
+        m_nHiddenBars = 0;
+}
+
 bool CExtPPVW_Printable::CommandLinePrinterDC(HDC& hDC)
 {
     hDC = NULL;
@@ -537,8 +560,11 @@ void CExtPPVW_Printable::ClosePrintPreview(CDC*, CPrintInfo*, LPARAM, LPARAM, CE
             delete pContainer;
     }
     CWnd* pParent = GetPreviewParent();
-    if (pParent != NULL && pParent->GetSafeHwnd() != NULL && m_dwRemovedStyles != 0)
-        pParent->ModifyStyle(0, m_dwRemovedStyles, SWP_FRAMECHANGED);
+    if (pParent != NULL && pParent->GetSafeHwnd() != NULL) {
+        ShowParentScrollBarCtrls(pParent, true);
+        if (m_dwRemovedStyles != 0)
+            pParent->ModifyStyle(0, m_dwRemovedStyles, SWP_FRAMECHANGED);
+    }
     m_dwRemovedStyles = 0;
     m_nHiddenBars = 0;
     if (bHadFocus && pParent != NULL && pParent->GetSafeHwnd() != NULL)

@@ -738,6 +738,9 @@ public:
         return ::GetScrollInfo(m_hWnd, nBar, lpScrollInfo);
     }
     int GetScrollLimit(int nBar) const;
+    // The sibling scroll-bar control that stands in for a direction's own
+    // non-client bar (SB_HORZ, SB_VERT); null here: the window's own bar.
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
     void ShowScrollBar(UINT nBar, BOOL bShow = TRUE) { ::ShowScrollBar(m_hWnd, nBar, bShow); }
     BOOL EnableScrollBar(int nSBFlags, UINT nArrowFlags = ESB_ENABLE_BOTH)
     {

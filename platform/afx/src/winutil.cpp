@@ -64,6 +64,11 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
     return rString.GetLength();
 }
 
+CScrollBar* CWnd::GetScrollBarCtrl(int) const
+{
+    return NULL;
+}
+
 int CWnd::GetScrollLimit(int nBar) const
 {
     SCROLLINFO info = {};

@@ -303,6 +303,25 @@ TEST(ExtComboBox, DroppedListScrollsWithAThemedBarAndTheFaceGoesThroughTheAnimat
     ::SetCursorPos(2, 2);
 }
 
+// The drop-down list gets its themed bars' containers when it is attached,
+// before it has ever been shown; they stay hidden until it shows.
+TEST(ExtComboBox, AttachedListLaysOutItsThemedBarsAtOnce)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.OpenHundredNodes());
+    COMBOBOXINFO cbi = {sizeof(cbi)};
+    ASSERT_TRUE(::GetComboBoxInfo(host.combo.m_hWnd, &cbi));
+    ASSERT_FALSE(::IsWindowVisible(cbi.hwndList));
+    auto* pList = dynamic_cast<CExtNCSB<CExtComboBoxPopupListBox>*>(host.combo.GetPopupListBox(cbi.hwndList));
+    ASSERT_TRUE(pList != NULL);
+    for (int nKind : {CExtNCSB_ScrollContainer::ENCSB_HORZ, CExtNCSB_ScrollContainer::ENCSB_VERT,
+                      CExtNCSB_ScrollContainer::ENCSB_CORNER}) {
+        CWnd* pContainer = pList->NcsbGetContainer(nKind);
+        ASSERT_TRUE(pContainer != NULL) << nKind;
+        EXPECT_FALSE(pContainer->IsWindowVisible()) << nKind;
+    }
+}
+
 TEST(ExtComboBox, ItemRecordsFollowTheList)
 {
     ComboHost host;
@@ -362,6 +381,50 @@ TEST(ExtComboBox, AnimationStartsAfreshWhenAttachedAndWhenSized)
         host.combo.SetWindowPos(NULL, 0, 0, 180, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         expectFresh(host.combo);
     }
+}
+
+// A face change captures the end picture; only an empty start picture is
+// filled from it, a start picture once there stays.
+TEST(ExtComboBox, FaceChangesFillOnlyAnEmptyStartPicture)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST, {"Knoten 1"}));
+    CRect rc;
+    host.combo.GetClientRect(&rc);
+    CClientDC dcScreen(&host.combo);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcScreen, rc.Width(), rc.Height()));
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    auto same = [](const CExtBitmap& a, const CExtBitmap& b) {
+        SIZE sa = a.GetSize(), sb = b.GetSize();
+        if (sa.cx != sb.cx || sa.cy != sb.cy || sa.cx == 0)
+            return false;
+        for (int y = 0; y < sa.cy; y++)
+            for (int x = 0; x < sa.cx; x++)
+                if (a.GetPixelColor(x, y) != b.GetPixelColor(x, y))
+                    return false;
+        return true;
+    };
+    host.combo.PaintComboFace(false, false, &dc);
+    host.combo.GetAnimationFrame(false).Empty();
+    host.combo.GetAnimationFrame(true).Empty();
+    // Dropped: the first picture is both start and end.
+    host.combo.PaintComboFace(true, false, &dc);
+    const CExtBitmap bmpDropped = host.combo.GetAnimationFrame(true);
+    ASSERT_FALSE(bmpDropped.IsEmpty());
+    EXPECT_TRUE(same(host.combo.GetAnimationFrame(false), bmpDropped));
+    // Closed: a new end picture, the start picture stays.
+    host.combo.PaintComboFace(false, false, &dc);
+    const CExtBitmap bmpClosed = host.combo.GetAnimationFrame(true);
+    ASSERT_FALSE(same(bmpClosed, bmpDropped));
+    EXPECT_TRUE(same(host.combo.GetAnimationFrame(false), bmpDropped));
+    // Dropped again: still the first start picture, not the last end picture.
+    host.combo.PaintComboFace(true, false, &dc);
+    EXPECT_TRUE(same(host.combo.GetAnimationFrame(true), bmpDropped));
+    EXPECT_TRUE(same(host.combo.GetAnimationFrame(false), bmpDropped));
+    dc.SelectObject(pOld);
 }
 
 namespace {

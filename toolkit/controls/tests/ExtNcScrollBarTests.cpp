@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "toolkit/controls/ExtEdit.h"
@@ -182,6 +183,51 @@ TEST(ExtNcScrollBar, BarsFollowTheControlsScrollState)
     afxtest::PumpFor(20);
     EXPECT_FALSE(pV->IsWindowEnabled());
     EXPECT_FALSE(f.edit.NcsbGetContainer(NC::ENCSB_VERT)->IsWindowEnabled());
+}
+
+namespace {
+// Counts the WM_PAINT messages the windows of this thread receive, per window.
+struct PaintCounter
+{
+    static std::map<HWND, int>& Counts()
+    {
+        static std::map<HWND, int> counts;
+        return counts;
+    }
+    static LRESULT CALLBACK Proc(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* p = (const CWPSTRUCT*)lParam;
+        if (nCode == HC_ACTION && p->message == WM_PAINT)
+            ++Counts()[p->hwnd];
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+    HHOOK hHook;
+    PaintCounter() : hHook(::SetWindowsHookEx(WH_CALLWNDPROC, Proc, NULL, ::GetCurrentThreadId()))
+    {
+        Counts().clear();
+    }
+    ~PaintCounter() { ::UnhookWindowsHookEx(hHook); }
+    int operator[](CWnd* p) { return Counts()[p->GetSafeHwnd()]; }
+};
+} // namespace
+
+// Every synchronisation redraws both bars and the corner, also when their
+// state has not changed.
+TEST(ExtNcScrollBar, SynchronisingRedrawsTheBarsAndTheCorner)
+{
+    ThemeScope<CExtPaintManager> theme;
+    EditFixtureNc f;
+    CExtScrollBar* pH = BarOf(f.edit, true);
+    CExtScrollBar* pV = BarOf(f.edit, false);
+    CWnd* pCorner = f.edit.NcsbGetContainer(NC::ENCSB_CORNER);
+    ASSERT_TRUE(pH != NULL && pV != NULL && pCorner != NULL);
+    afxtest::PumpFor(30);
+    PaintCounter counter;
+    ASSERT_TRUE(counter.hHook != NULL);
+    f.edit.NcsbSyncBars();
+    EXPECT_EQ(counter[pH], 1);
+    EXPECT_EQ(counter[pV], 1);
+    EXPECT_EQ(counter[pCorner], 1);
 }
 
 TEST(ExtNcScrollBar, TheBarsScrollTheControl)

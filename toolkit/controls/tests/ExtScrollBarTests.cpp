@@ -713,6 +713,22 @@ TEST(ExtScrollBar, TipTextsAndPlaces)
     EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     EXPECT_STREQ((LPCTSTR)tip.GetText(), _T("Right"));
     tip.Hide();
+    // Pressed, a bar at the bottom: shown at once, above the rectangle.
+    const CRect rcOwner(100, 300, 120, 317);
+    f.bar.m_nBarKind = CExtScrollBar::ESBK_HORZ_BOTTOM;
+    f.bar.ShowTip(&tip, rcOwner, _T("Position"), true);
+    ASSERT_TRUE(tip.GetSafeHwnd() != NULL && tip.IsWindowVisible());
+    CRect rcTip;
+    tip.GetWindowRect(&rcTip);
+    EXPECT_LE(rcTip.bottom, rcOwner.top);
+    // Already shown over the same rectangle with the same text: left as it is.
+    f.bar.m_nBarKind = CExtScrollBar::ESBK_AUTO;
+    f.bar.ShowTip(&tip, rcOwner, _T("Position"), true);
+    EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::ETS_INV_RECTANGLE_NO_ICON);
+    CRect rcTipAgain;
+    tip.GetWindowRect(&rcTipAgain);
+    EXPECT_EQ(rcTipAgain, rcTip);
+    tip.Hide();
     if (tip.m_hWnd != NULL)
         tip.DestroyWindow();
 }

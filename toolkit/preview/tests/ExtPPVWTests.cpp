@@ -129,6 +129,13 @@ namespace {
 // A frame the test owns: its window going does not delete it.
 class COwnedFrame : public CFrameWnd
 {
+public:
+    CScrollBar* pBarCtrls[2] = {}; // the scroll-bar controls standing in for SB_HORZ, SB_VERT
+    CScrollBar* GetScrollBarCtrl(int nBar) const override
+    {
+        return nBar == SB_HORZ || nBar == SB_VERT ? pBarCtrls[nBar] : NULL;
+    }
+
 protected:
     void PostNcDestroy() override {}
 };
@@ -569,6 +576,42 @@ TEST(ExtPPVW, TheViewShowsAnArrowLosesItsFrameToThePreviewAndPassesIdleUpdatesTo
     EXPECT_EQ(f.frame.GetStyle() & (WS_VSCROLL | WS_HSCROLL), (DWORD)(WS_VSCROLL | WS_HSCROLL));
     EXPECT_FALSE(ohneRahmen());
     EXPECT_EQ(f.view.SendMessage(WM_IDLEUPDATECMDUI, TRUE), 0);
+}
+
+// The frame's visible scroll-bar controls hide while the preview covers it and
+// come back when it closes; one that was hidden before stays hidden.
+TEST(ExtPPVW, ThePreviewHidesTheParentsVisibleScrollBarControlsAndShowsThemAgainOnClosing)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    struct Case
+    {
+        bool bHorzVisible, bVertVisible;
+        BYTE nHidden;
+    };
+    for (const Case& c : {Case{true, true, 3}, Case{true, false, 1}, Case{false, true, 2}, Case{false, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << "visible " << c.bHorzVisible << c.bVertVisible);
+        CScrollBar horz, vert;
+        ASSERT_TRUE(horz.Create(WS_CHILD | SBS_HORZ | (c.bHorzVisible ? WS_VISIBLE : 0), CRect(0, 500, 700, 516),
+                                &f.frame, 0xE910));
+        ASSERT_TRUE(vert.Create(WS_CHILD | SBS_VERT | (c.bVertVisible ? WS_VISIBLE : 0), CRect(700, 0, 716, 500),
+                                &f.frame, 0xE911));
+        f.frame.pBarCtrls[SB_HORZ] = &horz;
+        f.frame.pBarCtrls[SB_VERT] = &vert;
+        ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
+        ASSERT_TRUE(f.view.m_pWndHost != NULL);
+        EXPECT_EQ(f.view.m_nHiddenBars, c.nHidden);
+        EXPECT_FALSE(horz.GetStyle() & WS_VISIBLE);
+        EXPECT_FALSE(vert.GetStyle() & WS_VISIBLE);
+        f.view.m_pWndHost->ClosePreview();
+        EXPECT_EQ(f.view.m_nHiddenBars, 0);
+        EXPECT_EQ((horz.GetStyle() & WS_VISIBLE) != 0, c.bHorzVisible);
+        EXPECT_EQ((vert.GetStyle() & WS_VISIBLE) != 0, c.bVertVisible);
+        f.frame.pBarCtrls[SB_HORZ] = f.frame.pBarCtrls[SB_VERT] = NULL;
+    }
 }
 
 // Print setup without a preview is the application's; while a preview is open
