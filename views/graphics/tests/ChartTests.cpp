@@ -82,6 +82,11 @@ TEST(BalkenGrafik, ScrollBarPagesThroughTheNodes)
     grafik.SetDaten(&leer.doc, RC_BALKEN, &parent.wnd, 1, 2, &bar);
     EXPECT_EQ(grafik.GetErsterBalken(), 0);
     EXPECT_FALSE(bar.GetStyle() & WS_VISIBLE);
+    // An empty list keeps one page of range.
+    bar.GetScrollInfo(&si);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 23);
+    EXPECT_EQ(si.nPos, 0);
 }
 
 TEST(BalkenGrafik, DraggingTheLimitStopsAt95And30)
