@@ -850,6 +850,42 @@ TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
     PumpFor(20);
 }
 
+// Each store marks the document modified: every mark puts the title right,
+// even one a caller has changed in between.
+TEST(RxFrame, EveryModifiedMarkRenewsTheTitle)
+{
+    cmtest::UseLanguageStrings();
+    CVELKModell model;
+    CVELKModell* pOldModel = g_pVELKModell;
+    g_pVELKModell = &model;
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    auto* pFrame = new CCANMonitorRxFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+    context.m_pCurrentDoc = pDoc;
+    ASSERT_TRUE(pFrame->LoadFrame(IDR_CANMONITOR_RX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context));
+    pFrame->InitialUpdateFrame(pDoc, FALSE);
+    auto title = [&] {
+        CString s;
+        pFrame->GetWindowText(s);
+        return std::string(s);
+    };
+    pDoc->SetModifiedFlag(TRUE);
+    const std::string strMarked = title();
+    ASSERT_EQ(strMarked.substr(0, 1), "*");
+    pFrame->SetWindowText("other");
+    pDoc->SetModifiedFlag(TRUE);
+    EXPECT_EQ(title(), strMarked);
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(title(), strMarked.substr(1));
+
+    pFrame->DestroyWindow();
+    delete pDoc;
+    g_pVELKModell = pOldModel;
+    PumpFor(20);
+}
+
 // A receive document shown in a plain frame in the foreground; the frame and
 // the document go when the test ends.
 class RxView : public testing::Test
