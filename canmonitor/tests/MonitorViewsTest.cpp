@@ -385,6 +385,40 @@ TEST_F(TxView, HoveredHeaderShowsItsTipAndTheDataColumnTakesUpperCaseHexDigits)
 
 // Data bytes in decimal: each number typed or given is one byte, a number
 // above 255 becomes 255, and the count of numbers becomes the DLC.
+// A choice in the RTR or DLC column writes the data cell again, even when
+// the value stays; a remote frame shows no data.
+TEST_F(TxView, AChosenRTROrDLCWritesTheDataCellAgain)
+{
+    Open(FALSE);
+    auto endEdit = [&](int nCol, int nSel) {
+        List().GetColumnComboBox(nCol)->SetCurSel(nSel);
+        char szText[16] = "x";
+        NMLVDISPINFOA info = {};
+        info.hdr.hwndFrom = List().m_hWnd;
+        info.hdr.idFrom = List().GetDlgCtrlID();
+        info.hdr.code = LVN_ENDLABELEDIT;
+        info.item.iItem = 0;
+        info.item.iSubItem = nCol;
+        info.item.pszText = szText;
+        info.item.cchTextMax = sizeof(szText);
+        return pView->SendMessage(WM_NOTIFY, info.hdr.idFrom, (LPARAM)&info);
+    };
+    _STRUCT_CANTX_ENTRY e;
+    ASSERT_TRUE(Liste()->GetEntry(0, e));
+    const CString strData = List().GetItemText(0, 7);
+    ASSERT_FALSE(strData.IsEmpty());
+    List().SetItemText(0, 7, "stale");
+    EXPECT_EQ(endEdit(6, 3), 0);
+    EXPECT_FALSE(pDoc->IsModified()) << "DLC unchanged";
+    EXPECT_STREQ(List().GetItemText(0, 7), strData);
+    List().SetItemText(0, 7, "stale");
+    EXPECT_EQ(endEdit(5, 0), 0);
+    EXPECT_STREQ(List().GetItemText(0, 7), strData);
+    EXPECT_EQ(endEdit(5, 1), 0);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_STREQ(List().GetItemText(0, 7), "");
+}
+
 TEST_F(TxView, DecimalDataTakesOneBytePerNumberAndTheirCountAsTheDLC)
 {
     Open(TRUE);
