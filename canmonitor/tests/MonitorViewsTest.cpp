@@ -792,6 +792,22 @@ TEST(RxFrame, TheColumnItemFollowsTheViewModeInTheFrameMenuAndTheHeaderMenu)
 // arrives is neither stored nor counted, and its block still goes back to the
 // pool; after resuming the next record gets the next number. A change of the
 // tester connection clears the pause.
+namespace {
+// The receive frame of the program's resources on pDoc, hidden; null when it
+// was not created.
+CCANMonitorRxFrameWnd* OpenRxFrame(CCANMonitorRxDoc* pDoc)
+{
+    auto* pFrame = new CCANMonitorRxFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+    context.m_pCurrentDoc = pDoc;
+    if (!pFrame->LoadFrame(IDR_CANMONITOR_RX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context))
+        return nullptr;
+    pFrame->InitialUpdateFrame(pDoc, FALSE);
+    return pFrame;
+}
+} // namespace
+
 TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
 {
     cmtest::UseLanguageStrings();
@@ -803,12 +819,8 @@ TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
     CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
     pDoc->m_bAutoDelete = FALSE;
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
-    auto* pFrame = new CCANMonitorRxFrameWnd;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
-    context.m_pCurrentDoc = pDoc;
-    ASSERT_TRUE(pFrame->LoadFrame(IDR_CANMONITOR_RX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context));
-    pFrame->InitialUpdateFrame(pDoc, FALSE);
+    CCANMonitorRxFrameWnd* pFrame = OpenRxFrame(pDoc);
+    ASSERT_NE(pFrame, nullptr);
     pDoc->m_bConnected = TRUE;
     pDoc->m_bControllerActive = TRUE;
 
@@ -894,12 +906,8 @@ TEST(RxFrame, EveryModifiedMarkRenewsTheTitle)
     g_pVELKModell = &model;
     CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
     pDoc->m_bAutoDelete = FALSE;
-    auto* pFrame = new CCANMonitorRxFrameWnd;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
-    context.m_pCurrentDoc = pDoc;
-    ASSERT_TRUE(pFrame->LoadFrame(IDR_CANMONITOR_RX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context));
-    pFrame->InitialUpdateFrame(pDoc, FALSE);
+    CCANMonitorRxFrameWnd* pFrame = OpenRxFrame(pDoc);
+    ASSERT_NE(pFrame, nullptr);
     auto title = [&] {
         CString s;
         pFrame->GetWindowText(s);
