@@ -296,12 +296,8 @@ CCANMonitorDoc::CCANMonitorDoc()
 
 void CCANMonitorDoc::SetModifiedFlag(BOOL bModified)
 {
-    BOOL bChanged = m_bModified != bModified;
     m_bModified = bModified;
-    // Only a change touches the title: the receive frame marks the document
-    // modified for every stored frame.
-    if (bChanged)
-        UpdateFrameCounts();
+    UpdateFrameCounts();
 }
 
 BOOL CCANMonitorDoc::OnSaveDocument(LPCTSTR lpszPathName)

@@ -42,8 +42,6 @@ BOOL CANMonitorPostControllerOrder(const _STRUCT_CANCONTROLLER_SETCONFIG& block)
 
 namespace {
 
-const int kDefaultWidth[11] = {90, 180, 80, 85, 100, 35, 35, 220, 90, 90, 40};
-
 struct COLUMN
 {
     UINT nHeading;
@@ -109,17 +107,17 @@ ON_COMMAND_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnColumn)
 ON_UPDATE_COMMAND_UI_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnUpdateColumn)
 ON_REGISTERED_MESSAGE(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, OnButtonClicked)
 ON_REGISTERED_MESSAGE(WM_CLISTCTRLEX_MOVEITEM, OnMoveItem)
+ON_NOTIFY(LVN_BEGINLABELEDIT, IDC_CANMON_TXLIST, OnBeginEdit)
+ON_NOTIFY(LVN_ENDLABELEDIT, IDC_CANMON_TXLIST, OnEndEdit)
 ON_NOTIFY(NM_RCLICK, IDC_CANMON_TXLIST, OnRClick)
 ON_NOTIFY(LVN_KEYDOWN, IDC_CANMON_TXLIST, OnKeyDown)
 END_MESSAGE_MAP()
 
-CCANMonitorTxView::CCANMonitorTxView() : m_pListCtrl(new CListCtrlEx), m_bColumnsPending(TRUE)
+CCANMonitorTxView::CCANMonitorTxView() : m_bColumnsPending(TRUE), m_nDefaultWidth{90, 180, 80, 85, 100, 35, 35, 220, 90, 90, 40}
 {}
 
 CCANMonitorTxView::~CCANMonitorTxView()
-{
-    delete m_pListCtrl;
-}
+{}
 
 CCANMonitorTxDoc* CCANMonitorTxView::GetDocument() const
 {
@@ -130,60 +128,55 @@ int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CListView::OnCreate(lpcs) == -1)
         return -1;
-    if (!m_pListCtrl->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_NOSORTHEADER | LVS_REPORT | LVS_SINGLESEL,
+    if (!m_ListCtrl.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_NOSORTHEADER | LVS_REPORT | LVS_SINGLESEL,
                              CRect(0, 0, 0, 0), this, IDC_CANMON_TXLIST))
         return -1;
     LOGFONTA lf;
     canmon::ReadListFont("CANMonitorTxFont", lf);
     m_Font.CreateFontIndirect(&lf);
-    canmon::SetListFont(*m_pListCtrl, m_Font);
+    canmon::SetListFont(m_ListCtrl, m_Font);
     m_ImageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 1);
     for (UINT nIcon : {IDI_CANMON_TX_IDLE, IDI_CANMON_TX_RUNNING, IDI_CANMON_TX_PENDING})
         m_ImageList.Add((HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0));
-    m_pListCtrl->SetImageList(&m_ImageList, LVSIL_SMALL);
-    m_pListCtrl->SetExtendedStyle(0x10030);
-    m_pListCtrl->SetDragEnabled(TRUE);
-    m_pListCtrl->SetDragTextColumn(1);
+    m_ListCtrl.SetImageList(&m_ImageList, LVSIL_SMALL);
+    m_ListCtrl.SetExtendedStyle(0x10030);
+    m_ListCtrl.SetDragEnabled(TRUE);
+    m_ListCtrl.SetDragTextColumn(1);
     // Header clicks do not sort; a divider double-click fits the column to
     // its cells and its heading; the header shows its items' tips.
-    m_pListCtrl->m_bSortEnabled = false;
-    m_pListCtrl->m_bSortEnabledMultiple = false;
-    m_pListCtrl->m_bColumnAutoSizingByData = true;
-    m_pListCtrl->m_bColumnAutoSizingByHeader = true;
-    m_pListCtrl->QueryHeaderCtrl().m_bShowTipsOverHeader = true;
+    m_ListCtrl.m_bSortEnabled = false;
+    m_ListCtrl.m_bSortEnabledMultiple = false;
+    m_ListCtrl.m_bColumnAutoSizingByData = true;
+    m_ListCtrl.m_bColumnAutoSizingByHeader = true;
+    m_ListCtrl.QueryHeaderCtrl().m_bShowTipsOverHeader = true;
     return 0;
-}
-
-BOOL CCANMonitorTxView::PreCreateWindow(CREATESTRUCT& cs)
-{
-    // The child list paints its own part.
-    cs.style |= WS_CLIPCHILDREN;
-    return CListView::PreCreateWindow(cs);
 }
 
 void CCANMonitorTxView::OnSetFocus(CWnd*)
 {
     // The keys go to the list the user sees.
-    if (m_pListCtrl->GetSafeHwnd() != NULL)
-        m_pListCtrl->SetFocus();
+    if (m_ListCtrl.GetSafeHwnd() != NULL)
+        m_ListCtrl.SetFocus();
 }
 
 void CCANMonitorTxView::OnSize(UINT nType, int cx, int cy)
 {
     CListView::OnSize(nType, cx, cy);
-    if (m_pListCtrl->GetSafeHwnd() != NULL)
-        m_pListCtrl->MoveWindow(0, 0, cx, cy, TRUE);
+    if (m_ListCtrl.GetSafeHwnd() != NULL)
+        m_ListCtrl.MoveWindow(0, 0, cx, cy, TRUE);
 }
 
 void CCANMonitorTxView::OnDestroy()
 {
     OnStopController();
     SaveColumns();
+    m_ListCtrl.SetImageList(NULL, LVSIL_SMALL);
+    m_ImageList.DeleteImageList();
     LOGFONTA lf;
     if (m_Font.GetSafeHandle() != NULL && m_Font.GetLogFont(&lf))
         if (CWinApp* pApp = AfxGetApp())
             pApp->WriteProfileBinary("CANMonitor", "CANMonitorTxFont", (LPBYTE)&lf, sizeof(lf));
-    m_pListCtrl->SetImageList(NULL, LVSIL_SMALL);
+    m_Font.DeleteObject();
     CListView::OnDestroy();
 }
 
@@ -198,61 +191,61 @@ WORD CCANMonitorTxView::GetCyclicMask() const
 void CCANMonitorTxView::SetupColumns()
 {
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
-    while (m_pListCtrl->GetHeaderCtrl() != NULL && m_pListCtrl->GetHeaderCtrl()->GetItemCount() > 0)
-        m_pListCtrl->DeleteColumn(0);
+    while (m_ListCtrl.GetHeaderCtrl() != NULL && m_ListCtrl.GetHeaderCtrl()->GetItemCount() > 0)
+        m_ListCtrl.DeleteColumn(0);
     for (int i = 0; i < 11; i++) {
         UINT nHeading = kColumns[i].nHeading;
         if (i == 3 && !pListe->IsIDHex())
             nHeading = IDS_CANMON_CANID_DEZ;
         if (i == 7 && !pListe->IsDataHex())
             nHeading = IDS_CANMON_DATA_DEZ;
-        m_pListCtrl->InsertColumn(i, CStringEx(nHeading), kColumns[i].nFormat, i == 4 ? 0 : kDefaultWidth[i], i,
+        m_ListCtrl.InsertColumn(i, CStringEx(nHeading), kColumns[i].nFormat, i == 4 ? 0 : m_nDefaultWidth[i], i,
                                   kColumns[i].nEditor);
     }
-    m_pListCtrl->SetEditorFont(&m_Font);
-    canmon::SetListFont(*m_pListCtrl, m_Font);
+    m_ListCtrl.SetEditorFont(&m_Font);
+    canmon::SetListFont(m_ListCtrl, m_Font);
     LoadColumns();
     CCANMonitorTxDoc* pDoc = GetDocument();
     // The frame's rule: a rebuild while the bus is off must not free the buttons.
     EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive && !pDoc->m_bBusOff);
-    if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3)) {
+    if (CEditReplace* p = m_ListCtrl.GetColumnReplaceEdit(3)) {
         if (pListe->IsIDHex())
             p->SetMode(CEditReplace::MODE_HEX, FALSE);
         else
             p->SetFormat("0123456789", CEditReplace::MODE_DEZ, 3, TRUE, ' ', '0', FALSE);
     }
-    if (CEditMasked* p = m_pListCtrl->GetColumnMaskedEdit(7)) {
+    if (CEditMasked* p = m_ListCtrl.GetColumnMaskedEdit(7)) {
         p->ModifyStyle(0, ES_UPPERCASE);
         p->SetPromptChar('_', FALSE);
         p->SetInsertMode(FALSE);
         p->SetMask(pListe->IsDataHex() ? "HH HH HH HH HH HH HH HH" : "### ### ### ### ### ### ### ###");
     }
     for (int i : {9, 10})
-        if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(i))
+        if (CEditReplace* p = m_ListCtrl.GetColumnReplaceEdit(i))
             p->SetMode(CEditReplace::MODE_DEZ, TRUE);
-    CExtHeaderCtrl& header = m_pListCtrl->QueryHeaderCtrl();
+    CExtHeaderCtrl& header = m_ListCtrl.QueryHeaderCtrl();
     for (int i = 0; i < 11 && i < header.GetItemCount(); i++)
         header.GetItemExtendedData(i).m_strTipTextItem = CStringEx(kColumns[i].nTip);
 }
 
 void CCANMonitorTxView::LoadColumns()
 {
-    m_pListCtrl->LoadColumnState(CStringEx(102), CStringEx(57344), "CANMonitor", HKEY_CURRENT_USER, true, true, false,
+    m_ListCtrl.LoadColumnState(CStringEx(102), CStringEx(57344), "CANMonitor", HKEY_CURRENT_USER, true, true, false,
                                  false);
 }
 
 void CCANMonitorTxView::SaveColumns()
 {
-    if (m_pListCtrl->GetSafeHwnd() != NULL && m_pListCtrl->GetHeaderCtrl() != NULL
-        && m_pListCtrl->GetHeaderCtrl()->GetItemCount() == 11)
-        m_pListCtrl->SaveColumnState(CStringEx(102), CStringEx(57344), "CANMonitor", HKEY_CURRENT_USER, true, true,
+    if (m_ListCtrl.GetSafeHwnd() != NULL && m_ListCtrl.GetHeaderCtrl() != NULL
+        && m_ListCtrl.GetHeaderCtrl()->GetItemCount() == 11)
+        m_ListCtrl.SaveColumnState(CStringEx(102), CStringEx(57344), "CANMonitor", HKEY_CURRENT_USER, true, true,
                                      false, false);
 }
 
 void CCANMonitorTxView::FillList()
 {
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
-    m_pListCtrl->SetRedraw(FALSE);
+    m_ListCtrl.SetRedraw(FALSE);
     CStringArray type, rtr, dlc, mode;
     type.Add(CStringEx(IDS_CANMON_TX_NEW));
     type.Add(CStringEx(IDS_CANMON_TX_EXT));
@@ -268,37 +261,37 @@ void CCANMonitorTxView::FillList()
     for (int i = 0; i < pListe->GetCount(); i++) {
         _STRUCT_CANTX_ENTRY e;
         pListe->GetEntry(i, e);
-        if (m_pListCtrl->GetItemCount() <= i)
-            m_pListCtrl->InsertItem(i, "");
-        m_pListCtrl->SetItemText(i, 0, CStringEx(IDS_CANMON_TX_SEND));
-        m_pListCtrl->SetItemText(i, 1, e.strDescription);
-        m_pListCtrl->SetItemText(i, 2, type[e.nIDType == 1 ? 1 : 0]);
-        m_pListCtrl->SetColumnReplaceRange(i, 3, e.nID, 0, canmon::GetMaxID(e.nIDType));
-        m_pListCtrl->SetItemText(i, 4, e.strIDName);
-        m_pListCtrl->SetItemText(i, 5, rtr[e.bRTR ? 1 : 0]);
-        m_pListCtrl->SetItemText(i, 6, dlc[e.nDLC <= 8 ? e.nDLC : 8]);
+        if (m_ListCtrl.GetItemCount() <= i)
+            m_ListCtrl.InsertItem(i, "");
+        m_ListCtrl.SetItemText(i, 0, CStringEx(IDS_CANMON_TX_SEND));
+        m_ListCtrl.SetItemText(i, 1, e.strDescription);
+        m_ListCtrl.SetItemText(i, 2, type[e.nIDType == 1 ? 1 : 0]);
+        m_ListCtrl.SetColumnReplaceRange(i, 3, e.nID, 0, canmon::GetMaxID(e.nIDType));
+        m_ListCtrl.SetItemText(i, 4, e.strIDName);
+        m_ListCtrl.SetItemText(i, 5, rtr[e.bRTR ? 1 : 0]);
+        m_ListCtrl.SetItemText(i, 6, dlc[e.nDLC <= 8 ? e.nDLC : 8]);
         if (e.bRTR)
-            m_pListCtrl->SetItemText(i, 7, "");
+            m_ListCtrl.SetItemText(i, 7, "");
         else
-            m_pListCtrl->SetMaskedEditText(i, 7, pListe->FormatData(e));
-        m_pListCtrl->SetItemText(i, 8, mode[e.nMode == 1 ? 1 : 0]);
+            m_ListCtrl.SetMaskedEditText(i, 7, pListe->FormatData(e));
+        m_ListCtrl.SetItemText(i, 8, mode[e.nMode == 1 ? 1 : 0]);
         if (e.nMode == 1) {
-            m_pListCtrl->SetColumnReplaceRange(i, 9, e.nCycleTime, 10, 60000);
-            m_pListCtrl->SetColumnReplaceRange(i, 10, e.nCount, 0, 65535);
+            m_ListCtrl.SetColumnReplaceRange(i, 9, e.nCycleTime, 10, 60000);
+            m_ListCtrl.SetColumnReplaceRange(i, 10, e.nCount, 0, 65535);
         } else {
-            m_pListCtrl->SetItemText(i, 9, "-");
-            m_pListCtrl->SetItemText(i, 10, "-");
+            m_ListCtrl.SetItemText(i, 9, "-");
+            m_ListCtrl.SetItemText(i, 10, "-");
         }
     }
-    while (m_pListCtrl->GetItemCount() > pListe->GetCount())
-        m_pListCtrl->DeleteItem(m_pListCtrl->GetItemCount() - 1);
-    FillCombo(m_pListCtrl->GetColumnComboBox(2), type, 0);
-    FillCombo(m_pListCtrl->GetColumnComboBox(5), rtr, 0);
-    FillCombo(m_pListCtrl->GetColumnComboBox(6), dlc, 0);
-    FillCombo(m_pListCtrl->GetColumnComboBox(8), mode, 0);
-    m_pListCtrl->SetRedraw(TRUE);
-    m_pListCtrl->Invalidate();
-    m_pListCtrl->UpdateWindow();
+    while (m_ListCtrl.GetItemCount() > pListe->GetCount())
+        m_ListCtrl.DeleteItem(m_ListCtrl.GetItemCount() - 1);
+    FillCombo(m_ListCtrl.GetColumnComboBox(2), type, 0);
+    FillCombo(m_ListCtrl.GetColumnComboBox(5), rtr, 0);
+    FillCombo(m_ListCtrl.GetColumnComboBox(6), dlc, 0);
+    FillCombo(m_ListCtrl.GetColumnComboBox(8), mode, 0);
+    m_ListCtrl.SetRedraw(TRUE);
+    m_ListCtrl.Invalidate();
+    m_ListCtrl.UpdateWindow();
 }
 
 void CCANMonitorTxView::OnUpdate(CView*, LPARAM, CObject*)
@@ -321,22 +314,22 @@ void CCANMonitorTxView::OnInitialUpdate()
 
 void CCANMonitorTxView::EnableSendButtons(BOOL bEnable)
 {
-    if (CButton* pButton = m_pListCtrl->GetColumnButton(0))
+    if (CButton* pButton = m_ListCtrl.GetColumnButton(0))
         if (pButton->GetSafeHwnd() != NULL)
             pButton->EnableWindow(bEnable);
-    m_pListCtrl->Invalidate();
+    m_ListCtrl.Invalidate();
 }
 
 void CCANMonitorTxView::SetRowImage(int nRow, int nImage)
 {
-    if (nRow >= 0 && nRow < m_pListCtrl->GetItemCount())
-        m_pListCtrl->SetItemImage(nRow, nImage);
+    if (nRow >= 0 && nRow < m_ListCtrl.GetItemCount())
+        m_ListCtrl.SetItemImage(nRow, nImage);
 }
 
 void CCANMonitorTxView::SetButtonPressed(int nRow, BOOL bPressed)
 {
-    if (nRow >= 0 && nRow < m_pListCtrl->GetItemCount())
-        m_pListCtrl->SetItemMarked(nRow, bPressed);
+    if (nRow >= 0 && nRow < m_ListCtrl.GetItemCount())
+        m_ListCtrl.SetItemMarked(nRow, bPressed);
 }
 
 void CCANMonitorTxView::RefreshRowImages()
@@ -366,7 +359,7 @@ LRESULT CCANMonitorTxView::OnButtonClicked(WPARAM wParam, LPARAM)
 {
     CCANMonitorTxDoc* pDoc = GetDocument();
     int nRow = (int)wParam;
-    if (g_pVELKModell == NULL || !pDoc->m_bConnected || nRow < 0 || nRow >= m_pListCtrl->GetItemCount())
+    if (g_pVELKModell == NULL || !pDoc->m_bConnected || nRow < 0 || nRow >= m_ListCtrl.GetItemCount())
         return 0;
     CCANMonitorTxDocDaten* pDaten = pDoc->m_pDaten;
     if (!pDaten->m_pListe->GetEntry(nRow, pDaten->m_Entry))
@@ -419,12 +412,12 @@ void CCANMonitorTxView::OnNewMessage()
     CANTxInitEntry(e, pListe->GetNextEntryID());
     pListe->InsertEntry(pListe->GetCount(), e);
     Changed();
-    m_pListCtrl->EnsureVisible(m_pListCtrl->GetItemCount() - 1, FALSE);
+    m_ListCtrl.EnsureVisible(m_ListCtrl.GetItemCount() - 1, FALSE);
 }
 
 void CCANMonitorTxView::OnDeleteMessage()
 {
-    int nRow = m_pListCtrl->GetSelectedItem();
+    int nRow = m_ListCtrl.GetSelectedItem();
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
     if (nRow < 0 || nRow >= pListe->GetCount())
         return;
@@ -438,11 +431,11 @@ void CCANMonitorTxView::OnUpdateDeleteMessage(CCmdUI* pCmdUI)
 {
     // A selection left behind in an inactive monitor is not deleted by a command.
     if (::GetActiveWindow() == NULL) {
-        int nRow = m_pListCtrl->GetSelectedItem();
+        int nRow = m_ListCtrl.GetSelectedItem();
         if (nRow >= 0)
-            m_pListCtrl->SetItemState(nRow, 0, LVIS_SELECTED);
+            m_ListCtrl.SetItemState(nRow, 0, LVIS_SELECTED);
     }
-    pCmdUI->Enable(m_pListCtrl->GetSelectedItem() >= 0);
+    pCmdUI->Enable(m_ListCtrl.GetSelectedItem() >= 0);
 }
 
 void CCANMonitorTxView::OnStartController()
@@ -517,10 +510,10 @@ void CCANMonitorTxView::OnResetColumns()
     int anOrder[11];
     for (int i = 0; i < 11; i++) {
         anOrder[i] = i;
-        m_pListCtrl->SetColumnWidth(i, i == 4 ? 0 : kDefaultWidth[i]);
+        m_ListCtrl.SetColumnWidth(i, i == 4 ? 0 : m_nDefaultWidth[i]);
     }
-    m_pListCtrl->SetColumnOrderArray(11, anOrder);
-    m_pListCtrl->Invalidate();
+    m_ListCtrl.SetColumnOrderArray(11, anOrder);
+    m_ListCtrl.Invalidate();
 }
 
 void CCANMonitorTxView::OnFont()
@@ -528,24 +521,24 @@ void CCANMonitorTxView::OnFont()
     if (!canmon::ChooseListFont(this, m_Font))
         return;
     // The editors' font goes to the list too: the list's own comes last, for its header.
-    m_pListCtrl->SetEditorFont(&m_Font);
-    canmon::SetListFont(*m_pListCtrl, m_Font);
+    m_ListCtrl.SetEditorFont(&m_Font);
+    canmon::SetListFont(m_ListCtrl, m_Font);
 }
 
 void CCANMonitorTxView::OnAutoColumnWidth()
 {
     for (int i = 1; i < 11; i++) {
-        if (m_pListCtrl->GetColumnWidth(i) <= 0)
+        if (m_ListCtrl.GetColumnWidth(i) <= 0)
             continue;
-        m_pListCtrl->SetColumnWidth(i, kDefaultWidth[i]);
-        m_pListCtrl->AutoSizeColumn(i, true, true);
+        m_ListCtrl.SetColumnWidth(i, m_nDefaultWidth[i]);
+        m_ListCtrl.AutoSizeColumn(i, true, true);
     }
-    m_pListCtrl->Invalidate();
+    m_ListCtrl.Invalidate();
 }
 
 BOOL CCANMonitorTxView::PreTranslateMessage(MSG* pMsg)
 {
-    CExtHeaderCtrl& header = m_pListCtrl->QueryHeaderCtrl();
+    CExtHeaderCtrl& header = m_ListCtrl.QueryHeaderCtrl();
     if (header.GetSafeHwnd() != NULL && pMsg->hwnd == header.GetSafeHwnd()
         && (pMsg->message == WM_RBUTTONUP || pMsg->message == WM_LBUTTONDOWN)) {
         HDHITTESTINFO hit = {};
@@ -557,10 +550,10 @@ BOOL CCANMonitorTxView::PreTranslateMessage(MSG* pMsg)
             static const UINT kItems[10] = {33007, 33005, 33006, 33008, 33009, 33010, 33011, 33001, 33002, 33003};
             CANMONITOR_MENU_ITEM items[10];
             for (int i = 0; i < 10; i++)
-                items[i] = {kItems[i], m_pListCtrl->GetColumnWidth(ColumnOfCommand(kItems[i])) > 0, TRUE};
+                items[i] = {kItems[i], m_ListCtrl.GetColumnWidth(ColumnOfCommand(kItems[i])) > 0, TRUE};
             CANMonitorTrackMenu(this, IDR_CANMONITOR_TX, items, 10);
         } else if (pMsg->message == WM_LBUTTONDOWN && (hit.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) != 0)
-            m_pListCtrl->HideEditors(FALSE);
+            m_ListCtrl.HideEditors(FALSE);
     }
     return CListView::PreTranslateMessage(pMsg);
 }
@@ -589,17 +582,17 @@ void CCANMonitorTxView::OnColumn(UINT nID)
 {
     int nCol = ColumnOfCommand(nID);
     if (nCol > 0)
-        m_pListCtrl->SetColumnWidth(nCol, m_pListCtrl->GetColumnWidth(nCol) <= 0 ? kDefaultWidth[nCol] : 0);
+        m_ListCtrl.SetColumnWidth(nCol, m_ListCtrl.GetColumnWidth(nCol) <= 0 ? m_nDefaultWidth[nCol] : 0);
 }
 
 void CCANMonitorTxView::OnUpdateColumn(CCmdUI* pCmdUI)
 {
     int nCol = ColumnOfCommand(pCmdUI->m_nID);
     pCmdUI->Enable(nCol > 0);
-    pCmdUI->SetCheck(nCol > 0 && m_pListCtrl->GetColumnWidth(nCol) > 0);
+    pCmdUI->SetCheck(nCol > 0 && m_ListCtrl.GetColumnWidth(nCol) > 0);
 }
 
-BOOL CCANMonitorTxView::OnBeginEdit(int nRow, int nCol)
+BOOL CCANMonitorTxView::IsEditRefused(int nRow, int nCol)
 {
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
     _STRUCT_CANTX_ENTRY e;
@@ -608,7 +601,7 @@ BOOL CCANMonitorTxView::OnBeginEdit(int nRow, int nCol)
     BOOL bRunning = pListe->IsCyclicActive(nRow, GetCyclicMask());
     switch (nCol) {
         case 3:
-            if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3)) {
+            if (CEditReplace* p = m_ListCtrl.GetColumnReplaceEdit(3)) {
                 DWORD nMax = canmon::GetMaxID(e.nIDType);
                 p->SetMin(0);
                 p->SetMax(nMax);
@@ -619,7 +612,7 @@ BOOL CCANMonitorTxView::OnBeginEdit(int nRow, int nCol)
         case 8: return bRunning;
         case 9:
         case 10:
-            if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(nCol)) {
+            if (CEditReplace* p = m_ListCtrl.GetColumnReplaceEdit(nCol)) {
                 p->SetMin(nCol == 9 ? 10 : 0);
                 p->SetMax(nCol == 9 ? 60000 : 65535);
                 p->SetLimitText(5);
@@ -629,20 +622,32 @@ BOOL CCANMonitorTxView::OnBeginEdit(int nRow, int nCol)
     }
 }
 
-LRESULT CCANMonitorTxView::OnEndEdit(int nRow, int nCol, LPSTR pszText)
+LRESULT CCANMonitorTxView::EndEdit(int nRow, int nCol, LPSTR pszText, int cchText)
 {
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
-    CComboBox* pCombo = m_pListCtrl->GetColumnComboBox(nCol);
+    CComboBox* pCombo = m_ListCtrl.GetColumnComboBox(nCol);
     int nSel = pCombo != NULL ? pCombo->GetCurSel() : -1;
-    CEditReplace* pEdit = m_pListCtrl->GetColumnReplaceEdit(nCol);
+    CEditReplace* pEdit = m_ListCtrl.GetColumnReplaceEdit(nCol);
     BOOL bChanged = FALSE;
     switch (nCol) {
         case 1: bChanged = pListe->SetDescription(nRow, pszText); break;
         case 2: bChanged = nSel >= 0 && pListe->SetIDType(nRow, nSel); break;
         case 3: bChanged = pEdit != NULL && pListe->SetID(nRow, pEdit->GetValue()); break;
         case 4: bChanged = pListe->SetIDName(nRow, pszText); break;
-        case 5: bChanged = nSel >= 0 && pListe->SetRTR(nRow, nSel); break;
-        case 6: bChanged = nSel >= 0 && pListe->SetDLC(nRow, (BYTE)nSel); break;
+        case 5:
+        case 6: {
+            bChanged = nSel >= 0 && (nCol == 5 ? pListe->SetRTR(nRow, nSel) : pListe->SetDLC(nRow, (BYTE)nSel));
+            if (bChanged)
+                Changed();
+            _STRUCT_CANTX_ENTRY e;
+            if (nSel >= 0 && pListe->GetEntry(nRow, e)) {
+                if (e.bRTR)
+                    m_ListCtrl.SetItemText(nRow, 7, "");
+                else
+                    m_ListCtrl.SetMaskedEditText(nRow, 7, pListe->FormatData(e));
+            }
+            return 0;
+        }
         case 8: bChanged = nSel >= 0 && pListe->SetMode(nRow, nSel); break;
         case 9: bChanged = pEdit != NULL && pListe->SetCycleTime(nRow, (WORD)pEdit->GetValue()); break;
         case 10: bChanged = pEdit != NULL && pListe->SetCount(nRow, (WORD)pEdit->GetValue()); break;
@@ -669,6 +674,9 @@ LRESULT CCANMonitorTxView::OnEndEdit(int nRow, int nCol, LPSTR pszText)
             for (int i = 0; i < n; i++)
                 ab[i] = (BYTE)(v[i] > 255 ? 255 : v[i] < 0 ? 0 : v[i]);
             bChanged = pListe->SetData(nRow, (BYTE)n, ab);
+            // The cell shows the bytes as stored.
+            if (bChanged && pszText != NULL && cchText > 0 && pListe->GetEntry(nRow, e))
+                lstrcpynA(pszText, pListe->FormatData(e), cchText);
             break;
         }
         default: return 1;
@@ -678,24 +686,21 @@ LRESULT CCANMonitorTxView::OnEndEdit(int nRow, int nCol, LPSTR pszText)
     return 0;
 }
 
-BOOL CCANMonitorTxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+void CCANMonitorTxView::OnBeginEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)lParam;
-    if (pInfo != NULL && pInfo->hdr.hwndFrom == m_pListCtrl->GetSafeHwnd()) {
-        if (pInfo->hdr.code == LVN_BEGINLABELEDIT) {
-            *pResult = OnBeginEdit(pInfo->item.iItem, pInfo->item.iSubItem);
-            return TRUE;
-        }
-        if (pInfo->hdr.code == LVN_ENDLABELEDIT) {
-            // The list is filled again by the update; the editor's text stays as it was.
-            *pResult = OnEndEdit(pInfo->item.iItem, pInfo->item.iSubItem, pInfo->item.pszText);
-            // The cell keeps the text of the refilled list (normalised values).
-            if (*pResult == 0 && pInfo->item.pszText != NULL && pInfo->item.cchTextMax > 0) {
-                CString strCell = m_pListCtrl->GetItemText(pInfo->item.iItem, pInfo->item.iSubItem);
-                lstrcpynA(pInfo->item.pszText, strCell, pInfo->item.cchTextMax);
-            }
-            return TRUE;
-        }
+    const NMLVDISPINFOA* pInfo = (const NMLVDISPINFOA*)pNMHDR;
+    *pResult = IsEditRefused(pInfo->item.iItem, pInfo->item.iSubItem);
+}
+
+void CCANMonitorTxView::OnEndEdit(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)pNMHDR;
+    *pResult = EndEdit(pInfo->item.iItem, pInfo->item.iSubItem, pInfo->item.pszText, pInfo->item.cchTextMax);
+    // The list writes the edited text into the cell: it must be the text of
+    // the refilled list, else the cell shows a value that was not stored
+    // (an identifier or a time out of range).
+    if (*pResult == 0 && pInfo->item.pszText != NULL && pInfo->item.cchTextMax > 0) {
+        CString strCell = m_ListCtrl.GetItemText(pInfo->item.iItem, pInfo->item.iSubItem);
+        lstrcpynA(pInfo->item.pszText, strCell, pInfo->item.cchTextMax);
     }
-    return CListView::OnNotify(wParam, lParam, pResult);
 }

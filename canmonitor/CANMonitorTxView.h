@@ -6,8 +6,7 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 #include <afxcview.h>
-
-class CListCtrlEx;
+#include "widgets/ListCtrlEx.h"
 
 class CCANMonitorTxDoc;
 struct _STRUCT_CANCONTROLLER_SETCONFIG;
@@ -37,13 +36,11 @@ public:
     void RefreshRowImages();
     void RefreshButtons();
     // The child list that shows the entries.
-    CListCtrlEx& GetListCtrlEx() { return *m_pListCtrl; }
+    CListCtrlEx& GetListCtrlEx() { return m_ListCtrl; }
 
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     void SetupColumns();
@@ -53,14 +50,15 @@ protected:
     void Redisplay(BOOL bChanged);
     void FillList();
     WORD GetCyclicMask() const;
-    BOOL OnBeginEdit(int nRow, int nCol);
-    LRESULT OnEndEdit(int nRow, int nCol, LPSTR pszText);
+    BOOL IsEditRefused(int nRow, int nCol);
+    LRESULT EndEdit(int nRow, int nCol, LPSTR pszText, int cchText);
     void Changed();
 
-    CListCtrlEx* m_pListCtrl;
+    CListCtrlEx m_ListCtrl;
     CImageList m_ImageList;
     CFont m_Font;
     BOOL m_bColumnsPending;
+    int m_nDefaultWidth[11];
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -80,6 +78,8 @@ protected:
     afx_msg void OnResetColumns();
     afx_msg void OnRClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBeginEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnEndEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnAutoColumnWidth();
     afx_msg void OnFont();
     afx_msg void OnColumn(UINT nID);

@@ -385,6 +385,40 @@ TEST_F(TxView, HoveredHeaderShowsItsTipAndTheDataColumnTakesUpperCaseHexDigits)
 
 // Data bytes in decimal: each number typed or given is one byte, a number
 // above 255 becomes 255, and the count of numbers becomes the DLC.
+// A choice in the RTR or DLC column writes the data cell again, even when
+// the value stays; a remote frame shows no data.
+TEST_F(TxView, AChosenRTROrDLCWritesTheDataCellAgain)
+{
+    Open(FALSE);
+    auto endEdit = [&](int nCol, int nSel) {
+        List().GetColumnComboBox(nCol)->SetCurSel(nSel);
+        char szText[16] = "x";
+        NMLVDISPINFOA info = {};
+        info.hdr.hwndFrom = List().m_hWnd;
+        info.hdr.idFrom = List().GetDlgCtrlID();
+        info.hdr.code = LVN_ENDLABELEDIT;
+        info.item.iItem = 0;
+        info.item.iSubItem = nCol;
+        info.item.pszText = szText;
+        info.item.cchTextMax = sizeof(szText);
+        return pView->SendMessage(WM_NOTIFY, info.hdr.idFrom, (LPARAM)&info);
+    };
+    _STRUCT_CANTX_ENTRY e;
+    ASSERT_TRUE(Liste()->GetEntry(0, e));
+    const CString strData = List().GetItemText(0, 7);
+    ASSERT_FALSE(strData.IsEmpty());
+    List().SetItemText(0, 7, "stale");
+    EXPECT_EQ(endEdit(6, 3), 0);
+    EXPECT_FALSE(pDoc->IsModified()) << "DLC unchanged";
+    EXPECT_STREQ(List().GetItemText(0, 7), strData);
+    List().SetItemText(0, 7, "stale");
+    EXPECT_EQ(endEdit(5, 0), 0);
+    EXPECT_STREQ(List().GetItemText(0, 7), strData);
+    EXPECT_EQ(endEdit(5, 1), 0);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_STREQ(List().GetItemText(0, 7), "");
+}
+
 TEST_F(TxView, DecimalDataTakesOneBytePerNumberAndTheirCountAsTheDLC)
 {
     Open(TRUE);
@@ -758,6 +792,22 @@ TEST(RxFrame, TheColumnItemFollowsTheViewModeInTheFrameMenuAndTheHeaderMenu)
 // arrives is neither stored nor counted, and its block still goes back to the
 // pool; after resuming the next record gets the next number. A change of the
 // tester connection clears the pause.
+namespace {
+// The receive frame of the program's resources on pDoc, hidden; null when it
+// was not created.
+CCANMonitorRxFrameWnd* OpenRxFrame(CCANMonitorRxDoc* pDoc)
+{
+    auto* pFrame = new CCANMonitorRxFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+    context.m_pCurrentDoc = pDoc;
+    if (!pFrame->LoadFrame(IDR_CANMONITOR_RX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context))
+        return nullptr;
+    pFrame->InitialUpdateFrame(pDoc, FALSE);
+    return pFrame;
+}
+} // namespace
+
 TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
 {
     cmtest::UseLanguageStrings();
@@ -769,12 +819,8 @@ TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
     CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
     pDoc->m_bAutoDelete = FALSE;
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
-    auto* pFrame = new CCANMonitorRxFrameWnd;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
-    context.m_pCurrentDoc = pDoc;
-    ASSERT_TRUE(pFrame->LoadFrame(IDR_CANMONITOR_RX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context));
-    pFrame->InitialUpdateFrame(pDoc, FALSE);
+    CCANMonitorRxFrameWnd* pFrame = OpenRxFrame(pDoc);
+    ASSERT_NE(pFrame, nullptr);
     pDoc->m_bConnected = TRUE;
     pDoc->m_bControllerActive = TRUE;
 
@@ -843,6 +889,38 @@ TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
     receive(0x300, 5);
     EXPECT_EQ(pStore->GetScrollCount(), 3);
     EXPECT_EQ(pool.GetBlocksOut(), 0);
+
+    pFrame->DestroyWindow();
+    delete pDoc;
+    g_pVELKModell = pOldModel;
+    PumpFor(20);
+}
+
+// Each store marks the document modified: every mark puts the title right,
+// even one a caller has changed in between.
+TEST(RxFrame, EveryModifiedMarkRenewsTheTitle)
+{
+    cmtest::UseLanguageStrings();
+    CVELKModell model;
+    CVELKModell* pOldModel = g_pVELKModell;
+    g_pVELKModell = &model;
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    CCANMonitorRxFrameWnd* pFrame = OpenRxFrame(pDoc);
+    ASSERT_NE(pFrame, nullptr);
+    auto title = [&] {
+        CString s;
+        pFrame->GetWindowText(s);
+        return std::string(s);
+    };
+    pDoc->SetModifiedFlag(TRUE);
+    const std::string strMarked = title();
+    ASSERT_EQ(strMarked.substr(0, 1), "*");
+    pFrame->SetWindowText("other");
+    pDoc->SetModifiedFlag(TRUE);
+    EXPECT_EQ(title(), strMarked);
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_EQ(title(), strMarked.substr(1));
 
     pFrame->DestroyWindow();
     delete pDoc;

@@ -28,7 +28,7 @@ ARGB Abdunkeln(ARGB c, int nDelta)
 CBalkenGrafik::CBalkenGrafik()
     : m_bBlinken(FALSE), m_bUeberGrenzwert(FALSE), m_bGrenzwertDrag(FALSE), m_bVergleich(FALSE), m_nBalken(0),
       m_crSchatten(0), m_crHell(0), m_crDunkel(0), m_bGrenzwert(FALSE), m_fGrenzwertY(0), m_nAktivAnzahl(0),
-      m_nErster(0), m_pView(NULL), m_pDoc(NULL), m_pScrollBar(NULL), m_nAnsicht(1), m_nVergleichAnsicht(2)
+      m_nErster(0), m_pView(NULL), m_pDoc(NULL), m_pScrollBar(NULL), m_nAnsicht(0), m_nVergleichAnsicht(0)
 {
     ::SetRectEmpty(&m_rcGrenzwertHit);
     ::SetRectEmpty(&m_rcGriffHit);
@@ -172,7 +172,8 @@ void CBalkenGrafik::UpdateScrollBar()
     si.cbSize = sizeof(si);
     si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
     si.nMin = 0;
-    si.nMax = m_nAktivAnzahl > 0 ? ((m_nAktivAnzahl - 1) / BALKEN_PRO_SEITE + 1) * BALKEN_PRO_SEITE - 1 : 0;
+    // One page of range even for an empty list.
+    si.nMax = ((m_nAktivAnzahl - 1) / BALKEN_PRO_SEITE + 1) * BALKEN_PRO_SEITE - 1;
     si.nPage = BALKEN_PRO_SEITE;
     si.nPos = m_nErster;
     m_pScrollBar->SetScrollInfo(&si, TRUE);

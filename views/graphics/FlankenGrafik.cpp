@@ -180,7 +180,6 @@ void CFlankenGrafik::Draw(Graphics& g)
             Pen pen{Color(f.crSpur), 2};
             pen.SetStartCap(LineCapRound);
             pen.SetEndCap(LineCapRound);
-            pen.SetLineJoin(LineJoinRound);
             g.DrawLines(&pen, f.aSpur[f.bAktuell], 4);
         } else if (f.nAktuell == UNGUELTIG && m_Ungueltig.GetBitmap() != NULL) {
             InterpolationMode im = g.GetInterpolationMode();

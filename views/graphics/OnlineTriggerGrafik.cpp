@@ -423,7 +423,7 @@ void COnlineTriggerGrafik::DrawHintergrund(Graphics& g)
         theme.DrawThemeBackground(hTheme, hDC, SBP_LOWERTRACKHORZ, SCRBS_NORMAL, &r2);
         RECT a[3] = {{0, 2, 40, 235}, {40, 2, 543, 235}, {0, 1, W, H - 2}};
         for (RECT& r : a)
-            ::DrawEdge(hDC, &r, EDGE_SUNKEN, BF_RIGHT);
+            theme.DrawThemeEdge(hTheme, hDC, SBP_LOWERTRACKHORZ, SCRBS_NORMAL, &r, EDGE_SUNKEN, BF_RIGHT, NULL);
         g.ReleaseHDC(hDC);
         theme.CloseThemeData(hTheme);
         return;

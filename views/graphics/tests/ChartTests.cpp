@@ -82,6 +82,11 @@ TEST(BalkenGrafik, ScrollBarPagesThroughTheNodes)
     grafik.SetDaten(&leer.doc, RC_BALKEN, &parent.wnd, 1, 2, &bar);
     EXPECT_EQ(grafik.GetErsterBalken(), 0);
     EXPECT_FALSE(bar.GetStyle() & WS_VISIBLE);
+    // An empty list keeps one page of range.
+    bar.GetScrollInfo(&si);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 23);
+    EXPECT_EQ(si.nPos, 0);
 }
 
 TEST(BalkenGrafik, DraggingTheLimitStopsAt95And30)
@@ -325,6 +330,23 @@ TEST(FlankenGrafik, TraceZonesAndDraggedBorder)
     Maus(WM_MOUSEMOVE, MK_LBUTTON, 101, 50);
     EXPECT_EQ(p.Daten()->GetKritFlankeSteigend(), 1);
     Maus(WM_LBUTTONUP, 0, 101, 50);
+}
+
+// The trace bends with the pen's own (mitred) join: the outer corner of the
+// top bend is filled to its square tip, and the line ends are round.
+TEST(FlankenGrafik, TraceBendsWithSquareCorners)
+{
+    TestProjekt p(1);
+    p.Liste()->SetSelIndex(0);
+    p.Knoten(0)->Objekt()->SetzeFlanken(0x7FFFFFFF, 0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF);
+    afxtest::ParentWnd parent;
+    CFlankenGrafik fl;
+    fl.SetDaten(&p.doc, {0, 0, 381, 132}, &parent.wnd, 3);
+    auto bild = Zeichne(381, 132, [&](Graphics& g) { fl.Draw(g); });
+    // The edge 0/64 rises straight at x 101 from y 104 to 14, then runs right.
+    EXPECT_TRUE(IstGruen(Pixel(*bild, 101, 40)));
+    EXPECT_TRUE(IstGruen(Pixel(*bild, 130, 13)));
+    EXPECT_TRUE(IstGruen(Pixel(*bild, 100, 13))) << "outer corner of the bend";
 }
 
 namespace {
