@@ -635,6 +635,8 @@ public:
     // Visual-style push buttons, edit frames and progress bars (ExtPaintManagerNativeXPThemed.cpp).
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data) override;
+    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText, RECT& rcFocus,
+                                     PushButtonPaintData_t& data) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;
     // Caption buttons of control bars (ExtPaintCaptionButtons.cpp).
