@@ -215,7 +215,7 @@ void CExtBarNcAreaButton::NcDrawDefault(CDC& dc, int nGlyph)
     bool bActive = !IsKindOfName(m_pBar, "CExtToolControlBar") && IsBarActive();
     CExtPaintManager::NcAreaButtonPaintData_t data(this, m_rc, nGlyph, bHover, bPushed, !IsDisabled(), bResizable,
                                                    bActive, IsBarFloating());
-    pPM->PaintNcAreaButton(dc, m_rc, bHover, bPushed, this, data);
+    pPM->PaintNcAreaButton(dc, data);
 }
 
 // The options button's menu paints the button into its joined area.

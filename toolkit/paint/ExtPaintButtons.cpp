@@ -409,8 +409,21 @@ void CExtPaintManager::PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText
             else
                 ::InflateRect(&rcText, 0, -3);
         }
+        // The MDI-right buttons draw their glyph in the caller's text colour
+        // of the state.
+        COLORREF clrGlyph = (COLORREF)-1;
+        if (ExtPaintIsKindOf(data.source, "CExtBarMdiRightButton")) {
+            if (!data.enabled)
+                clrGlyph = data.textColorDisabled;
+            else if (data.pushed && data.textColorPressed != (COLORREF)-1)
+                clrGlyph = data.textColorPressed;
+            else if (data.hover && data.textColorHover != (COLORREF)-1)
+                clrGlyph = data.textColorHover;
+            else
+                clrGlyph = data.textColorNormal;
+        }
         if (data.sysCmdGlyph != 0)
-            PaintSysCmdGlyph(dc, data.sysCmdGlyph, rcClient, false, data.pushed, data.enabled, (COLORREF)-1);
+            PaintSysCmdGlyph(dc, data.sysCmdGlyph, rcClient, false, data.pushed, data.enabled, clrGlyph);
     } else {
         RECT rcIconMargins = data.iconMargins;
         PaintIcon(dc, data.horizontal, data.icon, rcClient, data.pushed, data.enabled, data.hover, data.iconAlign,

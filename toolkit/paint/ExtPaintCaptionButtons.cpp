@@ -94,11 +94,10 @@ void CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT nSysCmdID, const RECT& rcI
     PaintGlyphCentered(dc, r, glyph, colors);
 }
 
-void CExtPaintManager::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CObject*, NcAreaButtonPaintData_t& data)
+void CExtPaintManager::PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data)
 {
     if (::IsRectEmpty(&data.rect))
         return;
-    (void)rc;
     const COLORREF clrFace = ::GetSysColor(COLOR_BTNFACE), clrShadow = ::GetSysColor(COLOR_BTNSHADOW),
                    clrDark = ::GetSysColor(COLOR_3DDKSHADOW), clrLight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     const bool bEnabled = data.Has(NcAreaButtonPaintData_t::ENABLED);
@@ -190,11 +189,10 @@ void PaintFlatNcAreaButton(CExtPaintManager& pm, CDC& dc, CExtPaintManager::NcAr
 
 } // namespace
 
-void CExtPaintManagerXP::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CObject*, NcAreaButtonPaintData_t& data)
+void CExtPaintManagerXP::PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data)
 {
     if (::IsRectEmpty(&data.rect))
         return;
-    (void)rc;
     const bool bResizable = data.Has(NcAreaButtonPaintData_t::BAR_RESIZABLE);
     const bool bActive = data.Has(NcAreaButtonPaintData_t::BAR_ACTIVE);
     COLORREF clrGlyph = 0;
@@ -209,8 +207,7 @@ void CExtPaintManagerXP::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, 
 
 // A resizable floating bar gets the classic raised buttons, except the
 // options button of a bar in fixed mode; everything else the XP look.
-void CExtPaintManagerStudio2005::PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                                                   NcAreaButtonPaintData_t& data)
+void CExtPaintManagerStudio2005::PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data)
 {
     if (!IsHighContrast() && data.Has(NcAreaButtonPaintData_t::BAR_RESIZABLE)
         && data.Has(NcAreaButtonPaintData_t::BAR_FLOATING)) {
@@ -219,23 +216,22 @@ void CExtPaintManagerStudio2005::PaintNcAreaButton(CDC& dc, const RECT& rc, bool
         bool bFixedMenu = pButton != NULL && pMenuClass != NULL && data.source->IsKindOf(pMenuClass)
                           && pButton->PaintNcButton_IsBarFixedMode();
         if (!bFixedMenu) {
-            CExtPaintManager::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+            CExtPaintManager::PaintNcAreaButton(dc, data);
             return;
         }
     }
-    CExtPaintManagerXP::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+    CExtPaintManagerXP::PaintNcAreaButton(dc, data);
 }
 
 // ---- Office 2007 and 2010 looks ----
 
 // The XP shape with the theme's glyph colours: pairs of disabled, pressed,
 // hover and idle, the first of each pair for a bar in fixed mode.
-void CExtPaintManagerOffice2007_Impl::PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed,
-                                                        CObject* pHelper, NcAreaButtonPaintData_t& data)
+void CExtPaintManagerOffice2007_Impl::PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data)
 {
     IExtPaintNcButton* pButton = data.source != NULL ? dynamic_cast<IExtPaintNcButton*>(data.source) : NULL;
     if (IsHighContrast() || pButton == NULL) {
-        CExtPaintManagerXP::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+        CExtPaintManagerXP::PaintNcAreaButton(dc, data);
         return;
     }
     if (::IsRectEmpty(&data.rect))
@@ -250,13 +246,12 @@ void CExtPaintManagerOffice2007_Impl::PaintNcAreaButton(CDC& dc, const RECT& rc,
 
 // ---- Native look ----
 
-void CExtPaintManagerNativeXP::PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                                                 NcAreaButtonPaintData_t& data)
+void CExtPaintManagerNativeXP::PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data)
 {
     if (::IsRectEmpty(&data.rect))
         return;
     if (!IsThemed()) {
-        CExtPaintManager::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+        CExtPaintManager::PaintNcAreaButton(dc, data);
         return;
     }
     const bool bEnabled = data.Has(NcAreaButtonPaintData_t::ENABLED);

@@ -738,6 +738,7 @@ void CExtPaintManager::PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelp
 void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARAM, LPARAM)
 {}
 void (*CExtPaintManager::g_pfnGetEditFrameColors)(CObject*, COLORREF&, COLORREF&) = NULL;
+bool (*CExtPaintManager::g_pfnGetResizableDialogBkColor)(CWnd*, COLORREF&) = NULL;
 
 void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent)
 {
@@ -747,7 +748,11 @@ void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, C
         if (g_pfnGetEditFrameColors != NULL)
             g_pfnGetEditFrameColors(data.Source, clrBk, clrParent);
         CWnd* pParent = ((CWnd*)data.Source)->GetSafeHwnd() != NULL ? ((CWnd*)data.Source)->GetParent() : NULL;
-        if (clrParent == (COLORREF)-1 && pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CDialog)))
+        COLORREF clrDialog = (COLORREF)-1;
+        if (pParent != NULL && g_pfnGetResizableDialogBkColor != NULL
+            && g_pfnGetResizableDialogBkColor(pParent, clrDialog))
+            clrParent = clrDialog;
+        else if (clrParent == (COLORREF)-1 && pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CDialog)))
             clrParent = ::GetSysColor(COLOR_BTNFACE);
     }
     if (clrBk == (COLORREF)-1)

@@ -201,8 +201,7 @@ public:
     virtual void PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const RECT& rcIcon, bool bPushed, bool bEnabled,
                            bool bHover = false, INT nIconAlignment = 0, bool bRTL = false, RECT* prcIcon = NULL,
                            RECT* prcText = NULL, RECT* prcIconMargins = NULL, COLORREF clrCustomAccent = (COLORREF)-1);
-    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                                   NcAreaButtonPaintData_t& data);
+    virtual void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data);
     virtual void PaintSysCmdGlyph(CDC& dc, UINT nHelperSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
                                   bool bEnabled, COLORREF clrForceGlyphColor = (COLORREF)-1);
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data);
@@ -408,6 +407,9 @@ public:
     // background of its parent dialog (-1 each: none). Installed by the
     // controls library (the toolkit's edit); null: no custom colours.
     static void (*g_pfnGetEditFrameColors)(CObject* pSource, COLORREF& clrBk, COLORREF& clrParent);
+    // The custom background of a resizable dialog (-1: painted by the theme);
+    // false for any other window. Installed by the windows library.
+    static bool (*g_pfnGetResizableDialogBkColor)(CWnd* pDialog, COLORREF& clrBk);
     // Background B and parent colour P of an edit frame (P -1: unknown).
     void GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent);
 
@@ -511,8 +513,7 @@ public:
     virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
     // Caption buttons and window-command glyphs (ExtPaintCaptionButtons.cpp).
-    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                                   NcAreaButtonPaintData_t& data) override;
+    virtual void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data) override;
     virtual void PaintSysCmdGlyph(CDC& dc, UINT nHelperSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
                                   bool bEnabled, COLORREF clrForceGlyphColor = (COLORREF)-1) override;
     // Popup menu items (ExtPaintManagerXPMenu.cpp). The four hooks after the
@@ -652,11 +653,12 @@ public:
     // Visual-style push buttons, edit frames and progress bars (ExtPaintManagerNativeXPThemed.cpp).
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data) override;
+    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText, RECT& rcFocus,
+                                     PushButtonPaintData_t& data) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;
     // Caption buttons of control bars (ExtPaintCaptionButtons.cpp).
-    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                                   NcAreaButtonPaintData_t& data) override;
+    virtual void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data) override;
 
 protected:
     // The current visual-style state of the common controls, with the

@@ -82,11 +82,9 @@ void CExtPaintManagerNativeXP::PaintPushButton(CDC& dc, PushButtonPaintData_t& d
                                : (data.focused || data.defaultButton) ? PBS_DEFAULTED
                                                                       : PBS_NORMAL;
             if (ux.DrawThemeBackground(dc.GetSafeHdc(), BP_PUSHBUTTON, nState, data.rect, &data.rect) != S_OK) {
+                // The classic button whole; its focus rectangle is left to the
+                // end, as a second one would invert the first away.
                 PushButtonPaintData_t copy = data;
-                copy.dropDown = false;
-                copy.text = _T("");
-                copy.icon = NULL;
-                copy.sysCmdGlyph = 0;
                 copy.focused = false;
                 CExtPaintManager::PaintPushButton(dc, copy);
             }
@@ -158,15 +156,38 @@ void CExtPaintManagerNativeXP::PaintPushButton(CDC& dc, PushButtonPaintData_t& d
 
 void CExtPaintManagerNativeXP::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data)
 {
-    if (!IsThemed() || !data.enabled || !data.hover || data.textColorHover != (COLORREF)-1
-        || data.textColorNormal != (COLORREF)-1 || !ExtPaintIsMenuBarButton(data.source, data.sourceParam)) {
+    if (!IsThemed() || !data.enabled) {
         CExtPaintManager::PaintPushButtonText(dc, rcText, data);
         return;
     }
-    // A hovered menu bar button shows its text in the highlight text colour.
+    // System colours; a hovered or pressed menu bar button shows its text in
+    // the highlight text colour.
+    auto pick = [](COLORREF a, COLORREF b) { return a != (COLORREF)-1 ? a : b; };
+    const COLORREF clrText = ::GetSysColor(COLOR_BTNTEXT);
+    COLORREF clr = pick(data.textColorNormal, clrText);
+    if (data.pushed || data.hover) {
+        const bool bMenuBar = ExtPaintIsMenuBarButton(data.source, data.sourceParam);
+        clr = pick(data.textColorHover,
+                   pick(data.textColorNormal, bMenuBar ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : clrText));
+        if (data.pushed)
+            clr = pick(data.textColorPressed, clr);
+    }
     PushButtonPaintData_t copy = data;
-    copy.textColorHover = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    copy.textColorNormal = copy.textColorHover = copy.textColorPressed = clr;
     CExtPaintManager::PaintPushButtonText(dc, rcText, copy);
+}
+
+// The caption glyph of a button without icon keeps its own colours.
+void CExtPaintManagerNativeXP::PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText, RECT& rcFocus,
+                                                   PushButtonPaintData_t& data)
+{
+    if (!IsThemed() || !ExtPaintIsKindOf(data.source, "CExtBarMdiRightButton")) {
+        CExtPaintManager::PaintPushButtonIcon(dc, rcClient, rcText, rcFocus, data);
+        return;
+    }
+    PushButtonPaintData_t copy = data;
+    copy.textColorNormal = copy.textColorHover = copy.textColorPressed = copy.textColorDisabled = (COLORREF)-1;
+    CExtPaintManager::PaintPushButtonIcon(dc, rcClient, rcText, rcFocus, copy);
 }
 
 void CExtPaintManagerNativeXP::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)

@@ -85,8 +85,7 @@ public:
     virtual double GetScrollBarSkinLightness() override;
     virtual void InitTranslatedColors() override;
     virtual bool GetOsThemeBaseColor(COLORREF* pBase, COLORREF* pSecond) const override;
-    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                                   NcAreaButtonPaintData_t& data) override;
+    virtual void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data) override;
 };
 
 class CExtPaintManagerStudio2008 : public CExtPaintManagerStudio2005

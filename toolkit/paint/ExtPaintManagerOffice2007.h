@@ -28,8 +28,7 @@ public:
     virtual bool GetRibbonBitmapMetrics(int* pButtonHeightOuter, int* pButtonWidthOuter, int* pButtonWidth,
                                         int* pButtonHeight, int* pThumbWidth, int* pThumbHeight,
                                         CObject* pHelper = NULL, LPARAM lParam = 0) override;
-    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                                   NcAreaButtonPaintData_t& data) override;
+    virtual void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data) override;
 
     // The skinned frame.
     virtual bool NcFrame_IsSkinned(const CObject* pFrame, LPARAM lParam = 0) const override;

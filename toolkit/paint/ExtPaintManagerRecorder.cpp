@@ -57,10 +57,9 @@ void CExtPaintManagerRecorder::PaintDockBarClientArea(CDC&, GripperPaintData_t& 
 {
     Record("PaintDockBarClientArea", &data.ClientRect, data.Source);
 }
-void CExtPaintManagerRecorder::PaintNcAreaButton(CDC&, const RECT& rc, bool, bool, CObject* pHelper,
-                                                 NcAreaButtonPaintData_t&)
+void CExtPaintManagerRecorder::PaintNcAreaButton(CDC&, NcAreaButtonPaintData_t& data)
 {
-    Record("PaintNcAreaButton", &rc, pHelper);
+    Record("PaintNcAreaButton", &data.rect, data.source);
 }
 void CExtPaintManagerRecorder::PaintBarNcSplitter(CDC&, const RECT& rcSplitter, bool, CObject* pBar, LPARAM)
 {

@@ -35,8 +35,7 @@ public:
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
     virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
-    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                                   NcAreaButtonPaintData_t& data) override;
+    virtual void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data) override;
     virtual void PaintBarNcSplitter(CDC& dc, const RECT& rcSplitter, bool bHorz, CObject* pBar,
                                     LPARAM lParam = 0) override;
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;

@@ -92,7 +92,7 @@ void CExtPaintManagerXP::GetXpButtonColors(const PushButtonPaintData_t& data, bo
     } else {
         F = D = C(1001);
         if (data.pushed || bDefault || data.dropDownPushed) {
-            if (bDefault && !bStudio2008)
+            if (bDefault)
                 F = D = dc.GetNearestColor(AdjustColorHLS(C(2003), 0, 0.2, 0));
             if (data.pushed || data.dropDownPushed || bStudio2008) {
                 COLORREF& X = data.dropDownPushed ? D : F;

@@ -16,6 +16,23 @@
 IMPLEMENT_DYNCREATE(CExtWSGripper, CWnd)
 IMPLEMENT_DYNCREATE(CExtResizableDialog, CDialog)
 
+namespace {
+// The themes' edit frames take a resizable dialog's own background as the
+// colour around its edits.
+bool ResizableDialogBkColorHook(CWnd* pDialog, COLORREF& clrBk)
+{
+    CExtResizableDialog* pResizable = DYNAMIC_DOWNCAST(CExtResizableDialog, pDialog);
+    if (pResizable == NULL)
+        return false;
+    clrBk = pResizable->m_clrBackground;
+    return true;
+}
+struct InstallResizableDialogBkColorHook
+{
+    InstallResizableDialogBkColorHook() { CExtPaintManager::g_pfnGetResizableDialogBkColor = ResizableDialogBkColorHook; }
+} g_installResizableDialogBkColorHook;
+} // namespace
+
 bool CExtWSGripper::RegisterGripperClass()
 {
     return RegisterToolkitWndClass(GetClassName(), CS_GLOBALCLASS | CS_DBLCLKS);

@@ -52,10 +52,9 @@ public:
         if (data.Has2(BarCaptionPaintData_t::FLASH_HIGHLIGHT))
             ++m_nHighlightPaints;
     }
-    void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
-                           NcAreaButtonPaintData_t& data) override
+    void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data) override
     {
-        CExtPaintManagerRecorder::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+        CExtPaintManagerRecorder::PaintNcAreaButton(dc, data);
         m_nLastButtonFlags = data.flags;
         m_nLastButtonGlyph = data.glyph;
         CPoint pt(rc.left, rc.top);

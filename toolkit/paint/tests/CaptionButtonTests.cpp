@@ -12,7 +12,7 @@ TEST(PaintCaptionButtons, CloseButtonUsesTheSmallCrossAndARaisedFrame)
     CTestCanvas c(24, 24);
     RECT rc = {4, 4, 18, 18}; // even size: no odd-size adjustment
     CExtPaintManager::NcAreaButtonPaintData_t data(NULL, rc, 1, false, false, true, false, false, false);
-    pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+    pm->PaintNcAreaButton(c.dc(), data);
     EXPECT_EQ(data.glyph, 21);
     // Docked: framed one pixel outside on the right and bottom, two on the left and top.
     const COLORREF L = ::GetSysColor(COLOR_BTNHIGHLIGHT), S = ::GetSysColor(COLOR_BTNSHADOW);
@@ -24,7 +24,7 @@ TEST(PaintCaptionButtons, CloseButtonUsesTheSmallCrossAndARaisedFrame)
     // Floating: one pixel outside on the left and top only.
     CTestCanvas c2(24, 24);
     CExtPaintManager::NcAreaButtonPaintData_t data2(NULL, rc, 1, false, false, true, false, false, true);
-    pm->PaintNcAreaButton(c2.dc(), rc, false, false, NULL, data2);
+    pm->PaintNcAreaButton(c2.dc(), data2);
     EXPECT_EQ(c2.At(3, 3), L);
     EXPECT_EQ(c2.At(17, 17), S);
     EXPECT_EQ(c2.At(18, 18), RGB(1, 2, 3));
@@ -32,7 +32,7 @@ TEST(PaintCaptionButtons, CloseButtonUsesTheSmallCrossAndARaisedFrame)
     CTestCanvas c3(24, 24);
     RECT empty = {4, 4, 4, 4};
     CExtPaintManager::NcAreaButtonPaintData_t data3(NULL, empty, 1, false, false, true, false, false, false);
-    pm->PaintNcAreaButton(c3.dc(), empty, false, false, NULL, data3);
+    pm->PaintNcAreaButton(c3.dc(), data3);
     EXPECT_EQ(c3.Count(RGB(1, 2, 3)), 24 * 24);
 }
 
@@ -79,7 +79,7 @@ TEST(PaintCaptionButtons, XpCloseButtonFollowsTheBarState)
         CTestCanvas c(24, 24);
         CExtPaintManager::NcAreaButtonPaintData_t data(NULL, rc, 1, false, false, true, k.bResizable, k.bActive,
                                                        k.bFloating);
-        pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+        pm->PaintNcAreaButton(c.dc(), data);
         EXPECT_EQ(data.glyph, k.nGlyph) << k.bResizable << k.bActive << k.bFloating;
         const int nCells = k.nGlyph == 16 ? 13 : 27; // cells of the thin and the full cross
         EXPECT_EQ(c.Count(pm->GetColor(k.nColor)), nCells) << k.bResizable << k.bActive << k.bFloating;
@@ -87,7 +87,7 @@ TEST(PaintCaptionButtons, XpCloseButtonFollowsTheBarState)
     // Hovered: the face in colour 1001 inside a frame one pixel outside, a black glyph.
     CTestCanvas h(24, 24);
     CExtPaintManager::NcAreaButtonPaintData_t hover(NULL, rc, 1, true, false, true, false, true, false);
-    pm->PaintNcAreaButton(h.dc(), rc, false, false, NULL, hover);
+    pm->PaintNcAreaButton(h.dc(), hover);
     EXPECT_EQ(h.At(5, 5), pm->GetColor(1001));
     EXPECT_EQ(h.At(3, 3), pm->GetColor(2003));
     EXPECT_EQ(h.Count(RGB(0, 0, 0)), 27);
@@ -150,7 +150,7 @@ TEST(PaintCaptionButtons, OfficeButtonGlyphColoursByStateAndFixedMode)
         CTestCanvas c(24, 24);
         CExtPaintManager::NcAreaButtonPaintData_t data(&button, rc, 3, k.bHover, k.bPushed, k.bEnabled, !k.bFixed,
                                                        false, false);
-        pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+        pm->PaintNcAreaButton(c.dc(), data);
         EXPECT_EQ(c.Count(k.clr), 16) << k.bFixed << k.bEnabled << k.bHover << k.bPushed; // the options arrow
         EXPECT_EQ(c.At(5, 5), k.bHover || k.bPushed ? pm->GetColor(k.bPushed ? 2003 : 1001) : RGB(1, 2, 3));
     }
@@ -158,12 +158,12 @@ TEST(PaintCaptionButtons, OfficeButtonGlyphColoursByStateAndFixedMode)
     CFakeNcButton button(false);
     CTestCanvas c(24, 24);
     CExtPaintManager::NcAreaButtonPaintData_t data(&button, rc, 1, false, false, true, true, false, false);
-    pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+    pm->PaintNcAreaButton(c.dc(), data);
     EXPECT_EQ(data.glyph, 16);
     // Without a caption button as its source the XP painter answers.
     CTestCanvas x(24, 24);
     CExtPaintManager::NcAreaButtonPaintData_t other(NULL, rc, 3, false, false, true, false, false, false);
-    pm->PaintNcAreaButton(x.dc(), rc, false, false, NULL, other);
+    pm->PaintNcAreaButton(x.dc(), other);
     EXPECT_EQ(x.Count(pm->GetColor(14)), 16);
 }
 
@@ -188,7 +188,7 @@ TEST(PaintCaptionButtons, StudioButtonsAreRaisedOnlyOnResizableFloatingBars)
         CTestCanvas c(24, 24);
         CExtPaintManager::NcAreaButtonPaintData_t data(k.pSource, rc, 3, false, false, true, k.bResizable, false,
                                                        k.bFloating);
-        pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+        pm->PaintNcAreaButton(c.dc(), data);
         // The raised frame's highlight one pixel outside the left top corner.
         EXPECT_EQ(c.At(3, 3) == L, k.bRaised)
             << k.pSource->GetRuntimeClass()->m_lpszClassName << k.bResizable << k.bFloating;

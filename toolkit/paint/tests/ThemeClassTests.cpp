@@ -562,6 +562,27 @@ TEST(ThemeClasses, DisabledDefaultPushButtonHasThePlainDisabledFace)
     EXPECT_EQ(nXp, 5);
 }
 
+// A hovered default split button: its drop-down part takes the default's
+// light face in the XP painter and in Studio 2008 (whose own pushed colour
+// goes to the main part only).
+TEST(ThemeClasses, DefaultSplitButtonsDropDownPartIsTheDefaultsLightFace)
+{
+    const RECT rc = {0, 0, 60, 24};
+    for (CRuntimeClass* pClass : {RUNTIME_CLASS(CExtPaintManagerXP), RUNTIME_CLASS(CExtPaintManagerStudio2008)}) {
+        CExtPaintManager* pm = CreateInstalled(pClass);
+        CTestCanvas c(60, 24);
+        CExtPaintManager::PushButtonPaintData_t d(NULL, true, rc, _T(""), NULL, false, true, false, false, true, true,
+                                                  false, true, 9, NULL, true);
+        d.splitDropDown = true;
+        pm->PaintPushButton(c.dc(), d);
+        const COLORREF clrLight =
+            c.dc().GetNearestColor(CExtPaintManager::AdjustColorHLS(pm->GetColor(2003), 0, 0.2, 0));
+        // the drop-down part is 49 .. 60 wide, framed; its top row inside the frame
+        EXPECT_EQ(c.At(52, 2), clrLight) << pClass->m_lpszClassName;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
 // Edit frames ring by ring: base and XP.
 TEST(ThemeClasses, EditFrameRings)
 {
@@ -667,6 +688,66 @@ TEST(ThemeClasses, NativeLookDrawsVisualStyleParts)
     EXPECT_EQ(g_calls[0].part, PP_BAR);
     EXPECT_EQ(g_calls[1].part, PP_CHUNK);
     EXPECT_EQ(g_calls[1].rc.right - g_calls[1].rc.left, 40);
+}
+
+// When the visual style cannot draw the button face, the classic painter
+// draws the whole button (split frame included) and the native arrow and
+// content follow; the focus rectangle is drawn once.
+TEST(ThemeClasses, NativeLookButtonTheStyleCannotDrawIsTheClassicButtonWhole)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    g_hrDraw = E_FAIL;
+    CTestCanvas c(80, 30);
+    const RECT rc = {0, 0, 80, 30};
+    CExtPaintManager::PushButtonPaintData_t d(NULL, true, rc, _T(""), NULL, false, false, false, false, true, true,
+                                              true, false, 9, NULL, true);
+    d.splitDropDown = true;
+    d.focusMode = 1;
+    pm->PaintPushButton(c.dc(), d);
+    // the classic main part ends at 69 with its shadow edge, the drop-down part overlapping it by one
+    EXPECT_EQ(c.At(68, 2), pm->GetColor(1009));
+    EXPECT_EQ(c.At(67, 1), pm->GetColor(1000));
+    // the focus rectangle around the main part deflated by 2
+    int nFocus = 0;
+    for (int x = 2; x < 67; ++x)
+        nFocus += c.At(x, 2) != pm->GetColor(1000);
+    EXPECT_GT(nFocus, 20);
+}
+
+// Native push button text: system colours; a hovered or pressed menu bar
+// button has the highlight text colour unless the caller set one.
+TEST(ThemeClasses, NativeLookMenuBarButtonTextByState)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    CFakeBar menuBar, toolBar;
+    menuBar.kind = IExtPaintBar::PB_MENU_BAR;
+    CFakeButton onMenuBar, onToolBar;
+    onMenuBar.bar = &menuBar;
+    onToolBar.bar = &toolBar;
+    const COLORREF RED = RGB(255, 0, 0), HT = ::GetSysColor(COLOR_HIGHLIGHTTEXT), BT = ::GetSysColor(COLOR_BTNTEXT);
+    struct
+    {
+        CObject* source;
+        bool hover, pushed;
+        COLORREF hoverColor, expected;
+    } cases[] = {
+        {&onMenuBar, true, false, (COLORREF)-1, HT}, {&onMenuBar, false, true, (COLORREF)-1, HT},
+        {&onMenuBar, false, true, RED, RED},         {&onMenuBar, false, false, (COLORREF)-1, BT},
+        {&onToolBar, true, true, (COLORREF)-1, BT},  {NULL, false, true, RED, RED},
+    };
+    ASSERT_NE(HT, BT);
+    const RECT rc = {0, 0, 80, 30};
+    for (const auto& k : cases) {
+        CTestCanvas c(80, 30, RGB(1, 2, 3));
+        CExtPaintManager::PushButtonPaintData_t d(k.source, true, rc, _T("WWW"), NULL, true, k.hover, k.pushed, false,
+                                                  true, true, false, false, 9);
+        d.textColorHover = k.hoverColor;
+        RECT rcText = rc;
+        pm->PaintPushButtonText(c.dc(), rcText, d);
+        EXPECT_GT(c.Count(k.expected), 10) << k.hover << k.pushed;
+    }
 }
 
 TEST(ThemeClasses, NativeLookWithoutVisualStylesPaintsClassic)

@@ -2887,6 +2887,40 @@ struct MdiFixture : Fixture
 
 } // namespace
 
+// A window button's caption glyph takes the caller's text colour of the
+// button's state; the dark Office 2007 schemes give the idle ones white.
+TEST(MdiButtons, CaptionGlyphsTakeTheButtonsTextColour)
+{
+    CExtBarMdiRightButton button;
+    const COLORREF BK = RGB(1, 2, 3), RED = RGB(255, 0, 0), GREEN = RGB(0, 255, 0);
+    struct
+    {
+        CExtPaintManager* pm;
+        bool hover;
+        COLORREF normal, hoverColor, expected;
+    } cases[] = {
+        {new CExtPaintManager, false, RED, GREEN, RED},
+        {new CExtPaintManager, true, RED, GREEN, GREEN},
+        {new CExtPaintManagerXP, false, RED, (COLORREF)-1, RED},
+        {new CExtPaintManagerOffice2007_R2_Obsidian, false, (COLORREF)-1, (COLORREF)-1, RGB(255, 255, 255)},
+    };
+    for (const auto& k : cases) {
+        g_PaintManager.InstallPaintManager(k.pm);
+        afxtest::DibCanvas c(20, 20, BK);
+        CDC* pDC = CDC::FromHandle(c.hDC);
+        CExtPaintManager::PushButtonPaintData_t data(&button, true, CRect(2, 2, 18, 18), _T(""), NULL, true, k.hover,
+                                                     false, false, true, true, false, false, 9, NULL, false, SC_CLOSE,
+                                                     true);
+        data.iconAlign = 9;
+        data.textColorNormal = k.normal;
+        data.textColorHover = k.hoverColor;
+        g_PaintManager->PaintPushButtonMdiRight(*pDC, data);
+        const RECT rcAll = {0, 0, 20, 20};
+        EXPECT_GT(c.Count(k.expected, rcAll), 4) << k.pm->GetRuntimeClass()->m_lpszClassName << k.hover;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
 TEST(MdiButtons, AMaximisedChildBringsTheDocumentAndWindowButtonsWhichRestoreAndCloseIt)
 {
     MdiFixture f;

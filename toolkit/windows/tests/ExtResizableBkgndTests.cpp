@@ -5,6 +5,8 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/core/ExtThreadState.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/DibCanvas.h"
+#include "toolkit/controls/ExtEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -468,4 +470,27 @@ TEST(PaintedBackground, AnEndedUiThreadFreesItsPaintedBackgrounds)
     EXPECT_GE(result.nLive, nBefore + 1);
     EXPECT_EQ(ExtLiveThreadObjects(), nBefore);
     EXPECT_EQ(::GetObjectType(result.hBrush), 0u);
+}
+
+// The ring around an edit takes its resizable dialog's own background; a
+// dialog painted by the theme gives the XP look its face colour there.
+TEST(EditFrameParent, ResizableDialogsBackgroundAroundItsEdits)
+{
+    g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    CExtEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 90, 30), &dlg, 1234));
+    const COLORREF RED = RGB(200, 10, 10);
+    for (COLORREF clrDialog : {RED, (COLORREF)-1}) {
+        dlg.m_clrBackground = clrDialog;
+        afxtest::DibCanvas c(40, 20, RGB(1, 2, 3));
+        CExtPaintManager::ControlFramePaintData_t data(&edit, CRect(2, 2, 38, 18), true, false, true, false, false);
+        g_PaintManager->PaintEditFrame(*CDC::FromHandle(c.hDC), data);
+        const COLORREF clrExpected = clrDialog != (COLORREF)-1 ? clrDialog : g_PaintManager->GetColor(1000);
+        EXPECT_EQ(c.At(1, 10), clrExpected);
+        EXPECT_EQ(c.At(20, 1), clrExpected);
+    }
+    edit.DestroyWindow();
+    dlg.DestroyWindow();
 }
