@@ -57,7 +57,7 @@ public:
         CExtPaintManagerRecorder::PaintNcAreaButton(dc, data);
         m_nLastButtonFlags = data.flags;
         m_nLastButtonGlyph = data.glyph;
-        CPoint pt(rc.left, rc.top);
+        CPoint pt(data.rect.left, data.rect.top);
         dc.LPtoDP(&pt);
         m_ptLastButtonDevice = pt;
     }
