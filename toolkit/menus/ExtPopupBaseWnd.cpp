@@ -376,6 +376,11 @@ bool CExtPopupBaseWnd::ComposeWorkImage(int cx, int cy)
 
 void CExtPopupBaseWnd::PaintAnimationFrame(CDC& dc)
 {
+    PaintAnimationFrameImpl(dc, NULL);
+}
+
+void CExtPopupBaseWnd::PaintAnimationFrameImpl(CDC& dc, const CExtPopupExpandRects* pExpand)
+{
     if (m_hWnd == NULL)
         return;
     CRect rcClient;
@@ -460,17 +465,37 @@ void CExtPopupBaseWnd::PaintAnimationFrame(CDC& dc)
                 int x = 0, y = 0;
                 if (m_nAnimKind == AT_STRETCH && m_nCombineSide == 3)
                     x = W - w;
-                if (m_nCombineSide == 2)
+                if (m_nCombineSide == 2) {
                     y = H - h;
+                    if (m_nAnimKind == AT_STRETCH)
+                        x = w - W;
+                }
                 if (w > 0 && h > 0) {
                     dcWork.SetStretchBltMode(g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR);
                     ::SetBrushOrgEx(dcWork.GetSafeHdc(), 0, 0, NULL);
                     dcWork.StretchBlt(x, y, w, h, &dcFinal, 0, 0, W, H, SRCCOPY);
                 }
+            } else if (pExpand != NULL && pExpand->GetSize() > 0) {
+                if (g_bStretchExpandAnimation) {
+                    dcWork.SetStretchBltMode(g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR);
+                    ::SetBrushOrgEx(dcWork.GetSafeHdc(), 0, 0, NULL);
+                }
+                for (INT_PTR i = 0; i < pExpand->GetSize(); ++i) {
+                    const RECT& rcSrc = pExpand->GetData()[i].m_rcSrc;
+                    const RECT& rcDst = pExpand->GetData()[i].m_rcDst;
+                    if (::IsRectEmpty(&rcDst))
+                        continue;
+                    const int cxDst = rcDst.right - rcDst.left, cyDst = rcDst.bottom - rcDst.top;
+                    if (g_bStretchExpandAnimation)
+                        dcWork.StretchBlt(rcDst.left, rcDst.top, cxDst, cyDst, &dcFinal, rcSrc.left, rcSrc.top,
+                                          rcSrc.right - rcSrc.left, rcSrc.bottom - rcSrc.top, SRCCOPY);
+                    else
+                        dcWork.BitBlt(rcDst.left, rcDst.top, cxDst, cyDst, &dcFinal, rcSrc.left, rcSrc.top, SRCCOPY);
+                }
             } else {
                 // Without items to expand the whole content grows downwards.
                 CRect rcContent = GetContentRect();
-                const int h = rcContent.Height() * P / 100;
+                const int h = H * P / 100;
                 if (rcContent.Width() > 0 && h > 0) {
                     dcWork.SetStretchBltMode(g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR);
                     ::SetBrushOrgEx(dcWork.GetSafeHdc(), 0, 0, NULL);

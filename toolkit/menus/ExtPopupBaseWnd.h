@@ -18,6 +18,15 @@ class CExtPopupBaseWnd;
 typedef bool (*PFN_PaintPopupOwnerArea)(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner,
                                         int nCombineSide);
 
+// One item of the expand effect: its place in the finished image and where
+// it is drawn in the frame.
+struct CExtPopupExpandRect
+{
+    RECT m_rcSrc;
+    RECT m_rcDst;
+};
+typedef CArray<CExtPopupExpandRect, CExtPopupExpandRect&> CExtPopupExpandRects;
+
 class CExtPopupBaseWnd : public CWnd, public CExtPmBridge
 {
 public:
@@ -153,6 +162,9 @@ protected:
     // dc and excludes it from the clip, enlarged by the shadow size on every
     // side except the side facing the popup.
     void CopyAndExcludeOwnerArea(CDC& dc, CDC& dcFinal, int nShadow);
+    // Composes and paints one frame; the expand effect draws the given item
+    // rectangles (none: the whole content grows).
+    void PaintAnimationFrameImpl(CDC& dc, const CExtPopupExpandRects* pExpand);
     // Pixel composition of the kinds that work on the images (fade, noise,
     // boxes, circles, holes); false when nothing is to be drawn this frame.
     bool ComposeWorkImage(int cx, int cy);

@@ -964,6 +964,45 @@ void CExtPopupMenuWnd::StartAnimation()
         g_PopupMenuSite.SetAnimatedMenu(this);
 }
 
+// A fading menu shows its content at once.
+void CExtPopupMenuWnd::AdjustAnimationKind(int* pKind)
+{
+    if (pKind != NULL && IsFadeMode())
+        *pKind = AT_CONTENT_DISPLAY;
+}
+
+// Expanding: the visible items are laid one under the other, the newly shown
+// (rarely used) ones growing with the progress.
+void CExtPopupMenuWnd::PaintAnimationFrame(CDC& dc)
+{
+    if (m_nAnimKind != AT_CONTENT_EXPAND) {
+        CExtPopupBaseWnd::PaintAnimationFrame(dc);
+        return;
+    }
+    visible_items_t arrItems;
+    GetVisibleItems(NULL, arrItems);
+    ExpandEffectRects_t arr;
+    int nMissing = 0;
+    for (INT_PTR i = 0; i < arrItems.GetSize(); ++i) {
+        const VisibleItemDefinition_t& vi = arrItems[i];
+        CExtPopupExpandRect er;
+        er.m_rcSrc = vi.m_rcItemWithMargins;
+        const int h = er.m_rcSrc.bottom - er.m_rcSrc.top;
+        const int hDst = (vi.m_nFlags & VisibleItemDefinition_t::RARELY) != 0 ? h * m_nAnimPercent / 100 : h;
+        er.m_rcDst.left = er.m_rcSrc.left;
+        er.m_rcDst.right = er.m_rcSrc.right;
+        er.m_rcDst.top = i == 0 ? er.m_rcSrc.top : arr[i - 1].m_rcDst.bottom;
+        er.m_rcDst.bottom = er.m_rcDst.top + hDst;
+        nMissing += h - hDst;
+        arr.Add(er);
+    }
+    // Above its owner the menu grows upwards.
+    if (m_nCombineSide == 2)
+        for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+            ::OffsetRect(&arr[i].m_rcDst, 0, nMissing);
+    PaintAnimationFrameImpl(dc, &arr);
+}
+
 void CExtPopupMenuWnd::OnAnimationFinished()
 {
     CExtPopupBaseWnd::OnAnimationFinished();

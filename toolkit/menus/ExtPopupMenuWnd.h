@@ -30,6 +30,7 @@ public:
 
     // The guard held while an item-focus notification runs.
     typedef CExtPopupItemFocusTracker ItemFocusTracker_t;
+    typedef CExtPopupExpandRects ExpandEffectRects_t;
     typedef bool (*PFN_BEFORE_COMMAND)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem);
     typedef void (*PFN_CLICK)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem);
     // Callbacks of an edit item's field: the validator accepts or refuses a change
@@ -658,6 +659,8 @@ public:
     bool IsHostedMode() override;
     bool IsCursorFixed() override;
     void StartAnimation() override;
+    void AdjustAnimationKind(int* pKind) override;
+    void PaintAnimationFrame(CDC& dc) override;
     void OnAnimationFinished() override;
     bool IsPaintedShadow() override;
     bool IsLayeredShadow() override;

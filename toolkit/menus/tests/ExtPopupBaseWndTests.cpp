@@ -61,6 +61,11 @@ public:
     }
     bool IsHostedMode() override { return m_bHosted; }
     bool IsCursorFixed() override { return m_bCursorFixed; }
+    CRect m_rcContent{0, 0, 0, 0}; // empty: the client rectangle
+    CRect GetContentRect() override
+    {
+        return m_rcContent.IsRectEmpty() ? CExtPopupBaseWnd::GetContentRect() : m_rcContent;
+    }
 };
 
 std::vector<int> g_vSounds;
@@ -159,6 +164,17 @@ TEST(ExtPopupBaseWnd, PrepareAnimationNormalisesTheKind)
     p.m_nAnimKind = 4;
     p.PrepareAnimation();
     EXPECT_EQ(p.m_nAnimKind, -1);
+    // A popup menu in fade mode shows its content without effect; otherwise the kind stays.
+    for (DWORD dwFlags : {(DWORD)0, (DWORD)CExtPopupMenuWnd::TPMX_FADE_OUT}) {
+        CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+        pMenu->m_dwTrackFlags = dwFlags;
+        pMenu->m_nAnimKind = CExtPopupBaseWnd::AT_FADE;
+        pMenu->PrepareAnimation();
+        EXPECT_EQ(pMenu->m_nAnimKind, dwFlags != 0 ? CExtPopupBaseWnd::AT_CONTENT_DISPLAY : CExtPopupBaseWnd::AT_FADE)
+            << dwFlags;
+        EXPECT_FALSE(pMenu->IsAnimationFinished());
+        delete pMenu;
+    }
 }
 
 TEST(ExtPopupBaseWnd, TicksRunTheEffectToItsEnd)
@@ -357,6 +373,22 @@ TEST(ExtPopupBaseWnd, FramesAtChosenSteps)
     Frame(CExtPopupBaseWnd::AT_STRETCH_V, 50);
     EXPECT_EQ(dc.GetPixel(35, 10), CLR_CONTENT);
     EXPECT_EQ(dc.GetPixel(35, 30), CLR_DESKTOP);
+    // Above its owner (side 2): anchored at the bottom edge; the full stretch has its left edge at W * P / 100 - W.
+    p.m_nCombineSide = 2;
+    Frame(CExtPopupBaseWnd::AT_STRETCH, 80);
+    EXPECT_EQ(dc.GetPixel(20, 35), CLR_CONTENT);
+    EXPECT_EQ(dc.GetPixel(28, 35), CLR_DESKTOP);
+    EXPECT_EQ(dc.GetPixel(20, 5), CLR_DESKTOP);
+    Frame(CExtPopupBaseWnd::AT_STRETCH_V, 50);
+    EXPECT_EQ(dc.GetPixel(35, 30), CLR_CONTENT);
+    EXPECT_EQ(dc.GetPixel(35, 10), CLR_DESKTOP);
+    p.m_nCombineSide = 0;
+    // Expanding without items: the content rectangle is stretched to a height of H * P / 100.
+    p.m_rcContent.SetRect(0, 0, W, 20);
+    Frame(CExtPopupBaseWnd::AT_CONTENT_EXPAND, 50);
+    EXPECT_EQ(dc.GetPixel(5, 15), CLR_CONTENT);
+    EXPECT_EQ(dc.GetPixel(5, 25), CLR_DESKTOP);
+    p.m_rcContent.SetRectEmpty();
     // Combined with its owner rectangle (at the top-left corner): the owner area is shown finished at once.
     p.m_nPlaceFlags = CExtPopupBaseWnd::PLACE_COMBINED;
     p.m_nCombineSide = 1;

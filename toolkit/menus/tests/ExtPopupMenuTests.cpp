@@ -6,6 +6,7 @@
 
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/tests/MenuTestUtil.h"
+#include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -982,6 +983,73 @@ TEST_F(PopupMenu, ExpandingMakesTheLayeredShadowAnewAtTheGrownSize)
     EXPECT_GT(rcShadow.right, rcMenu.right);
     EXPECT_LE(rcShadow.top, rcMenu.top);
     EXPECT_LE(rcShadow.left, rcMenu.left);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The expand effect lays the visible items one under the other: the newly
+// shown (rarely used) ones grow with the progress, the others keep their size.
+TEST_F(PopupMenu, ExpandEffectGrowsTheNewlyShownItems)
+{
+    if (!g_PaintManager.IsWinVistaOrLater())
+        GTEST_SKIP() << "no desktop snapshot on this system";
+    auto savedComposition = CExtPmBridge::g_pfnIsCompositionEnabled;
+    CExtPmBridge::g_pfnIsCompositionEnabled = [] { return true; };
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    const UINT basics[] = {2221, 2222, 0};
+    ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    p->ExpandHiddenItems();
+    ASSERT_TRUE(p->IsExpanded());
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->IsAnimationFinished(); }, 5000));
+    CRect rcClient;
+    p->GetClientRect(&rcClient);
+    const int W = rcClient.Width(), H = rcClient.Height();
+    RECT rcFirst, rcThird;
+    p->GetItemRect(0, rcFirst, false);
+    p->GetItemRect(3, rcThird, false);
+    ASSERT_FALSE(::IsRectEmpty(&rcThird));
+    CClientDC dcScreen(NULL);
+    CDC dcRef, dcFrame;
+    CBitmap bmpRef, bmpFrame;
+    ASSERT_TRUE(dcRef.CreateCompatibleDC(&dcScreen));
+    ASSERT_TRUE(dcFrame.CreateCompatibleDC(&dcScreen));
+    ASSERT_TRUE(bmpRef.CreateCompatibleBitmap(&dcScreen, W, H));
+    ASSERT_TRUE(bmpFrame.CreateCompatibleBitmap(&dcScreen, W, H));
+    CScopedSelect selRef(dcRef, bmpRef.GetSafeHandle());
+    CScopedSelect selFrame(dcFrame, bmpFrame.GetSafeHandle());
+    p->PaintContent(dcRef, false);
+    const COLORREF clrBack = RGB(1, 2, 250);
+    auto Frame = [&](int nPercent) {
+        p->m_nAnimKind = CExtPopupBaseWnd::AT_CONTENT_EXPAND;
+        p->PrepareAnimation();
+        p->m_bmpDesktop.CreateCompatibleBitmap(&dcScreen, W, H);
+        CDC dcDesk;
+        dcDesk.CreateCompatibleDC(&dcScreen);
+        {
+            CScopedSelect desk(dcDesk, p->m_bmpDesktop.GetSafeHandle());
+            dcDesk.FillSolidRect(0, 0, W, H, clrBack);
+        }
+        p->m_nAnimPercent = nPercent;
+        p->PaintAnimationFrame(dcFrame);
+    };
+    auto RowIs = [&](int yFrame, CDC& dcFrom, int yFrom, int xFrom, int xTo) {
+        for (int x = xFrom; x < xTo; ++x)
+            if (dcFrame.GetPixel(x, yFrame) != dcFrom.GetPixel(x, yFrom))
+                return false;
+        return true;
+    };
+    // At the start the first item is in place and the newly shown ones are not drawn yet.
+    Frame(0);
+    const int yFirst = (rcFirst.top + rcFirst.bottom) / 2;
+    EXPECT_TRUE(RowIs(yFirst, dcRef, yFirst, rcFirst.left, rcFirst.right));
+    EXPECT_EQ(dcFrame.GetPixel((rcThird.left + rcThird.right) / 2, rcThird.bottom - 1), clrBack);
+    // Halfway the grown items still leave the bottom of the last one uncovered.
+    Frame(50);
+    EXPECT_EQ(dcFrame.GetPixel((rcThird.left + rcThird.right) / 2, rcThird.bottom - 1), clrBack);
+    EXPECT_TRUE(RowIs(yFirst, dcRef, yFirst, rcFirst.left, rcFirst.right));
+    p->m_nAnimKind = CExtPopupBaseWnd::AT_NONE;
+    p->PrepareAnimation();
+    CExtPmBridge::g_pfnIsCompositionEnabled = savedComposition;
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
