@@ -719,13 +719,17 @@ void CCANMonitorRxFrameWnd::ChangeColumnItem(UINT nFrom, UINT nTo, UINT nText)
 
 LRESULT CCANMonitorRxFrameWnd::OnCANMessageReceived(WPARAM wParam, LPARAM lParam)
 {
+    // A block holds the records of one transfer, and blocks that came
+    // meanwhile wait at the reader: one message per record cannot be handled
+    // as fast as a busy bus delivers them, the pool then runs dry and the
+    // reader drops frames.
     StoreBlock((BYTE*)wParam, VELKCanRecordCount(lParam));
     // The blocks that came after this one: the reader posts again only once
     // none is left waiting.
     StoreWaiting(TRUE);
     // Under a steady stream the queue seldom runs empty, and only then does
-    // the timer come: the view is also brought up to date from here, at the
-    // timer's pace.
+    // the timer come: the list would stand still while frames arrive. So the
+    // view is also brought up to date from here, at the timer's pace.
     if (m_bUpdatePending && ::GetTickCount64() - m_tLastViewUpdate >= kViewUpdateMs)
         UpdateView();
     return 0;

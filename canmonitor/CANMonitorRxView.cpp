@@ -21,8 +21,6 @@
 
 namespace {
 
-const int kWidthScrollDefault[5] = {75, 210, 85, 220, 120};
-const int kWidthOverwriteDefault[5] = {50, 80, 85, 220, 120};
 const char* const kWidthScrollNames[5] = {"CANMonitorRxColumnWidthScrollNr", "CANMonitorRxColumnWidthScrollTime",
                                           "CANMonitorRxColumnWidthScrollID", "CANMonitorRxColumnWidthScrollData",
                                           "CANMonitorRxColumnWidthScrollAscii"};
@@ -68,7 +66,6 @@ ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
 ON_NOTIFY_REFLECT(LVN_ODFINDITEMA, OnFindItem)
 ON_NOTIFY_REFLECT(LVN_ODFINDITEMW, OnFindItem)
 ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
-ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
 ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_CANRX_SCROLL, OnScroll)
 ON_COMMAND(ID_CANRX_OVERWRITE, OnOverwrite)
@@ -159,7 +156,12 @@ LRESULT CExtHeaderCtrlCANMonitorRxView::WindowProc(UINT message, WPARAM wParam, 
 /////////////////////////////////////////////////////////////////////////////
 // CCANMonitorRxView
 
-CCANMonitorRxView::CCANMonitorRxView() : m_bFirstUpdate(TRUE), m_nScrollTopRow(-1), m_pOptionsSheet(NULL)
+CCANMonitorRxView::CCANMonitorRxView()
+    : m_pOptionsSheet(NULL),
+      m_bFirstUpdate(TRUE), m_nColumnWidthScrollDefault{75, 210, 85, 220, 120}, m_nColumnWidthOverwriteDefault{50, 80,
+                                                                                                               85, 220,
+                                                                                                               120},
+      m_nScrollTopRow(-1)
 {
     memset(&m_Search, 0, sizeof(m_Search));
     m_Search.bFromSelection = 1;
@@ -167,8 +169,8 @@ CCANMonitorRxView::CCANMonitorRxView() : m_bFirstUpdate(TRUE), m_nScrollTopRow(-
     m_Search.bIDHex = 1;
     m_Search.bDataHex = 1;
     for (int i = 0; i < 5; i++) {
-        m_nColumnWidthScroll[i] = ProfileInt(kWidthScrollNames[i], kWidthScrollDefault[i]);
-        m_nColumnWidthOverwrite[i] = ProfileInt(kWidthOverwriteNames[i], kWidthOverwriteDefault[i]);
+        m_nColumnWidthScroll[i] = ProfileInt(kWidthScrollNames[i], m_nColumnWidthScrollDefault[i]);
+        m_nColumnWidthOverwrite[i] = ProfileInt(kWidthOverwriteNames[i], m_nColumnWidthOverwriteDefault[i]);
         m_nColumnOrderScroll[i] = m_nColumnOrderOverwrite[i] = i;
     }
 }
@@ -199,17 +201,17 @@ BOOL CCANMonitorRxView::PreCreateWindow(CREATESTRUCT& cs)
     return CListView::PreCreateWindow(cs);
 }
 
-void CCANMonitorRxView::SaveOrder()
+void CCANMonitorRxView::SaveOrder(int* pOrder)
 {
-    CCANMonitorRxMessageListe* pStore = GetStore();
-    if (pStore == NULL || GetListCtrl().GetHeaderCtrl() == NULL || GetListCtrl().GetHeaderCtrl()->GetItemCount() != 5)
+    if (GetListCtrl().GetHeaderCtrl() == NULL || GetListCtrl().GetHeaderCtrl()->GetItemCount() != 5)
         return;
-    GetListCtrl().GetColumnOrderArray(pStore->GetViewMode() == 1 ? m_nColumnOrderOverwrite : m_nColumnOrderScroll, 5);
+    GetListCtrl().GetColumnOrderArray(pOrder, 5);
 }
 
 void CCANMonitorRxView::OnDestroy()
 {
-    SaveOrder();
+    if (CCANMonitorRxMessageListe* pStore = GetStore())
+        SaveOrder(pStore->GetViewMode() == 1 ? m_nColumnOrderOverwrite : m_nColumnOrderScroll);
     WriteBinary("CANMonitorRxColumnOrderScroll", m_nColumnOrderScroll, sizeof(m_nColumnOrderScroll));
     WriteBinary("CANMonitorRxColumnOrderOverwrite", m_nColumnOrderOverwrite, sizeof(m_nColumnOrderOverwrite));
     LOGFONTA lf;
@@ -322,12 +324,7 @@ void CCANMonitorRxView::UpdateItemCount()
         return si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax);
     };
     const BOOL bFollowing = pStore->GetViewMode() == 0 && nearEnd();
-    // A full list under a stream keeps its count: redrawing its rows is all
-    // that is needed, without the list's scroll and header layout.
-    if (n == GetListCtrl().GetItemCount())
-        GetListCtrl().Invalidate();
-    else
-        GetListCtrl().SetItemCountEx(n, LVSICF_NOSCROLL);
+    GetListCtrl().SetItemCountEx(n, LVSICF_NOSCROLL);
     if (pStore->GetViewMode() == 0 && n > 0 && (bFollowing || nearEnd()))
         GetListCtrl().EnsureVisible(n - 1, FALSE);
 }
@@ -339,17 +336,20 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
         return;
     if (m_bFirstUpdate) {
         m_bFirstUpdate = FALSE;
+        if (CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl())
+            m_wndHeader.SubclassWindow(pHeader->GetSafeHwnd());
+        m_wndHeader.SetSortOrder(CExtListCtrlDataSortOrder());
         GetListCtrl().SetExtendedStyle(LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
         LOGFONTA lf;
         canmon::ReadListFont("CANMonitorRxFont", lf);
         m_font.CreateFontIndirect(&lf);
         canmon::SetListFont(GetListCtrl(), m_font);
-        m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+        // Square images as high as a row of the list in its font.
+        const int nSide = HIWORD(GetListCtrl().SendMessage(LVM_GETITEMSPACING, TRUE));
+        m_imageList.Create(nSide, nSide, ILC_COLOR32 | ILC_MASK, 1, 1);
         m_imageList.Add(
             (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CANMON_TRIGGER), IMAGE_ICON, 16, 16, 0));
         GetListCtrl().SetImageList(&m_imageList, LVSIL_SMALL);
-        if (CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl())
-            m_wndHeader.SubclassWindow(pHeader->GetSafeHwnd());
         ProfileBinary("CANMonitorRxColumnOrderScroll", m_nColumnOrderScroll, sizeof(m_nColumnOrderScroll));
         ProfileBinary("CANMonitorRxColumnOrderOverwrite", m_nColumnOrderOverwrite, sizeof(m_nColumnOrderOverwrite));
         BuildColumns();
@@ -432,12 +432,6 @@ void CCANMonitorRxView::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
 {
     CCANMonitorRxMessageListe* pStore = GetStore();
     *pResult = pStore != NULL ? pStore->FindItem((const NMLVFINDITEMA*)pNMHDR) : -1;
-}
-
-void CCANMonitorRxView::OnClick(NMHDR*, LRESULT* pResult)
-{
-    m_Search.bFromSelection = 1;
-    *pResult = 0;
 }
 
 BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -598,12 +592,11 @@ void CCANMonitorRxView::StopController()
 
 void CCANMonitorRxView::OnScroll()
 {
-    CCANMonitorRxMessageListe* pStore = GetStore();
-    SaveOrder();
-    if (!pStore->SetViewMode(0))
+    if (!GetStore()->SetViewMode(0))
         return;
     if (CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, GetParentFrame()))
         pFrame->ChangeColumnItem(ID_CANRX_COLUMN_COUNT, ID_CANRX_COLUMN_TIME, IDS_CANMON_COLUMN_TIME);
+    SaveOrder(m_nColumnOrderOverwrite);
     BuildColumns();
     UpdateItemCount();
     CListCtrl& list = GetListCtrl();
@@ -620,16 +613,14 @@ void CCANMonitorRxView::OnScroll()
 
 void CCANMonitorRxView::OnOverwrite()
 {
-    CCANMonitorRxMessageListe* pStore = GetStore();
-    if (pStore->GetViewMode() == 1)
+    if (!GetStore()->SetViewMode(1))
         return;
     if (CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, GetParentFrame()))
         pFrame->ChangeColumnItem(ID_CANRX_COLUMN_TIME, ID_CANRX_COLUMN_COUNT, IDS_CANMON_COLUMN_COUNT);
-    SaveOrder();
+    SaveOrder(m_nColumnOrderScroll);
     SCROLLINFO si = {sizeof(si), SIF_ALL};
     GetListCtrl().GetScrollInfo(SB_VERT, &si);
-    m_nScrollTopRow = si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax) ? -1 : GetListCtrl().GetTopIndex();
-    pStore->SetViewMode(1);
+    m_nScrollTopRow = si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax) ? -1 : si.nPos;
     BuildColumns();
     UpdateItemCount();
 }
@@ -650,7 +641,6 @@ void CCANMonitorRxView::Redisplay(BOOL bChanged)
         return;
     BuildColumns();
     UpdateItemCount();
-    GetListCtrl().Invalidate();
 }
 
 void CCANMonitorRxView::OnRelative()
@@ -691,7 +681,7 @@ void CCANMonitorRxView::OnColumn(UINT nID)
     int nCol = kColumn[nID - ID_CANRX_COLUMN_NR];
     BOOL bOverwrite = GetStore()->GetViewMode() == 1;
     int* pWidth = bOverwrite ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
-    const int* pDefault = bOverwrite ? kWidthOverwriteDefault : kWidthScrollDefault;
+    const int* pDefault = bOverwrite ? m_nColumnWidthOverwriteDefault : m_nColumnWidthScrollDefault;
     pWidth[nCol] = GetListCtrl().GetColumnWidth(nCol) <= 0 ? pDefault[nCol] : 0;
     GetListCtrl().SetColumnWidth(nCol, pWidth[nCol]);
 }
@@ -707,7 +697,7 @@ void CCANMonitorRxView::OnResetColumns()
     BOOL bOverwrite = GetStore()->GetViewMode() == 1;
     int* pOrder = bOverwrite ? m_nColumnOrderOverwrite : m_nColumnOrderScroll;
     int* pWidth = bOverwrite ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
-    const int* pDefault = bOverwrite ? kWidthOverwriteDefault : kWidthScrollDefault;
+    const int* pDefault = bOverwrite ? m_nColumnWidthOverwriteDefault : m_nColumnWidthScrollDefault;
     for (int i = 0; i < 5; i++) {
         pOrder[i] = i;
         pWidth[i] = pDefault[i];

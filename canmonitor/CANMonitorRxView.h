@@ -13,6 +13,7 @@
 #include "toolkit/controls/ExtHeaderCtrl.h"
 
 class CCANMonitorRxDoc;
+class CCANMonitorRxDocOptions;
 
 // The receive list's header: paints and behaves as the platform's header;
 // of the toolkit header it keeps the per-item tips, shown while the pointer
@@ -50,8 +51,6 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    _STRUCT_CANRX_SEARCH m_Search;
-
 protected:
     CCANMonitorRxMessageListe* GetStore() const;
     void BuildColumns();
@@ -61,30 +60,36 @@ protected:
     void FitColumn(int nColumn);
     void SetHeaderTips();
     void UpdateItemCount();
-    void SaveOrder();
+    // The header's order into pOrder (five columns shown).
+    void SaveOrder(int* pOrder);
     void Search();
     void StopController();
     void OpenOptions(int nPage);
     BOOL CanSearch();
 
-    CFont m_font;
-    CImageList m_imageList;
     CCANMonitorRxFindDlg m_dlgFind;
+    CCANMonitorRxDocOptions* m_pOptionsSheet;
+    CExtHeaderCtrlCANMonitorRxView m_wndHeader;
+    CImageList m_imageList;
+    CFont m_font;
     BOOL m_bFirstUpdate;
     int m_nColumnWidthScroll[5];
+    int m_nColumnWidthScrollDefault[5];
     int m_nColumnWidthOverwrite[5];
+    int m_nColumnWidthOverwriteDefault[5];
     int m_nColumnOrderScroll[5];
     int m_nColumnOrderOverwrite[5];
     int m_nScrollTopRow;
     CCANRxChangeHighlight m_arrCustomDraw;
-    CPropertySheet* m_pOptionsSheet;
-    CExtHeaderCtrlCANMonitorRxView m_wndHeader;
 
+public:
+    _STRUCT_CANRX_SEARCH m_Search;
+
+protected:
     afx_msg void OnDestroy();
     afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnFindItem(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint ptScreen);
     afx_msg void OnScroll();
     afx_msg void OnOverwrite();

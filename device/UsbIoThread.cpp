@@ -152,8 +152,9 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
     const BYTE* p = (const BYTE*)pBuf->Buffer();
     DWORD n = std::min(pBuf->BytesTransferred, pBuf->Size());
     // Record starts and lengths first, so that the records of the transfer
-    // go out in one block with one message: a message per record would cost
-    // more than the bus delivers at its full rate.
+    // go out in one block with one message: a message per record takes the
+    // receiver longer than the bus needs to deliver it at its full rate, the
+    // pool fills and frames are dropped.
     DWORD nRecords = 0;
     DWORD pos = 0;
     while (pos < n) {

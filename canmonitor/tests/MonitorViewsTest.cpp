@@ -1242,6 +1242,77 @@ TEST_F(RxView, TheScrollingListKeepsItsPlaceAcrossTheOverwriteList)
     }
 }
 
+// The trigger row's image is a square as high as a row of the list in its
+// font: a large stored font gives a larger image than the 16-pixel icon.
+TEST_F(RxView, TheTriggerImageIsAsHighAsARowInTheListFont)
+{
+    CWinApp app("CanMonitorViewTests");
+    app.SetRegistryKey("VelkCanMonitorViewTest");
+    LOGFONTA lf = {};
+    lf.lfHeight = -27;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    strcpy(lf.lfFaceName, "Courier New");
+    app.WriteProfileBinary("CANMonitor", "CANMonitorRxFont", (LPBYTE)&lf, sizeof(lf));
+    CCANMonitorRxView* pView = Open(3, 760);
+    ASSERT_NE(pView, nullptr);
+    CListCtrl& list = pView->GetListCtrl();
+    // The row height of a report list in that font without images.
+    CListCtrl plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), pFrame, 4711));
+    plain.SetFont(list.GetFont());
+    const int nRow = HIWORD(plain.SendMessage(LVM_GETITEMSPACING, TRUE));
+    plain.DestroyWindow();
+    ASSERT_GT(nRow, 20);
+    CImageList* pImages = list.GetImageList(LVSIL_SMALL);
+    ASSERT_NE(pImages, nullptr);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(::ImageList_GetIconSize(pImages->GetSafeHandle(), &cx, &cy));
+    EXPECT_EQ(cx, nRow);
+    EXPECT_EQ(cy, nRow);
+    EXPECT_EQ(pImages->GetImageCount(), 1);
+    pFrame->DestroyWindow();
+    pFrame = nullptr;
+}
+
+namespace {
+
+HWND s_hCountedList;
+int s_nSetCount;
+
+LRESULT CALLBACK CountSetItemCount(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* p = (const CWPSTRUCT*)lParam;
+    if (nCode == HC_ACTION && p->hwnd == s_hCountedList && p->message == LVM_SETITEMCOUNT)
+        s_nSetCount++;
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+} // namespace
+
+// Every update sets the list's item count, also when the count stays (the
+// overwrite list of one identifier under a stream).
+TEST_F(RxView, EveryUpdateSetsTheItemCount)
+{
+    CCANMonitorRxView* pView = OpenOverwrite(1);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    s_hCountedList = pView->m_hWnd;
+    s_nSetCount = 0;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountSetItemCount, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(hHook, nullptr);
+    for (int i = 0; i < 3; i++) {
+        pStore->AddMessage(cmtest::Record(1, (WORD)(10 + i), FALSE, FALSE, 2, 0x100, {1, (BYTE)i}).data(), nullptr);
+        pDoc->UpdateAllViews(NULL, 0);
+    }
+    ::UnhookWindowsHookEx(hHook);
+    EXPECT_EQ(pView->GetListCtrl().GetItemCount(), 1);
+    EXPECT_EQ(s_nSetCount, 3);
+
+    pStore->SetViewMode(0);
+}
+
 // A stream into the scrolling list, one update per timer tick with the frames
 // of that tick: the list shows the newest row from the stream's start, however
 // many frames a tick brings, until the user scrolls up; then it stays there
