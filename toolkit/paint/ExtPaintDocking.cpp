@@ -126,6 +126,7 @@ void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaption
         dc.TextOut(rcDraw.left, rcDraw.bottom, strText);
         dc.RestoreDC(nSaved);
     } else {
+        // No prefix processing: a bar title with '&' would lose it to an underline.
         UINT nFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (data.Has2(D::RTL) ? DT_RIGHT : DT_LEFT);
         bool bFloatingToolBar = data.Has(D::FLOATING_CAPTION) && !data.Has(D::RESIZABLE);
         if (bFloatingToolBar) {
@@ -340,7 +341,7 @@ void CExtPaintManager::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
     }
     if (!data.Has(D::FLOATING_CAPTION))
         rc.DeflateRect(1, 1);
-    int nText = COLOR_CAPTIONTEXT;
+    int nText = COLOR_HIGHLIGHTTEXT;
     const bool bFlash = data.Has2(D::FLASH_HIGHLIGHT);
     if (!data.Has2(D::BKGND_PAINTED)) {
         if (bFlash && data.FlashBkColor != (COLORREF)-1) {
@@ -471,7 +472,13 @@ void CExtPaintManagerXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
             dc.Draw3dRect(&rc, clrFrame, clrFrame);
         }
     }
-    int nText = (bActive || !bResizable) ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
+    int nText = COLOR_BTNTEXT;
+    if (bActive || !bResizable) {
+        // The Office 2003 and Studio 2005 looks at visual style level 3 write on window colour.
+        const UINT nName = GetThemeNameStringId();
+        nText = (nName == 29752 || nName == 29754) && GetOsVisualStyleLevel() == 3 ? COLOR_WINDOW
+                                                                                   : COLOR_HIGHLIGHTTEXT;
+    }
     DrawCaptionText(*this, dc, data, GetColor(nText, data.Source, data.LParam));
 }
 
@@ -492,9 +499,24 @@ void CExtPaintManagerXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& dat
         dc.SetPixel(r.right - 1, r.top, clrShadow);
         dc.SetPixel(r.left, r.bottom - 1, clrShadow);
         dc.SetPixel(r.right - 1, r.bottom - 1, clrShadow);
-    } else if (!data.Has(D::RESIZABLE)) {
-        COLORREF clr = GetColor(COLOR_3DFACE, data.Source, data.LParam);
-        FrameRect3d(dc, rcWnd, clr, clr);
+    } else {
+        if (!data.Has(D::RESIZABLE)) {
+            COLORREF clr = GetColor(COLOR_3DFACE, data.Source, data.LParam);
+            FrameRect3d(dc, rcWnd, clr, clr);
+        }
+        IExtPaintBar* pBar = BarOf(data.Source);
+        if (IsHighContrast() && pBar != NULL && pBar->PaintBar_IsToolBar() && !pBar->PaintBar_IsFloating()
+            && pBar->PaintBar_GetKind() != IExtPaintBar::PB_MENU_BAR) {
+            // A focus-style frame: every other pixel along the edges.
+            for (int x = rcWnd.left; x < rcWnd.right; ++x)
+                for (int y : {(int)rcWnd.top, (int)rcWnd.bottom - 1})
+                    if (((x - rcWnd.left) + (y - rcWnd.top)) % 2 == 0)
+                        dc.SetPixel(x, y, clrShadow);
+            for (int y = rcWnd.top + 1; y < rcWnd.bottom - 1; ++y)
+                for (int x : {(int)rcWnd.left, (int)rcWnd.right - 1})
+                    if (((x - rcWnd.left) + (y - rcWnd.top)) % 2 == 0)
+                        dc.SetPixel(x, y, clrShadow);
+        }
     }
     dc.RestoreDC(nSaved);
 }

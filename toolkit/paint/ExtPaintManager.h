@@ -414,6 +414,9 @@ public:
     void GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent);
 
 protected:
+    // The corner grip at the right end of a resizable menu's strip, as wide
+    // as GetMenuResizeGripSize says.
+    void PaintMenuResizeCorner(CDC& dc, const RECT& rcGrip, CObject* pHelper, LPARAM lParam);
     // Classic group of the translated colours.
     void InitClassicTranslatedColors();
     void DeleteFonts();

@@ -389,6 +389,18 @@ bool CExtPaintManagerOffice2003::PaintDialogBkgnd(bool bClient, CDC& dc, const R
 // Each dot: a square of colour 3002 with a lighter one of colour 3003 one
 // pixel up and left on top of it; the bottom-right lighter square ends at the
 // rectangle's corner.
+void CExtPaintManagerOffice2003::PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data)
+{
+    if (data.Kind != ControlBarBordersPaintData_t::STATUS_PANE || IsHighContrast()) {
+        CExtPaintManagerXP::PaintControlBarBorders(dc, data);
+        return;
+    }
+    if (::IsRectEmpty(&data.Rect))
+        return;
+    COLORREF clr = GetColor(3014, data.Bar, data.LParam);
+    dc.Draw3dRect(&data.Rect, clr, clr);
+}
+
 void CExtPaintManagerOffice2003::PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8) {

@@ -33,6 +33,8 @@ public:
                                     CObject* pHelper = NULL, LPARAM lParam = 0, COLORREF clr1 = (COLORREF)-1,
                                     COLORREF clr2 = (COLORREF)-1);
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
+    // A status pane framed in colour 3014; other borders as XP.
+    virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
     // A triangle of 2 x 2 dots (3, 2 and 1 per column, 4 pixels apart).
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     // A vertical gradient of colour 2001, darker at the bottom.

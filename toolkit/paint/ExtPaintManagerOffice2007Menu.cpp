@@ -223,12 +223,18 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuResizeGripArea(CDC& dc, const REC
     DWORD dw = OwnTrackFlags(pHelper);
     bool bVerticalOnly = (dw & TRACK_RESIZABLE_V) != 0;
     CExtBitmap& bmpStrip = m_bmpMenuResize[bVerticalOnly ? 1 : 0];
-    if (IsHighContrast() || bmpStrip.IsEmpty()) {
+    if (IsHighContrast()) {
         CExtPaintManagerOffice2007Base::PaintMenuResizeGripArea(dc, rcGrip, rcBand, pHelper, lParam);
         return;
     }
     if (::IsRectEmpty(&rcGrip) || !dc.RectVisible(&rcGrip) || (dw & TRACK_RESIZABLE) == 0)
         return;
+    // Without the strip artwork only the corner grip, sized by this look
+    // (none for a downwards-only menu).
+    if (bmpStrip.IsEmpty()) {
+        PaintMenuResizeCorner(dc, rcGrip, pHelper, lParam);
+        return;
+    }
     HDC hDC = dc.GetSafeHdc();
     bmpStrip.AlphaBlendSkinParts(hDC, rcGrip, m_rcMenuResizePadding[bVerticalOnly ? 1 : 0], 2, true, true);
     CExtBitmap& bmpMark = m_bmpMenuResize[bVerticalOnly ? 3 : 2];

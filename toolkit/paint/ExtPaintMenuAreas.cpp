@@ -323,12 +323,18 @@ void CExtPaintManager::PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, cons
         PaintMenuTearOffButton(dc, rcGrip, false, false, pHelper, lParam);
         return;
     }
+    PaintMenuResizeCorner(dc, rcGrip, pHelper, lParam);
+}
+
+void CExtPaintManager::PaintMenuResizeCorner(CDC& dc, const RECT& rcGrip, CObject* pHelper, LPARAM lParam)
+{
     SIZE sz = {0, 0};
     GetMenuResizeGripSize(sz, pHelper, lParam);
     RECT rcCorner = {rcGrip.right - sz.cx, rcGrip.top, rcGrip.right, rcGrip.bottom};
     if (::IsRectEmpty(&rcCorner) || !dc.RectVisible(&rcCorner))
         return;
-    // The gripper's lines would reach past so small a corner: kept inside it.
+    // The gripper's lines reach 13 pixels up and left, past so small a corner
+    // over the menu's items: kept inside it.
     int nSaved = dc.SaveDC();
     dc.IntersectClipRect(&rcCorner);
     PaintResizingGripper(dc, rcCorner, pHelper, lParam);

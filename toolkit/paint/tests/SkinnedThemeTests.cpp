@@ -439,6 +439,26 @@ TEST(SkinnedThemes, ResizableMenusShowTheSkinsStripAndGrip)
     pPM->GetMenuResizeGripSize(size, &both);
     EXPECT_EQ(size.cx, pPM->m_bmpSizeGrip.GetSize().cx);
     EXPECT_EQ(size.cy, pPM->m_bmpSizeGrip.GetSize().cy);
+    // Without strip artwork only the corner grip is drawn: none at all for a
+    // downwards-only menu (no tear-off strip), for the other one only at the
+    // strip's right end.
+    ASSERT_TRUE(pPM->m_bmpMenuResize[1].IsEmpty());
+    CSkinMenu downwards;
+    downwards.own = RESIZABLE | RESIZABLE_V;
+    const RECT rcStrip = {0, 0, 200, size.cy};
+    for (CSkinMenu* pMenu : {&downwards, &both}) {
+        CTestCanvas c(240, 120, RGB(1, 2, 3));
+        pPM->PaintMenuResizeGripArea(c.dc(), rcStrip, RECT{0, 0, 0, 0}, pMenu);
+        const int xEnd = pMenu == &both ? 200 - size.cx : 200;
+        int nPainted = 0;
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (c.At(x, y) != RGB(1, 2, 3)) {
+                    EXPECT_GE(x, xEnd) << x << "," << y;
+                    ++nPainted;
+                }
+        EXPECT_EQ(nPainted > 0, pMenu == &both);
+    }
 }
 
 TEST(SkinnedThemes, SkinTrackedMenusHaveTheSkinnedBorderAndCaptionBand)
