@@ -49,6 +49,14 @@ constexpr int C(int r, int g, int b)
     return (int)RGB(r, g, b);
 }
 
+// Colour table entries that are not colours: the skin's OS theme base colour,
+// or the table entry another index already maps to.
+constexpr int SKIN_BASE = -1;
+constexpr int SameAs(int nIndex)
+{
+    return -nIndex;
+}
+
 // One ordinary scroll bar record: strip and its part height, gripper (0: none),
 // four glyphs (first, first disabled, second, second disabled), two tracks.
 struct ScrollStrip
@@ -127,15 +135,15 @@ using SkinSet = CExtPaintManagerOffice2007_Impl::SkinSet;
 const COLORREF NONE = (COLORREF)-1;
 
 // Colour tables: (index, colour); the theme installs them after its base
-// colours. 3000 follows 3001 where the variant says so (written here).
+// colours.
 const int g_colors2007R1[][2] = {{1017, C(141, 141, 141)},
                                  {1032, C(140, 140, 140)},
                                  {1033, C(140, 140, 140)},
                                  {2004, C(83, 96, 125)},
                                  {2005, C(83, 96, 125)},
                                  {2008, C(83, 96, 125)},
-                                 {3001, C(205, 205, 205)},
-                                 {3000, C(205, 205, 205)},
+                                 {3001, SKIN_BASE},
+                                 {3000, SameAs(3001)},
                                  {3002, C(255, 255, 255)},
                                  {3003, C(130, 135, 146)},
                                  {3004, C(178, 183, 191)},
@@ -168,7 +176,7 @@ const int g_colorsLunaBlue[][2] = {{1001, C(255, 231, 162)}, {1017, C(141, 141, 
                                    {2004, C(255, 189, 105)}, {2005, C(255, 189, 105)},
                                    {2008, C(101, 147, 207)}, {2009, C(194, 220, 255)},
                                    {2010, C(194, 220, 255)}, {3001, C(191, 219, 255)},
-                                   {3000, C(191, 219, 255)}, {3002, C(255, 255, 255)},
+                                   {3000, SameAs(3001)},     {3002, C(255, 255, 255)},
                                    {3003, C(111, 157, 217)}, {3004, C(215, 232, 255)},
                                    {3005, C(111, 157, 217)}, {3010, C(255, 255, 255)},
                                    {3011, C(154, 198, 255)}, {3015, C(233, 238, 238)},
@@ -206,7 +214,7 @@ const int g_colorsObsidian[][2] = {{1001, C(255, 231, 162)}, {1017, C(141, 141, 
                                    {2004, C(255, 189, 105)}, {2005, C(255, 189, 105)},
                                    {2008, C(145, 153, 164)}, {2009, C(115, 130, 140)},
                                    {2010, C(115, 130, 140)}, {3001, C(83, 83, 83)},
-                                   {3000, C(83, 83, 83)},    {3002, C(255, 255, 255)},
+                                   {3000, SameAs(3001)},     {3002, C(255, 255, 255)},
                                    {3003, C(55, 60, 67)},    {3004, C(178, 183, 191)},
                                    {3005, C(76, 83, 92)},    {3010, C(221, 224, 227)},
                                    {3011, C(145, 153, 164)}, {3015, C(239, 239, 239)},
@@ -229,10 +237,10 @@ const int g_colorsObsidian[][2] = {{1001, C(255, 231, 162)}, {1017, C(141, 141, 
         {3017, C(255, 255, 255)}, {3018, C(230, 230, 230)}, {3019, C(230, 230, 230)}, {3020, C(230, 230, 230)},        \
         {3021, C(255, 245, 204)}, {3022, C(255, 219, 117)}, {3023, C(255, 245, 204)}, {3024, C(255, 219, 117)},        \
         {3025, C(252, 151, 61)}, {3026, C(255, 184, 94)}, {3037, C(249, 249, 255)}, {3038, C(159, 157, 185)},          \
-        {3043, C(232, 233, 241)}, {3044, C(172, 170, 194)}, {1015, C(57, 60, 63)}, {1016, C(57, 60, 63)},              \
-        {1018, C(57, 60, 63)},                                                                                         \
+        {3043, C(232, 233, 241)}, {3044, C(172, 170, 194)}, {1015, C(57, 60, 63)}, {1016, SameAs(1015)},               \
+        {1018, SameAs(1015)},                                                                                          \
     {                                                                                                                  \
-        1019, C(57, 60, 63)                                                                                            \
+        1019, SameAs(1015)                                                                                             \
     }
 const int g_colors2010R1[][2] = {VELK_COLORS_2010_COMMON,
                                  {3000, C(243, 243, 247)},
@@ -799,16 +807,23 @@ const CExtAnimationParameters* CExtPaintManagerOffice2007_Impl::GetAnimationPara
 void CExtPaintManagerOffice2007_Impl::InitTranslatedColors()
 {
     CExtPaintManagerOffice2007Base::InitTranslatedColors();
-    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8)
-        return;
     static const int fixed[][2] = {
         {3006, C(255, 251, 214)}, {3007, C(255, 195, 115)}, {3008, C(255, 219, 148)}, {3009, C(255, 150, 82)}};
     for (const auto& e : fixed)
         m_mapColorTranslate.SetAt(e[0], InstallColor((COLORREF)e[1]));
     if (m_pColorTable == NULL)
         return;
-    for (const int(*p)[2] = m_pColorTable; (*p)[0] != 0; p++)
-        m_mapColorTranslate.SetAt((*p)[0], InstallColor((COLORREF)(*p)[1]));
+    for (const int(*p)[2] = m_pColorTable; (*p)[0] != 0; p++) {
+        const int nValue = (*p)[1];
+        int nEntry = COLOR_BTNFACE;
+        if (nValue == SKIN_BASE)
+            nEntry = InstallColor(m_clrOsThemeBase[0]);
+        else if (nValue < 0)
+            m_mapColorTranslate.Lookup(-nValue, nEntry);
+        else
+            nEntry = InstallColor((COLORREF)nValue);
+        m_mapColorTranslate.SetAt((*p)[0], nEntry);
+    }
     if (m_clrComboFrame[0] != NONE)
         m_mapColorTranslate.SetAt(2011, InstallColor(m_clrComboFrame[0]));
     if (m_clrComboFrame[3] != NONE)

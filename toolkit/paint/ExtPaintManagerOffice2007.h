@@ -185,7 +185,8 @@ protected:
     const CExtBitmap& GetMenuResizeBitmap(bool bVerticalOnly, bool bGrip) const;
     void DrawGlyph(CDC& dc, const CExtBitmap& bmp, int nRow, const RECT& rc) const;
     int m_nMissingSkins;
-    // Colour table of the variant: pairs of (index, colour); index 0 ends it.
+    // Colour table of the variant: pairs of (index, colour or a reference to
+    // another entry or the skin base colour); index 0 ends it.
     const int (*m_pColorTable)[2];
 };
 

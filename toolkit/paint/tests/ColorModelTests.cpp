@@ -1,6 +1,7 @@
 #include "PaintTestUtil.h"
 
 #include "toolkit/core/ExtBitmap.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 TEST(ColorModel, ClassicGroupMapsToSystemColours)
 {
@@ -205,4 +206,214 @@ TEST(ColorModel, FontsAfterInit)
     EXPECT_EQ(pm->GetNormalFont(), pm->GetFont(CExtPaintManager::FONT_NORMAL));
     for (int i = 0; i < CExtPaintManager::FONT_COUNT; ++i)
         EXPECT_TRUE(pm->GetFont(i) != NULL) << i;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Office 2007 and 2010 colour tables
+
+namespace {
+
+const int DASH = -1, AS3001 = -2, SKIN = -3;
+constexpr int Rgb(int r, int g, int b)
+{
+    return (int)RGB(r, g, b);
+}
+
+// Columns: 2007 R1, Luna Blue, Silver, Obsidian, 2010 R1, 2010 R2 Blue, Silver, Black.
+struct SchemeRow
+{
+    int index;
+    int v[8];
+};
+const int W = Rgb(255, 255, 255);
+const SchemeRow g_schemeRows[] = {
+    {1001,
+     {DASH, Rgb(255, 231, 162), Rgb(255, 238, 194), Rgb(255, 231, 162), Rgb(220, 226, 232), Rgb(220, 226, 232),
+      Rgb(220, 226, 232), Rgb(220, 226, 232)}},
+    {1017,
+     {Rgb(141, 141, 141), Rgb(141, 141, 141), Rgb(141, 141, 141), Rgb(141, 141, 141), Rgb(141, 141, 141),
+      Rgb(141, 141, 141), Rgb(141, 141, 141), Rgb(141, 141, 141)}},
+    {1032,
+     {Rgb(140, 140, 140), Rgb(101, 147, 207), Rgb(169, 177, 184), Rgb(132, 132, 132), Rgb(169, 177, 184),
+      Rgb(169, 177, 184), Rgb(169, 177, 184), Rgb(169, 177, 184)}},
+    {1033,
+     {Rgb(140, 140, 140), Rgb(101, 147, 207), Rgb(169, 177, 184), Rgb(132, 132, 132), Rgb(169, 169, 169),
+      Rgb(169, 169, 169), Rgb(169, 169, 169), Rgb(169, 169, 169)}},
+    {2004,
+     {Rgb(83, 96, 125), Rgb(255, 189, 105), Rgb(255, 189, 105), Rgb(255, 189, 105), Rgb(255, 189, 105),
+      Rgb(255, 189, 105), Rgb(255, 189, 105), Rgb(255, 189, 105)}},
+    {2005,
+     {Rgb(83, 96, 125), Rgb(255, 189, 105), Rgb(255, 189, 105), Rgb(255, 189, 105), Rgb(255, 189, 105),
+      Rgb(255, 189, 105), Rgb(255, 189, 105), Rgb(255, 189, 105)}},
+    {2008,
+     {Rgb(83, 96, 125), Rgb(101, 147, 207), Rgb(124, 124, 148), Rgb(145, 153, 164), Rgb(167, 171, 176),
+      Rgb(167, 171, 176), Rgb(167, 171, 176), Rgb(167, 171, 176)}},
+    {2009,
+     {DASH, Rgb(194, 220, 255), Rgb(219, 218, 228), Rgb(115, 130, 140), Rgb(219, 218, 228), Rgb(219, 218, 228),
+      Rgb(219, 218, 228), Rgb(219, 218, 228)}},
+    {2010,
+     {DASH, Rgb(194, 220, 255), Rgb(219, 218, 228), Rgb(115, 130, 140), Rgb(219, 218, 228), Rgb(219, 218, 228),
+      Rgb(219, 218, 228), Rgb(219, 218, 228)}},
+    {2011, {SKIN, SKIN, SKIN, SKIN, SKIN, SKIN, SKIN, SKIN}},
+    {2012, {SKIN, SKIN, SKIN, SKIN, SKIN, SKIN, SKIN, SKIN}},
+    {3000, {AS3001, AS3001, Rgb(243, 243, 247), AS3001, Rgb(243, 243, 247), Rgb(237, 245, 253), W, Rgb(189, 189, 189)}},
+    {3001,
+     {SKIN, Rgb(191, 219, 255), Rgb(215, 215, 229), Rgb(83, 83, 83), Rgb(215, 215, 229), Rgb(216, 228, 242),
+      Rgb(234, 237, 241), Rgb(145, 145, 145)}},
+    {3002, {W, W, W, W, W, W, W, W}},
+    {3003,
+     {Rgb(130, 135, 146), Rgb(111, 157, 217), Rgb(84, 84, 117), Rgb(55, 60, 67), Rgb(144, 144, 144), Rgb(139, 160, 188),
+      Rgb(139, 144, 151), Rgb(78, 78, 78)}},
+    {3004,
+     {Rgb(178, 183, 191), Rgb(215, 232, 255), Rgb(179, 178, 200), Rgb(178, 183, 191), Rgb(209, 213, 219),
+      Rgb(216, 228, 242), Rgb(238, 240, 243), Rgb(145, 145, 145)}},
+    {3005,
+     {Rgb(76, 83, 92), Rgb(111, 157, 217), Rgb(118, 116, 146), Rgb(76, 83, 92), Rgb(181, 184, 191), Rgb(139, 160, 188),
+      Rgb(139, 144, 151), Rgb(78, 78, 78)}},
+    {3010, {W, W, W, Rgb(221, 224, 227), W, W, W, Rgb(188, 188, 188)}},
+    {3011,
+     {Rgb(130, 135, 146), Rgb(154, 198, 255), Rgb(110, 109, 143), Rgb(145, 153, 164), Rgb(170, 170, 170),
+      Rgb(139, 160, 188), Rgb(139, 144, 151), Rgb(78, 78, 78)}},
+    {3015, {Rgb(239, 239, 239), Rgb(233, 238, 238), Rgb(239, 239, 239), Rgb(239, 239, 239), W, W, W, W}},
+    {3016, {Rgb(239, 239, 239), Rgb(233, 238, 238), Rgb(239, 239, 239), Rgb(239, 239, 239), W, W, W, W}},
+    {3017, {Rgb(239, 239, 239), Rgb(233, 238, 238), Rgb(239, 239, 239), Rgb(239, 239, 239), W, W, W, W}},
+    {3018,
+     {Rgb(242, 242, 242), Rgb(215, 227, 234), Rgb(215, 215, 226), Rgb(210, 213, 218), Rgb(230, 230, 230),
+      Rgb(230, 230, 230), Rgb(230, 230, 230), Rgb(230, 230, 230)}},
+    {3019,
+     {Rgb(224, 224, 224), Rgb(215, 227, 234), Rgb(184, 185, 202), Rgb(187, 192, 199), Rgb(230, 230, 230),
+      Rgb(230, 230, 230), Rgb(230, 230, 230), Rgb(230, 230, 230)}},
+    {3020,
+     {Rgb(186, 186, 186), Rgb(215, 227, 234), Rgb(128, 126, 158), Rgb(197, 201, 207), Rgb(230, 230, 230),
+      Rgb(230, 230, 230), Rgb(230, 230, 230), Rgb(230, 230, 230)}},
+    {3021,
+     {Rgb(255, 247, 206), Rgb(255, 245, 204), Rgb(255, 245, 204), Rgb(255, 245, 204), Rgb(255, 245, 204),
+      Rgb(255, 245, 204), Rgb(255, 245, 204), Rgb(255, 245, 204)}},
+    {3022,
+     {Rgb(255, 219, 115), Rgb(255, 219, 117), Rgb(255, 219, 117), Rgb(255, 219, 117), Rgb(255, 219, 117),
+      Rgb(255, 219, 117), Rgb(255, 219, 117), Rgb(255, 219, 117)}},
+    {3023,
+     {Rgb(255, 150, 57), Rgb(255, 245, 204), Rgb(255, 245, 204), Rgb(255, 245, 204), Rgb(255, 245, 204),
+      Rgb(255, 245, 204), Rgb(255, 245, 204), Rgb(255, 245, 204)}},
+    {3024,
+     {Rgb(255, 186, 90), Rgb(255, 219, 117), Rgb(255, 219, 117), Rgb(255, 219, 117), Rgb(255, 219, 117),
+      Rgb(255, 219, 117), Rgb(255, 219, 117), Rgb(255, 219, 117)}},
+    {3025,
+     {Rgb(255, 150, 57), Rgb(252, 151, 61), Rgb(252, 151, 61), Rgb(252, 151, 61), Rgb(252, 151, 61), Rgb(252, 151, 61),
+      Rgb(252, 151, 61), Rgb(252, 151, 61)}},
+    {3026,
+     {Rgb(255, 186, 90), Rgb(255, 184, 94), Rgb(255, 184, 94), Rgb(255, 184, 94), Rgb(255, 184, 94), Rgb(255, 184, 94),
+      Rgb(255, 184, 94), Rgb(255, 184, 94)}},
+    {3037,
+     {Rgb(242, 242, 242), Rgb(231, 239, 255), Rgb(249, 249, 255), Rgb(148, 154, 165), Rgb(249, 249, 255),
+      Rgb(249, 249, 255), Rgb(249, 249, 255), Rgb(249, 249, 255)}},
+    {3038,
+     {Rgb(186, 186, 186), Rgb(140, 182, 239), Rgb(159, 157, 185), Rgb(99, 109, 123), Rgb(159, 157, 185),
+      Rgb(159, 157, 185), Rgb(159, 157, 185), Rgb(159, 157, 185)}},
+    {3039,
+     {Rgb(242, 242, 242), Rgb(227, 239, 255), Rgb(243, 244, 250), Rgb(205, 208, 213), Rgb(235, 237, 240),
+      Rgb(237, 245, 253), W, Rgb(188, 188, 188)}},
+    {3040,
+     {Rgb(224, 224, 224), Rgb(227, 239, 255), Rgb(225, 226, 236), Rgb(187, 192, 198), Rgb(232, 234, 236),
+      Rgb(216, 229, 244), Rgb(251, 250, 250), Rgb(188, 188, 188)}},
+    {3041,
+     {Rgb(186, 186, 186), Rgb(167, 205, 255), Rgb(134, 130, 166), Rgb(138, 147, 157), Rgb(222, 224, 226),
+      Rgb(216, 228, 242), Rgb(238, 240, 243), Rgb(145, 145, 145)}},
+    {3042,
+     {Rgb(83, 96, 125), Rgb(111, 157, 217), Rgb(124, 124, 148), Rgb(76, 83, 92), Rgb(181, 184, 191), Rgb(139, 160, 188),
+      Rgb(139, 144, 151), Rgb(78, 78, 78)}},
+    {3043,
+     {Rgb(239, 239, 239), Rgb(227, 239, 254), Rgb(232, 233, 241), Rgb(145, 153, 164), Rgb(232, 233, 241),
+      Rgb(232, 233, 241), Rgb(232, 233, 241), Rgb(232, 233, 241)}},
+    {3044,
+     {Rgb(239, 239, 239), Rgb(131, 176, 236), Rgb(172, 170, 194), Rgb(97, 106, 118), Rgb(172, 170, 194),
+      Rgb(172, 170, 194), Rgb(172, 170, 194), Rgb(172, 170, 194)}},
+};
+
+int Entry(CExtPaintManager& pm, int nIndex)
+{
+    int n = -1;
+    EXPECT_TRUE(pm.LookupTranslatedColor(nIndex, n)) << nIndex;
+    return n;
+}
+
+// Checks the scheme of one variant (column) after a rebuild.
+void ExpectScheme(CExtPaintManagerOffice2007_Impl& pm, int nColumn)
+{
+    pm.OnSysColorChange();
+    const int fixed[][2] = {
+        {3006, Rgb(255, 251, 214)}, {3007, Rgb(255, 195, 115)}, {3008, Rgb(255, 219, 148)}, {3009, Rgb(255, 150, 82)}};
+    for (const auto& e : fixed)
+        EXPECT_EQ(pm.GetColor(e[0]), (COLORREF)e[1]) << e[0];
+    for (const SchemeRow& row : g_schemeRows) {
+        SCOPED_TRACE(row.index);
+        const int v = row.v[nColumn];
+        if (v == DASH)
+            continue;
+        if (v == AS3001)
+            EXPECT_EQ(Entry(pm, row.index), Entry(pm, 3001));
+        else if (v == SKIN && row.index == 3001)
+            EXPECT_EQ(pm.GetColor(3001), pm.m_clrOsThemeBase[0]);
+        else if (v == SKIN)
+            EXPECT_EQ(pm.GetColor(row.index), pm.m_clrComboFrame[row.index == 2011 ? 0 : 3]);
+        else
+            EXPECT_EQ(pm.GetColor(row.index), (COLORREF)v);
+    }
+    if (nColumn >= 4) {
+        // The 2010 text colours share one installed entry.
+        EXPECT_EQ(pm.GetColor(1015), RGB(57, 60, 63));
+        for (int n : {1016, 1018, 1019})
+            EXPECT_EQ(Entry(pm, n), Entry(pm, 1015)) << n;
+    }
+}
+
+template <class T>
+void ExpectSchemeEverywhere(int nColumn)
+{
+    {
+        SCOPED_TRACE("true colour");
+        T pm;
+        ExpectScheme(pm, nColumn);
+    }
+    {
+        SCOPED_TRACE("high contrast");
+        CHighContrast<T> pm;
+        ExpectScheme(pm, nColumn);
+    }
+    {
+        SCOPED_TRACE("8 bits per pixel");
+        ScopedBitsPerPixel depth(8);
+        T pm;
+        ExpectScheme(pm, nColumn);
+    }
+}
+
+} // namespace
+
+TEST(ColorModel, Office2007And2010SchemesInEveryDisplayMode)
+{
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_R1>(0);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_R2_LunaBlue>(1);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_R3_LunaBlue>(1);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_Blue>(1);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_R2_Silver>(2);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_R3_Silver>(2);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_Silver>(2);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_R2_Obsidian>(3);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_R3_Obsidian>(3);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2007_Black>(3);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2010_R1>(4);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2010_R2_Blue>(5);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2010_R2_Silver>(6);
+    ExpectSchemeEverywhere<CExtPaintManagerOffice2010_R2_Black>(7);
+}
+
+// The first release's 3001 (and so 3000) is the skin's base colour.
+TEST(ColorModel, Office2007FirstReleaseBaseFollowsTheSkin)
+{
+    CExtPaintManagerOffice2007_R1 pm;
+    pm.m_clrOsThemeBase[0] = RGB(12, 34, 56);
+    pm.OnSysColorChange();
+    EXPECT_EQ(pm.GetColor(3001), RGB(12, 34, 56));
+    EXPECT_EQ(pm.GetColor(3000), RGB(12, 34, 56));
 }

@@ -14,22 +14,6 @@
 
 namespace {
 
-// High contrast as the theme sees it (the shared test display cannot change
-// its system colours): the theme's own query answers true.
-template <class T>
-class CHighContrast : public T
-{
-public:
-    bool IsHighContrast() const override { return true; }
-};
-
-// The display's colour depth as the themes read it, for one test.
-struct ScopedBitsPerPixel
-{
-    explicit ScopedBitsPerPixel(int n) { CExtPaintManager::g_nTestBitsPerPixel = n; }
-    ~ScopedBitsPerPixel() { CExtPaintManager::g_nTestBitsPerPixel = 0; }
-};
-
 // A popup menu over a live window, tracked with the skinned look, resizable
 // both ways and with a bottom band: every skinned branch would be taken.
 class CLookMenuWnd : public CWnd, public IExtPaintPopupMenu

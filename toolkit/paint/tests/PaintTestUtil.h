@@ -176,6 +176,22 @@ inline void ExpectGolden(const CTestCanvas& canvas, const char* name)
 }
 
 // Installs a theme for one test and the classic theme afterwards.
+// High contrast as the theme sees it (the shared test display cannot change
+// its system colours): the theme's own query answers true.
+template <class T>
+class CHighContrast : public T
+{
+public:
+    bool IsHighContrast() const override { return true; }
+};
+
+// The display's colour depth as the themes read it, for one test.
+struct ScopedBitsPerPixel
+{
+    explicit ScopedBitsPerPixel(int n) { CExtPaintManager::g_nTestBitsPerPixel = n; }
+    ~ScopedBitsPerPixel() { CExtPaintManager::g_nTestBitsPerPixel = 0; }
+};
+
 template <class T>
 struct ScopedTheme
 {
