@@ -49,10 +49,6 @@ private:
     IStream* m_pStream;
 };
 
-// Decodes a PNG in memory into the bitmap GDI+ makes of it (same pixel format,
-// resolution and pixels) without GDI+'s look-up of the decoders; NULL for
-// other data or a kind of PNG left to GDI+. The caller deletes the bitmap.
-Gdiplus::Bitmap* DecodePng(const void* pData, DWORD nSize);
 
 // Draws the holder's picture into the rectangle; an empty holder draws nothing.
 void DrawGdiPlusBitmap(HDC hDC, const CGdiPlusBitmap& bitmap, const RECT& rc);

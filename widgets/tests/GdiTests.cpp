@@ -112,87 +112,24 @@ TEST(GdiPlusBitmap, LoadsAPngResourceAndDrawsIt)
     EXPECT_EQ(ziel.dc.GetPixel(6, 5), RGB(0, 0, 0));
 }
 
-// GDI+'s own decoding of a PNG resource of the test program, with the stream
-// it reads from.
-struct CGdiPlusDecodes
-{
-    const void* pData = NULL;
-    DWORD nSize = 0;
-    IStream* pStream = NULL;
-    std::unique_ptr<Gdiplus::Bitmap> pBitmap;
-    explicit CGdiPlusDecodes(UINT nID)
-    {
-        HMODULE hModule = ::GetModuleHandle(NULL);
-        HRSRC hRes = ::FindResource(hModule, MAKEINTRESOURCE(nID), "PNG");
-        nSize = hRes != NULL ? ::SizeofResource(hModule, hRes) : 0;
-        pData = hRes != NULL ? ::LockResource(::LoadResource(hModule, hRes)) : NULL;
-        if (pData == NULL)
-            return;
-        HGLOBAL hBuffer = ::GlobalAlloc(GMEM_MOVEABLE, nSize);
-        memcpy(::GlobalLock(hBuffer), pData, nSize);
-        ::GlobalUnlock(hBuffer);
-        if (::CreateStreamOnHGlobal(hBuffer, TRUE, &pStream) == S_OK)
-            pBitmap.reset(Gdiplus::Bitmap::FromStream(pStream, FALSE));
-    }
-    ~CGdiPlusDecodes()
-    {
-        pBitmap.reset();
-        if (pStream != NULL)
-            pStream->Release();
-    }
-};
-
-std::vector<BYTE> Pixels(Gdiplus::Bitmap* p, Gdiplus::PixelFormat nFormat)
-{
-    Gdiplus::Rect rc(0, 0, (INT)p->GetWidth(), (INT)p->GetHeight());
-    Gdiplus::BitmapData data;
-    std::vector<BYTE> v;
-    if (p->LockBits(&rc, Gdiplus::ImageLockModeRead, nFormat, &data) != Gdiplus::Ok)
-        return v;
-    const size_t nZeile = (size_t)rc.Width * Gdiplus::GetPixelFormatSize(nFormat) / 8;
-    for (int y = 0; y < rc.Height; ++y)
-        v.insert(v.end(), (const BYTE*)data.Scan0 + y * data.Stride, (const BYTE*)data.Scan0 + y * data.Stride + nZeile);
-    p->UnlockBits(&data);
-    return v;
-}
-
-TEST(GdiPlusBitmap, PngsDecodeToTheBitmapsOfGdiPlusItself)
+TEST(GdiPlusBitmap, EveryKindOfPngLoadsWithItsSize)
 {
     // 4 x 3 RGB, 5 x 3 RGBA, RGBA and RGB of 16 bits a channel (with gamma,
     // text and resolution chunks), palette with transparency, grey.
-    for (UINT nID : {900u, 902u, 903u, 904u, 905u, 906u}) {
-        SCOPED_TRACE(nID);
-        CGdiPlusDecodes gdiPlus(nID);
-        Gdiplus::Bitmap* pGdiPlus = gdiPlus.pBitmap.get();
-        ASSERT_TRUE(pGdiPlus != nullptr && pGdiPlus->GetLastStatus() == Gdiplus::Ok);
-        std::unique_ptr<Gdiplus::Bitmap> pBild(DecodePng(gdiPlus.pData, gdiPlus.nSize));
-        ASSERT_TRUE(pBild != nullptr);
-        Gdiplus::Bitmap* p = pBild.get();
-        EXPECT_EQ(p->GetPixelFormat(), pGdiPlus->GetPixelFormat());
-        EXPECT_EQ(p->GetWidth(), pGdiPlus->GetWidth());
-        EXPECT_EQ(p->GetHeight(), pGdiPlus->GetHeight());
-        EXPECT_EQ(p->GetHorizontalResolution(), pGdiPlus->GetHorizontalResolution());
-        EXPECT_EQ(p->GetVerticalResolution(), pGdiPlus->GetVerticalResolution());
-        EXPECT_EQ(Pixels(p, p->GetPixelFormat()), Pixels(pGdiPlus, pGdiPlus->GetPixelFormat()));
-        EXPECT_EQ(Pixels(p, PixelFormat32bppARGB), Pixels(pGdiPlus, PixelFormat32bppARGB));
-
-        // The holder's picture drawn scaled is GDI+'s.
+    struct Fall
+    {
+        UINT nID;
+        UINT cx, cy;
+    };
+    for (const Fall& f : {Fall{900, 4, 3}, Fall{902, 5, 3}, Fall{903, 5, 3}, Fall{904, 5, 3}, Fall{905, 5, 3},
+                          Fall{906, 5, 3}}) {
+        SCOPED_TRACE(f.nID);
         CGdiPlusBitmapResource bild;
-        ASSERT_TRUE(bild.Load(nID, "PNG"));
-        Ziel a(11, 7, RGB(9, 9, 9)), b(11, 7, RGB(9, 9, 9));
-        DrawGdiPlusBitmap(a.dc.m_hDC, bild, CRect(1, 1, 11, 7));
-        {
-            Gdiplus::Graphics g(b.dc.m_hDC);
-            g.DrawImage(pGdiPlus, 1, 1, 10, 6);
-        }
-        for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 11; ++x)
-                ASSERT_EQ(a.dc.GetPixel(x, y), b.dc.GetPixel(x, y)) << x << "," << y;
+        ASSERT_TRUE(bild.Load(f.nID, "PNG"));
+        EXPECT_EQ(bild.GetBitmap()->GetLastStatus(), Gdiplus::Ok);
+        EXPECT_EQ(bild.GetBitmap()->GetWidth(), f.cx);
+        EXPECT_EQ(bild.GetBitmap()->GetHeight(), f.cy);
     }
-    // Anything else is not a PNG.
-    static const BYTE s_aKeinPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0B, 0, 0, 0, 0};
-    EXPECT_TRUE(DecodePng(s_aKeinPng, sizeof(s_aKeinPng)) == nullptr);
-    EXPECT_TRUE(DecodePng(s_aKeinPng, 4) == nullptr);
 }
 
 TEST(GdiPlusBitmap, LoadsAPlaceableMetafile)
