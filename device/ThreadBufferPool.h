@@ -3,11 +3,33 @@
 #pragma once
 
 #include "DeviceBase.h"
+#include "base/DynamicArray.h"
 
 struct _STRUCT_THREADBUFFER
 {
     DWORD dwSize;
     void* pBuffer;
+};
+
+// The blocks out, in the order of taking; searched from the front.
+class CThreadBufferList : public CDynamicArray<_STRUCT_THREADBUFFER>
+{
+public:
+    // Index of the entry of the block, -1 when the list does not hold it.
+    int Find(const void* pBuffer) const
+    {
+        int i = 0;
+        for (const CNode* pNode = m_pFirst; pNode != NULL; pNode = pNode->pNext, i++)
+            if (pNode->data.pBuffer == pBuffer)
+                return i;
+        return -1;
+    }
+    void FreeBlocks()
+    {
+        for (CNode* pNode = m_pFirst; pNode != NULL; pNode = pNode->pNext)
+            free(pNode->data.pBuffer);
+        RemoveAll();
+    }
 };
 
 class CThreadBufferPool
@@ -31,18 +53,9 @@ public:
     LONG GetRefusedCount() const { return m_nRefused; }
 
 private:
-    // Open-addressing table of the blocks out, keyed by address, so that
-    // Get and Free take constant time however many blocks are out.
-    int FindSlot(void* pBuffer) const;
-    BOOL Insert(void* pBuffer, DWORD dwSize);
-    void RemoveSlot(int nSlot);
-    BOOL Grow();
-
     DWORD m_dwLimit;
     DWORD m_dwBytesOut;
-    _STRUCT_THREADBUFFER* m_pSlots;
-    int m_nSlots; // power of two
-    int m_nUsed;
+    CThreadBufferList m_Blocks; // in the order of taking
     volatile LONG m_nRefused = 0;
     CRITICAL_SECTION m_cs;
 
