@@ -557,7 +557,7 @@ CXmlElement* CXmlElement::Create(CXmlElement* pParent, const char* pTag, const c
 }
 
 CXmlElement::CXmlElement(CXmlElement* pParent, const char* pTag, const char* pTagEnd, size_t nTail)
-    : m_pszName(nullptr), m_pParent(pParent), m_pRare(nullptr)
+    : m_pszName(nullptr), m_pParent(pParent)
 {
     const char* const e = pTagEnd;
     // name: any "<" in it is left out
@@ -619,20 +619,9 @@ CXmlElement::~CXmlElement()
     RemoveAllComments();
     RemoveAllContents();
     RemoveAllCDatas();
-    if (m_pRare) {
-        m_pRare->~CRare();
-        s_pool.Free(m_pRare, sizeof(CRare));
-    }
     if (m_pszName == Tail())
         m_pszName = nullptr;
     FreeText(m_pszName, m_szName);
-}
-
-CXmlElement::CRare& CXmlElement::Rare()
-{
-    if (!m_pRare)
-        m_pRare = ::new (s_pool.Alloc(sizeof(CRare))) CRare;
-    return *m_pRare;
 }
 
 int CXmlElement::GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const
@@ -688,7 +677,7 @@ int CXmlElement::AddComment(CXmlComment* pComment, int nPosition)
         pComment->SetParent(this);
         pComment->SetPosition(nPosition);
     }
-    return Rare().aComments.Add(pComment);
+    return m_aComments.Add(pComment);
 }
 
 int CXmlElement::AddContent(CXmlContent* pContent, int nPosition)
@@ -706,7 +695,7 @@ int CXmlElement::AddCData(CXmlCData* pCData, int nPosition)
         pCData->SetParent(this);
         pCData->SetPosition(nPosition);
     }
-    return Rare().aCDatas.Add(pCData);
+    return m_aCDatas.Add(pCData);
 }
 
 void CXmlElement::RemoveAllChildren()
@@ -779,11 +768,9 @@ size_t CXmlElement::GetMemorySize() const
     for (int i = 0; i < m_aChildren.GetCount(); i++)
         if (m_aChildren.GetData()[i])
             n += m_aChildren.GetData()[i]->GetMemorySize();
-    // an array not yet made counts with its initial capacity
-    const int nRareCapacity = m_pRare ? m_pRare->aComments.GetCapacity() + m_pRare->aCDatas.GetCapacity() : 10 + 10;
     n += 4
-         * (size_t)(m_aChildren.GetCapacity() + m_aAttributes.GetCapacity() + nRareCapacity
-                    + m_aContents.GetCapacity());
+         * (size_t)(m_aChildren.GetCapacity() + m_aAttributes.GetCapacity() + m_aComments.GetCapacity()
+                    + m_aCDatas.GetCapacity() + m_aContents.GetCapacity());
     return n;
 }
 
@@ -792,7 +779,7 @@ bool CXmlElement::IsIntact(int nDepth) const
     if (nDepth > MAX_INTACT_DEPTH || !m_pszName)
         return false;
     auto arrayOk = [](const auto& a) { return a.GetCount() <= a.GetCapacity() && (a.GetCount() == 0 || a.GetData()); };
-    if ((m_pRare && !arrayOk(m_pRare->aComments)) || !arrayOk(m_aContents) || !arrayOk(m_aAttributes)
+    if (!arrayOk(m_aComments) || !arrayOk(m_aContents) || !arrayOk(m_aAttributes)
         || !arrayOk(m_aChildren))
         return false;
     for (int i = 0; i < GetCommentCount(); i++) {

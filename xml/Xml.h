@@ -47,94 +47,67 @@ public:
 void* XmlAllocSlots(size_t nBytes);
 void XmlFreeSlots(void* p, size_t nBytes);
 
-// Growable array of owned pointers with a nominal capacity: INITIAL, grown by STEP. The storage
-// behind it follows the count alone: a single
-// entry lives in the array object, more in slots of 4, 8, 16, ... entries, so that the many small
-// arrays of a tree take no more than they hold.
+// Heap array of owned pointers with a count and a capacity: INITIAL slots from the start, grown
+// by STEP; only the first count slots are defined. Slots come from the tree's block pool, which
+// throws std::bad_alloc as operator new does.
 template <class T, int INITIAL, int STEP>
 class CXmlArray
 {
 public:
-    CXmlArray() : m_pOne(nullptr), m_nCount(0), m_nCapacity(INITIAL) {}
+    CXmlArray() : m_pData((T**)XmlAllocSlots(INITIAL * sizeof(T*))), m_nCount(0), m_nCapacity(INITIAL) {}
     ~CXmlArray() { FreeSlots(); }
     CXmlArray(const CXmlArray&) = delete;
     CXmlArray& operator=(const CXmlArray&) = delete;
 
     int GetCount() const { return m_nCount; }
     int GetCapacity() const { return m_nCapacity; }
-    T** GetData() const { return m_nCount > 1 ? m_ppSlots : const_cast<T**>(&m_pOne); }
-    T* GetAt(int i) const { return (i >= 0 && i < m_nCount) ? GetData()[i] : nullptr; }
+    T** GetData() const { return m_pData; }
+    T* GetAt(int i) const { return (i >= 0 && i < m_nCount) ? m_pData[i] : nullptr; }
     void SetAt(int i, T* p)
     {
         if (i >= 0 && i < m_nCount)
-            GetData()[i] = p;
+            m_pData[i] = p;
     }
-    // Makes room for n more entries in the nominal capacity: grows once by the step when needed,
-    // whatever n is (every add asks for one).
+    // Makes room for n more entries: nothing when capacity minus count is at least n, else the
+    // capacity grows once by the step, whatever n is (every add asks for one), into a new array.
     void Reserve(int n)
     {
         if (m_nCapacity - m_nCount >= n)
             return;
-        m_nCapacity += STEP;
+        const int nNew = m_nCapacity + STEP;
+        T** pNew = (T**)XmlAllocSlots((size_t)nNew * sizeof(T*));
+        for (int i = 0; i < m_nCount; i++)
+            pNew[i] = m_pData[i];
+        FreeSlots();
+        m_pData = pNew;
+        m_nCapacity = nNew;
     }
     int Add(T* p)
     {
         Reserve(1);
-        if (m_nCount == 0)
-            m_pOne = p;
-        else {
-            if (SlotsFor(m_nCount + 1) != SlotsFor(m_nCount)) {
-                T** pNew = (T**)XmlAllocSlots(SlotsFor(m_nCount + 1) * sizeof(T*));
-                T** pOld = GetData();
-                for (int i = 0; i < m_nCount; i++)
-                    pNew[i] = pOld[i];
-                FreeSlots();
-                m_ppSlots = pNew;
-            }
-            m_ppSlots[m_nCount] = p;
-        }
+        m_pData[m_nCount] = p;
         return ++m_nCount;
     }
-    // Removes all entries without destroying them.
-    void Clear()
-    {
-        FreeSlots();
-        m_pOne = nullptr;
-        m_nCount = 0;
-    }
+    // Removes all entries without destroying them; the capacity stays.
+    void Clear() { m_nCount = 0; }
     // Destroys every entry from the last to the first.
     void DeleteAll()
     {
-        T** pData = GetData();
         for (int i = m_nCount - 1; i >= 0; i--) {
-            delete pData[i];
-            pData[i] = nullptr;
+            delete m_pData[i];
+            m_pData[i] = nullptr;
         }
         Clear();
     }
 
 private:
-    // Slots the storage of n entries has: none up to one entry (it lives in the object), else the
-    // next power of two from 4.
-    static size_t SlotsFor(int n)
-    {
-        if (n <= 1)
-            return 0;
-        size_t nSlots = 4;
-        while (nSlots < (size_t)n)
-            nSlots *= 2;
-        return nSlots;
-    }
     void FreeSlots()
     {
-        if (m_nCount > 1)
-            XmlFreeSlots(m_ppSlots, SlotsFor(m_nCount) * sizeof(T*));
+        if (m_pData)
+            XmlFreeSlots(m_pData, (size_t)m_nCapacity * sizeof(T*));
+        m_pData = nullptr;
     }
-    union
-    {
-        T* m_pOne;     // the entry while there is at most one
-        T** m_ppSlots; // the slots while there are more
-    };
+    T** m_pData;
     int m_nCount;
     int m_nCapacity;
 };
@@ -332,28 +305,20 @@ public:
     CXmlElement** GetChildren() const { return m_aChildren.GetData(); }
     int GetAttributeCount() const { return m_aAttributes.GetCount(); }
     CXmlAttribute** GetAttributes() const { return m_aAttributes.GetData(); }
-    int GetCommentCount() const { return m_pRare ? m_pRare->aComments.GetCount() : 0; }
-    CXmlComment** GetComments() const { return m_pRare ? m_pRare->aComments.GetData() : NoEntries<CXmlComment>(); }
+    int GetCommentCount() const { return m_aComments.GetCount(); }
+    CXmlComment** GetComments() const { return m_aComments.GetData(); }
     int GetContentCount() const { return m_aContents.GetCount(); }
     CXmlContent** GetContents() const { return m_aContents.GetData(); }
-    int GetCDataCount() const { return m_pRare ? m_pRare->aCDatas.GetCount() : 0; }
-    CXmlCData** GetCDatas() const { return m_pRare ? m_pRare->aCDatas.GetData() : NoEntries<CXmlCData>(); }
+    int GetCDataCount() const { return m_aCDatas.GetCount(); }
+    CXmlCData** GetCDatas() const { return m_aCDatas.GetData(); }
     int GetChildCapacity() const { return m_aChildren.GetCapacity(); }
     int GetContentCapacity() const { return m_aContents.GetCapacity(); }
 
     void RemoveAllAttributes() { m_aAttributes.DeleteAll(); }
     void RemoveAllChildren();
-    void RemoveAllComments()
-    {
-        if (m_pRare)
-            m_pRare->aComments.DeleteAll();
-    }
+    void RemoveAllComments() { m_aComments.DeleteAll(); }
     void RemoveAllContents() { m_aContents.DeleteAll(); }
-    void RemoveAllCDatas()
-    {
-        if (m_pRare)
-            m_pRare->aCDatas.DeleteAll();
-    }
+    void RemoveAllCDatas() { m_aCDatas.DeleteAll(); }
 
     // Children held in temporary files ("<index path>-<i>.xmltmp" in the current folder).
     int LoadChild(int i);
@@ -379,26 +344,13 @@ private:
     // An element of the reader: a long name shares the element's pool block.
     static CXmlElement* Create(CXmlElement* pParent, const char* pTag, const char* pTagEnd);
     char* Tail() const { return (char*)(this + 1); }
-    // The entries of an array that is not there: none, at a valid address.
-    template <class T>
-    static T** NoEntries()
-    {
-        static T* s_pNone = nullptr;
-        return &s_pNone;
-    }
-    // Comments and CDATA sections, which few elements have: made with the first of either.
-    struct CRare
-    {
-        CXmlArray<CXmlComment, 10, 10> aComments;
-        CXmlArray<CXmlCData, 10, 10> aCDatas;
-    };
-    CRare& Rare();
     char* m_pszName; // m_szName for short names, the block's tail or else a heap copy
     CXmlElement* m_pParent;
     CXmlArray<CXmlElement, 20, 20> m_aChildren;
     CXmlArray<CXmlAttribute, 20, 20> m_aAttributes;
+    CXmlArray<CXmlComment, 10, 10> m_aComments;
     CXmlArray<CXmlContent, 4, 4> m_aContents;
-    CRare* m_pRare;
+    CXmlArray<CXmlCData, 10, 10> m_aCDatas;
     char m_szName[8];
 };
 
