@@ -13,6 +13,7 @@
 #include "views/ViewsResource.h"
 #include "widgets/DNAAMessageBox.h"
 #include "views/graphics/GraphicsHooks.h"
+#include "widgets/MemDC.h"
 #include "widgets/SepComboBox.h"
 
 // Commands of the menu and the large tool bar that every view routes.
@@ -428,138 +429,62 @@ CRect CVELKFormViewEx::PlatzhalterRect(int nId)
     return rc;
 }
 
-namespace {
-
-// A 32-bit top-down DIB section of cx x cy; NULL when it cannot be made.
-HBITMAP NeuesDIB(int cx, int cy)
-{
-    BITMAPINFO bi = {};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pBits = NULL;
-    HBITMAP h = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    if (h != NULL && pBits == NULL) {
-        ::DeleteObject(h);
-        h = NULL;
-    }
-    return h;
-}
-
-// The pixels of a DIB of NeuesDIB when it is cx x cy, else NULL.
-DWORD* DIBBits(HBITMAP h, int cx, int cy)
-{
-    DIBSECTION ds = {};
-    if (h == NULL || ::GetObject(h, sizeof(ds), &ds) != sizeof(ds) || ds.dsBm.bmWidth != cx || ds.dsBm.bmHeight != cy)
-        return NULL;
-    return (DWORD*)ds.dsBm.bmBits;
-}
-
-// The picture of fnDraw in a transparent ARGB bitmap over the pixels of the
-// DIB (starting from the opaque pixels of pHintergrund when given), then
-// premultiplied in place as GDI+ does for its own drawing of the bitmap onto
-// a device context: each colour channel c * a / 255 rounded. Drawing it
-// through GDI+ at every paint would convert the whole bitmap each time.
-void ZeichneBild(DWORD* pBits, int cx, int cy, const DWORD* pHintergrund,
-                 const std::function<void(Gdiplus::Graphics&)>& fnDraw)
-{
-    const size_t n = (size_t)cx * cy;
-    for (size_t i = 0; i < n; i++)
-        pBits[i] = pHintergrund != NULL ? pHintergrund[i] | 0xFF000000 : 0;
-    {
-        Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)pBits);
-        Gdiplus::Graphics g(&bild);
-        fnDraw(g);
-    }
-    for (size_t i = 0; i < n; i++) {
-        const DWORD p = pBits[i], a = p >> 24;
-        if (a == 0)
-            pBits[i] = 0;
-        else if (a != 255)
-            pBits[i] = (a << 24) | ((((p >> 16) & 0xFF) * a + 127) / 255 << 16)
-                       | ((((p >> 8) & 0xFF) * a + 127) / 255 << 8) | ((p & 0xFF) * a + 127) / 255;
-    }
-}
-
-// Lays the premultiplied picture over the target at (x, y).
-void LegeBild(HDC hZiel, int x, int y, int cx, int cy, HBITMAP hBild)
-{
-    HDC hQuelle = ::CreateCompatibleDC(hZiel);
-    if (hQuelle == NULL)
-        return;
-    HGDIOBJ hAlt = ::SelectObject(hQuelle, hBild);
-    BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::GdiAlphaBlend(hZiel, x, y, cx, cy, hQuelle, 0, 0, cx, cy, bf);
-    ::SelectObject(hQuelle, hAlt);
-    ::DeleteDC(hQuelle);
-}
-
-} // namespace
-
 void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
                                      const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss)
 {
+    if (pDC->IsPrinting())
+        return;
     CRect rcClip, rcSchnitt;
     pDC->GetClipBox(&rcClip);
     if (f.rc.IsRectEmpty() || !rcSchnitt.IntersectRect(&rcClip, &f.rc))
         return;
     const int cx = f.rc.Width(), cy = f.rc.Height();
-    if (!f.bGueltig) {
-        if (bSchnappschuss && DIBBits(f.hHintergrund, cx, cy) == NULL && GetSafeHwnd() != NULL) {
-            f.Loesche(f.hHintergrund);
-            f.hHintergrund = NeuesDIB(cx, cy);
-            if (f.hHintergrund != NULL) {
-                CDC* pWndDC = GetDC();
-                HDC hKopie = ::CreateCompatibleDC(pWndDC->GetSafeHdc());
-                HGDIOBJ hAlt = ::SelectObject(hKopie, f.hHintergrund);
-                ::BitBlt(hKopie, 0, 0, cx, cy, pWndDC->GetSafeHdc(), f.rc.left, f.rc.top, SRCCOPY);
-                ::SelectObject(hKopie, hAlt);
-                ::DeleteDC(hKopie);
-                ReleaseDC(pWndDC);
-                ::GdiFlush();
-            }
+    if (bSchnappschuss && f.pHintergrund == NULL && GetSafeHwnd() != NULL) {
+        // The screen under the rectangle before the graphic is first drawn.
+        CDC* pWndDC = GetDC();
+        CDC dcKopie;
+        CBitmap bmpKopie;
+        if (dcKopie.CreateCompatibleDC(pWndDC) && bmpKopie.CreateCompatibleBitmap(pWndDC, cx, cy)) {
+            CBitmap* pAlt = dcKopie.SelectObject(&bmpKopie);
+            dcKopie.BitBlt(0, 0, cx, cy, pWndDC, f.rc.left, f.rc.top, SRCCOPY);
+            dcKopie.SelectObject(pAlt);
+            f.pHintergrund = Gdiplus::Bitmap::FromHBITMAP((HBITMAP)bmpKopie.GetSafeHandle(), NULL);
         }
-        // The picture's DIB is kept from one drawing to the next: fresh
-        // memory for each would cost more than the drawing.
-        DWORD* pBits = DIBBits(f.hBild, cx, cy);
-        if (pBits == NULL) {
-            f.Loesche(f.hBild);
-            f.hBild = NeuesDIB(cx, cy);
-            pBits = DIBBits(f.hBild, cx, cy);
-            if (pBits == NULL)
-                return;
+        ReleaseDC(pWndDC);
+    }
+    CMemoryDC dcMem(pDC, f.rc, f.rc, MM_ANISOTROPIC, bHintergrund ? this : NULL);
+    Gdiplus::Graphics g(dcMem.GetSafeHdc());
+    auto baue = [&] {
+        Gdiplus::Bitmap bild(cx, cy, PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics gBild(&bild);
+            if (bSchnappschuss && f.pHintergrund != NULL)
+                gBild.DrawImage(f.pHintergrund, 0, 0, cx, cy);
+            fnDraw(gBild);
         }
-        ::GdiFlush();
-        ZeichneBild(pBits, cx, cy, bSchnappschuss ? DIBBits(f.hHintergrund, cx, cy) : NULL, fnDraw);
-        f.bGueltig = TRUE;
+        f.pCache = new Gdiplus::CachedBitmap(&bild, &g);
+    };
+    if (f.pCache == NULL)
+        baue();
+    if (g.DrawCachedBitmap(f.pCache, 0, 0) != Gdiplus::Ok) {
+        f.LoescheCache();
+        baue();
+        g.DrawCachedBitmap(f.pCache, 0, 0);
     }
-    // The view paints in client coordinates (no scrolling): the screen
-    // content behind the graphic is what the paint's device context shows there.
-    if (bHintergrund) {
-        LegeBild(pDC->GetSafeHdc(), f.rc.left, f.rc.top, cx, cy, f.hBild);
-        return;
-    }
-    CDC dcMem;
-    CBitmap bmp;
-    if (!dcMem.CreateCompatibleDC(pDC) || !bmp.CreateCompatibleBitmap(pDC, cx, cy))
-        return;
-    CBitmap* pAlt = dcMem.SelectObject(&bmp);
-    dcMem.FillSolidRect(0, 0, cx, cy, ::GetSysColor(COLOR_BTNFACE));
-    LegeBild(dcMem.GetSafeHdc(), 0, 0, cx, cy, f.hBild);
-    pDC->BitBlt(f.rc.left, f.rc.top, cx, cy, &dcMem, 0, 0, SRCCOPY);
-    dcMem.SelectObject(pAlt);
 }
 
-// A hidden view is painted whole when it shows: only the drawing is forgotten.
 void CVELKFormViewEx::InvalidateFlaeche(GRAFIK_FLAECHE& f)
 {
-    f.bGueltig = FALSE;
-    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty() && IsWindowVisible())
+    f.LoescheCache();
+    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty())
         InvalidateRect(&f.rc, FALSE);
 }
 
 void CVELKFormViewEx::VergissHintergrund(GRAFIK_FLAECHE& f)
 {
-    f.Loesche(f.hHintergrund);
-    f.bGueltig = FALSE;
+    delete f.pHintergrund;
+    f.pHintergrund = NULL;
+    f.LoescheCache();
     if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty() && IsWindowVisible())
         InvalidateRect(&f.rc, TRUE);
 }

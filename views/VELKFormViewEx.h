@@ -58,32 +58,27 @@ public:
 };
 
 // One graphic of a view: its rectangle in client coordinates and its
-// finished picture, drawn anew at the next paint after every invalidation.
+// cached picture, built anew at the next paint after every invalidation.
 struct GRAFIK_FLAECHE
 {
     CRect rc;
-    // The picture as a 32-bit top-down DIB with premultiplied alpha, laid
-    // over what is behind it with AlphaBlend at each paint; bGueltig while it
-    // shows the graphic's present state.
-    HBITMAP hBild = NULL;
-    BOOL bGueltig = FALSE;
+    // The picture for the paint's graphics; NULL when outdated.
+    Gdiplus::CachedBitmap* pCache = NULL;
     // What the screen showed under the rectangle before the graphic was first
-    // drawn (only for graphics that ask for it; 32-bit top-down DIB); dropped
-    // with the colours.
-    HBITMAP hHintergrund = NULL;
+    // drawn (only for graphics that ask for it); dropped with the colours.
+    Gdiplus::Bitmap* pHintergrund = NULL;
     GRAFIK_FLAECHE() = default;
     GRAFIK_FLAECHE(const GRAFIK_FLAECHE&) = delete;
     GRAFIK_FLAECHE& operator=(const GRAFIK_FLAECHE&) = delete;
     ~GRAFIK_FLAECHE()
     {
-        Loesche(hBild);
-        Loesche(hHintergrund);
+        LoescheCache();
+        delete pHintergrund;
     }
-    static void Loesche(HBITMAP& h)
+    void LoescheCache()
     {
-        if (h != NULL)
-            ::DeleteObject(h);
-        h = NULL;
+        delete pCache;
+        pCache = NULL;
     }
 };
 
@@ -172,16 +167,17 @@ protected:
     void ZeigeKritWerte(int nIdWert0, CSpinButtonCtrl* aSpin);
     void AendereKrit(int i, NMHDR* pNMHDR, LRESULT* pResult);
     static void InitKritSpins(CSpinButtonCtrl* aSpin);
-    // Paints a graphic through its cached picture (built by fnDraw on demand
-    // into a transparent 32-bit ARGB bitmap); the view's screen content behind
-    // it when bHintergrund, else the button face. With bSchnappschuss the
+    // Paints a graphic through a memory context over its rectangle (the
+    // view's screen content behind it when bHintergrund, else the button
+    // face) and its cached picture (built by fnDraw on demand in a 32-bit
+    // ARGB bitmap; drawn once more with a fresh cache when drawing fails). With bSchnappschuss the
     // picture starts from the screen content that was under the rectangle
     // when it was first drawn, taken then: a graphic with transparent parts
     // that change (blinking bars) thus never shows its own earlier picture
     // through them.
     void ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
                         const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss = FALSE);
-    // Drops the picture and invalidates the rectangle without erasing.
+    // Drops the cached picture and invalidates the rectangle without erasing.
     void InvalidateFlaeche(GRAFIK_FLAECHE& f);
     // Drops the snapshot; the rectangle is erased and drawn again, so the
     // next one shows the background in the new colours.

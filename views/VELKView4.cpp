@@ -279,7 +279,7 @@ void CVELKView4::OnDraw(CDC* pDC)
         ScreenToClient(&rcScroll);
         pDC->ExcludeClipRect(&rcScroll);
     }
-    ZeichneFlaeche(pDC, m_Grafik, FALSE, [this](Gdiplus::Graphics& g) { m_GrafikOT.Draw(g); });
+    ZeichneFlaeche(pDC, m_Grafik, TRUE, [this](Gdiplus::Graphics& g) { m_GrafikOT.Draw(g); });
     ZeichneFlaeche(pDC, m_Oszi, TRUE, [this](Gdiplus::Graphics& g) { m_OsziGrafik.Draw(g, FALSE); });
 }
 
