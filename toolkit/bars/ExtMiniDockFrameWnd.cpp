@@ -574,12 +574,6 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             }
             return lResult;
         }
-        case WM_MOUSEACTIVATE:
-            // A press on the caption or a border activates the frame's top-level
-            // parent itself (not the floating frame).
-            if (LOWORD(lParam) != HTCLIENT)
-                return MA_NOACTIVATE;
-            break;
         case WM_ERASEBKGND: return TRUE;
         case WM_PAINT: {
             CPaintDC dcPaint(this);
