@@ -40,6 +40,22 @@ CExtMiniDockFrameWnd* FloatBar(CDockFixture& f, CExtControlBar& bar, UINT nID, L
     return pMini;
 }
 
+// A platform bar floating in a frame shown on top, once the frame has laid
+// out its caption.
+CExtMiniDockFrameWnd* FloatPlainBar(CDockFixture& f, CPlainBar& plain, UINT nID, CPoint pt)
+{
+    if (!plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &f.frame, nID))
+        return NULL;
+    plain.EnableDocking(CBRS_ALIGN_ANY);
+    f.frame.FloatControlBar(&plain, pt);
+    f.Layout();
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, plain.GetParentFrame());
+    if (pMini == NULL)
+        return NULL;
+    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return afxtest::PumpUntil([&] { return !pMini->m_rcCloseButton.IsRectEmpty(); }, 2000) ? pMini : NULL;
+}
+
 // Moves the real pointer and waits until the condition holds.
 template <class Done>
 bool PointAndWait(CPoint pt, Done done)
@@ -56,14 +72,8 @@ TEST(FloatingFrame, OwnCloseButtonIsHotWhileThePointerIsOverIt)
     // A floating frame hosting a bar of the platform (no toolkit bar) has a
     // close button of its own.
     CPlainBar plain;
-    ASSERT_TRUE(plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &f.frame, 4731));
-    plain.EnableDocking(CBRS_ALIGN_ANY);
-    f.frame.FloatControlBar(&plain, CPoint(200, 200));
-    f.Layout();
-    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, plain.GetParentFrame());
+    CExtMiniDockFrameWnd* pMini = FloatPlainBar(f, plain, 4731, CPoint(200, 200));
     ASSERT_TRUE(pMini != NULL);
-    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return !pMini->m_rcCloseButton.IsRectEmpty(); }, 2000));
     ASSERT_TRUE(pMini->GetExtControlBar() == NULL);
     CPoint ptButton = WndRect(*pMini).TopLeft() + pMini->m_rcCloseButton.CenterPoint();
     ASSERT_EQ(pMini->NcHitTest(ptButton), (UINT)HTCAPTION);
@@ -358,14 +368,8 @@ TEST(FloatingFrame, APressOnItsOwnCloseButtonLeavesTheFrameWhereItIs)
 {
     CDockFixture f(true);
     CPlainBar plain;
-    ASSERT_TRUE(plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &f.frame, 4751));
-    plain.EnableDocking(CBRS_ALIGN_ANY);
-    f.frame.FloatControlBar(&plain, CPoint(220, 200));
-    f.Layout();
-    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, plain.GetParentFrame());
+    CExtMiniDockFrameWnd* pMini = FloatPlainBar(f, plain, 4751, CPoint(220, 200));
     ASSERT_TRUE(pMini != NULL);
-    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return !pMini->m_rcCloseButton.IsRectEmpty(); }, 2000));
     const CRect rc = WndRect(*pMini);
     const CPoint ptButton = rc.TopLeft() + pMini->m_rcCloseButton.CenterPoint();
     ASSERT_TRUE(PressMoveRelease(ptButton, ptButton + CPoint(70, 50)));
