@@ -426,3 +426,66 @@ TEST(FloatingFrame, ItsBordersResizeItUnderThePointer)
     EXPECT_EQ(rc3.Height(), rc2.Height() + 40);
     EXPECT_EQ(WndRect(bar).Height(), bar.m_sizeFloating.cy);
 }
+
+namespace {
+
+// The steps of a border drag that a key press interrupts.
+struct KeyDuringResize
+{
+    static CPoint& From()
+    {
+        static CPoint pt;
+        return pt;
+    }
+    static void CALLBACK Move(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(0, From() + CPoint(30, 0));
+    }
+    static void CALLBACK Key(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendKey(VK_SHIFT, false);
+        SendKey(VK_SHIFT, true);
+    }
+    static void CALLBACK MoveOn(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(0, From() + CPoint(90, 0));
+    }
+    static void CALLBACK Release(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(MOUSEEVENTF_LEFTUP, From() + CPoint(90, 0));
+    }
+};
+
+} // namespace
+
+// A key pressed while the frame's border is dragged ends the resize: later
+// pointer moves no longer size the frame.
+TEST(FloatingFrame, AKeyEndsTheResizeOfItsBorder)
+{
+    CDockFixture f(true);
+    CExtControlBar bar;
+    CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4781, _T("Taste"), CPoint(280, 220));
+    ASSERT_TRUE(pMini != NULL);
+    const CRect rc = WndRect(*pMini);
+    KeyDuringResize::From() = CPoint(rc.right - 1, rc.CenterPoint().y);
+    ASSERT_EQ(pMini->NcHitTest(KeyDuringResize::From()), (UINT)HTRIGHT);
+    SendMouse(0, KeyDuringResize::From());
+    PumpFor(80);
+    UINT_PTR nRescue = ::SetTimer(NULL, 0, 4000, PointerScript::Rescue);
+    PointerScript::Rescued() = false;
+    ::SetTimer(NULL, 0, 200, KeyDuringResize::Move);
+    ::SetTimer(NULL, 0, 450, KeyDuringResize::Key);
+    ::SetTimer(NULL, 0, 700, KeyDuringResize::MoveOn);
+    ::SetTimer(NULL, 0, 950, KeyDuringResize::Release);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, KeyDuringResize::From());
+    PumpFor(1300);
+    ::KillTimer(NULL, nRescue);
+    EXPECT_FALSE(PointerScript::Rescued());
+    EXPECT_FALSE(pMini->IsResizing());
+    EXPECT_NE(::GetCapture(), pMini->m_hWnd);
+    EXPECT_EQ(WndRect(*pMini).Width(), rc.Width() + 30);
+}
