@@ -484,7 +484,7 @@ void CExtMiniDockFrameWnd::RunResizeLoop(UINT nHitTest)
         MSG msg;
         if (!PeekTrackingMessage(msg))
             continue;
-        if (msg.message == WM_ACTIVATEAPP || (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+        if (msg.message == WM_ACTIVATEAPP || (msg.message >= WM_KEYFIRST && msg.message <= 0x108)
             || msg.message == WM_COMMAND) {
             EndResizing();
             break;
