@@ -1256,57 +1256,7 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     auto layRow = [&]() {
         if (row.GetSize() == 0)
             return;
-        std::vector<ExtDockLayout::RowItem> items;
-        std::vector<int> wanted;
-        std::vector<bool> resizable;
-        std::vector<int> thick;
-        MakeRowItems(row, bHorz, nAvail, items, wanted, resizable, thick);
-        bool bFull = false;
-        std::vector<int> lines = ExtDockLayout::LayoutRowItems(items, wanted, resizable, nAvail, false, &bFull);
-        // The records keep what the layout gave them (numbers, places, lengths).
-        for (size_t i = 0; i < items.size(); ++i)
-            StoreRowRecord(row[(INT_PTR)i], items[i], bHorz);
-        int nLines = lines.empty() ? 0 : lines.back() + 1;
-        std::vector<int> lineThick(nLines, 0);
-        for (size_t i = 0; i < items.size(); ++i)
-            lineThick[lines[i]] = max(lineThick[lines[i]], thick[i]);
-        // Bars that ask for it share the thickness of their line.
-        for (int nLine = 0; nLine < nLines; ++nLine) {
-            int nEq = 0;
-            for (size_t i = 0; i < items.size(); ++i)
-                if (lines[i] == nLine && AsExt(row[(INT_PTR)i]) != NULL
-                    && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
-                    ++nEq;
-            if (nEq >= 2)
-                for (size_t i = 0; i < items.size(); ++i)
-                    if (lines[i] == nLine && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
-                        thick[i] = lineThick[nLine];
-        }
-        std::vector<int> lineStart(nLines, 0);
-        for (int nLine = 0, n = nAcross; nLine < nLines; ++nLine) {
-            lineStart[nLine] = n;
-            n += lineThick[nLine];
-        }
-        for (size_t i = 0; i < items.size(); ++i) {
-            CControlBar* p = row[(INT_PTR)i];
-            int a = lineStart[lines[i]];
-            CRect rcNew = bHorz ? CRect(items[i].nStart, a, items[i].nEnd, a + thick[i])
-                                : CRect(a, items[i].nStart, a + thick[i], items[i].nEnd);
-            CRect rcOld;
-            p->GetWindowRect(&rcOld);
-            ScreenToClient(&rcOld);
-            if (!bQuery && hDWP != NULL && rcNew != rcOld)
-                hDWP = ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
-                                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-            if (!bQuery && p->m_pDockContext != NULL) {
-                CRect rcScreen(rcNew);
-                ClientToScreen(&rcScreen);
-                p->m_pDockContext->m_rectMRUDockPos = rcScreen;
-            }
-            nMaxLength = max(nMaxLength, items[i].nEnd);
-        }
-        for (int nLine = 0; nLine < nLines; ++nLine)
-            nAcross += lineThick[nLine];
+        LayoutRow(row, bHorz, nAvail, nAcross, nMaxLength, bQuery ? NULL : &hDWP);
         row.RemoveAll();
     };
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
@@ -1328,6 +1278,64 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     if (!bQuery)
         OnDynamicLayoutUpdate();
     return size;
+}
+
+void CExtDockOuterBar::LayoutRow(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail, int& nAcross,
+                                 int& nMaxLength, HDWP* phDWP)
+{
+    std::vector<ExtDockLayout::RowItem> items;
+    std::vector<int> wanted;
+    std::vector<bool> resizable;
+    std::vector<int> thick;
+    MakeRowItems(row, bHorz, nAvail, items, wanted, resizable, thick);
+    bool bFull = false;
+    std::vector<int> lines = ExtDockLayout::LayoutRowItems(items, wanted, resizable, nAvail, false, &bFull);
+    // The records keep what the layout gave them (numbers, places, lengths).
+    for (size_t i = 0; i < items.size(); ++i)
+        StoreRowRecord(row[(INT_PTR)i], items[i], bHorz);
+    int nLines = lines.empty() ? 0 : lines.back() + 1;
+    std::vector<int> lineThick(nLines, 0);
+    for (size_t i = 0; i < items.size(); ++i)
+        lineThick[lines[i]] = max(lineThick[lines[i]], thick[i]);
+    // Bars that ask for it share the thickness of their line.
+    for (int nLine = 0; nLine < nLines; ++nLine) {
+        int nEq = 0;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (lines[i] == nLine && AsExt(row[(INT_PTR)i]) != NULL
+                && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
+                ++nEq;
+        if (nEq >= 2)
+            for (size_t i = 0; i < items.size(); ++i)
+                if (lines[i] == nLine && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
+                    thick[i] = lineThick[nLine];
+    }
+    std::vector<int> lineStart(nLines, 0);
+    for (int nLine = 0, n = nAcross; nLine < nLines; ++nLine) {
+        lineStart[nLine] = n;
+        n += lineThick[nLine];
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        CControlBar* p = row[(INT_PTR)i];
+        int a = lineStart[lines[i]];
+        CRect rcNew = bHorz ? CRect(items[i].nStart, a, items[i].nEnd, a + thick[i])
+                            : CRect(a, items[i].nStart, a + thick[i], items[i].nEnd);
+        CRect rcOld;
+        p->GetWindowRect(&rcOld);
+        ScreenToClient(&rcOld);
+        if (phDWP != NULL && rcNew != rcOld) {
+            if (*phDWP != NULL)
+                *phDWP = ::DeferWindowPos(*phDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(),
+                                          rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            if (!p->IsFloating() && p->m_pDockContext != NULL) {
+                CRect rcScreen(rcNew);
+                ClientToScreen(&rcScreen);
+                p->m_pDockContext->m_rectMRUDockPos = rcScreen;
+            }
+        }
+        nMaxLength = max(nMaxLength, items[i].nEnd);
+    }
+    for (int nLine = 0; nLine < nLines; ++nLine)
+        nAcross += lineThick[nLine];
 }
 
 void CExtDockOuterBar::MakeRowItems(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail,
@@ -1453,8 +1461,18 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
     }
     if (pbRowFull != NULL && drag.nKind != ExtDockLayout::ROW_DRAG_PLACE && it.bHasRecord && row.GetSize() > 1)
         *pbRowFull = drag.bRowFull;
-    if (CFrameWnd* pFrame = GetDockSite())
-        pFrame->RecalcLayout();
+    // The row alone is laid out again, from where it lies across the dock bar.
+    int nAcross = MAXINT, nMaxLength = 0;
+    for (INT_PTR i = 0; i < row.GetSize(); ++i) {
+        CRect rc;
+        row[i]->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        nAcross = min(nAcross, (int)(bHorz ? rc.top : rc.left));
+    }
+    HDWP hDWP = ::BeginDeferWindowPos((int)row.GetSize());
+    LayoutRow(row, bHorz, nAvail, nAcross, nMaxLength, &hDWP);
+    if (hDWP != NULL)
+        ::EndDeferWindowPos(hDWP);
     for (INT_PTR i = 0; i < row.GetSize(); ++i)
         if (row[i]->IsVisible())
             row[i]->RedrawWindow(NULL, NULL,

@@ -138,6 +138,10 @@ public:
     void DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowFull = NULL);
 
 protected:
+    // Lays a row out from nAcross (advanced by the row's thickness); the bars
+    // are moved through *phDWP (null: a query, nothing moves).
+    void LayoutRow(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail, int& nAcross,
+                   int& nMaxLength, HDWP* phDWP);
     // Records of a row's bars for the row layout, and back into a bar's record.
     void MakeRowItems(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail,
                       std::vector<ExtDockLayout::RowItem>& items, std::vector<int>& wanted,
@@ -258,6 +262,7 @@ public:
 
 protected:
     void RunResizeLoop(UINT nHitTest);
+    bool IsInCloseButton(CPoint ptScreen) const;
     void ResizingStep(CPoint ptScreen);
     void EndResizing();
     void KeepOnScreen();

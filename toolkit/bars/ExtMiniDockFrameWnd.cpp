@@ -41,6 +41,11 @@ CRect WorkAreaOf(HWND hWnd)
     return rc;
 }
 
+bool IsBorderCode(UINT nHit)
+{
+    return nHit >= HTLEFT && nHit <= HTBOTTOMRIGHT;
+}
+
 bool g_bInResizeStep = false;
 bool g_bInCaptionAdjust = false;
 
@@ -86,7 +91,7 @@ BOOL CExtMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
     m_wndDockBar.ModifyStyle(0, WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
     m_wndDockBar.ModifyStyleEx(0x402000, 0, SWP_FRAMECHANGED);
     ModifyStyle(0xC40200, 0);
-    ModifyStyleEx(0x20101 | 0x402000, WS_EX_TOOLWINDOW, SWP_FRAMECHANGED);
+    ModifyStyleEx(0x20101 | 0x402000, 0, SWP_FRAMECHANGED);
     SetTimer(ID_TIMER_SIZE_TO_BAR, 1, NULL);
     EnableToolTips(TRUE);
     if (m_wndCaptionTips.Create(this))
@@ -134,9 +139,7 @@ void CExtMiniDockFrameWnd::UpdateCaptionHover(CPoint ptScreen, bool bTips)
             pBar->ShowCaptionButtonTipAt(ptScreen);
         return;
     }
-    CRect rcWnd;
-    GetWindowRect(&rcWnd);
-    bool bHot = m_rcCloseButton.PtInRect(CPoint(ptScreen.x - rcWnd.left, ptScreen.y - rcWnd.top)) != FALSE;
+    bool bHot = IsInCloseButton(ptScreen);
     bool bChanged = bHot != m_bCloseButtonHot;
     if (bChanged) {
         m_bCloseButtonHot = bHot;
@@ -150,41 +153,19 @@ void CExtMiniDockFrameWnd::UpdateCaptionHover(CPoint ptScreen, bool bTips)
         KillTimer(ID_TIMER_CLOSE_HOVER);
 }
 
-// Whether another floating frame lies over a part of the frame. Tips and
-// menus above it are no reason to come up (the frame would cover them).
-static bool IsCoveredByFloatingFrame(HWND hFrame)
-{
-    CRect rc;
-    ::GetWindowRect(hFrame, &rc);
-    for (HWND h = ::GetWindow(hFrame, GW_HWNDPREV); h != NULL; h = ::GetWindow(h, GW_HWNDPREV)) {
-        CWnd* pWnd = CWnd::FromHandlePermanent(h);
-        if (pWnd == NULL || !pWnd->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)) || !::IsWindowVisible(h))
-            continue;
-        CRect rcOther, rcBoth;
-        ::GetWindowRect(h, &rcOther);
-        if (rcBoth.IntersectRect(&rc, &rcOther))
-            return true;
-    }
-    return false;
-}
-
 void CExtMiniDockFrameWnd::HoverActivationStep()
 {
     CPoint pt;
-    if (!::GetCursorPos(&pt) || !IsWindowEnabled() || !IsWindowVisible() || ::GetFocus() == NULL || IsMenuTracking())
+    if (!::GetCursorPos(&pt) || !IsWindowEnabled() || ::GetFocus() == NULL || IsMenuTracking())
         return;
-    CRect rc;
-    GetWindowRect(&rc);
-    if (!rc.PtInRect(pt))
-        return;
-    // Only the frame that shows at the pointer: two frames both under the
-    // pointer would otherwise take the top from each other by turns.
+    // The pointer is over the frame where the frame shows (the window at the
+    // point is the frame or one of its children): two overlapping frames that
+    // tested only their rectangles would take the top from each other by turns.
     HWND hAt = ::WindowFromPoint(pt);
     if (hAt != m_hWnd && !::IsChild(m_hWnd, hAt))
         return;
-    if (!IsCoveredByFloatingFrame(m_hWnd))
-        return;
-    // The top of its own band: a topmost frame stays topmost.
+    // A topmost frame is raised with HWND_TOPMOST: under Wine HWND_TOP does
+    // not bring it above the other topmost windows.
     const CWnd* pAfter = (GetExStyle() & WS_EX_TOPMOST) != 0 ? &CWnd::wndTopMost : &CWnd::wndTop;
     SetWindowPos(pAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -260,11 +241,20 @@ void CExtMiniDockFrameWnd::RecalcCaptionArea()
                             m_rcCaptionArea.right - 3, m_rcCaptionArea.bottom - 2);
 }
 
+bool CExtMiniDockFrameWnd::IsInCloseButton(CPoint ptScreen) const
+{
+    CRect rcWnd;
+    GetWindowRect(&rcWnd);
+    return m_rcCloseButton.PtInRect(CPoint(ptScreen.x - rcWnd.left, ptScreen.y - rcWnd.top)) != FALSE;
+}
+
 UINT CExtMiniDockFrameWnd::NcHitTest(CPoint pt)
 {
     CExtControlBar* pBar = GetExtControlBar();
     if (CExtControlBar::GetDraggingBar() != NULL || (pBar != NULL && !pBar->IsFloatToggleEnabled()))
         return HTNOWHERE;
+    if ((GetStyle() & MFS_MOVEFRAME) != 0)
+        ModifyStyle(MFS_MOVEFRAME, 0);
     CRect rc;
     GetWindowRect(&rc);
     if (!rc.PtInRect(pt))
@@ -287,7 +277,7 @@ UINT CExtMiniDockFrameWnd::NcHitTest(CPoint pt)
     }
     if (pBar != NULL) {
         UINT nBtn = pBar->HitTestNcAreaButtons(pt);
-        if (nBtn != HTCLIENT && nBtn != 1) {
+        if (nBtn != HTCLIENT) {
             pBar->m_nNcFlags |= 0x04;
             return nBtn;
         }
@@ -297,6 +287,9 @@ UINT CExtMiniDockFrameWnd::NcHitTest(CPoint pt)
                 nHit = HTTOP;
             else if (nHit == HTBOTTOMLEFT || nHit == HTBOTTOMRIGHT)
                 nHit = HTBOTTOM;
+            // A tool bar that forbids resizing is moved by its borders.
+            if (IsBorderCode(nHit) && (pBar->m_dwStyle & CBRS_SIZE_FIXED) != 0)
+                nHit = HTCAPTION;
         }
     }
     PostMessage(WM_NCPAINT);
@@ -314,11 +307,24 @@ void CExtMiniDockFrameWnd::PaintNcFrame(CDC& dc)
                                              false);
     g_PaintManager->PaintDockBarClientArea(dc, gpd);
     CString strCaption;
-    CExtControlBar* pSingle = GetSingleVisibleBar();
-    if (pSingle != NULL)
-        pSingle->GetBarCaptionText(strCaption);
+    if (pBar != NULL && IsDynControlBar(pBar)) {
+        // A container shows the caption of the one bar its frame holds.
+        CFrameWnd* pSite = pBar->GetDockSiteFrame();
+        for (POSITION pos = pSite != NULL ? pSite->m_listControlBars.GetHeadPosition() : NULL; pos != NULL;) {
+            CExtControlBar* p =
+                DYNAMIC_DOWNCAST(CExtControlBar, static_cast<CControlBar*>(pSite->m_listControlBars.GetNext(pos)));
+            if (p != NULL && p->IsVisible() && !p->IsFloating() && !p->IsFixedMode() && !IsDynControlBar(p)
+                && p->GetParentFrame() == this && CExtControlBar::IsSingleBarInMiniFrame(p)) {
+                p->GetBarCaptionText(strCaption);
+                break;
+            }
+        }
+    } else if (pBar != NULL) {
+        pBar->GetBarCaptionText(strCaption);
+    }
     if (strCaption.IsEmpty() && pBar != NULL)
         pBar->GetBarCaptionText(strCaption);
+    CExtControlBar* pSingle = GetSingleVisibleBar();
     if (strCaption.IsEmpty())
         GetWindowText(strCaption);
     CRect rcText(m_rcCaptionArea);
@@ -363,9 +369,15 @@ void CExtMiniDockFrameWnd::ResizingStep(CPoint pt)
         return;
     g_bInResizeStep = true;
     CExtControlBar* pBar = GetExtControlBar();
+    const bool bFixed = pBar != NULL && pBar->IsFixedMode();
     CRect rc;
     GetWindowRect(&rc);
-    const UINT e = m_nSizingEdge;
+    UINT e = m_nSizingEdge;
+    // A fixed bar's frame is sized by its top or bottom edge from a corner.
+    if (bFixed && (e == HTTOPLEFT || e == HTTOPRIGHT))
+        e = HTTOP;
+    else if (bFixed && (e == HTBOTTOMLEFT || e == HTBOTTOMRIGHT))
+        e = HTBOTTOM;
     const bool bLeft = e == HTLEFT || e == HTTOPLEFT || e == HTBOTTOMLEFT;
     const bool bRight = e == HTRIGHT || e == HTTOPRIGHT || e == HTBOTTOMRIGHT;
     const bool bTop = e == HTTOP || e == HTTOPLEFT || e == HTTOPRIGHT;
@@ -376,11 +388,13 @@ void CExtMiniDockFrameWnd::ResizingStep(CPoint pt)
         m_sizeSizingOffset.cy = bTop ? pt.y - rc.top : bBottom ? pt.y - rc.bottom : 0;
     }
     m_ptSizingCursorLast = pt;
+    int fw, fh, ch;
+    GetNcMetrics(fw, fh, ch);
     CRect rcNc(0, 0, 0, 0);
     CalcWindowRect(&rcNc);
     int cxMin = max(rcNc.Width(), pBar != NULL ? pBar->GetMinimalWidth() : 0);
     int cyMin = max(rcNc.Height(), pBar != NULL ? pBar->GetMinimalHeight() : 0);
-    if (pBar != NULL && !pBar->IsFixedMode()) {
+    if (pBar != NULL && !bFixed) {
         CSize sizeMinFloat = pBar->GetMinimalFloatingSize();
         cxMin = max(cxMin, (int)sizeMinFloat.cx + rcNc.Width());
         cyMin = max(cyMin, (int)sizeMinFloat.cy + rcNc.Height());
@@ -394,20 +408,19 @@ void CExtMiniDockFrameWnd::ResizingStep(CPoint pt)
         rcNew.top = min((int)(pt.y - m_sizeSizingOffset.cy), (int)rc.bottom - cyMin);
     if (bBottom)
         rcNew.bottom = max((int)(pt.y - m_sizeSizingOffset.cy), (int)rc.top + cyMin);
-    if (bLeft && rcNew.left < m_rcSizingStart.left && rcNew.right > m_rcSizingStart.right)
-        rcNew.left = rc.left;
-    CRect rcWork = WorkAreaOf(m_hWnd);
-    if (rcNew.Width() > rcWork.Width())
-        (bLeft ? rcNew.left : rcNew.right) = bLeft ? rcNew.right - rcWork.Width() : rcNew.left + rcWork.Width();
-    if (rcNew.Height() > rcWork.Height())
-        (bTop ? rcNew.top : rcNew.bottom) = bTop ? rcNew.bottom - rcWork.Height() : rcNew.top + rcWork.Height();
-    if (rcNew != rc) {
-        if (pBar != NULL && pBar->IsFixedMode()) {
-            CSize sizeBar =
-                (bLeft || bRight)
-                    ? pBar->CalcDynamicLayout(rcNew.Width() - rcNc.Width(), LM_COMMIT | LM_HORZ)
-                    : pBar->CalcDynamicLayout(rcNew.Height() - rcNc.Height(), LM_COMMIT | LM_LENGTHY | LM_HORZ);
-            CSize sizeFrame = sizeBar + rcNc.Size();
+    if (bLeft && rcNew.right > m_rcSizingStart.right)
+        rcNew.right = m_rcSizingStart.right;
+    if (bTop && rcNew.bottom > m_rcSizingStart.bottom)
+        rcNew.bottom = m_rcSizingStart.bottom;
+    if (bFixed) {
+        const CSize sizeOld = pBar->m_sizeFloating;
+        const CSize sizeBar =
+            (bLeft || bRight)
+                ? pBar->CalcDynamicLayout(rcNew.Width() - rcNc.Width(), LM_COMMIT | LM_HORZ)
+                : pBar->CalcDynamicLayout(rcNew.Height() - rcNc.Height() - fh, LM_COMMIT | LM_LENGTHY | LM_HORZ);
+        if (sizeBar != sizeOld) {
+            pBar->m_sizeFloating = sizeBar;
+            const CSize sizeFrame = sizeBar + rcNc.Size();
             if (bLeft)
                 rcNew.left = rcNew.right - sizeFrame.cx;
             else
@@ -416,19 +429,29 @@ void CExtMiniDockFrameWnd::ResizingStep(CPoint pt)
                 rcNew.top = rcNew.bottom - sizeFrame.cy;
             else
                 rcNew.bottom = rcNew.top + sizeFrame.cy;
-        } else if (pBar != NULL) {
-            pBar->m_sizeFloating += rcNew.Size() - rc.Size();
-        }
-        m_bSelfMoving = true;
-        SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-        m_bSelfMoving = false;
-        if (pBar != NULL) {
             pBar->m_ptFloatingAt = rcNew.TopLeft();
-            pBar->OnBarLayoutEvent(pBar, 4, false, false);
-        }
-        RecalcLayout();
-        if (pBar != NULL)
+            m_bSelfMoving = true;
+            SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+            m_bSelfMoving = false;
+            PostMessage(WM_NCPAINT);
+            RecalcLayout();
             pBar->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
+    } else {
+        CRect rcWork = WorkAreaOf(m_hWnd);
+        if (rcNew.Width() > rcWork.Width())
+            (bLeft ? rcNew.left : rcNew.right) = bLeft ? rcNew.right - rcWork.Width() : rcNew.left + rcWork.Width();
+        if (rcNew.Height() > rcWork.Height())
+            (bTop ? rcNew.top : rcNew.bottom) = bTop ? rcNew.bottom - rcWork.Height() : rcNew.top + rcWork.Height();
+        if (rcNew != rc) {
+            if (pBar != NULL)
+                pBar->m_sizeFloating += rcNew.Size() - rc.Size();
+            m_bSelfMoving = true;
+            SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+            m_bSelfMoving = false;
+            RecalcLayout();
+            SetTimer(ID_TIMER_SIZE_TO_BAR, 1, NULL);
+        }
     }
     g_bInResizeStep = false;
 }
@@ -438,7 +461,11 @@ void CExtMiniDockFrameWnd::RunResizeLoop(UINT nHitTest)
     CExtPopupMenuWnd::CancelMenuTracking();
     CWnd::CancelToolTips(TRUE);
     CExtControlBar* pBar = GetExtControlBar();
-    if (pBar == NULL || !pBar->IsFloatToggleEnabled() || nHitTest < HTLEFT || nHitTest > HTBOTTOMRIGHT)
+    if (pBar == NULL || !pBar->IsFloatToggleEnabled())
+        return;
+    // A fixed bar that does not show its content while dragged runs this
+    // loop too: the platform's dock context has no resizing of its own.
+    if (!IsBorderCode(nHitTest))
         return;
     m_nSizingEdge = nHitTest;
     if (!pBar->IsFixedMode())
@@ -446,18 +473,18 @@ void CExtMiniDockFrameWnd::RunResizeLoop(UINT nHitTest)
     SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetCapture();
     GetWindowRect(&m_rcSizingStart);
-    HWND hWnd = m_hWnd;
+    HWND hWnd = m_hWnd, hBar = pBar->m_hWnd;
     pBar->OnBarLayoutEvent(pBar, 4, true, false);
     CPoint pt;
     ::GetCursorPos(&pt);
     ResizingStep(pt);
+    pBar->OnBarLayoutEvent(pBar, 4, false, false);
+    CWinThread* pThread = AfxGetThread();
     while (::IsWindow(hWnd) && m_nSizingEdge != 0) {
         MSG msg;
-        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {
-            ::WaitMessage();
+        if (!PeekTrackingMessage(msg))
             continue;
-        }
-        if (msg.message == WM_ACTIVATEAPP || (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+        if (msg.message == WM_ACTIVATEAPP || (msg.message >= WM_KEYFIRST && msg.message <= 0x108)
             || msg.message == WM_COMMAND) {
             EndResizing();
             break;
@@ -467,23 +494,25 @@ void CExtMiniDockFrameWnd::RunResizeLoop(UINT nHitTest)
             }
             ::GetCursorPos(&pt);
             ResizingStep(pt);
+            if (::IsWindow(hBar))
+                pBar->OnBarLayoutEvent(pBar, 4, false, false);
             continue;
         }
         if (::GetCapture() != hWnd) {
             EndResizing();
             break;
         }
-        if (!::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-            continue;
         if (msg.message == WM_QUIT) {
-            ::PostQuitMessage((int)msg.wParam);
+            RepostQuit(msg);
             EndResizing();
             break;
         }
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
+        if (pThread != NULL)
+            pThread->PumpMessage();
+        else
+            AfxPumpMessage();
     }
-    if (::IsWindow(hWnd) && pBar->m_hWnd != NULL && ::IsWindow(pBar->m_hWnd))
+    if (::IsWindow(hWnd) && ::IsWindow(hBar))
         pBar->OnBarLayoutEvent(pBar, 4, false, true);
 }
 
@@ -535,18 +564,16 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         case WM_NCACTIVATE: {
             m_bCaptionActive = wParam != 0;
             LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-            if (CExtControlBar* pBar = GetExtControlBar())
+            CExtControlBar* pBar = GetExtControlBar();
+            if (pBar != NULL)
                 pBar->OnFloatingFrameActivate(m_bCaptionActive);
-            if (IsWindowVisible())
+            if (IsWindowVisible()) {
                 PostMessage(WM_NCPAINT);
+                if (m_bCaptionActive && pBar != NULL)
+                    pBar->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
             return lResult;
         }
-        case WM_MOUSEACTIVATE:
-            // A press on the caption or a border activates the frame's top-level
-            // parent itself (not the floating frame).
-            if (LOWORD(lParam) != HTCLIENT)
-                return MA_NOACTIVATE;
-            break;
         case WM_ERASEBKGND: return TRUE;
         case WM_PAINT: {
             CPaintDC dcPaint(this);
@@ -561,11 +588,8 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         }
         case WM_NCLBUTTONDOWN: {
-            CRect rcSelf;
-            GetWindowRect(&rcSelf);
-            if (GetExtControlBar() == NULL
-                && m_rcCloseButton.PtInRect(CPoint(ptMsg.x - rcSelf.left, ptMsg.y - rcSelf.top)))
-                break;
+            if (IsInCloseButton(ptMsg))
+                return 0;
             CExtControlBar* pBar = GetExtControlBar();
             if (wParam == HTCAPTION) {
                 CWnd* pTop = GetTopLevelParent();
@@ -592,10 +616,19 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             }
             if (wParam == HTSYSMENU || wParam == HTMINBUTTON || wParam == HTMAXBUTTON)
                 return 0;
-            if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
+            if (IsBorderCode((UINT)wParam)) {
                 CWnd* pTop = GetTopLevelParent();
                 if (pTop != NULL)
                     pTop->SetActiveWindow();
+                // The first docked bar decides: a platform bar gets the
+                // platform mini frame's handling, a toolkit bar the toolkit's
+                // loop (for every kind: the platform's dock context has no
+                // resizing of its own).
+                CControlBar* pFirst = NULL;
+                for (INT_PTR i = 0; pFirst == NULL && i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+                    pFirst = m_wndDockBar.GetDockedBar(i);
+                if (DYNAMIC_DOWNCAST(CExtControlBar, pFirst) == NULL)
+                    break;
                 RunResizeLoop((UINT)wParam);
                 return 0;
             }
@@ -621,6 +654,8 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             break;
         }
         case WM_NCLBUTTONDBLCLK: {
+            if (wParam == HTCAPTION && IsInCloseButton(ptMsg))
+                return 0;
             CExtControlBar* pBar = GetExtControlBar();
             if (pBar != NULL && wParam == HTCAPTION) {
                 if (pBar->IsFloatToggleEnabled())
@@ -652,6 +687,10 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         case WM_LBUTTONUP:
         case WM_RBUTTONDOWN:
         case WM_CANCELMODE:
+            if (message == WM_CANCELMODE) {
+                CExtPopupMenuWnd::CancelMenuTracking();
+                CWnd::CancelToolTips(TRUE);
+            }
             if (m_nSizingEdge != 0) {
                 EndResizing();
                 if (message != WM_CANCELMODE)
@@ -672,8 +711,8 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         }
         case WM_WINDOWPOSCHANGING: {
             LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-            if ((GetStyle() & 0xC40000) != 0)
-                ModifyStyle(0xC40000, 0);
+            if ((GetStyle() & 0xC40200) != 0)
+                ModifyStyle(0xC40200, 0);
             if ((GetExStyle() & 0x20101) != 0)
                 ModifyStyleEx(0x20101, 0);
             return lResult;
@@ -688,13 +727,14 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 GetNcMetrics(fw, fh, ch);
                 CRect rc;
                 GetWindowRect(&rc);
-                CRect rcNew = ExtDockLayout::KeepCaptionOnScreen(rc, WorkAreaOf(m_hWnd), fh + ch);
+                CRect rcNew = ExtDockLayout::KeepCaptionOnScreen(rc, WorkAreaOf(m_hWnd), ch);
                 if (rcNew != rc) {
                     g_bInCaptionAdjust = true;
                     SetWindowPos(NULL, rcNew.left, rcNew.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
                     g_bInCaptionAdjust = false;
                     pBar->RepositionNcAreaButtons();
                     PostMessage(WM_NCPAINT);
+                    CExtPaintManager::PumpPaintMessagesAll(true, true, true);
                 }
             }
             return lResult;
@@ -714,10 +754,13 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 }
                 if (::GetCapture() == m_hWnd)
                     SendMessage(WM_NCPAINT);
+                CExtPaintManager::PumpPaintMessagesAll(true, true, true);
                 return lResult;
             }
             if (!m_bSelfMoving)
                 SetTimer(ID_TIMER_ON_SCREEN, 1, NULL);
+            // The layout and the caption follow the new size here too: timer 5
+            // may only move the frame, and a move brings no WM_SIZE.
             RecalcCaptionArea();
             break;
         }
@@ -729,9 +772,12 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             }
             if (wParam == ID_TIMER_SIZE_TO_BAR) {
                 KillTimer(ID_TIMER_SIZE_TO_BAR);
-                RecalcCaptionArea();
                 if (CExtControlBar* pBar = GetExtControlBar()) {
-                    pBar->InitNcAreaButtons();
+                    if (pBar->IsFixedMode()) {
+                        CRect rcWnd;
+                        GetWindowRect(&rcWnd);
+                        pBar->m_sizeFloating = rcWnd.Size();
+                    }
                     pBar->RepositionNcAreaButtons();
                     SetTimer(pBar->GetDlgCtrlID(), HOVER_ACTIVATION_PERIOD, NULL);
                 }

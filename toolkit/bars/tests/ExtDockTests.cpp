@@ -1284,3 +1284,44 @@ TEST(Dock, RefreshingADockBarMeasuresLockedThenLaysItsRowsOutInItsOwnSize)
     EXPECT_FALSE(pLeft->IsLayoutFrozen());
     EXPECT_EQ(WndRect(*pLeft), rcLeft);
 }
+
+// A bar that the outer row layout leaves where it is keeps the docked place
+// its dock context remembers; one the layout moves remembers the new place.
+TEST(Dock, OnlyABarTheOuterRowLayoutMovesRemembersItsNewPlace)
+{
+    CDockFixture f;
+    CRowBar one, two;
+    CExtDockBar* pTop = DockInRow(f, one, two, 4811, 160);
+    ASSERT_TRUE(pTop != NULL);
+    const CRect rcMark(1, 2, 3, 4);
+    one.m_pDockContext->m_rectMRUDockPos = rcMark;
+    two.m_pDockContext->m_rectMRUDockPos = rcMark;
+    // The second bar is put off its place; the layout brings it back.
+    CRect rcTwo = WndRect(two);
+    pTop->ScreenToClient(&rcTwo);
+    two.SetWindowPos(NULL, rcTwo.left + 30, rcTwo.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    f.Layout();
+    EXPECT_EQ(CRect(one.m_pDockContext->m_rectMRUDockPos), rcMark);
+    EXPECT_EQ(CRect(two.m_pDockContext->m_rectMRUDockPos), WndRect(two));
+}
+
+// Dragging a bar along its row lays out that row alone: a bar of another
+// row of the dock bar stays where it was put.
+TEST(Dock, DraggingABarAlongItsRowLaysOutOnlyThatRow)
+{
+    CDockFixture f;
+    CRowBar one, two, other;
+    CExtDockBar* pTop = DockInRow(f, one, two, 4821, 160);
+    ASSERT_TRUE(pTop != NULL);
+    ASSERT_TRUE(f.CreateBar(other, 4823, _T("Drei")));
+    pTop->DockControlBar(&other); // a row of its own
+    f.Layout();
+    ASSERT_GT(WndRect(other).top, WndRect(one).top);
+    CRect rcOther = WndRect(other);
+    pTop->ScreenToClient(&rcOther);
+    other.SetWindowPos(NULL, rcOther.left + 50, rcOther.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const CRect rcOtherPut = WndRect(other);
+    static_cast<CExtDockOuterBar*>(pTop)->DragBarInRow(&two, 40);
+    EXPECT_EQ(WndRect(two).left - WndRect(*pTop).left, 200);
+    EXPECT_EQ(WndRect(other), rcOtherPut);
+}

@@ -40,6 +40,22 @@ CExtMiniDockFrameWnd* FloatBar(CDockFixture& f, CExtControlBar& bar, UINT nID, L
     return pMini;
 }
 
+// A platform bar floating in a frame shown on top, once the frame has laid
+// out its caption.
+CExtMiniDockFrameWnd* FloatPlainBar(CDockFixture& f, CPlainBar& plain, UINT nID, CPoint pt)
+{
+    if (!plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &f.frame, nID))
+        return NULL;
+    plain.EnableDocking(CBRS_ALIGN_ANY);
+    f.frame.FloatControlBar(&plain, pt);
+    f.Layout();
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, plain.GetParentFrame());
+    if (pMini == NULL)
+        return NULL;
+    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return afxtest::PumpUntil([&] { return !pMini->m_rcCloseButton.IsRectEmpty(); }, 2000) ? pMini : NULL;
+}
+
 // Moves the real pointer and waits until the condition holds.
 template <class Done>
 bool PointAndWait(CPoint pt, Done done)
@@ -56,14 +72,8 @@ TEST(FloatingFrame, OwnCloseButtonIsHotWhileThePointerIsOverIt)
     // A floating frame hosting a bar of the platform (no toolkit bar) has a
     // close button of its own.
     CPlainBar plain;
-    ASSERT_TRUE(plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &f.frame, 4731));
-    plain.EnableDocking(CBRS_ALIGN_ANY);
-    f.frame.FloatControlBar(&plain, CPoint(200, 200));
-    f.Layout();
-    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, plain.GetParentFrame());
+    CExtMiniDockFrameWnd* pMini = FloatPlainBar(f, plain, 4731, CPoint(200, 200));
     ASSERT_TRUE(pMini != NULL);
-    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return !pMini->m_rcCloseButton.IsRectEmpty(); }, 2000));
     ASSERT_TRUE(pMini->GetExtControlBar() == NULL);
     CPoint ptButton = WndRect(*pMini).TopLeft() + pMini->m_rcCloseButton.CenterPoint();
     ASSERT_EQ(pMini->NcHitTest(ptButton), (UINT)HTCAPTION);
@@ -283,4 +293,199 @@ TEST(FloatingFrame, SettingChangesReachTheThemeAndTheCommandsThroughTheRelayingF
     pFloating->SendMessage(WM_THEMECHANGED, 0, 0);
     EXPECT_EQ(bridge.nSettings, 0);
     EXPECT_EQ(bridge.nThemes, 0);
+}
+
+namespace {
+
+// A fixed bar that counts its paints.
+class CPaintCountBar : public CFixedBar
+{
+public:
+    int m_nPaints = 0;
+    LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nMsg == WM_PAINT)
+            ++m_nPaints;
+        return CFixedBar::WindowProc(nMsg, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// The borders of a fixed bar's frame: corners size like the top or bottom
+// edge; a bar whose style forbids sizing is moved by its borders.
+TEST(FloatingFrame, AFixedBarsBordersSizeByEdgesOrMoveTheFrame)
+{
+    CDockFixture f(true);
+    CPaintCountBar bar;
+    CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4741, _T("Fest"), CPoint(240, 220));
+    ASSERT_TRUE(pMini != NULL);
+    ASSERT_TRUE(bar.IsFixedMode());
+    const CRect rc = WndRect(*pMini);
+    struct Case
+    {
+        CPoint pt;
+        UINT nSizable, nFixedStyle;
+    } cases[] = {
+        {CPoint(rc.left, rc.top), HTTOP, HTCAPTION},
+        {CPoint(rc.right - 1, rc.top), HTTOP, HTCAPTION},
+        {CPoint(rc.left, rc.bottom - 1), HTBOTTOM, HTCAPTION},
+        {CPoint(rc.right - 1, rc.bottom - 1), HTBOTTOM, HTCAPTION},
+        {CPoint(rc.left, rc.CenterPoint().y), HTLEFT, HTCAPTION},
+        {CPoint(rc.right - 1, rc.CenterPoint().y), HTRIGHT, HTCAPTION},
+        {CPoint(rc.CenterPoint().x, rc.bottom - 1), HTBOTTOM, HTCAPTION},
+        {CPoint(rc.left + 8, rc.top + pMini->m_rcCaptionArea.CenterPoint().y), HTCAPTION, HTCAPTION},
+        {rc.CenterPoint() + CPoint(0, 10), HTCLIENT, HTCLIENT},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pMini->NcHitTest(c.pt), c.nSizable) << c.pt.x << "," << c.pt.y;
+    bar.m_dwStyle |= CBRS_SIZE_FIXED;
+    for (const Case& c : cases)
+        EXPECT_EQ(pMini->NcHitTest(c.pt), c.nFixedStyle) << c.pt.x << "," << c.pt.y;
+    bar.m_dwStyle &= ~CBRS_SIZE_FIXED;
+
+    // The frame keeps the platform's move-frame and four-pixel-frame styles off.
+    pMini->ModifyStyle(0, MFS_MOVEFRAME);
+    pMini->NcHitTest(rc.CenterPoint());
+    EXPECT_EQ(pMini->GetStyle() & MFS_MOVEFRAME, 0u);
+    pMini->ModifyStyle(0, MFS_4THICKFRAME | WS_THICKFRAME);
+    pMini->SetWindowPos(NULL, rc.left + 1, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(pMini->GetStyle() & (MFS_4THICKFRAME | WS_THICKFRAME), 0u);
+
+    // The fixed bar's frame size is kept in the bar.
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return bar.m_sizeFloating == WndRect(*pMini).Size(); }, 2000))
+        << bar.m_sizeFloating.cx << "x" << bar.m_sizeFloating.cy;
+
+    // Activating the frame repaints the bar at once.
+    const int nPaints = bar.m_nPaints;
+    pMini->SendMessage(WM_NCACTIVATE, TRUE, 0);
+    EXPECT_GT(bar.m_nPaints, nPaints);
+}
+
+// A press on the frame's own close button (a platform bar inside) neither
+// drags nor moves the frame.
+TEST(FloatingFrame, APressOnItsOwnCloseButtonLeavesTheFrameWhereItIs)
+{
+    CDockFixture f(true);
+    CPlainBar plain;
+    CExtMiniDockFrameWnd* pMini = FloatPlainBar(f, plain, 4751, CPoint(220, 200));
+    ASSERT_TRUE(pMini != NULL);
+    const CRect rc = WndRect(*pMini);
+    const CPoint ptButton = rc.TopLeft() + pMini->m_rcCloseButton.CenterPoint();
+    ASSERT_TRUE(PressMoveRelease(ptButton, ptButton + CPoint(70, 50)));
+    Pump();
+    EXPECT_EQ(WndRect(*pMini), rc);
+    EXPECT_TRUE(plain.IsFloating());
+    // Beside the button the caption drags the frame.
+    const CPoint ptCaption(rc.left + 10, ptButton.y);
+    ASSERT_TRUE(PressMoveRelease(ptCaption, ptCaption + CPoint(70, 50)));
+    Pump();
+    EXPECT_NE(WndRect(*pMini).TopLeft(), rc.TopLeft());
+}
+
+// The hosted bar's close button under the real pointer hides the bar.
+TEST(FloatingFrame, ClickingTheBarsCloseButtonHidesTheBar)
+{
+    CDockFixture f(true);
+    CExtControlBar bar;
+    CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4761, _T("Schliessen"), CPoint(260, 220));
+    ASSERT_TRUE(pMini != NULL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return bar.GetNcAreaButtonCount() > 0; }, 2000));
+    CExtBarNcAreaButton* pClose = bar.GetNcAreaButton(0);
+    ASSERT_TRUE(pClose->OnQueryVisibility());
+    const CPoint pt = WndRect(*pMini).TopLeft() + pClose->GetRect().CenterPoint();
+    ASSERT_TRUE(PressMoveRelease(pt, pt));
+    Pump();
+    EXPECT_FALSE(bar.IsVisible());
+}
+
+// Dragging the frame's borders with the real pointer: left and bottom edges
+// of a resizable bar's frame, the opposite edges staying.
+TEST(FloatingFrame, ItsBordersResizeItUnderThePointer)
+{
+    CDockFixture f(true);
+    CExtControlBar bar;
+    CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4771, _T("Rand"), CPoint(300, 240));
+    ASSERT_TRUE(pMini != NULL);
+    CRect rc = WndRect(*pMini);
+    CPoint ptLeft(rc.left, rc.CenterPoint().y);
+    ASSERT_EQ(pMini->NcHitTest(ptLeft), (UINT)HTLEFT);
+    ASSERT_TRUE(PressMoveRelease(ptLeft, ptLeft - CPoint(50, 0)));
+    Pump();
+    CRect rc2 = WndRect(*pMini);
+    EXPECT_EQ(rc2.right, rc.right);
+    EXPECT_EQ(rc2.left, rc.left - 50);
+    EXPECT_EQ(rc2.Height(), rc.Height());
+    EXPECT_FALSE(pMini->IsResizing());
+    CPoint ptBottom(rc2.CenterPoint().x, rc2.bottom - 1);
+    ASSERT_EQ(pMini->NcHitTest(ptBottom), (UINT)HTBOTTOM);
+    ASSERT_TRUE(PressMoveRelease(ptBottom, ptBottom + CPoint(0, 40)));
+    Pump();
+    CRect rc3 = WndRect(*pMini);
+    EXPECT_EQ(rc3.top, rc2.top);
+    EXPECT_EQ(rc3.Height(), rc2.Height() + 40);
+    EXPECT_EQ(WndRect(bar).Height(), bar.m_sizeFloating.cy);
+}
+
+namespace {
+
+// The steps of a border drag that a key press interrupts.
+struct KeyDuringResize
+{
+    static CPoint& From()
+    {
+        static CPoint pt;
+        return pt;
+    }
+    static void CALLBACK Move(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(0, From() + CPoint(30, 0));
+    }
+    static void CALLBACK Key(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendKey(VK_SHIFT, false);
+        SendKey(VK_SHIFT, true);
+    }
+    static void CALLBACK MoveOn(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(0, From() + CPoint(90, 0));
+    }
+    static void CALLBACK Release(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(MOUSEEVENTF_LEFTUP, From() + CPoint(90, 0));
+    }
+};
+
+} // namespace
+
+// A key pressed while the frame's border is dragged ends the resize: later
+// pointer moves no longer size the frame.
+TEST(FloatingFrame, AKeyEndsTheResizeOfItsBorder)
+{
+    CDockFixture f(true);
+    CExtControlBar bar;
+    CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4781, _T("Taste"), CPoint(280, 220));
+    ASSERT_TRUE(pMini != NULL);
+    const CRect rc = WndRect(*pMini);
+    KeyDuringResize::From() = CPoint(rc.right - 1, rc.CenterPoint().y);
+    ASSERT_EQ(pMini->NcHitTest(KeyDuringResize::From()), (UINT)HTRIGHT);
+    SendMouse(0, KeyDuringResize::From());
+    PumpFor(80);
+    UINT_PTR nRescue = ::SetTimer(NULL, 0, 4000, PointerScript::Rescue);
+    PointerScript::Rescued() = false;
+    ::SetTimer(NULL, 0, 200, KeyDuringResize::Move);
+    ::SetTimer(NULL, 0, 450, KeyDuringResize::Key);
+    ::SetTimer(NULL, 0, 700, KeyDuringResize::MoveOn);
+    ::SetTimer(NULL, 0, 950, KeyDuringResize::Release);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, KeyDuringResize::From());
+    PumpFor(1300);
+    ::KillTimer(NULL, nRescue);
+    EXPECT_FALSE(PointerScript::Rescued());
+    EXPECT_FALSE(pMini->IsResizing());
+    EXPECT_NE(::GetCapture(), pMini->m_hWnd);
+    EXPECT_EQ(WndRect(*pMini).Width(), rc.Width() + 30);
 }
