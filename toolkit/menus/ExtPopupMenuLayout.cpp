@@ -245,6 +245,8 @@ void CExtPopupMenuWnd::RecalcServiceAreas()
     CExtPaintManager* pPM = PmOr(GetBridgePaintManager());
     int h = pPM != NULL ? pPM->GetMenuCheckSize() : 13;
     int t = IsTearOffEnabled() ? GetTearOffBarHeight() : 0;
+    // All six emptied: a stale expand or scroll area (after expanding) would be
+    // cut out of the item painting.
     ::SetRectEmpty(&m_rcFooterButton1);
     ::SetRectEmpty(&m_rcFooterButton2);
     ::SetRectEmpty(&m_rcExpand);
@@ -936,6 +938,7 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
         StartAnimation();
         if (!::IsWindow(hWnd))
             return;
+        // Always, not only with scrolling or tear-off: the footer buttons move to the new bottom.
         RecalcServiceAreas();
         ClearItemCaches();
         ::SetWindowPos(hWnd, NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,

@@ -814,6 +814,7 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
     }
     if (nHit == m_nCurIndex) {
         m_nLastMouseIndex = nHit;
+        // A popup item focused by the keyboard still opens when the pointer rests on it.
         if (mi.IsPopup() && (mi.m_pPopup == NULL || mi.m_pPopup->GetSafeHwnd() == NULL))
             ItemDelayedPopup(nHit);
         else if (GetInputMenu() != this && mi.IsPopup() && mi.m_pPopup != NULL) {
@@ -1140,5 +1141,6 @@ void CExtPopupMenuWnd::InvokeFooterButton(int nCode)
     if (nCode == IDX_FOOTER2)
         m_dwTrackFlags |= TPMX_CANCELLED;
     DestroyWindow();
-    ExtRequestMenuSound(CExtSoundPlayer::MENU_COMMAND);
+    if (g_pfnRequestSound != NULL)
+        g_pfnRequestSound(CExtSoundPlayer::MENU_COMMAND);
 }

@@ -1132,7 +1132,8 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
                     ::PostMessage(hWndDeliver, WM_COMMAND, nId, 0);
             }
         }
-        ExtRequestMenuSound(CExtSoundPlayer::MENU_COMMAND);
+        if (g_pfnRequestSound != NULL)
+            g_pfnRequestSound(CExtSoundPlayer::MENU_COMMAND);
     }
     if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) {
         if (bFade)

@@ -5,6 +5,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtSoundPlayer.h"
 #include "toolkit/menus/tests/MenuTestUtil.h"
 #include <afxgdiscope.h>
 
@@ -20,6 +21,7 @@
 #include "platform/afx/testing/RealInput.h"
 #include "platform/afx/testing/TextContrast.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -2848,4 +2850,64 @@ TEST_F(PopupMenu, MenuWindowIsATopMostPopupWithoutLayoutInheritance)
     EXPECT_EQ((DWORD)(WS_EX_TOPMOST | WS_EX_NOINHERITLAYOUT),
               p->GetExStyle() & (WS_EX_TOPMOST | WS_EX_NOINHERITLAYOUT | WS_EX_LAYERED));
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+namespace {
+std::vector<int> g_vMenuSounds;
+void RecordMenuSound(int n)
+{
+    g_vMenuSounds.push_back(n);
+}
+} // namespace
+
+// A chosen command asks for the command sound once; a cancelled menu does not.
+TEST_F(PopupMenu, AChosenCommandRequestsTheCommandSoundOnce)
+{
+    auto saved = CExtPopupBaseWnd::g_pfnRequestSound;
+    CExtPopupBaseWnd::g_pfnRequestSound = RecordMenuSound;
+    g_vMenuSounds.clear();
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(1, std::count(g_vMenuSounds.begin(), g_vMenuSounds.end(), (int)CExtSoundPlayer::MENU_COMMAND));
+    g_vMenuSounds.clear();
+    p = NewItemsMenu(2);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_EQ(0, std::count(g_vMenuSounds.begin(), g_vMenuSounds.end(), (int)CExtSoundPlayer::MENU_COMMAND));
+    CExtPopupBaseWnd::g_pfnRequestSound = saved;
+}
+
+// A resizable menu where no layered shadow window can be shown gets no shadows.
+TEST_F(PopupMenu, AResizableMenuWithoutLayeredShadowsGetsNoShadows)
+{
+    for (int nBlends : {0, 1}) {
+        SCOPED_TRACE(nBlends);
+        menutest::ScopedScreenBlends blends(nBlends);
+        CExtPopupMenuWnd* p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, X0() + 100, 100));
+        const bool bLayered = p->m_wndShadow.IsAvailable();
+        EXPECT_EQ(!bLayered, (p->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_NO_SHADOWS) != 0);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        EXPECT_EQ(0u, p->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_NO_SHADOWS);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
+// The activation of the application, like its deactivation, ends the menu.
+TEST_F(PopupMenu, AnyActivationChangeOfTheApplicationEndsTheMenu)
+{
+    for (BOOL bActive : {TRUE, FALSE}) {
+        SCOPED_TRACE(bActive);
+        CExtPopupMenuWnd* p = new CExtPopupMenuWnd;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(p->ItemInsertSpecific(2300, -1, _T("Item")));
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        p->SendMessage(WM_ACTIVATEAPP, bActive, 0);
+        EXPECT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000));
+    }
 }
