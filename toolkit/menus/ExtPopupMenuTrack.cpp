@@ -643,6 +643,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
                                       PFN_PaintPopupOwnerArea pCbPaint, UINT* pResultCmdID, bool bCookieIsObject)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
+    // Faded chains are freed here, not only at the end: they would pile up for the program's whole run.
     site.PurgeClosingMenus();
     if (!site.IsEmpty()) {
         site.GetTopMenu()->m_dwTrackFlags |= TPMX_CANCELLED;
