@@ -559,17 +559,20 @@ bool CExtAnimationSite::OnHookAnimationMessage(LRESULT& lResult, HWND hWnd, UINT
     return true;
 }
 
-bool CExtAnimationSite::OnAnimationTimer(UINT nTimerId)
+bool CExtAnimationSite::IsAnimationTimerId(UINT nTimerId) const
 {
-    if (SiteWindow() == NULL || m_mapPeriodTimers.IsEmpty())
-        return false;
-    bool bOurs = false;
-    for (POSITION pos = m_mapPeriodTimers.GetStartPosition(); pos != NULL && !bOurs;) {
+    for (POSITION pos = m_mapPeriodTimers.GetStartPosition(); pos != NULL;) {
         WORD nPeriod, nId;
         m_mapPeriodTimers.GetNextAssoc(pos, nPeriod, nId);
-        bOurs = nId == nTimerId;
+        if (nId == nTimerId)
+            return true;
     }
-    if (!bOurs)
+    return false;
+}
+
+bool CExtAnimationSite::OnAnimationTimer(UINT nTimerId)
+{
+    if (SiteWindow() == NULL || !IsAnimationTimerId(nTimerId))
         return false;
     int nInvalidated = 0;
     for (int i = (int)m_arrClients.GetSize() - 1; i >= 0; --i) {

@@ -160,6 +160,8 @@ public:
     bool RemoveClient(CExtAnimationClient* pClient, bool bDelete = false);
     // Timer id the client runs on (0: not animating).
     UINT GetClientTimerId(const CExtAnimationClient* pClient) const;
+    // Whether nTimerId is one of the site's running animation timers.
+    bool IsAnimationTimerId(UINT nTimerId) const;
 
 protected:
     // The site window; once the owner is being destroyed, the last known one.

@@ -193,7 +193,9 @@ public:
     static int GetLockCount(const CExtPopupBaseWnd* pPopup);
 
     CExtPopupBaseWnd* m_pPopup;
-    // One map per UI thread (popups belong to the thread that made them).
+    // One map per UI thread (popups belong to the thread that made them): the
+    // CAN monitor threads open menus of their own, and one map without a lock
+    // would be changed from two threads at once.
     static thread_local CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>& g_mapFocusLocks;
 
 private:

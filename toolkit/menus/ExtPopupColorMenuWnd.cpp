@@ -394,7 +394,16 @@ bool CExtPopupColorMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassO
     if (GetSafeHwnd() == NULL || site.IsClosing() || site.IsEmpty())
         return true;
     CPoint pt(x, y);
-    if (!IsOverSelf(pt))
+    if (!IsOverSelf(pt)) {
+        // Over an edit child of the menu: nothing.
+        CPoint ptScreen(pt);
+        ClientToScreen(&ptScreen);
+        HWND hWndAt = ::WindowFromPoint(ptScreen);
+        if (hWndAt != NULL && ::IsChild(m_hWnd, hWndAt))
+            return true;
+        return CExtPopupMenuWnd::OnMouseMove(message, x, y, pPassOn);
+    }
+    if (HitTest(pt) == IDX_TEAROFF)
         return CExtPopupMenuWnd::OnMouseMove(message, x, y, pPassOn);
     ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
     int nHit = HitTestColor(pt);
@@ -423,10 +432,28 @@ bool CExtPopupColorMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPass
     if (GetSafeHwnd() == NULL || site.IsClosing() || site.IsEmpty())
         return true;
     CPoint pt(x, y);
+    // The owner button of a top colour menu: a press closes the menu, the release goes on to the button.
+    CPoint ptScreen(pt);
+    ClientToScreen(&ptScreen);
+    if (m_pWndParentMenu == NULL && (m_nPlaceFlags & PLACE_HAS_OWNER_RECT) != 0
+        && ::PtInRect(&m_rcExclude, ptScreen)) {
+        if (message == WM_LBUTTONUP) {
+            if (pPassOn != NULL)
+                *pPassOn = true;
+            return false;
+        }
+        CloseMenuLevel(false);
+        return true;
+    }
     if (!IsOverSelf(pt))
         return CExtPopupMenuWnd::OnMouseClick(message, x, y, pPassOn);
-    if (message != WM_LBUTTONUP)
-        return true;
+    if (message != WM_LBUTTONUP) {
+        if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && HitTest(pt) == IDX_TEAROFF) {
+            PostMessage(WM_EXT_START_TEAROFF);
+            return true;
+        }
+        return false;
+    }
     int nHit = HitTestColor(pt);
     if (nHit == IDX_NONE || (m_dwTrackFlags & TPMX_HOSTED) != 0)
         return true;

@@ -148,7 +148,7 @@ void CExtPopupMenuWnd::MENUITEMDATA::MeasureItem(CExtPaintManager* pPM)
         w += nLeft + 16;
     if (bNoLeft && pPM != NULL) {
         SIZE szExtra = {0, 0};
-        pPM->GetToolBarButtonExtraSize(szExtra, m_pOwner);
+        pPM->GetButtonExtraSize(szExtra, m_pOwner);
         h = max(h, (int)szExtra.cy);
         if (pPM->GetThemeNameStringId() == 29769)
             w += szExtra.cx;
@@ -181,7 +181,7 @@ RECT CExtPopupMenuWnd::GetMenuBorders()
 int CExtPopupMenuWnd::GetTearOffBarHeight()
 {
     CExtPaintManager* pPM = PmOr(GetBridgePaintManager());
-    return pPM != NULL ? pPM->GetMenuSpareMetric() : 8;
+    return pPM != NULL ? pPM->GetMenuTearOffBarHeight() : 8;
 }
 
 void CExtPopupMenuWnd::SetCaption(LPCTSTR lpszCaption)
@@ -196,11 +196,12 @@ SIZE CExtPopupMenuWnd::GetCaptionSize()
         return SIZE{0, 0};
     if (m_sizeCaption.cx > 0 || m_sizeCaption.cy > 0)
         return m_sizeCaption;
-    // The caption band: the text in the normal font with 20 and 8 pixels of room.
     CExtPaintManager* pPM = PmOr(GetBridgePaintManager());
-    SIZE sz = MeasureText(pPM != NULL ? pPM->GetNormalFont(this) : NULL, m_sCaption, DT_SINGLELINE);
-    m_sizeCaption.cx = sz.cx + 20;
-    m_sizeCaption.cy = sz.cy + 8;
+    if (pPM == NULL)
+        return SIZE{0, 0};
+    CScopedWindowDC hDC(NULL, ::GetDC(NULL));
+    CExtPaintManager::CaptionTextSizeData_t data(hDC, m_sCaption, this);
+    m_sizeCaption = pPM->CalcCaptionTextSize(data);
     return m_sizeCaption;
 }
 
@@ -244,6 +245,8 @@ void CExtPopupMenuWnd::RecalcServiceAreas()
     CExtPaintManager* pPM = PmOr(GetBridgePaintManager());
     int h = pPM != NULL ? pPM->GetMenuCheckSize() : 13;
     int t = IsTearOffEnabled() ? GetTearOffBarHeight() : 0;
+    // All six emptied: a stale expand or scroll area (after expanding) would be
+    // cut out of the item painting.
     ::SetRectEmpty(&m_rcFooterButton1);
     ::SetRectEmpty(&m_rcFooterButton2);
     ::SetRectEmpty(&m_rcExpand);
@@ -343,15 +346,12 @@ void CExtPopupMenuWnd::GetItemRect(int nIndex, RECT& rc, bool bWithoutMargins)
         return;
     }
     RECT b = GetMenuBorders();
-    int nLastDisplayed = -1;
-    for (int i = ItemGetCount() - 1; i >= 0 && nLastDisplayed < 0; i--)
-        if (m_arrItems[i].IsDisplayed())
-            nLastDisplayed = i;
+    const int nLast = ItemGetCount() - 1;
     int y = m_nScrollPos + b.top + 1;
     for (int i = 0; i < nIndex; i++)
         if (m_arrItems[i].IsDisplayed())
-            y += m_arrItems[i].GetFullHeight() - (i == nLastDisplayed ? 1 : 0);
-    int nHeight = mi.GetFullHeight() - (nIndex == nLastDisplayed ? 1 : 0);
+            y += m_arrItems[i].GetFullHeight();
+    int nHeight = mi.GetFullHeight() - (nIndex == nLast ? 1 : 0);
     RECT r;
     if (mi.IsNoLeftArea())
         ::SetRect(&r, b.left, y, mi.GetFullWidth(), y + nHeight);
@@ -533,10 +533,24 @@ int CExtPopupMenuWnd::HitTest(const POINT& ptClient, bool* pInEditArea, bool* pI
         GetItemRect(i, rc, true);
         if (!::PtInRect(&rc, ptClient))
             continue;
-        if (mi.IsEditItem() && pInEditArea != NULL) {
-            RECT rcEdit = rc;
-            rcEdit.left = rcEdit.right - mi.m_nInplaceEditWidth;
-            *pInEditArea = ::PtInRect(&rcEdit, ptClient) != FALSE;
+        if (mi.IsEditItem()) {
+            RECT rcEdit = GetInplaceEditRect(mi, rc);
+            if (pInEditArea != NULL)
+                *pInEditArea = ::PtInRect(&rcEdit, ptClient) != FALSE;
+            if (pInEditButton != NULL && mi.IsPopup()) {
+                CExtPaintManager* pPM = PmOr(GetBridgePaintManager());
+                const int nButton = pPM != NULL ? pPM->GetDropDownButtonWidth(this) : 15;
+                // A right-to-left menu has the button on the field's left (GetInplaceEditRect).
+                RECT rcButton = rcEdit;
+                if (IsRightToLeft()) {
+                    rcButton.right = rcEdit.left;
+                    rcButton.left = rcEdit.left - nButton;
+                } else {
+                    rcButton.left = rcEdit.right;
+                    rcButton.right = rcEdit.right + nButton;
+                }
+                *pInEditButton = ::PtInRect(&rcButton, ptClient) != FALSE;
+            }
         }
         return i;
     }
@@ -815,9 +829,14 @@ bool CExtPopupMenuWnd::CreateMenuWindow(HWND hWndOwner)
                                             ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1), NULL);
     if (hWndOwner != NULL && ::IsWindow(hWndOwner))
         ::SendMessage(hWndOwner, g_nMsgPrepareDesktopBk, (WPARAM)this, 0);
+    // Not made layered here: nothing would give a layered menu an alpha, it would
+    // never show; the close fade makes the chain layered when it starts.
     DWORD dwExStyle = 0;
-    if ((m_dwTrackFlags & TPMX_HOSTED) == 0)
+    if ((m_dwTrackFlags & TPMX_HOSTED) == 0) {
         dwExStyle = WS_EX_TOPMOST;
+        if (g_PaintManager.IsWin2000OrLater())
+            dwExStyle |= WS_EX_NOINHERITLAYOUT;
+    }
     if (!CreateEx(dwExStyle, lpszClass, NULL, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rc.left, rc.top,
                   rc.right - rc.left, rc.bottom - rc.top, hWndOwner, NULL, NULL))
         return false;
@@ -830,6 +849,8 @@ bool CExtPopupMenuWnd::CreateMenuWindow(HWND hWndOwner)
         SyncItems();
     RecalcServiceAreas();
     ClearItemCaches();
+    if ((m_dwTrackFlags & TPMX_HELP_MODE) == 0)
+        ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
     HWND hWnd = m_hWnd;
     for (int i = 0; i < ItemGetCount() && ::IsWindow(hWnd); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
@@ -874,7 +895,7 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
     if (!::IsWindow(hWnd))
         return;
     HideItemTip();
-    if (g_PopupMenuSite.IsClosing())
+    if (!::IsWindow(hWnd) || g_PopupMenuSite.IsClosing() || IsItemTipShown())
         return;
     CRect rcOld;
     GetWindowRect(&rcOld);
@@ -917,6 +938,7 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
         StartAnimation();
         if (!::IsWindow(hWnd))
             return;
+        // Always, not only with scrolling or tear-off: the footer buttons move to the new bottom.
         RecalcServiceAreas();
         ClearItemCaches();
         ::SetWindowPos(hWnd, NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,

@@ -145,7 +145,7 @@ void CExtPopupMenuWnd::ItemDeselect(bool bRepaint, bool bHideTip, bool bDelayedC
                 if (bDelayedClose && (pSub->m_nMenuFlags & MF_DELAYED_CLOSE) == 0) {
                     pSub->m_nMenuFlags |= MF_DELAYED_CLOSE;
                     pSub->SetTimer(ID_TIMER_DELAYED_CLOSE, (UINT)g_nSubMenuCloseDelay, NULL);
-                } else if (!bDelayedClose)
+                } else
                     pSub->CloseMenuLevel(false);
             }
         }
@@ -223,8 +223,8 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
         UpdateWindow();
     }
     bool bOpened = false;
-    if (bOpenSubMenu && mi.IsPopup() && bFocusable && mi.m_pPopup != NULL && mi.m_pPopup->IsSubMenuAllowed()
-        && hWnd != NULL) {
+    if (bOpenSubMenu && mi.IsPopup() && bFocusable && !(mi.IsEditItem() && mi.IsInplaceEditVisible())
+        && mi.m_pPopup != NULL && mi.m_pPopup->IsSubMenuAllowed() && hWnd != NULL) {
         CExtPopupMenuWnd* pSub = mi.m_pPopup;
         if (!IsHostedMode())
             ReleaseInputMenu();
@@ -282,6 +282,7 @@ void CExtPopupMenuWnd::ItemDelayedPopup(int nIndex, bool* pOpenedNow)
         pSub->SetAsInputMenu();
         m_nDelayedOpenIndex = -1;
         KillTimer(ID_TIMER_DELAYED_OPEN);
+        KillTimer(ID_TIMER_EXPAND_HOVER);
         for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
             m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::DF_FOCUSED;
         m_arrItems[nIndex].m_nDisplayFlags |= MENUITEMDATA::DF_FOCUSED;
@@ -434,7 +435,7 @@ void CExtPopupMenuWnd::ActOnItem(int nIndex, bool)
         return;
     MENUITEMDATA& mi = m_arrItems[nIndex];
     HWND hWnd = m_hWnd;
-    if (mi.IsEditItem() && !mi.IsPopup()) {
+    if (mi.IsEditItem()) {
         ShowInplaceEdit(nIndex);
         return;
     }
@@ -659,6 +660,7 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
         }
         if (bHidden && (m_arrItems[nMatch].IsPopup() || bFurther)) {
             KillTimer(ID_TIMER_EXPAND_HOVER);
+            KillTimer(ID_TIMER_ANIMATION);
             bool bAnim = g_bAnimateExpanding;
             g_bAnimateExpanding = false;
             ExpandHiddenItems();
@@ -670,10 +672,6 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
                 ItemFocusSet(nMatch, true, true, true);
                 return true;
             }
-        } else if (bHidden) {
-            ExpandHiddenItems();
-            if (!::IsWindow(hWnd))
-                return true;
         }
     }
     if (nMatch != m_nCurIndex) {
@@ -816,6 +814,7 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
     }
     if (nHit == m_nCurIndex) {
         m_nLastMouseIndex = nHit;
+        // A popup item focused by the keyboard still opens when the pointer rests on it.
         if (mi.IsPopup() && (mi.m_pPopup == NULL || mi.m_pPopup->GetSafeHwnd() == NULL))
             ItemDelayedPopup(nHit);
         else if (GetInputMenu() != this && mi.IsPopup() && mi.m_pPopup != NULL) {
@@ -915,7 +914,8 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         CloseMenuLevel(false);
         return true;
     }
-    int nHit = HitTest(pt);
+    bool bInDropDown = false;
+    int nHit = HitTest(pt, NULL, &bInDropDown);
     if (nHit < 0) {
         if (!bLeftUp) {
             switch (nHit) {
@@ -950,11 +950,15 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
                 }
             }
         }
-        if (nHit == IDX_SCROLL_UP || nHit == IDX_SCROLL_DOWN)
+        if (nHit == IDX_SCROLL_UP || nHit == IDX_SCROLL_DOWN) {
             StartAutoScroll(nHit);
-        if (nHit == IDX_FOOTER1 || nHit == IDX_FOOTER2)
+            return true;
+        }
+        if (nHit == IDX_FOOTER1 || nHit == IDX_FOOTER2) {
             Invalidate(FALSE);
-        return true;
+            return true;
+        }
+        return PassOn(pPassOn);
     }
     if (!bLeftUp)
         return true;
@@ -964,7 +968,7 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         SetAsInputMenu();
         return true;
     }
-    if (mi.IsEditItem() && !mi.IsPopup() && (m_dwTrackFlags & TPMX_HELP_MODE) == 0) {
+    if (mi.IsEditItem() && !(mi.IsPopup() && bInDropDown) && (m_dwTrackFlags & TPMX_HELP_MODE) == 0) {
         SetAsInputMenu();
         if (nHit != m_nCurIndex)
             ItemFocusSet(nHit, false, true);
@@ -974,6 +978,11 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
     if (mi.IsPopup()) {
         if (mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL)
             return false;
+        if (mi.IsEditItem() && bInDropDown) {
+            ItemDeselect(true, true, false);
+            if (!::IsWindow(hWnd))
+                return true;
+        }
         SetAsInputMenu();
         ItemFocusSet(nHit, true, true, false);
         return true;
@@ -1098,12 +1107,17 @@ void CExtPopupMenuWnd::OnTimerEvent(UINT nID)
             int n = m_nCurIndex;
             if (n >= 0 && n < ItemGetCount()) {
                 MENUITEMDATA& mi = m_arrItems[n];
+                // Typing into an edit item: wait on.
+                if (mi.IsEditItem() && mi.m_pInplaceEdit != NULL && mi.m_pInplaceEdit->GetSafeHwnd() != NULL
+                    && ::GetFocus() == mi.m_pInplaceEdit->GetSafeHwnd())
+                    return;
                 if (mi.IsPopup() && mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL) {
                     KillTimer(nID);
                     return;
                 }
             }
             KillTimer(nID);
+            // Expanded meanwhile by the expand button: no second expansion notice.
             if (HasHiddenItems() && !IsExpanded())
                 ExpandHiddenItems();
             return;
@@ -1126,6 +1140,7 @@ void CExtPopupMenuWnd::InvokeFooterButton(int nCode)
     m_nCurIndex = -1;
     if (nCode == IDX_FOOTER2)
         m_dwTrackFlags |= TPMX_CANCELLED;
-    ExtRequestMenuSound(CExtSoundPlayer::MENU_COMMAND);
-    EndSequence(0, NULL);
+    DestroyWindow();
+    if (g_pfnRequestSound != NULL)
+        g_pfnRequestSound(CExtSoundPlayer::MENU_COMMAND);
 }

@@ -9,6 +9,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuResource.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtSoundPlayer.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 thread_local CExtPopupMenuSite& g_PopupMenuSite = ExtThreadObject(new CExtPopupMenuSite);
@@ -272,10 +273,10 @@ LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPAR
             for (CExtPopupMenuWnd* p = pInput; p != NULL; p = p->m_pWndParentMenu)
                 if (p->GetSafeHwnd() == hWndAt)
                     bMenuWindow = true;
+            CWnd* pWndAt = hWndAt != NULL ? CWnd::FromHandlePermanent(hWndAt) : NULL;
+            bool bMiniFrame = pWndAt != NULL && DYNAMIC_DOWNCAST(CMiniFrameWnd, pWndAt) != NULL;
             if (hWndAt != NULL && !bMenuWindow && (nHT == HTCAPTION || nHT == HTSYSMENU) && message != WM_NCLBUTTONUP
-                && !CExtPmBridge::IsCompositionEnabled()
-                && (message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN || message == WM_LBUTTONDOWN
-                    || message == WM_RBUTTONDOWN || message == WM_NCLBUTTONDBLCLK)) {
+                && !CExtPmBridge::IsCompositionEnabled() && !bMiniFrame) {
                 pInput->m_dwTrackFlags |= CExtPopupMenuWnd::TPMX_CANCELLED;
                 NotifyBarsBeforeTracking();
                 CExtPopupMenuWnd::CancelMenuTracking();
@@ -308,7 +309,9 @@ LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPAR
                     continue;
                 CRect rc;
                 p->GetWindowRect(&rc);
-                if (rc.PtInRect(pt) || hWndAt == p->GetSafeHwnd() || ::IsChild(p->GetSafeHwnd(), hWndAt))
+                HWND hTip = p->GetItemTipWnd()->GetSafeHwnd();
+                if (rc.PtInRect(pt) || hWndAt == p->GetSafeHwnd() || ::IsChild(p->GetSafeHwnd(), hWndAt)
+                    || (hTip != NULL && hWndAt == hTip && ::IsWindowVisible(hTip)))
                     return 1;
             }
             CExtPopupMenuWnd* pTop = site.GetTopMenu();
@@ -322,8 +325,7 @@ LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPAR
                 return 1;
             return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
         }
-        case WM_MOUSEMOVE:
-        case WM_NCMOUSEMOVE: {
+        case WM_MOUSEMOVE: {
             POINT ptClient = pt;
             ::ScreenToClient(pInput->GetSafeHwnd(), &ptClient);
             bool bPassOn = false;
@@ -388,9 +390,11 @@ LRESULT CALLBACK CExtPopupMenuSite::KeyboardHookProc(int nCode, WPARAM wParam, L
         return 1;
     if (bKeyUp) {
         bool bAltContext = (lParam & 0x20000000) != 0;
-        bool bModifier = wParam == VK_MENU || wParam == VK_RMENU || wParam == VK_LMENU || wParam == VK_CONTROL
-                         || wParam == VK_RCONTROL || wParam == VK_LCONTROL || wParam == VK_SHIFT || wParam == VK_RSHIFT
-                         || wParam == VK_LSHIFT;
+        // A modifier held down: the released key itself, or one the thread sees down.
+        bool bModifier = false;
+        for (int vk : {VK_MENU, VK_RMENU, VK_LMENU, VK_CONTROL, VK_RCONTROL, VK_LCONTROL, VK_SHIFT, VK_RSHIFT,
+                       VK_LSHIFT})
+            bModifier = bModifier || wParam == (WPARAM)vk || ::GetKeyState(vk) < 0;
         if (bAltContext || bModifier) {
             CExtPopupMenuWnd::CancelMenuTracking();
             return ::CallNextHookEx(site.m_hKeyboardHook, nCode, wParam, lParam);
@@ -639,8 +643,9 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
                                       PFN_PaintPopupOwnerArea pCbPaint, UINT* pResultCmdID, bool bCookieIsObject)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
+    // Faded chains are freed here, not only at the end: they would pile up for the program's whole run.
     site.PurgeClosingMenus();
-    if (!site.IsEmpty() && site.GetTopMenu() != this) {
+    if (!site.IsEmpty()) {
         site.GetTopMenu()->m_dwTrackFlags |= TPMX_CANCELLED;
         nFlags |= TPMX_FORCE_NO_ANIMATION;
     }
@@ -658,8 +663,11 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
         NotifyBarsBeforeTracking();
         break;
     }
-    bool bTipVisible = site.m_pWndToolTip != NULL && site.m_pWndToolTip->GetSafeHwnd() != NULL
-                       && site.m_pWndToolTip->IsWindowVisible();
+    if ((nFlags & TPMX_RESIZABLE) != 0 && !m_wndShadow.IsAvailable())
+        nFlags |= TPMX_NO_SHADOWS;
+    bool bTipVisible = (site.m_pWndToolTip != NULL && site.m_pWndToolTip->GetSafeHwnd() != NULL
+                        && site.m_pWndToolTip->IsWindowVisible())
+                       || IsItemTipShown();
     site.HideTipWnd();
     CWnd::CancelToolTips();
     HideItemTip();
@@ -675,14 +683,15 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
         nFlags |= TPMX_NO_HIDE_RARELY;
     // A dropped-down combo list of the focus closes.
     HWND hFocus = ::GetFocus();
-    for (HWND h = hFocus; h != NULL; h = (h == hFocus ? ::GetParent(h) : NULL)) {
-        TCHAR szClass[32] = {0};
-        ::GetClassName(h, szClass, 31);
-        if (lstrcmpi(szClass, _T("ComboBox")) == 0 && (::GetWindowLong(h, GWL_STYLE) & 0x3) != 0
-            && ::SendMessage(h, CB_GETDROPPEDSTATE, 0, 0) != 0) {
-            ::SendMessage(h, CB_SHOWDROPDOWN, FALSE, 0);
-            break;
-        }
+    CWnd* pFocus = hFocus != NULL ? CWnd::FromHandlePermanent(hFocus) : NULL;
+    if (pFocus == NULL && hFocus != NULL && ::GetParent(hFocus) != NULL)
+        pFocus = CWnd::FromHandlePermanent(::GetParent(hFocus));
+    if (pFocus != NULL) {
+        CComboBox* pCombo = DYNAMIC_DOWNCAST(CComboBox, pFocus);
+        if (pCombo == NULL && pFocus->GetParent() != NULL)
+            pCombo = DYNAMIC_DOWNCAST(CComboBox, pFocus->GetParent());
+        if (pCombo != NULL && (pCombo->GetStyle() & 0x3) != 0 && pCombo->GetDroppedState())
+            pCombo->ShowDropDown(FALSE);
     }
     if (!site.IsEmpty()) {
         if (site.IsClosing())
@@ -1077,7 +1086,10 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
                 p->ShowWindow(SW_HIDE);
             if (p->m_wndShadow.GetSafeHwnd() != NULL)
                 p->m_wndShadow.ShowWindow(SW_HIDE);
+            p->HideItemTip();
         }
+        if (!g_PaintManager.IsWin2000OrLater())
+            CExtPaintManager::PumpPaintMessagesAll(false, false, true);
     }
     if (m_hWndBarNotify != NULL && ::IsWindow(m_hWndBarNotify))
         ::SendMessage(m_hWndBarNotify, g_nMsgNotifyMenuClosed, nCmdID, (LPARAM)this);
@@ -1087,6 +1099,18 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
         NotifyBarsBeforeTracking();
     }
     if (hWndDeliver != NULL && ::IsWindow(hWndDeliver) && !(bHosted && ::IsWindow(hWnd))) {
+        CExtPopupMenuWnd* pSubOpen = NULL;
+        if (pCmd == NULL && bFade && m_nCurIndex >= 0 && m_nCurIndex < ItemGetCount()
+            && m_arrItems[m_nCurIndex].IsPopup() && m_arrItems[m_nCurIndex].m_pPopup != NULL
+            && m_arrItems[m_nCurIndex].m_pPopup->GetSafeHwnd() != NULL)
+            pSubOpen = m_arrItems[m_nCurIndex].m_pPopup;
+        if (pSubOpen != NULL) {
+            // The open sub-menu ends the chain (closing at once when nothing was chosen).
+            if (nCmdID == 0)
+                pSubOpen->m_nFadeSteps = 0;
+            pSubOpen->EndSequence(nCmdID, hWndDeliver);
+            return;
+        }
         if ((dwFlags & TPMX_NO_WM_COMMAND) == 0) {
             if (pCmd == NULL) {
                 // Window-system commands go as WM_SYSCOMMAND even without a command item.
@@ -1109,6 +1133,8 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
                     ::PostMessage(hWndDeliver, WM_COMMAND, nId, 0);
             }
         }
+        if (g_pfnRequestSound != NULL)
+            g_pfnRequestSound(CExtSoundPlayer::MENU_COMMAND);
     }
     if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) {
         if (bFade)
@@ -1206,6 +1232,7 @@ void CExtPopupMenuWnd::PostNcDestroy()
         ::SendMessage(m_hWndCmdReceiver, g_nMsgNotifyMenuClosed, 0, (LPARAM)this);
     if (m_hWndBarNotify != NULL && ::IsWindow(m_hWndBarNotify))
         ::SendMessage(m_hWndBarNotify, g_nMsgNotifyMenuClosed, 0, (LPARAM)this);
+    // Only while it is still the site's top menu: a chain that replaced it is not ended.
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (!site.IsClosing() && (m_dwTrackFlags & TPMX_NO_SITE) == 0 && site.GetTopMenu() == this)
         site.Done(); // deletes this menu
@@ -1320,14 +1347,12 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         case WM_ACTIVATEAPP:
-            if (wParam == FALSE) {
-                if (!IsWindowVisible()) {
-                    m_dwTrackFlags &= ~(DWORD)TPMX_HOSTED;
-                    m_pWndParentMenu = NULL;
-                }
-                MarkChainFinishing();
-                CloseMenuLevel(false);
+            if (!IsWindowVisible()) {
+                m_dwTrackFlags &= ~(DWORD)TPMX_HOSTED;
+                m_pWndParentMenu = NULL;
             }
+            MarkChainFinishing();
+            CloseMenuLevel(false);
             return 0;
         case WM_SETCURSOR:
             if (IsCursorFixed()) {

@@ -596,6 +596,7 @@ HMENU CExtPopupMenuWnd::ExportToHMENU(bool bRecursive)
         if (mi.IsSeparator())
             ::AppendMenu(hMenu, MF_SEPARATOR, 0, NULL);
         else if (mi.IsPopup()) {
+            // The sub-menu handle stays alive: the returned menu refers to it (no destroying after appending).
             HMENU hSub = (bRecursive && mi.m_pPopup != NULL) ? mi.m_pPopup->ExportToHMENU(true) : ::CreatePopupMenu();
             ::AppendMenu(hMenu, MF_POPUP | MF_STRING, (UINT_PTR)hSub, mi.m_sText);
         } else {

@@ -225,7 +225,7 @@ void* CExtPaintManager::NcFrame_QueryObject(const CObject*, UINT, LPARAM) const
 {
     return NULL;
 }
-SIZE CExtPaintManager::GetToolBarButtonExtraSize(SIZE& size, const CObject*, LPARAM) const
+SIZE CExtPaintManager::GetButtonExtraSize(SIZE& size, const CObject*, LPARAM) const
 {
     size.cx = size.cy = 0;
     return size;
@@ -619,7 +619,7 @@ SIZE CExtPaintManager::GetFocusRectMargins() const
 {
     return SIZE{6, 6};
 }
-int CExtPaintManager::GetMenuSpareMetric() const
+int CExtPaintManager::GetMenuTearOffBarHeight() const
 {
     return 8;
 }
@@ -795,9 +795,16 @@ void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
     dc.Draw3dRect(&r, O1, O2);
 }
 // Combo box faces and header items: ExtPaintControls.cpp.
-SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t&)
+SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t& data)
 {
-    return SIZE{0, 0};
+    data.Size = SIZE{0, 0};
+    if (data.Text == NULL || data.Text[0] == _T('\0') || data.DC == NULL)
+        return data.Size;
+    CScopedSelect font(data.DC, GetNormalFont(data.Source, data.LParam));
+    RECT rc = {0, 0, 0, 0};
+    ::DrawText(data.DC, data.Text, -1, &rc, DT_SINGLELINE | DT_CALCRECT);
+    data.Size = SIZE{rc.right - rc.left + 20, rc.bottom - rc.top + 8};
+    return data.Size;
 }
 void CExtPaintManager::OnPopupMenuPaint(CObject*, CDC&, int, LPARAM)
 {}

@@ -150,7 +150,7 @@ public:
     virtual int GetBarGripperWidth(const CObject* pBar, LPARAM lParam = 0) const;
     virtual int GetBarCaptionHeight(const CObject* pBar, LPARAM lParam = 0) const;
     virtual void* NcFrame_QueryObject(const CObject* pFrame, UINT nWhat, LPARAM lParam = 0) const;
-    virtual SIZE GetToolBarButtonExtraSize(SIZE& size, const CObject* pButton, LPARAM lParam = 0) const;
+    virtual SIZE GetButtonExtraSize(SIZE& size, const CObject* pButton, LPARAM lParam = 0) const;
     virtual void AdjustToolBarButtonSize(CObject* pButton, SIZE& size);
     virtual HFONT ToolBar_GetFont(bool bHorz, CObject* pToolBar);
     virtual bool ToolBar_GetBorders(RECT& rcBorders, int& nGripperWidth, int& nGripperHeight, CObject* pToolBar,
@@ -219,7 +219,7 @@ public:
     virtual SIZE GetFocusRectMargins() const;
     virtual void PaintInsertionMark(CDC& dc, const RECT& rc, bool bAtStart, bool bHorz);
     virtual void PaintDragRect(CDC& dc, const RECT& rc);
-    virtual int GetMenuSpareMetric() const;
+    virtual int GetMenuTearOffBarHeight() const;
     virtual void EmptyPaintHook(CDC& dc, const RECT& rc, CObject* p1, LPARAM l1, LPARAM l2, LPARAM l3);
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data);
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data);
@@ -854,6 +854,19 @@ struct CExtPaintManager::GripperPaintData_t
                        | (bResizableDocked ? RESIZABLE_DOCKED : 0)))
     {}
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
+};
+
+// The size of a menu's caption band (CalcCaptionTextSize).
+struct CExtPaintManager::CaptionTextSizeData_t
+{
+    SIZE Size; // out
+    HDC DC;
+    LPCTSTR Text; // may be null
+    CObject* Source;
+    LPARAM LParam;
+    CaptionTextSizeData_t(HDC hDC, LPCTSTR lpszText, CObject* pSource, LPARAM lParam = 0)
+        : Size{0, 0}, DC(hDC), Text(lpszText), Source(pSource), LParam(lParam)
+    {}
 };
 
 // A bar's caption or gripper (PaintGripper).

@@ -631,6 +631,8 @@ bool CExtMenuControlBar::TrackSystemMenu(CWnd* pWnd, const POINT* pPoint, bool b
         SetMenuTrackingButton(nOldIndex);
     if (CWnd* pFrame = GetFrameWindow())
         pFrame->SendMessage(g_nMsgPrepareSystemMenu, (WPARAM)pPopup, (LPARAM)pWnd);
+    if (bRTL && !bCombined)
+        pt.x += pPopup->CalcContentSize().cx;
     CRect rcExclude = pExclude != NULL ? CRect(*pExclude) : CRect(pt, pt);
     pPopup->m_hWndBarNotify = m_hWnd;
     DWORD dwFlags = nTrackFlags | 0x800 | 0x40000000 | (bWasTracking ? 0x100 : 0) | (bCombined ? 0x20 : 0);

@@ -54,6 +54,9 @@ bool CExtMenuControlBar::TranslateFrameMessage(MSG* pMsg)
     if (GetSafeHwnd() == NULL || pMsg == NULL)
         return false;
     UINT message = pMsg->message;
+    if (message == WM_TIMER && m_hWndWatched != NULL && pMsg->hwnd == m_hWndWatched
+        && IsAnimationTimerId((UINT)pMsg->wParam))
+        return true;
     if (message == WM_QUERYOPEN) {
         if (!IsFrameless())
             ScheduleMenuBarRebuild();
@@ -153,9 +156,6 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
         WORD wChar = 0;
         UINT nScan = ::MapVirtualKey(nKey, 0);
         HKL hkl = ::GetKeyboardLayout(::GetWindowThreadProcessId(m_hWnd, NULL));
-        // Alt must not change the character the key gives.
-        keys[VK_MENU] = keys[VK_LMENU] = keys[VK_RMENU] = 0;
-        keys[VK_CONTROL] = keys[VK_LCONTROL] = keys[VK_RCONTROL] = 0;
         int nChars = ::ToAsciiEx(nKey, nScan, keys, &wChar, 0, hkl);
         TCHAR ch = 0;
         if (nChars == 1) {

@@ -104,7 +104,7 @@ struct ColorFixture
         afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
         wnd.DestroyWindow();
     }
-    bool Track()
+    bool Track(LPCRECT prcExclude = NULL)
     {
         // The real pointer waits where no menu opens.
         POINT ptPark = {::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) / 2};
@@ -118,7 +118,7 @@ struct ColorFixture
         CRect rc;
         wnd.GetWindowRect(&rc);
         if (!pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_NO_WM_COMMAND | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
-                                   rc.left + 20, rc.top - 10, NULL, NULL, NULL, &nResult))
+                                   rc.left + 20, rc.top - 10, prcExclude, NULL, NULL, &nResult))
             return false;
         return afxtest::PumpUntil(
             [this] {
@@ -344,4 +344,25 @@ TEST(SoundPlayer, UnknownKindsPlayNothingAndMenuSoundsNeverBlock)
         return CExtSoundPlayer::g_nStarted >= nBefore + 1;
     }));
     g_SoundPlayer->PlaySound(CExtSoundPlayer::MENU_POPUP);
+}
+
+// On the owner button of a top colour menu a press closes the menu; its
+// release goes on to the button.
+TEST(ColorMenu, APressOnTheOwnerButtonClosesTheMenuItsReleaseGoesOn)
+{
+    ColorFixture f;
+    CRect rcWnd;
+    f.wnd.GetWindowRect(&rcWnd);
+    const RECT rcOwner = {rcWnd.left + 10, rcWnd.top + 40, rcWnd.left + 60, rcWnd.top + 60};
+    ASSERT_TRUE(f.Track(&rcOwner));
+    POINT pt = {rcOwner.left + 5, rcOwner.top + 5};
+    f.pMenu->ScreenToClient(&pt);
+    bool bPassOn = false;
+    EXPECT_FALSE(f.pMenu->OnMouseClick(WM_LBUTTONUP, pt.x, pt.y, &bPassOn));
+    EXPECT_TRUE(bPassOn);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    bPassOn = false;
+    EXPECT_TRUE(f.pMenu->OnMouseClick(WM_LBUTTONDOWN, pt.x, pt.y, &bPassOn));
+    EXPECT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000));
+    EXPECT_EQ(f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally), 0);
 }

@@ -5,6 +5,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtSoundPlayer.h"
 #include "toolkit/menus/tests/MenuTestUtil.h"
 #include <afxgdiscope.h>
 
@@ -20,6 +21,7 @@
 #include "platform/afx/testing/RealInput.h"
 #include "platform/afx/testing/TextContrast.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -83,6 +85,17 @@ public:
     };
     std::vector<Button> m_buttons;
     int m_nCaptions = 0;
+    // The caption band's size (negative: the base theme's) and how often it was asked.
+    SIZE m_szCaption = {-1, -1};
+    int m_nCaptionSizeCalls = 0;
+    SIZE CalcCaptionTextSize(CaptionTextSizeData_t& data) override
+    {
+        ++m_nCaptionSizeCalls;
+        if (m_szCaption.cx < 0)
+            return CExtPaintManager::CalcCaptionTextSize(data);
+        data.Size = m_szCaption;
+        return data.Size;
+    }
     void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override
     {
         ++m_nCaptions;
@@ -2706,4 +2719,195 @@ TEST_F(PopupMenu, AShownMenuPlacedAgainRepaintsWhatItCoveredBeforeItMoves)
     EXPECT_GE(m_wnd.m_nPaints, 1);
     EXPECT_EQ((DWORD)CExtPopupMenuWnd::TPMX_TOPALIGN, p->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_ALIGN_MASK);
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The caption band is as large as the theme measures it, asked once until the caption changes.
+TEST_F(PopupMenu, CaptionSizeIsTheThemesMeasureCachedUntilTheCaptionChanges)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    EXPECT_EQ(0, p->GetCaptionSize().cx);
+    EXPECT_EQ(0, p->GetCaptionSize().cy);
+    p->SetCaption(_T("Caption"));
+    const SIZE szBase = p->GetCaptionSize();
+    EXPECT_GT(szBase.cx, 20);
+    EXPECT_GT(szBase.cy, 8);
+    m_pPM->m_szCaption = SIZE{77, 19};
+    p->SetCaption(_T("Other"));
+    m_pPM->m_nCaptionSizeCalls = 0;
+    EXPECT_EQ(77, p->GetCaptionSize().cx);
+    EXPECT_EQ(19, p->GetCaptionSize().cy);
+    EXPECT_EQ(1, m_pPM->m_nCaptionSizeCalls);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    EXPECT_EQ(3 + 19, p->GetMenuBorders().top);
+    EXPECT_EQ(1, m_pPM->m_nCaptionSizeCalls);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    m_pPM->m_szCaption = SIZE{-1, -1};
+}
+
+// Only the menu's very last item is one pixel shorter, also while it is hidden.
+TEST_F(PopupMenu, OnlyTheLastItemOfTheMenuIsOnePixelShorter)
+{
+    CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+    ASSERT_TRUE(p != NULL);
+    ASSERT_FALSE(p->ItemIsDisplayed(3));
+    RECT rc0, rc1;
+    p->GetItemRect(0, rc0, false);
+    p->GetItemRect(1, rc1, false);
+    EXPECT_EQ(p->ItemGetInfo(1).GetFullHeight(), rc1.bottom - rc1.top);
+    EXPECT_EQ(rc0.bottom, rc1.top);
+    p->ExpandHiddenItems();
+    ASSERT_TRUE(p->ItemIsDisplayed(3));
+    RECT rc3;
+    p->GetItemRect(3, rc3, false);
+    EXPECT_EQ(p->ItemGetInfo(3).GetFullHeight() - 1, rc3.bottom - rc3.top);
+    p->GetItemRect(1, rc1, false);
+    EXPECT_EQ(p->ItemGetInfo(1).GetFullHeight(), rc1.bottom - rc1.top);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// In an edit item the hit test tells the edit field apart from the text and,
+// in a popup edit item, from the drop-down button right of the field.
+TEST_F(PopupMenu, HitTestTellsTheEditFieldAndItsDropDownButton)
+{
+    CString sValue = _T("12");
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    CExtPopupMenuWnd* pSub = new CStayOpenMenu;
+    ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(pSub->ItemInsertSpecific(2610, -1, _T("&Ten")));
+    ASSERT_TRUE(p->ItemInsertPopup(pSub, -1, _T("&Value")));
+    ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+    p->ItemGetInfo(0).m_pInplaceValue = &sValue;
+    p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    RECT rcItem;
+    p->GetItemRect(0, rcItem, true);
+    const RECT rcField = p->GetInplaceEditRect(p->ItemGetInfo(0), rcItem);
+    const int yMid = (rcField.top + rcField.bottom) / 2;
+    struct Case
+    {
+        POINT pt;
+        int nHit;
+        bool bField, bButton;
+    } cases[] = {
+        {{(rcField.left + rcField.right) / 2, yMid}, 0, true, false},
+        {{rcField.right + 2, yMid}, 0, false, true},
+        {{rcItem.left + 4, yMid}, 0, false, false},
+        {{rcField.right - 2, rcItem.top}, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pt.x << "," << c.pt.y);
+        bool bField = !c.bField, bButton = !c.bButton;
+        EXPECT_EQ(c.nHit, p->HitTest(c.pt, &bField, &bButton));
+        EXPECT_EQ(c.bField, bField);
+        EXPECT_EQ(c.bButton, bButton);
+    }
+    // A plain edit item has no button.
+    RECT rc1;
+    p->GetItemRect(1, rc1, true);
+    bool bField = true, bButton = true;
+    EXPECT_EQ(1, p->HitTest(POINT{rc1.left + 4, (rc1.top + rc1.bottom) / 2}, &bField, &bButton));
+    EXPECT_FALSE(bField);
+    EXPECT_FALSE(bButton);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The automatic expansion waits while the user types into an edit item.
+TEST_F(PopupMenu, AutomaticExpansionWaitsWhileAnEditItemHasTheFocus)
+{
+    realinput::Front(m_wnd.m_hWnd);
+    ASSERT_EQ(::GetForegroundWindow(), m_wnd.m_hWnd);
+    m_wnd.m_bEnableSecond = true;
+    CString sValue = _T("7");
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    const UINT basics[] = {2221, 2222, 0};
+    ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+    p->ItemGetInfo(0).m_pInplaceValue = &sValue;
+    p->ItemGetInfo(0).m_nInplaceEditWidth = 50;
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    ASSERT_TRUE(p->HasHiddenItems());
+    ::KillTimer(p->GetSafeHwnd(), CExtPopupMenuWnd::ID_TIMER_AUTO_EXPAND);
+    p->ItemFocusSet(0, false, true);
+    ASSERT_TRUE(p->ShowInplaceEdit(0));
+    HWND hEdit = p->ItemGetInfo(0).m_pInplaceEdit->GetSafeHwnd();
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFocus() == hEdit; }, 3000));
+    p->SendMessage(WM_TIMER, CExtPopupMenuWnd::ID_TIMER_AUTO_EXPAND);
+    EXPECT_FALSE(p->IsExpanded());
+    ::SetFocus(m_wnd.m_hWnd);
+    p->SendMessage(WM_TIMER, CExtPopupMenuWnd::ID_TIMER_AUTO_EXPAND);
+    EXPECT_TRUE(p->IsExpanded());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The menu window: a top-most popup that clips its children and siblings and
+// passes no right-to-left layout on to them; not layered.
+TEST_F(PopupMenu, MenuWindowIsATopMostPopupWithoutLayoutInheritance)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    EXPECT_EQ((DWORD)(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
+              p->GetStyle() & (WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CHILD));
+    EXPECT_EQ((DWORD)(WS_EX_TOPMOST | WS_EX_NOINHERITLAYOUT),
+              p->GetExStyle() & (WS_EX_TOPMOST | WS_EX_NOINHERITLAYOUT | WS_EX_LAYERED));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+namespace {
+std::vector<int> g_vMenuSounds;
+void RecordMenuSound(int n)
+{
+    g_vMenuSounds.push_back(n);
+}
+} // namespace
+
+// A chosen command asks for the command sound once; a cancelled menu does not.
+TEST_F(PopupMenu, AChosenCommandRequestsTheCommandSoundOnce)
+{
+    auto saved = CExtPopupBaseWnd::g_pfnRequestSound;
+    CExtPopupBaseWnd::g_pfnRequestSound = RecordMenuSound;
+    g_vMenuSounds.clear();
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(1, std::count(g_vMenuSounds.begin(), g_vMenuSounds.end(), (int)CExtSoundPlayer::MENU_COMMAND));
+    g_vMenuSounds.clear();
+    p = NewItemsMenu(2);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_EQ(0, std::count(g_vMenuSounds.begin(), g_vMenuSounds.end(), (int)CExtSoundPlayer::MENU_COMMAND));
+    CExtPopupBaseWnd::g_pfnRequestSound = saved;
+}
+
+// A resizable menu where no layered shadow window can be shown gets no shadows.
+TEST_F(PopupMenu, AResizableMenuWithoutLayeredShadowsGetsNoShadows)
+{
+    for (int nBlends : {0, 1}) {
+        SCOPED_TRACE(nBlends);
+        menutest::ScopedScreenBlends blends(nBlends);
+        CExtPopupMenuWnd* p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, X0() + 100, 100));
+        const bool bLayered = p->m_wndShadow.IsAvailable();
+        EXPECT_EQ(!bLayered, (p->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_NO_SHADOWS) != 0);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        EXPECT_EQ(0u, p->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_NO_SHADOWS);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
+// The activation of the application, like its deactivation, ends the menu.
+TEST_F(PopupMenu, AnyActivationChangeOfTheApplicationEndsTheMenu)
+{
+    for (BOOL bActive : {TRUE, FALSE}) {
+        SCOPED_TRACE(bActive);
+        CExtPopupMenuWnd* p = new CExtPopupMenuWnd;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(p->ItemInsertSpecific(2300, -1, _T("Item")));
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        p->SendMessage(WM_ACTIVATEAPP, bActive, 0);
+        EXPECT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000));
+    }
 }

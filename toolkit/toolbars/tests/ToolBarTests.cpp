@@ -1179,6 +1179,33 @@ TEST(MenuBar, AltWithAMnemonicOpensTheMenuAndTheItemMnemonicRunsIt)
     EXPECT_EQ(f.frame.m_commands.size(), 1u);
 }
 
+// Ctrl with Alt (AltGr on many layouts) makes the key give another character
+// or none: no mnemonic opens a menu then.
+TEST(MenuBar, CtrlAltWithAMnemonicLetterOpensNoMenu)
+{
+    MenuFixture f;
+    f.Show();
+    const char* pLang = getenv("VELK_LANG");
+    bool bDe = pLang != NULL && strcmp(pLang, "de") == 0;
+    f.Key(VK_CONTROL, false);
+    f.Key(VK_MENU, false);
+    f.Tap(bDe ? 'B' : 'E');
+    f.Key(VK_MENU, true);
+    f.Key(VK_CONTROL, true);
+    PumpFrame(&f.frame, 100);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), -1);
+    // Alt alone still opens it.
+    f.Key(VK_MENU, false);
+    f.Tap(bDe ? 'B' : 'E');
+    f.Key(VK_MENU, true);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), 1);
+    f.Tap(VK_ESCAPE);
+    f.Tap(VK_ESCAPE);
+    PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+}
+
 TEST(MenuBar, AMnemonicOfAToolBarButtonIsFoundThroughTheMenuBar)
 {
     MenuFixture f;
