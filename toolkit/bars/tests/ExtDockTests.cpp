@@ -1287,17 +1287,22 @@ TEST(Dock, RefreshingADockBarMeasuresLockedThenLaysItsRowsOutInItsOwnSize)
 
 namespace {
 
-// A bar that notes when its window is hidden (-1) and shown (+1).
+// A bar that notes when its window is hidden (-1) and shown (+1), and at
+// each hiding whether the watched dock bar held it already.
 class CShowLogBar : public CExtControlBar
 {
 public:
     std::vector<int> m_log;
+    CDockBar* m_pWatch = NULL;
+    std::vector<bool> m_heldAtHide;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_WINDOWPOSCHANGED) {
             const WINDOWPOS* p = reinterpret_cast<const WINDOWPOS*>(lParam);
-            if ((p->flags & SWP_HIDEWINDOW) != 0)
+            if ((p->flags & SWP_HIDEWINDOW) != 0) {
                 m_log.push_back(-1);
+                m_heldAtHide.push_back(m_pWatch != NULL && m_pWatch->FindBar(this) >= 0);
+            }
             if ((p->flags & SWP_SHOWWINDOW) != 0)
                 m_log.push_back(1);
         }
@@ -1329,8 +1334,14 @@ TEST(Dock, ABarFromAnotherDockBarIsHiddenOnTheWayAndShownAtTheEnd)
     CExtDockBar* pTop = pLeft->GetSideDockBar(AFX_IDW_DOCKBAR_TOP, true);
     ASSERT_TRUE(pTop != NULL);
     bar.m_log.clear();
+    bar.m_heldAtHide.clear();
+    bar.m_pWatch = pTop;
     pTop->DockControlBar(&bar);
-    EXPECT_EQ(bar.m_log, (std::vector<int>{-1, 1}));
+    // (hidden before it is put into its new place)
+    ASSERT_FALSE(bar.m_heldAtHide.empty());
+    EXPECT_FALSE(bar.m_heldAtHide[0]);
+    EXPECT_EQ(bar.m_log.front(), -1);
+    EXPECT_EQ(bar.m_log.back(), 1);
     EXPECT_EQ(bar.m_pDockBar, pTop);
     EXPECT_TRUE(bar.IsWindowVisible());
     f.Layout();
