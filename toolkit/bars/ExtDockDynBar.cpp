@@ -478,13 +478,16 @@ void CExtDynControlBar::DoPaintNC(CDC* pDC)
         CExtControlBar::DoPaintNC(pDC);
         return;
     }
-    // Floating: no frame or caption of its own.
+    // Floating: no frame or caption of its own, only the docking background.
     CRect rcWnd, rcClient;
     GetWindowRect(&rcWnd);
     GetClientRect(&rcClient);
     ClientToScreen(&rcClient);
     rcClient.OffsetRect(-rcWnd.TopLeft());
+    rcWnd.OffsetRect(-rcWnd.TopLeft());
     pDC->ExcludeClipRect(&rcClient);
+    if (!(g_PaintManager->IsDialogBkgndThemed(this) && g_PaintManager->PaintDockerBkgndOrFill(false, *pDC, this)))
+        pDC->FillSolidRect(&rcWnd, g_PaintManager->GetColor(1000, this));
 }
 
 void CExtDynControlBar::DoEraseBkgnd(CDC* pDC)
