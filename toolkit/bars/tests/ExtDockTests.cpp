@@ -1543,3 +1543,34 @@ TEST(Dock, ABarDockedInANewRowTakesTheSideAndIsShown)
     EXPECT_EQ(two.m_dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY), (DWORD)(CBRS_ALIGN_TOP | CBRS_BORDER_ANY));
     EXPECT_TRUE(two.IsWindowVisible());
 }
+
+namespace {
+
+// A bar of the platform, not of the toolkit.
+class CPlatformBar : public CControlBar
+{
+public:
+    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(160, 90); }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+} // namespace
+
+// Hiding a container hides every bar inside, a platform bar included.
+TEST(Dock, HidingAContainerHidesEveryBarInside)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4671, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    CPlatformBar plain;
+    ASSERT_TRUE(plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &f.frame, 4673));
+    pDyn->m_pNestedDockBar->DockControlBar(&plain);
+    f.Layout();
+    ASSERT_TRUE(plain.IsVisible());
+    pDyn->ShowBar(FALSE, FALSE);
+    EXPECT_FALSE(a.IsVisible());
+    EXPECT_FALSE(b.IsVisible());
+    EXPECT_FALSE(plain.IsVisible());
+    EXPECT_FALSE(pDyn->IsVisible());
+}
