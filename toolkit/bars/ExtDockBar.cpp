@@ -101,8 +101,8 @@ IMPLEMENT_DYNCREATE(CExtDockBar, CDockBar)
 bool CExtDockBar::g_bClassRegistered = false;
 
 CExtDockBar::CExtDockBar(UINT nCircleNo)
-    : m_bLayoutFrozen(false), m_nCircleNo(nCircleNo), m_pDockBarOuter(NULL),
-      m_pDockBarInner(NULL), m_rcPrevEdge(0, 0, 0, 0), m_bUpdatingContainer(false), m_pLayoutQuery(NULL)
+    : m_bLayoutFrozen(false), m_nCircleIndex(nCircleNo), m_pOuterCircleBar(NULL),
+      m_pInnerCircleBar(NULL), m_rcPrevEdge(0, 0, 0, 0), m_bUpdatingContainer(false), m_pLayoutQuery(NULL)
 {
     InstallBridge();
     if (!g_bClassRegistered)
@@ -257,13 +257,20 @@ LRESULT CExtDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 CExtPaintManager::PrintChildWindows(m_hWnd, message, pDC->GetSafeHdc(), lParam, true);
             return 1;
         }
-        case WM_DESTROY: DetachAllBars(); break;
+        case WM_CREATE: {
+            LRESULT lResult = CDockBar::WindowProc(message, wParam, lParam);
+            EnableToolTips(TRUE);
+            return lResult;
+        }
+        case WM_DESTROY:
         case WM_NCDESTROY:
-            if (m_pDockBarInner != NULL && m_pDockBarInner->m_pDockBarOuter == this)
-                m_pDockBarInner->m_pDockBarOuter = m_pDockBarOuter;
-            if (m_pDockBarOuter != NULL && m_pDockBarOuter->m_pDockBarInner == this)
-                m_pDockBarOuter->m_pDockBarInner = m_pDockBarInner;
-            m_pDockBarInner = m_pDockBarOuter = NULL;
+            if (message == WM_DESTROY)
+                DetachAllBars();
+            if (m_pInnerCircleBar != NULL && m_pInnerCircleBar->m_pOuterCircleBar == this)
+                m_pInnerCircleBar->m_pOuterCircleBar = NULL;
+            if (m_pOuterCircleBar != NULL && m_pOuterCircleBar->m_pInnerCircleBar == this)
+                m_pOuterCircleBar->m_pInnerCircleBar = NULL;
+            m_pInnerCircleBar = m_pOuterCircleBar = NULL;
             break;
         default: break;
     }
@@ -285,8 +292,10 @@ LRESULT CExtDockBar::OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
     const CSize sizeAvail = rect.Size();
     const bool bFloatingDock = GetDlgCtrlID() == AFX_IDW_DOCKBAR_FLOAT;
     if ((dwStyle & WS_VISIBLE) != 0 && (dwStyle & CBRS_ALIGN_ANY) != 0 && !bFloatingDock) {
-        bool bHorz = (dwStyle & CBRS_ORIENT_HORZ) != 0;
-        CSize size = CalcFixedLayout(lpLayout->bStretch, bHorz);
+        const bool bHorz = (dwStyle & CBRS_ORIENT_HORZ) != 0;
+        const DWORD dwMode = LayoutModeFor(this, bHorz, (dwStyle & CBRS_FLOATING) != 0)
+                             | (lpLayout->bStretch ? LM_STRETCH : 0);
+        CSize size = CalcDynamicLayout(-1, dwMode);
         size.cx = max(0L, min(size.cx, sizeAvail.cx));
         size.cy = max(0L, min(size.cy, sizeAvail.cy));
         CWnd* pParent = GetParent();
@@ -354,48 +363,54 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
         CControlBar* pBar = EntryBar(m_arrBars, i);
         if (pBar == NULL || pBar->m_hWnd == NULL)
             continue;
-        DWORD dwBarStyle = pBar->RecalcDelayShow(pLayout);
-        if ((dwBarStyle & WS_VISIBLE) == 0)
-            continue;
-        CRect rcOld;
+        CRect rcOld, rcClient;
         pBar->GetWindowRect(&rcOld);
         ScreenToClient(&rcOld);
+        pBar->GetClientRect(&rcClient);
         CExtControlBar* pExt = AsExt(pBar);
-        bool bWraps = pExt == NULL || pExt->IsFixedMode();
-        int nMin =
-            pExt != NULL && !pExt->IsFixedMode() ? (bHorz ? pExt->GetMinimalWidth() : pExt->GetMinimalHeight()) : 0;
-        CSize size = pBar->CalcDynamicLayout(-1, LayoutModeFor(pBar, bHorz, false));
-        int nLen = bHorz ? size.cx : size.cy, nThick = bHorz ? size.cy : size.cx;
-        int nStart = nPos;
-        int nOldStart = bHorz ? rcOld.left : rcOld.top;
-        if (bWrapped) {
-            nStart = 0;
-            bWrapped = false;
-        } else {
-            if (nStart < nOldStart && nOldStart + nLen <= nAvail)
+        const bool bWraps = pExt == NULL || pExt->IsFixedMode();
+        const int nMin = pExt != NULL && !pExt->IsFixedMode()
+                             ? (bHorz ? pExt->GetMinimalWidth() : pExt->GetMinimalHeight())
+                             : (bHorz ? rcOld.Width() - rcClient.Width() : rcOld.Height() - rcClient.Height());
+        if (pBar->IsVisible()) {
+            CSize size = pBar->CalcDynamicLayout(-1, LayoutModeFor(pBar, bHorz, m_bFloating != FALSE));
+            const int nLen = bHorz ? size.cx : size.cy, nThick = bHorz ? size.cy : size.cx;
+            const int nOldStart = bHorz ? rcOld.left : rcOld.top;
+            int nStart = nPos, nEnd = nPos + nLen;
+            // Bars keep the gaps the user left, and stay inside.
+            if (!m_bFloating && nStart < nOldStart) {
                 nStart = nOldStart;
-            if (nStart + nLen > nAvail && nAvail > 0) {
-                if (bWraps && nStart >= nAvail - nLen && nPos > 0 && i > 1 && m_arrBars[i - 1] != NULL
-                    && nPos + nLen > nAvail) {
-                    // The bar goes to a new row of its own line.
-                    m_arrBars.InsertAt(i, (void*)NULL);
-                    bWrapped = true;
-                    --i;
-                    continue;
-                }
-                nStart = max(nAvail - nLen, nPos);
+                nEnd = nStart + nLen;
             }
+            if (!m_bFloating && nEnd > nAvail) {
+                nStart = max(nAvail - nLen, nPos);
+                nEnd = min(nStart + nLen, nAvail);
+            }
+            if (bWrapped) {
+                nEnd -= nStart;
+                nStart = 0;
+                bWrapped = false;
+            } else if (bWraps && (nEnd - nStart < nMin || nStart >= nAvail) && i >= 1 && m_arrBars[i - 1] != NULL) {
+                // The bar goes to the start of a new row.
+                m_arrBars.InsertAt(i, (void*)NULL);
+                bWrapped = true;
+                --i;
+                continue;
+            }
+            CRect rcNew = bHorz ? CRect(nStart, nAcross, nEnd, nAcross + nThick)
+                                : CRect(nAcross, nStart, nAcross + nThick, nEnd);
+            if (!bQuery && rcNew != rcOld && hDWP != NULL)
+                hDWP = ::DeferWindowPos(hDWP, pBar->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(),
+                                        rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            if (!bQuery && !pBar->IsFloating() && pBar->m_pDockContext != NULL) {
+                CRect rcScreen(rcNew);
+                ClientToScreen(&rcScreen);
+                pBar->m_pDockContext->m_rectMRUDockPos = rcScreen;
+            }
+            nPos = nEnd;
+            nThickness = max(nThickness, nThick);
         }
-        int nEnd = nStart + nLen;
-        if (nEnd > nAvail && nAvail > 0)
-            nEnd = max(nAvail, nStart + nMin);
-        CRect rcNew =
-            bHorz ? CRect(nStart, nAcross, nEnd, nAcross + nThick) : CRect(nAcross, nStart, nAcross + nThick, nEnd);
-        if (!bQuery && rcNew != rcOld && hDWP != NULL)
-            hDWP = ::DeferWindowPos(hDWP, pBar->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
-                                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        nPos = nEnd;
-        nThickness = max(nThickness, nThick);
+        pBar->RecalcDelayShow(pLayout);
     }
     if (nThickness > 0) {
         nAcross += nThickness;
@@ -443,7 +458,7 @@ void CExtDockBar::OnDockContextMenu(CPoint ptScreen)
 
 void CExtDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
 {
-    DockControlBarEx(pBar, lpRect, false, false);
+    DockControlBar(pBar, lpRect, false, false);
 }
 
 void CExtDockBar::LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOptimize)
@@ -452,8 +467,10 @@ void CExtDockBar::LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOpt
         return;
     const int nPlaceHolder = m_bFloating && !pOld->m_bFloating ? 1 : 0;
     if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOld)) {
-        pOldExt->RemoveControlBarEx(pBar, -1, nPlaceHolder, true);
-        if (!bNoOptimize && !m_bLayoutFrozen && !pOld->m_bFloating)
+        // (a floating one may take its frame, and itself, with it)
+        const bool bOldFloating = pOld->m_bFloating != FALSE;
+        pOldExt->RemoveControlBar(pBar, -1, nPlaceHolder, true);
+        if (!bNoOptimize && !m_bLayoutFrozen && !bOldFloating)
             pOldExt->OnDynamicLayoutOptimize();
         return;
     }
@@ -473,7 +490,7 @@ void CExtDockBar::LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOpt
     }
 }
 
-void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetPos, bool bNoOptimize)
+void CExtDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect, bool bSetPos, bool bNoOptimize)
 {
     if (pBar == NULL || pBar->m_hWnd == NULL)
         return;
@@ -499,8 +516,7 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
         pBar->GetWindowText(strText);
         SetWindowText(strText);
     }
-    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY)
-                      | CBRS_BORDER_ANY | (m_bFloating ? CBRS_FLOATING : 0);
+    AdoptBarStyle(pBar);
     INT_PTR nIndex = -1;
     // A bar docked back without a place of its own choosing (no rectangle,
     // or the one it left) takes the place this dock bar kept for it.
@@ -513,10 +529,16 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
         CExtDockBar* pKeeper = FindFramePlaceHolder(GetDockSite(), pBar);
         if (pKeeper != NULL && pKeeper != this && pKeeper->IsKindOf(RUNTIME_CLASS(CExtDockDynBar))
             && pKeeper->GetDlgCtrlID() == GetDlgCtrlID()) {
-            pKeeper->DockControlBarEx(pBar, lpRect, bSetPos, bNoOptimize);
+            pKeeper->DockControlBar(pBar, lpRect, bSetPos, bNoOptimize);
             return;
         }
     }
+    // A bar coming from another dock bar is hidden while it moves (only here:
+    // hidden before it is handed on to the keeper of its place, it would find
+    // itself hidden there and never be shown again).
+    const bool bHidden = pOld != NULL && pOld != this && (pBar->GetStyle() & WS_VISIBLE) != 0;
+    if (bHidden)
+        pBar->ShowWindow(SW_HIDE);
     const bool bBackToPlace = nPlace > 0 && bBack;
     if (bBackToPlace) {
         m_arrBars[nPlace] = pBar;
@@ -594,33 +616,14 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
         pBar->SetWindowPos(NULL, -::GetSystemMetrics(SM_CXBORDER), -::GetSystemMetrics(SM_CYBORDER), 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
-    if (::GetParent(pBar->m_hWnd) != m_hWnd) {
-        // A tool bar leaving a floating frame hides that frame first.
-        CExtControlBar* pExt = AsExt(pBar);
-        if (pExt != NULL && pExt->IsFixedMode() && pExt->IsFixedDockStyle() && pOld != NULL && pOld->m_bFloating) {
-            CWnd* pMini = pOld->GetParent();
-            if (pMini != NULL && pMini->m_hWnd != NULL && pMini->IsWindowVisible()) {
-                pMini->ShowWindow(SW_HIDE);
-                CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
-            }
-        }
-        pBar->SetParent(this);
-    }
+    AdoptBarWindow(pBar, pOld);
     if (pOld == this) {
-        for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
-            if (i != nIndex && m_arrBars[i] == pBar) {
-                m_arrBars.RemoveAt(i);
-                CollapseDoubleNull(m_arrBars, i);
-                break;
-            }
+        RemoveControlBar(pBar, (int)nIndex, 0, true);
     } else {
         LeaveOldDockBar(pBar, pOld, bNoOptimize);
     }
     pBar->m_pDockBar = this;
     CFrameWnd* pFrame = GetDockSite();
-    // Docked on a side, the bar needs no kept place anywhere else.
-    if (!m_bFloating)
-        RemovePlaceHolder(pBar, true);
     if (pBar->m_pDockSite == NULL)
         pBar->m_pDockSite = pFrame;
     // Commands of the bar go to the frame it docks into.
@@ -628,35 +631,72 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
         pBar->SetOwner(pFrame);
     if (pBar->m_pDockContext != NULL)
         pBar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
-    if (bSetPos && lpRect != NULL) {
+    if (bHidden) {
+        pBar->ShowWindow(SW_SHOWNA);
+    } else if (bSetPos && lpRect != NULL) {
         CRect rc(*lpRect);
         ScreenToClient(&rc);
         pBar->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // Docked on a side, the bar needs no kept place anywhere else.
+    if (!m_bFloating)
+        RemovePlaceHolder(pBar, true);
     IsolateRowFiller(pBar);
     if (pFrame != NULL)
         pFrame->DelayRecalcLayout();
+}
+
+void CExtDockBar::AdoptBarStyle(CControlBar* pBar) const
+{
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY)
+                      | CBRS_BORDER_ANY | (m_bFloating ? CBRS_FLOATING : 0);
+}
+
+void CExtDockBar::AdoptBarWindow(CControlBar* pBar, CDockBar* pOld)
+{
+    if (::GetParent(pBar->m_hWnd) == m_hWnd)
+        return;
+    // A tool bar leaving a floating frame hides that frame first.
+    CExtControlBar* pExt = AsExt(pBar);
+    if (pExt != NULL && pExt->IsFixedMode() && pExt->IsFixedDockStyle() && pOld != NULL && pOld->m_bFloating) {
+        CWnd* pMini = pOld->GetParent();
+        if (pMini != NULL && pMini->m_hWnd != NULL && pMini->IsWindowVisible()) {
+            pMini->ShowWindow(SW_HIDE);
+            CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
+        }
+    }
+    pBar->SetParent(this);
 }
 
 void CExtDockBar::IsolateRowFiller(CControlBar* pBar)
 {
     if (!IsRowFillerBar(pBar))
         return;
-    int n = FindBar(pBar);
+    const int n = FindBar(pBar);
     if (n < 0)
         return;
-    if (m_arrBars[n - 1] != NULL)
-        m_arrBars.InsertAt(n++, (void*)NULL);
-    if (n + 1 < m_arrBars.GetSize() && m_arrBars[n + 1] != NULL)
+    int nRowStart = n;
+    while (nRowStart > 1 && m_arrBars[nRowStart - 1] != NULL)
+        --nRowStart;
+    const bool bFollowed = n + 1 < m_arrBars.GetSize() && m_arrBars[n + 1] != NULL;
+    if (bFollowed && nRowStart < n) {
+        // A row of its own in front of its row.
+        m_arrBars.RemoveAt(n);
+        m_arrBars.InsertAt(nRowStart, (void*)NULL);
+        m_arrBars.InsertAt(nRowStart, pBar);
+    } else if (bFollowed) {
         m_arrBars.InsertAt(n + 1, (void*)NULL);
+    } else if (nRowStart < n) {
+        m_arrBars.InsertAt(n, (void*)NULL);
+    }
 }
 
 BOOL CExtDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder)
 {
-    return RemoveControlBarEx(pBar, nPosExclude, nAddPlaceHolder, false);
+    return RemoveControlBar(pBar, nPosExclude, nAddPlaceHolder, false);
 }
 
-BOOL CExtDockBar::RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, int nPlaceHolder, bool bDelayRecalc)
+BOOL CExtDockBar::RemoveControlBar(CControlBar* pBar, int nIgnoreIndex, int nPlaceHolder, bool bDelayRecalc)
 {
     const INT_PTR nIndex = FindBar(pBar, nIgnoreIndex);
     if (nIndex < 0)
@@ -681,7 +721,17 @@ BOOL CExtDockBar::RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, int nP
     }
     if (pBar->m_pDockBar == this)
         pBar->m_pDockBar = NULL;
-    if (bDelayRecalc) {
+    if (pBar->m_pDockContext == NULL)
+        return FALSE;
+    CWnd* pMini = m_bFloating ? GetParent() : NULL;
+    if (pMini != NULL && pMini->m_hWnd != NULL && CountDockedBars(true) == 0) {
+        // A floating frame left without visible bars: hidden while it holds
+        // bars, else gone.
+        if (CountDockedBars(false) > 0)
+            pMini->ShowWindow(SW_HIDE);
+        else
+            pMini->DestroyWindow();
+    } else if (bDelayRecalc) {
         if (CFrameWnd* pFrame = GetDockSite())
             pFrame->DelayRecalcLayout();
     }
@@ -766,18 +816,37 @@ void CExtDockBar::RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrI
 void CExtDockBar::DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore)
 {
     CDockBar* pOld = pBar->m_pDockBar;
-    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
-    if (::GetParent(pBar->m_hWnd) != m_hWnd)
-        pBar->SetParent(this);
+    AdoptBarStyle(pBar);
+    AdoptBarWindow(pBar, pOld);
     const bool bSelf = pTarget == pBar;
+    CExtDockBar* pOldExt = NULL;
     if (pOld == this && !bSelf) {
         int n = FindBar(pBar);
         if (n > 0) {
             m_arrBars.RemoveAt(n);
             CollapseDoubleNull(m_arrBars, n);
         }
-    } else if (pOld != this) {
-        LeaveOldDockBar(pBar, pOld, true);
+    } else if (pOld != NULL && pOld != this) {
+        pBar->ShowWindow(SW_HIDE);
+        pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOld);
+        if (pOldExt != NULL) {
+            // (a floating one hides or destroys its frame, and itself, alone)
+            const bool bOldFloating = pOld->m_bFloating != FALSE;
+            pOldExt->RemoveControlBar(pBar, -1, 0, !bOldFloating);
+            if (bOldFloating)
+                pOldExt = NULL;
+        } else {
+            pOld->RemoveControlBar(pBar, -1, 0);
+            // The platform's floating frame left without visible bars: hidden
+            // while it holds bars, else gone.
+            CWnd* pMini = pOld->m_bFloating ? pOld->GetParent() : NULL;
+            if (pMini != NULL && pMini->m_hWnd != NULL && pOld->GetDockedVisibleCount() == 0) {
+                if (pOld->GetDockedCount() > 0)
+                    pMini->ShowWindow(SW_HIDE);
+                else
+                    pMini->DestroyWindow();
+            }
+        }
     }
     int n = FindBar(pTarget);
     if (n < 0)
@@ -793,6 +862,9 @@ void CExtDockBar::DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar
     n = (int)min((INT_PTR)n, m_arrBars.GetSize());
     m_arrBars.InsertAt(n, (void*)NULL);
     m_arrBars.InsertAt(n, pBar);
+    pBar->m_pDockBar = this;
+    if (pBar->m_pDockContext != NULL)
+        pBar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
     if (bSelf) {
         for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
             if (i != n && m_arrBars[i] == pBar) {
@@ -802,12 +874,13 @@ void CExtDockBar::DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar
             }
     }
     CollapseDoubleNull(m_arrBars, 1);
-    pBar->m_pDockBar = this;
-    if (pBar->m_pDockContext != NULL)
-        pBar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
-    pBar->SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    pBar->SetWindowPos(NULL, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     OnDynamicLayoutUpdate();
-    OptimizeCircles();
+    if (pOldExt != NULL && pOldExt->m_hWnd != NULL)
+        pOldExt->OnDynamicLayoutUpdate();
+    if (!m_bFloating)
+        OptimizeCircles();
 }
 
 void CExtDockBar::DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow)
@@ -818,6 +891,8 @@ void CExtDockBar::DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow)
     CDockBar* pOld = pBar->m_pDockBar;
     if (pOld == this) {
         int n = FindBar(pBar);
+        // (only a first row is already there: a bar asked into the last row
+        // moves there from the first)
         if (n == 1 && bFirstRow)
             return;
         if (n > 0) {
@@ -825,15 +900,11 @@ void CExtDockBar::DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow)
             CollapseDoubleNull(m_arrBars, n);
         }
     } else {
-        if (pBar->IsWindowVisible())
-            pBar->ShowWindow(SW_HIDE);
-        pBar->SetParent(this);
+        pBar->ShowWindow(SW_HIDE);
+        AdoptBarWindow(pBar, pOld);
+        AdoptBarStyle(pBar);
         LeaveOldDockBar(pBar, pOld, false);
-        pBar->ShowWindow(SW_SHOWNA);
     }
-    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
-    if (::GetParent(pBar->m_hWnd) != m_hWnd)
-        pBar->SetParent(this);
     if (bFirstRow) {
         m_arrBars.InsertAt(1, pBar);
         if (m_arrBars.GetSize() < 3 || m_arrBars[2] != NULL)
@@ -848,7 +919,8 @@ void CExtDockBar::DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow)
     pBar->m_pDockBar = this;
     if (pBar->m_pDockContext != NULL)
         pBar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
-    pBar->SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    pBar->SetWindowPos(NULL, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     OptimizeCircles();
 }
 
@@ -936,7 +1008,7 @@ bool CExtDockBar::MoveBarIntoRow(CControlBar* pBar, CArray<CControlBar*, CContro
 
 void CExtDockBar::DetachAllBars()
 {
-    bool bOld = LockLayout(true);
+    m_bLayoutFrozen = true;
     CFrameWnd* pFrame = GetDockSite();
     for (INT_PTR i = m_arrBars.GetSize() - 2; i >= 1; --i) {
         CControlBar* pBar = EntryBar(m_arrBars, i);
@@ -951,7 +1023,7 @@ void CExtDockBar::DetachAllBars()
             && ::GetParent(pBar->m_hWnd) != pFrame->m_hWnd)
             ::SetParent(pBar->m_hWnd, pFrame->m_hWnd);
     }
-    m_bLayoutFrozen = bOld;
+    m_bLayoutFrozen = false;
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -1028,9 +1100,9 @@ UINT CExtDockBar::CreateInnerCircle(CFrameWnd* pFrame)
         int nSide = SideOfID((UINT)pDock->GetDlgCtrlID());
         if (nSide < 0)
             continue;
-        if (pOld[nSide] == NULL || pDock->m_nCircleNo >= pOld[nSide]->m_nCircleNo)
+        if (pOld[nSide] == NULL || pDock->m_nCircleIndex >= pOld[nSide]->m_nCircleIndex)
             pOld[nSide] = pDock;
-        nMax = max(nMax, pDock->m_nCircleNo);
+        nMax = max(nMax, pDock->m_nCircleIndex);
     }
     const UINT nNew = nMax + 1;
     CWnd* pInsertAfter = pOld[ExtDockLayout::SIDE_RIGHT];
@@ -1038,8 +1110,8 @@ UINT CExtDockBar::CreateInnerCircle(CFrameWnd* pFrame)
         CExtDockBar* pDock = NewCircleSide(pFrame, nNew, nSide, pOld[nSide], pInsertAfter);
         if (pDock == NULL || pOld[nSide] == NULL)
             continue;
-        pOld[nSide]->m_pDockBarInner = pDock;
-        pDock->m_pDockBarOuter = pOld[nSide];
+        pOld[nSide]->m_pInnerCircleBar = pDock;
+        pDock->m_pOuterCircleBar = pOld[nSide];
     }
     return nNew;
 }
@@ -1061,22 +1133,22 @@ void CExtDockBar::InsertCircle(CFrameWnd* pFrame, UINT nCircleNo)
         return;
     // The new circle takes number n; n and everything inside move inward.
     for (int nSide = 0; nSide < 4; ++nSide)
-        for (CExtDockBar* p = pAt[nSide]; p != NULL; p = p->m_pDockBarInner)
-            ++p->m_nCircleNo;
-    CWnd* pInsertAfter = pAt[0]->m_pDockBarOuter != NULL && pAt[ExtDockLayout::SIDE_RIGHT]->m_pDockBarOuter != NULL
-                             ? pAt[ExtDockLayout::SIDE_RIGHT]->m_pDockBarOuter
+        for (CExtDockBar* p = pAt[nSide]; p != NULL; p = p->m_pInnerCircleBar)
+            ++p->m_nCircleIndex;
+    CWnd* pInsertAfter = pAt[0]->m_pOuterCircleBar != NULL && pAt[ExtDockLayout::SIDE_RIGHT]->m_pOuterCircleBar != NULL
+                             ? pAt[ExtDockLayout::SIDE_RIGHT]->m_pOuterCircleBar
                              : NULL;
     for (int nSide = 0; nSide < 4; ++nSide) {
         CExtDockBar* pInner = pAt[nSide];
         CExtDockBar* pDock = NewCircleSide(pFrame, nCircleNo, nSide, pInner, pInsertAfter);
         if (pDock == NULL)
             continue;
-        CExtDockBar* pOuter = pInner->m_pDockBarOuter;
-        pDock->m_pDockBarOuter = pOuter;
-        pDock->m_pDockBarInner = pInner;
+        CExtDockBar* pOuter = pInner->m_pOuterCircleBar;
+        pDock->m_pOuterCircleBar = pOuter;
+        pDock->m_pInnerCircleBar = pInner;
         if (pOuter != NULL)
-            pOuter->m_pDockBarInner = pDock;
-        pInner->m_pDockBarOuter = pDock;
+            pOuter->m_pInnerCircleBar = pDock;
+        pInner->m_pOuterCircleBar = pDock;
     }
 }
 
@@ -1088,7 +1160,7 @@ CExtDockBar* CExtDockBar::FindCircleDockBar(CFrameWnd* pFrame, UINT nCircleNo, U
         for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
             CControlBar* p = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
             if (IsCircleDockBar(p) && (UINT)p->GetDlgCtrlID() == nSideID
-                && static_cast<CExtDockBar*>(p)->m_nCircleNo == nCircleNo)
+                && static_cast<CExtDockBar*>(p)->m_nCircleIndex == nCircleNo)
                 return static_cast<CExtDockBar*>(p);
         }
         if (!bCreate)
@@ -1103,23 +1175,23 @@ CExtDockBar* CExtDockBar::FindCircleDockBar(CFrameWnd* pFrame, UINT nCircleNo, U
 
 UINT CExtDockBar::EnsureInnerCircle()
 {
-    if (m_pDockBarInner != NULL)
-        return m_nCircleNo + 1;
+    if (m_pInnerCircleBar != NULL)
+        return m_nCircleIndex + 1;
     CFrameWnd* pFrame = GetDockSite();
-    return pFrame != NULL ? CreateInnerCircle(pFrame) : m_nCircleNo;
+    return pFrame != NULL ? CreateInnerCircle(pFrame) : m_nCircleIndex;
 }
 
 CExtDockBar* CExtDockBar::GetCircleDockBar(UINT nCircleNo)
 {
     CExtDockBar* p = this;
-    while (p != NULL && nCircleNo < p->m_nCircleNo)
-        p = p->m_pDockBarOuter;
-    while (p != NULL && nCircleNo > p->m_nCircleNo) {
-        if (p->m_pDockBarInner == NULL)
+    while (p != NULL && nCircleNo < p->m_nCircleIndex)
+        p = p->m_pOuterCircleBar;
+    while (p != NULL && nCircleNo > p->m_nCircleIndex) {
+        if (p->m_pInnerCircleBar == NULL)
             p->EnsureInnerCircle();
-        if (p->m_pDockBarInner == NULL)
+        if (p->m_pInnerCircleBar == NULL)
             return NULL;
-        p = p->m_pDockBarInner;
+        p = p->m_pInnerCircleBar;
     }
     return p;
 }
@@ -1128,16 +1200,16 @@ CExtDockBar* CExtDockBar::GetSideDockBar(UINT nSideID, bool bCreate)
 {
     if ((UINT)GetDlgCtrlID() == nSideID)
         return this;
-    return FindCircleDockBar(GetDockSite(), m_nCircleNo, nSideID, bCreate);
+    return FindCircleDockBar(GetDockSite(), m_nCircleIndex, nSideID, bCreate);
 }
 
 void CExtDockBar::DestroyCircleDockBar()
 {
-    if (m_pDockBarOuter != NULL)
-        m_pDockBarOuter->m_pDockBarInner = m_pDockBarInner;
-    if (m_pDockBarInner != NULL)
-        m_pDockBarInner->m_pDockBarOuter = m_pDockBarOuter;
-    m_pDockBarOuter = m_pDockBarInner = NULL;
+    if (m_pOuterCircleBar != NULL)
+        m_pOuterCircleBar->m_pInnerCircleBar = m_pInnerCircleBar;
+    if (m_pInnerCircleBar != NULL)
+        m_pInnerCircleBar->m_pOuterCircleBar = m_pOuterCircleBar;
+    m_pOuterCircleBar = m_pInnerCircleBar = NULL;
     if (CFrameWnd* pFrame = GetDockSite())
         pFrame->RemoveControlBar(this);
     m_bAutoDelete = TRUE;
@@ -1152,7 +1224,7 @@ void CExtDockBar::RemoveEmptyCircles(CFrameWnd* pFrame)
         CExtDockBar* pCur[4];
         for (int nSide = 0; nSide < 4; ++nSide) {
             CExtDockBar* pOuter = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(g_sides[nSide].nID));
-            pCur[nSide] = pOuter != NULL ? pOuter->m_pDockBarInner : NULL;
+            pCur[nSide] = pOuter != NULL ? pOuter->m_pInnerCircleBar : NULL;
         }
         if (pCur[0] == NULL)
             return;
@@ -1160,12 +1232,12 @@ void CExtDockBar::RemoveEmptyCircles(CFrameWnd* pFrame)
         while (pCur[0] != NULL && pCur[1] != NULL && pCur[2] != NULL && pCur[3] != NULL) {
             bool bEmpty = true;
             for (CExtDockBar* p : pCur) {
-                p->m_nCircleNo -= nRemoved;
+                p->m_nCircleIndex -= nRemoved;
                 bEmpty &= p->IsCompletelyEmpty();
             }
             CExtDockBar* pNext[4];
             for (int nSide = 0; nSide < 4; ++nSide)
-                pNext[nSide] = pCur[nSide]->m_pDockBarInner;
+                pNext[nSide] = pCur[nSide]->m_pInnerCircleBar;
             if (bEmpty) {
                 for (CExtDockBar* p : pCur)
                     p->DestroyCircleDockBar();

@@ -22,6 +22,7 @@ public:
     ~CExtDockBar() override;
 
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+    void PreSubclassWindow() override {}
     BOOL DestroyWindow() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG*) override { return FALSE; }
@@ -38,12 +39,12 @@ public:
 
     // A null rectangle (screen) appends the bar in a new last row.
     void DockControlBar(CControlBar* pBar, LPCRECT lpRect = NULL) override;
-    void DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetPos, bool bNoOptimize);
+    void DockControlBar(CControlBar* pBar, LPCRECT lpRect, bool bSetPos, bool bNoOptimize);
     BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude = -1, int nAddPlaceHolder = 0) override;
     // nPlaceHolder: 1 leaves the bar's id in its place (bars of fixed dock
     // style and the platform's bars only), 0 also drops every other place
     // the frame keeps for it, -1 takes out the entry only.
-    BOOL RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, int nPlaceHolder, bool bDelayRecalc);
+    BOOL RemoveControlBar(CControlBar* pBar, int nIgnoreIndex, int nPlaceHolder, bool bDelayRecalc);
     // pBarOrID: a bar or a control id cast to a pointer.
     bool RemovePlaceHolder(CControlBar* pBarOrID, bool bSearchAll, bool* pbFound = NULL);
     static void RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID, bool* pbFound = NULL);
@@ -61,7 +62,7 @@ public:
     static UINT CreateInnerCircle(CFrameWnd* pFrame);
     static void InsertCircle(CFrameWnd* pFrame, UINT nCircleNo);
     void InsertCircleAt(UINT nCircleNo) { InsertCircle(GetDockSite(), nCircleNo); }
-    void InsertInnerCircle() { InsertCircleAt(m_nCircleNo + 1); }
+    void InsertInnerCircle() { InsertCircleAt(m_nCircleIndex + 1); }
     static CExtDockBar* FindCircleDockBar(CFrameWnd* pFrame, UINT nCircleNo, UINT nSideID, bool bCreate);
     UINT EnsureInnerCircle();
     CExtDockBar* GetCircleDockBar(UINT nCircleNo);
@@ -72,7 +73,7 @@ public:
     bool IsCompletelyEmpty() const;
     static void RenumberRowOrder(CControlBar* pBar);
 
-    UINT GetCircleNo() const { return m_nCircleNo; }
+    UINT GetCircleNo() const { return m_nCircleIndex; }
     CFrameWnd* GetDockSite() const;
     bool IsHorzDockBar() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
     bool IsLayoutFrozen() const { return m_bLayoutFrozen; }
@@ -104,9 +105,9 @@ public:
     };
 
     bool m_bLayoutFrozen;
-    UINT m_nCircleNo;
-    CExtDockBar* m_pDockBarOuter;
-    CExtDockBar* m_pDockBarInner;
+    UINT m_nCircleIndex;
+    CExtDockBar* m_pOuterCircleBar;
+    CExtDockBar* m_pInnerCircleBar;
     CRect m_rcPrevEdge; // screen, the inner edge at the last frame layout
     bool m_bUpdatingContainer;
 
@@ -120,6 +121,10 @@ protected:
     // Where this dock bar keeps the bar's place (an index above 0), else -1.
     int FindPlaceHolder(CControlBar* pBar) const;
     void IsolateRowFiller(CControlBar* pBar);
+    // The bar takes this dock bar's side, all borders and its floating bit.
+    void AdoptBarStyle(CControlBar* pBar) const;
+    // The bar window moves in here (a tool bar's floating frame hidden first).
+    void AdoptBarWindow(CControlBar* pBar, CDockBar* pOld);
     static bool g_bClassRegistered;
     AFX_SIZEPARENTPARAMS* m_pLayoutQuery; // the layout being answered (null outside)
 };
@@ -163,8 +168,33 @@ public:
     void OnDynamicLayoutUpdate() override;
     void OnDynamicLayoutOptimize() override;
     virtual void CollectDockedBars(CArray<CControlBar*, CControlBar*>& arr) const;
+
+    // One row of visible bars. Length: along the row; thickness: across it.
+    struct VisibleLayoutItem_t
+    {
+        CArray<CControlBar*, CControlBar*> m_arrRowBars;
+        int m_nRowThickness = 0;
+        int m_nLeastThickness = 0; // the first bar's minimum thickness
+        int m_nRowLength = 0;
+        int m_nReserved = 0;
+        bool m_bTooLarge = false;
+    };
+    struct VisibleLayout_t
+    {
+        VisibleLayout_t() = default;
+        ~VisibleLayout_t();
+        VisibleLayout_t(const VisibleLayout_t&) = delete;
+        VisibleLayout_t& operator=(const VisibleLayout_t&) = delete;
+        CArray<VisibleLayoutItem_t*, VisibleLayoutItem_t*> m_arrRowList; // owned
+        int m_nSumThickness = 0;
+        int m_nSumMinThickness = 0;
+        int m_nLargestMinLength = 0;
+        int m_nBarTotal = 0;
+        int m_nVisibilityChanges = 0;
+    };
+    void CollectRows(VisibleLayout_t& layout);
     // Fills the container: rows across, bar lengths along each row.
-    void DistributeRows(int cx, int cy);
+    void DistributeRows(VisibleLayout_t& layout, int cx, int cy);
     class CExtDynControlBar* GetContainer() const;
 
     bool m_bRemovedFromFrameList;
@@ -179,6 +209,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     void DoPaint(CDC* pDC) override;
+    void DoPaintNC(CDC* pDC) override;
+    void DoEraseBkgnd(CDC* pDC) override;
     bool FlashCaption(int, int, COLORREF, COLORREF) override { return false; }
     bool IsBarWithGripper(bool* pbCaptionAtTop = NULL, bool* pbWithText = NULL) const override;
     void ShowBar(BOOL bShow, BOOL bDelay = FALSE) override;
@@ -216,6 +248,11 @@ public:
     void CollectInnerBars(CArray<CExtControlBar*, CExtControlBar*>& arr) const;
 
     CExtDockDynBar* m_pNestedDockBar;
+
+protected:
+    // Docked in a dock bar (not floating in a mini frame's).
+    bool IsDockedInDockBar() const;
+    void FillClientWithDockerBkgnd(CDC* pDC);
 };
 
 /////////////////////////////////////////////////////////////////////////////

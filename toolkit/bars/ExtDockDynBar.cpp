@@ -34,6 +34,27 @@ CSize& DockedSize(CExtControlBar* p, bool bHorz)
     return bHorz ? p->m_sizeHorzDock : p->m_sizeVertDock;
 }
 
+// A bar's (length, thickness) in a nested dock bar: its docked size for the
+// orientation; the window size for a bar without one.
+CSize RowSize(CControlBar* p, bool bHorz)
+{
+    CSize size;
+    if (CExtControlBar* pExt = AsExt(p)) {
+        size = DockedSize(pExt, bHorz);
+    } else {
+        CRect rc;
+        p->GetWindowRect(&rc);
+        size = rc.Size();
+    }
+    return bHorz ? size : CSize(size.cy, size.cx);
+}
+
+void SetRowSize(CControlBar* p, bool bHorz, CSize size)
+{
+    if (CExtControlBar* pExt = AsExt(p))
+        DockedSize(pExt, bHorz) = bHorz ? size : CSize(size.cy, size.cx);
+}
+
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -72,28 +93,34 @@ void CExtDockDynBar::CollectDockedBars(CArray<CControlBar*, CControlBar*>& arr) 
             arr.Add(p);
 }
 
+CExtDockDynBar::VisibleLayout_t::~VisibleLayout_t()
+{
+    for (INT_PTR i = 0; i < m_arrRowList.GetSize(); ++i)
+        delete m_arrRowList[i];
+}
+
 CSize CExtDockDynBar::CalcFixedLayout(BOOL bStretch, BOOL)
 {
+    VisibleLayout_t layout;
+    CollectRows(layout);
     CRect rc;
     GetWindowRect(&rc);
-    if (bStretch && rc.Width() > 0 && rc.Height() > 0 && CountDockedBars(true) > 0)
-        DistributeRows(rc.Width(), rc.Height());
+    if (layout.m_nBarTotal > 0 && bStretch && rc.Width() > 0 && rc.Height() > 0)
+        DistributeRows(layout, rc.Width(), rc.Height());
     return rc.Size();
 }
 
-void CExtDockDynBar::DistributeRows(int cx, int cy)
+void CExtDockDynBar::CollectRows(VisibleLayout_t& layout)
 {
-    if (cx <= 0 || cy <= 0)
-        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
     const bool bHorz = IsHorzDockBar();
-    // Rows of visible bars; bars whose visibility changed since the last
-    // distribution are counted, hidden ones have that noted.
-    std::vector<std::vector<CControlBar*>> rows(1);
-    int nVisibilityChanges = 0;
+    const int nDockLength = bHorz ? rcClient.Width() : rcClient.Height();
+    auto& rows = layout.m_arrRowList;
     for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
         if (m_arrBars[i] == NULL) {
-            if (!rows.back().empty())
-                rows.emplace_back();
+            if (i < m_arrBars.GetSize() - 1 && rows.GetSize() > 0 && rows[rows.GetSize() - 1]->m_arrRowBars.GetSize() > 0)
+                rows.Add(new VisibleLayoutItem_t);
             continue;
         }
         CControlBar* p = GetDockedBar(i);
@@ -101,85 +128,144 @@ void CExtDockDynBar::DistributeRows(int cx, int cy)
             continue;
         CExtControlBar* pExt = AsExt(p);
         if (pExt != NULL && (pExt->m_nShownBits & 0x01) != 0)
-            ++nVisibilityChanges;
-        if (p->IsVisible())
-            rows.back().push_back(p);
-        else if (pExt != NULL)
+            ++layout.m_nVisibilityChanges;
+        if (p->IsVisible()) {
+            if (rows.GetSize() == 0)
+                rows.Add(new VisibleLayoutItem_t);
+            rows[rows.GetSize() - 1]->m_arrRowBars.Add(p);
+            ++layout.m_nBarTotal;
+        } else if (pExt != NULL) {
             pExt->m_nShownBits &= (BYTE)~0x01;
+        }
     }
-    if (rows.back().empty())
-        rows.pop_back();
+    for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
+        VisibleLayoutItem_t& row = *rows[r];
+        if (row.m_arrRowBars.GetSize() < 2)
+            continue;
+        for (INT_PTR i = 0; i < row.m_arrRowBars.GetSize(); ++i)
+            if (RowSize(row.m_arrRowBars[i], bHorz).cx >= nDockLength)
+                row.m_bTooLarge = true;
+    }
+    for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
+        VisibleLayoutItem_t& row = *rows[r];
+        const INT_PTR nBars = row.m_arrRowBars.GetSize();
+        if (nBars == 0)
+            continue;
+        if (row.m_bTooLarge)
+            for (INT_PTR i = 0; i < nBars; ++i) {
+                CSize size = RowSize(row.m_arrRowBars[i], bHorz);
+                size.cx = nDockLength / (int)nBars;
+                SetRowSize(row.m_arrRowBars[i], bHorz, size);
+            }
+        row.m_nLeastThickness = MinThickness(row.m_arrRowBars[0], bHorz);
+        row.m_nRowThickness = RowSize(row.m_arrRowBars[0], bHorz).cy;
+        layout.m_nSumThickness += row.m_nRowThickness;
+        int nMinThickness = MAXINT, nMinLength = 0;
+        row.m_nRowLength = 0;
+        for (INT_PTR i = 0; i < nBars; ++i) {
+            CControlBar* p = row.m_arrRowBars[i];
+            nMinThickness = min(nMinThickness, MinThickness(p, bHorz));
+            nMinLength += MinLength(p, bHorz);
+            row.m_nRowLength += RowSize(p, bHorz).cx;
+        }
+        layout.m_nSumMinThickness += nMinThickness;
+        layout.m_nLargestMinLength = max(layout.m_nLargestMinLength, nMinLength);
+    }
+}
+
+void CExtDockDynBar::DistributeRows(VisibleLayout_t& layout, int cx, int cy)
+{
     // Only a resize or a visibility change redistributes.
-    if (rows.empty() || (!m_bResizePending && nVisibilityChanges == 0))
+    if (!m_bResizePending && layout.m_nVisibilityChanges <= 0)
         return;
     m_bResizePending = false;
+    if (cx <= 0 || cy <= 0)
+        return;
+    const bool bHorz = IsHorzDockBar();
     const int nAcross = bHorz ? cy : cx, nAlong = bHorz ? cx : cy;
-    // Rows across: the first bar's thickness is the row's.
-    std::vector<int> thick, thickMin;
-    for (auto& row : rows) {
-        CExtControlBar* pFirst = AsExt(row[0]);
-        int t =
-            pFirst != NULL ? (bHorz ? DockedSize(pFirst, true).cy : DockedSize(pFirst, false).cx) : (bHorz ? 20 : 20);
-        int m = MAXINT;
-        for (CControlBar* p : row)
-            m = min(m, MinThickness(p, bHorz));
-        thick.push_back(t);
-        thickMin.push_back(m == MAXINT ? 0 : m);
+    auto& rows = layout.m_arrRowList;
+    // (length, thickness) of each bar while it is distributed.
+    std::vector<std::vector<CSize>> sizes(rows.GetSize());
+    for (INT_PTR r = 0; r < rows.GetSize(); ++r)
+        for (INT_PTR i = 0; i < rows[r]->m_arrRowBars.GetSize(); ++i)
+            sizes[r].push_back(RowSize(rows[r]->m_arrRowBars[i], bHorz));
+
+    // Rows across, one pixel at a time.
+    int nDiff = nAcross - layout.m_nSumThickness;
+    if (nDiff != 0) {
+        const int nStep = nDiff > 0 ? 1 : -1;
+        for (bool bChanged = true; nDiff != 0 && bChanged;) {
+            bChanged = false;
+            for (INT_PTR r = 0; r < rows.GetSize() && nDiff != 0; ++r) {
+                VisibleLayoutItem_t& row = *rows[r];
+                if (sizes[r].empty())
+                    continue;
+                // (a row already below its minimum is not thinned any further)
+                if (nStep < 0 && row.m_nRowThickness <= row.m_nLeastThickness)
+                    continue;
+                row.m_nRowThickness += nStep;
+                for (CSize& size : sizes[r])
+                    size.cy += nStep;
+                nDiff -= nStep;
+                bChanged = true;
+            }
+        }
+    } else {
+        for (INT_PTR r = 0; r < rows.GetSize(); ++r)
+            for (CSize& size : sizes[r])
+                size.cy = rows[r]->m_nRowThickness;
     }
-    ExtDockLayout::DistributeLengths(thick, thickMin, nAcross);
-    int nBars = 0;
-    for (auto& row : rows)
-        nBars += (int)row.size();
-    HDWP hDWP = ::BeginDeferWindowPos(nBars);
-    int nPosAcross = 0;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        auto& row = rows[r];
+
+    // Along each row.
+    for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
+        if (sizes[r].empty())
+            continue;
         std::vector<int> len, lenMin;
         std::vector<bool> prot;
-        for (CControlBar* p : row) {
+        for (INT_PTR i = 0; i < rows[r]->m_arrRowBars.GetSize(); ++i) {
+            CControlBar* p = rows[r]->m_arrRowBars[i];
             CExtControlBar* pExt = AsExt(p);
-            CRect rcWnd;
-            p->GetWindowRect(&rcWnd);
-            int l = pExt != NULL ? (bHorz ? DockedSize(pExt, true).cx : DockedSize(pExt, false).cy)
-                                 : (bHorz ? rcWnd.Width() : rcWnd.Height());
-            len.push_back(l);
+            len.push_back(sizes[r][i].cx);
             lenMin.push_back(MinLength(p, bHorz));
             prot.push_back(pExt != NULL && pExt->GetShowRequestFlag());
         }
-        // A bar as long as the dock bar in a row of several: all get equal parts.
-        if (row.size() > 1) {
-            bool bTooLarge = false;
-            for (int l : len)
-                bTooLarge |= l >= nAlong;
-            if (bTooLarge)
-                for (int& l : len)
-                    l = nAlong / (int)row.size();
-        }
+        // (when the other bars are all at their minimum, bars just shown give
+        // way too rather than reach past the container)
         ExtDockLayout::DistributeLengths(len, lenMin, nAlong, &prot);
+        for (size_t i = 0; i < len.size(); ++i)
+            sizes[r][i].cx = len[i];
+    }
+
+    // Positions.
+    HDWP hDWP = ::BeginDeferWindowPos(layout.m_nBarTotal);
+    int nPosAcross = 0;
+    for (INT_PTR r = 0; r < rows.GetSize(); ++r) {
+        if (sizes[r].empty())
+            continue;
         int nPos = 0;
-        for (size_t i = 0; i < row.size(); ++i) {
-            CControlBar* p = row[i];
-            CRect rcNew = bHorz ? CRect(nPos, nPosAcross, nPos + len[i], nPosAcross + thick[r])
-                                : CRect(nPosAcross, nPos, nPosAcross + thick[r], nPos + len[i]);
-            if (CExtControlBar* pExt = AsExt(p)) {
-                DockedSize(pExt, bHorz) = rcNew.Size();
-                pExt->m_nShownBits &= (BYTE)~0x01;
-            }
+        for (INT_PTR i = 0; i < rows[r]->m_arrRowBars.GetSize(); ++i) {
+            CControlBar* p = rows[r]->m_arrRowBars[i];
+            const CSize size = sizes[r][i];
+            CRect rcNew = bHorz ? CRect(CPoint(nPos, nPosAcross), CSize(size.cx, size.cy))
+                                : CRect(CPoint(nPosAcross, nPos), CSize(size.cy, size.cx));
+            SetRowSize(p, bHorz, size);
+            const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER;
             if (hDWP != NULL)
                 hDWP = ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
-                                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+                                        nFlags);
             else
-                p->SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
-                                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
-            nPos += len[i];
+                p->SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(), nFlags);
+            if (CExtControlBar* pExt = AsExt(p))
+                pExt->m_nShownBits &= (BYTE)~0x01;
+            nPos += size.cx;
         }
-        nPosAcross += thick[r];
+        nPosAcross += sizes[r][0].cy;
     }
     if (hDWP != NULL)
         ::EndDeferWindowPos(hDWP);
-    for (auto& row : rows)
-        for (CControlBar* p : row)
-            if (CExtControlBar* pExt = AsExt(p)) {
+    for (INT_PTR r = 0; r < rows.GetSize(); ++r)
+        for (INT_PTR i = 0; i < rows[r]->m_arrRowBars.GetSize(); ++i)
+            if (CExtControlBar* pExt = AsExt(rows[r]->m_arrRowBars[i])) {
                 pExt->SetShowRequestFlag(false);
                 pExt->RepositionChildWindow(-1, -1, true);
             }
@@ -264,17 +350,20 @@ void CExtDockDynBar::OnDynamicLayoutOptimize()
     pOuter->ScreenToClient(&rcDyn);
     pOuter->m_arrBars[nAt] = pBar;
     pBar->m_pDockBar = pOuter;
-    if (CExtControlBar* pExt = AsExt(pBar)) {
-        if (!pExt->IsFixedMode()) {
-            bool bHorzOuter = (pOuter->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
-            DockedSize(pExt, bHorzOuter) = rcDyn.Size();
-        }
+    CExtControlBar* pExt = AsExt(pBar);
+    if (pExt != NULL && !pExt->IsFixedMode()) {
+        const bool bHorzOuter = (pOuter->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+        DockedSize(pExt, bHorzOuter) = rcDyn.Size();
+        // (with the floating bit of its new dock bar: a bar left in a floating
+        // frame is laid out as a floating one)
+        pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (pDyn->m_dwStyle & CBRS_ALIGN_ANY)
+                          | CBRS_BORDER_ANY | (pOuter->m_bFloating ? CBRS_FLOATING : 0);
     }
-    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (pDyn->m_dwStyle & CBRS_ALIGN_ANY)
-                      | (pOuter->m_bFloating ? CBRS_FLOATING : 0);
     m_arrBars.RemoveAll();
     m_arrBars.Add(NULL);
     pBar->SetParent(pOuter);
+    // In the container's place at once: the dock bar's row layout keeps a
+    // bar's present offset, which is still the one inside the container.
     pBar->SetWindowPos(NULL, rcDyn.left, rcDyn.top, rcDyn.Width(), rcDyn.Height(),
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     pDyn->m_pDockBar = NULL;
@@ -362,16 +451,51 @@ CSize CExtDynControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
     return size;
 }
 
-void CExtDynControlBar::DoPaint(CDC* pDC)
+bool CExtDynControlBar::IsDockedInDockBar() const
 {
-    if (DYNAMIC_DOWNCAST(CExtDockBar, GetParent()) != NULL) {
-        CExtControlBar::DoPaint(pDC);
-        return;
-    }
+    return DYNAMIC_DOWNCAST(CExtDockBar, GetParent()) != NULL;
+}
+
+void CExtDynControlBar::FillClientWithDockerBkgnd(CDC* pDC)
+{
     CRect rc;
     GetClientRect(&rc);
     if (!(g_PaintManager->IsDialogBkgndThemed(this) && g_PaintManager->PaintDockerBkgndOrFill(true, *pDC, this)))
         pDC->FillSolidRect(&rc, g_PaintManager->GetColor(1000, this));
+}
+
+void CExtDynControlBar::DoPaint(CDC* pDC)
+{
+    if (IsDockedInDockBar())
+        CExtControlBar::DoPaint(pDC);
+    else
+        FillClientWithDockerBkgnd(pDC);
+}
+
+void CExtDynControlBar::DoPaintNC(CDC* pDC)
+{
+    if (IsDockedInDockBar()) {
+        CExtControlBar::DoPaintNC(pDC);
+        return;
+    }
+    // Floating: no frame or caption of its own, only the docking background.
+    CRect rcWnd, rcClient;
+    GetWindowRect(&rcWnd);
+    GetClientRect(&rcClient);
+    ClientToScreen(&rcClient);
+    rcClient.OffsetRect(-rcWnd.TopLeft());
+    rcWnd.OffsetRect(-rcWnd.TopLeft());
+    pDC->ExcludeClipRect(&rcClient);
+    if (!(g_PaintManager->IsDialogBkgndThemed(this) && g_PaintManager->PaintDockerBkgndOrFill(false, *pDC, this)))
+        pDC->FillSolidRect(&rcWnd, g_PaintManager->GetColor(1000, this));
+}
+
+void CExtDynControlBar::DoEraseBkgnd(CDC* pDC)
+{
+    if (IsDockedInDockBar())
+        CExtControlBar::DoEraseBkgnd(pDC);
+    else
+        FillClientWithDockerBkgnd(pDC);
 }
 
 bool CExtDynControlBar::IsBarWithGripper(bool* pbCaptionAtTop, bool* pbWithText) const
@@ -386,18 +510,24 @@ bool CExtDynControlBar::IsBarWithGripper(bool* pbCaptionAtTop, bool* pbWithText)
 void CExtDynControlBar::ShowBar(BOOL bShow, BOOL bDelay)
 {
     CFrameWnd* pFrame = GetDockSiteFrame();
-    CArray<CExtControlBar*, CExtControlBar*> arr;
-    CollectInnerBars(arr);
+    CArray<CControlBar*, CControlBar*> arr;
+    if (m_pNestedDockBar != NULL && m_pNestedDockBar->m_hWnd != NULL)
+        m_pNestedDockBar->CollectDockedBars(arr);
     for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
-        arr[i]->ShowBar(bShow, TRUE);
-        arr[i]->SetShowRequestFlag(false);
+        if (CExtControlBar* pExt = AsExt(arr[i]))
+            pExt->ShowBar(bShow, TRUE);
+        else if (pFrame != NULL)
+            pFrame->ShowControlBar(arr[i], bShow, TRUE);
     }
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        if (CExtControlBar* pExt = AsExt(arr[i]))
+            pExt->SetShowRequestFlag(false);
     CExtControlBar::SetShowRequestFlag(true);
-    if (pFrame != NULL) {
+    if (pFrame != NULL)
         pFrame->ShowControlBar(this, bShow, TRUE);
-        if (!bDelay)
-            pFrame->RecalcLayout();
-    }
+    if (!bDelay)
+        if (CWnd* pParentFrame = GetParentFrame())
+            static_cast<CFrameWnd*>(pParentFrame)->RecalcLayout();
 }
 
 int CExtDynControlBar::GetMinimalWidth() const
@@ -422,34 +552,14 @@ int CExtDynControlBar::GetMinimalHeight() const
 
 CSize CExtDynControlBar::CalcNestedMinSize()
 {
-    if (m_pNestedDockBar == NULL)
+    if (m_pNestedDockBar == NULL || m_pNestedDockBar->m_hWnd == NULL)
         return CSize(0, 0);
-    const bool bHorz = m_pNestedDockBar->IsHorzDockBar();
-    int nSumMinThick = 0, nLargestMinLength = 0, nRowMinThick = MAXINT, nRowMinLength = 0;
-    bool bInRow = false;
-    auto endRow = [&]() {
-        if (!bInRow)
-            return;
-        nSumMinThick += nRowMinThick;
-        nLargestMinLength = max(nLargestMinLength, nRowMinLength);
-        nRowMinThick = MAXINT;
-        nRowMinLength = 0;
-        bInRow = false;
-    };
-    for (INT_PTR i = 1; i < m_pNestedDockBar->m_arrBars.GetSize(); ++i) {
-        if (m_pNestedDockBar->m_arrBars[i] == NULL) {
-            endRow();
-            continue;
-        }
-        CControlBar* p = m_pNestedDockBar->GetDockedBar(i);
-        if (p == NULL || !p->IsVisible())
-            continue;
-        bInRow = true;
-        nRowMinThick = min(nRowMinThick, MinThickness(p, bHorz));
-        nRowMinLength += MinLength(p, bHorz);
-    }
-    endRow();
-    return bHorz ? CSize(nSumMinThick, nLargestMinLength) : CSize(nLargestMinLength, nLargestMinLength);
+    CExtDockDynBar::VisibleLayout_t layout;
+    m_pNestedDockBar->CollectRows(layout);
+    const UINT nID = (UINT)m_pNestedDockBar->GetDlgCtrlID();
+    if (nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM)
+        return CSize(layout.m_nSumMinThickness, layout.m_nLargestMinLength);
+    return CSize(layout.m_nLargestMinLength, layout.m_nLargestMinLength);
 }
 
 void CExtDynControlBar::RepositionChildWindow(int cx, int cy, bool bRedraw)
@@ -467,9 +577,13 @@ void CExtDynControlBar::RepositionChildWindow(int cx, int cy, bool bRedraw)
     if (rcOld != rc) {
         m_pNestedDockBar->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(),
                                        SWP_NOZORDER | SWP_NOACTIVATE | (bRedraw ? 0 : SWP_NOREDRAW));
-    } else if (bRedraw && !rc.IsRectEmpty()) {
-        m_pNestedDockBar->m_bResizePending = true;
-        m_pNestedDockBar->DistributeRows(rc.Width(), rc.Height());
+    } else if (bRedraw) {
+        CExtDockDynBar::VisibleLayout_t layout;
+        m_pNestedDockBar->CollectRows(layout);
+        if (layout.m_nBarTotal > 0 && !rc.IsRectEmpty()) {
+            m_pNestedDockBar->m_bResizePending = true;
+            m_pNestedDockBar->DistributeRows(layout, rc.Width(), rc.Height());
+        }
     }
     m_pNestedDockBar->OnDynamicLayoutUpdate();
 }

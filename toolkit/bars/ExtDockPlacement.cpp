@@ -35,8 +35,8 @@ CExtDockBar* OuterDockBar(CFrameWnd* pFrame, int nSide)
 CExtDockBar* InnermostDockBar(CFrameWnd* pFrame, int nSide)
 {
     CExtDockBar* p = OuterDockBar(pFrame, nSide);
-    while (p != NULL && p->m_pDockBarInner != NULL)
-        p = p->m_pDockBarInner;
+    while (p != NULL && p->m_pInnerCircleBar != NULL)
+        p = p->m_pInnerCircleBar;
     return p;
 }
 
@@ -556,7 +556,7 @@ bool CExtControlBar::InternalDraggingState_t::DockFixedBarIntoZone(int x, int y,
     CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
     pBar->ResetDockRowPosition();
     CRect rc(CPoint(CPoint(x, y) - ptGrab), size);
-    pDockBar->DockControlBarEx(pBar, &rc, true, false);
+    pDockBar->DockControlBar(pBar, &rc, true, false);
     pBar->RecalcDockRowPosition();
     if (CFrameWnd* pFrame = pBar->GetDockSiteFrame())
         pFrame->RecalcLayout();
@@ -659,7 +659,7 @@ bool CExtControlBar::DockControlBarIntoRow(UINT nDockBarID, int nCircleNo, CFram
     if (pOldMini == pFrame)
         pOldMini = NULL;
     const HWND hOldMini = pOldMini != NULL ? pOldMini->m_hWnd : NULL;
-    pDockBar->DockControlBarEx(this, NULL, false, false);
+    pDockBar->DockControlBar(this, NULL, false, false);
     DestroyEmptyFloatingFrame(pOldMini, hOldMini);
     if (bRecalcLayout)
         pFrame->RecalcLayout();

@@ -154,7 +154,7 @@ void SettleKeptPlaces(CFrameWnd* pFrame, const std::vector<std::pair<HWND, UINT>
 void DockIntoRow(CExtDockBar* pDockBar, CControlBar* pBar, bool bRowBreak, const RECT& rcBar)
 {
     bool bOld = pDockBar->LockLayout(true);
-    pDockBar->DockControlBarEx(pBar, NULL, false, true);
+    pDockBar->DockControlBar(pBar, NULL, false, true);
     int n = pDockBar->FindBar(pBar);
     if (!bRowBreak && n > 1 && pDockBar->m_arrBars[n - 1] == NULL && n - 1 > 0)
         pDockBar->m_arrBars.RemoveAt(n - 1);
@@ -944,7 +944,7 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
                 // A bar of this dock bar leaves its place first, so that the
                 // stored rows (kept places among them) are built in their order.
                 if (pBar->m_pDockBar == pDock)
-                    pDock->RemoveControlBarEx(pBar, -1, -1, false);
+                    pDock->RemoveControlBar(pBar, -1, -1, false);
                 DockIntoRow(pDock, pBar, bBreak, rc);
                 bBreak = false;
             }

@@ -112,8 +112,8 @@ TEST(Dock, EmptyCirclesAreRemovedAndRenumbered)
     // Circle 1 became empty: the circle of A is number 1 now.
     EXPECT_EQ(CircleOf(a), 1u);
     CExtDockBar* pOuter = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_LEFT));
-    ASSERT_TRUE(pOuter->m_pDockBarInner != NULL);
-    EXPECT_TRUE(pOuter->m_pDockBarInner->m_pDockBarInner == NULL);
+    ASSERT_TRUE(pOuter->m_pInnerCircleBar != NULL);
+    EXPECT_TRUE(pOuter->m_pInnerCircleBar->m_pInnerCircleBar == NULL);
     EXPECT_EQ(CExtDockBar::FindCircleDockBar(&f.frame, 1, AFX_IDW_DOCKBAR_LEFT, false), a.m_pDockBar);
     EXPECT_TRUE(CExtDockBar::FindCircleDockBar(&f.frame, 2, AFX_IDW_DOCKBAR_LEFT, false) == NULL);
 }
@@ -1324,4 +1324,294 @@ TEST(Dock, DraggingABarAlongItsRowLaysOutOnlyThatRow)
     static_cast<CExtDockOuterBar*>(pTop)->DragBarInRow(&two, 40);
     EXPECT_EQ(WndRect(two).left - WndRect(*pTop).left, 200);
     EXPECT_EQ(WndRect(other), rcOtherPut);
+}
+
+namespace {
+
+// A bar that notes when its window is hidden (-1) and shown (+1), and at
+// each hiding whether the watched dock bar held it already.
+class CShowLogBar : public CExtControlBar
+{
+public:
+    std::vector<int> m_log;
+    CDockBar* m_pWatch = NULL;
+    std::vector<bool> m_heldAtHide;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_WINDOWPOSCHANGED) {
+            const WINDOWPOS* p = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if ((p->flags & SWP_HIDEWINDOW) != 0) {
+                m_log.push_back(-1);
+                m_heldAtHide.push_back(m_pWatch != NULL && m_pWatch->FindBar(this) >= 0);
+            }
+            if ((p->flags & SWP_SHOWWINDOW) != 0)
+                m_log.push_back(1);
+        }
+        return CExtControlBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A bar whose minimal width can be set.
+class CMinWidthBar : public CExtControlBar
+{
+public:
+    int m_nMinWidth = 0;
+    int GetMinimalWidth() const override { return m_nMinWidth > 0 ? m_nMinWidth : CExtControlBar::GetMinimalWidth(); }
+};
+
+} // namespace
+
+// A visible bar coming from another dock bar is hidden while it moves and
+// shown at the end; a hidden one stays hidden, and one moving within its dock
+// bar is not hidden at all.
+TEST(Dock, ABarFromAnotherDockBarIsHiddenOnTheWayAndShownAtTheEnd)
+{
+    CDockFixture f(true);
+    CShowLogBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4601, _T("Wandert"), AFX_IDW_DOCKBAR_LEFT));
+    f.Layout();
+    CExtDockBar* pLeft = static_cast<CExtDockBar*>(bar.m_pDockBar);
+    ASSERT_TRUE(pLeft != NULL);
+    CExtDockBar* pTop = pLeft->GetSideDockBar(AFX_IDW_DOCKBAR_TOP, true);
+    ASSERT_TRUE(pTop != NULL);
+    bar.m_log.clear();
+    bar.m_heldAtHide.clear();
+    bar.m_pWatch = pTop;
+    pTop->DockControlBar(&bar);
+    // (hidden before it is put into its new place)
+    ASSERT_FALSE(bar.m_heldAtHide.empty());
+    EXPECT_FALSE(bar.m_heldAtHide[0]);
+    EXPECT_EQ(bar.m_log.front(), -1);
+    EXPECT_EQ(bar.m_log.back(), 1);
+    EXPECT_EQ(bar.m_pDockBar, pTop);
+    EXPECT_TRUE(bar.IsWindowVisible());
+    f.Layout();
+    // Within its own dock bar.
+    bar.m_log.clear();
+    CRect rc = WndRect(bar);
+    rc.OffsetRect(5, 0);
+    pTop->DockControlBar(&bar, &rc);
+    EXPECT_TRUE(bar.m_log.empty());
+    // Hidden, it stays hidden.
+    f.frame.ShowControlBar(&bar, FALSE, FALSE);
+    f.Layout();
+    bar.m_log.clear();
+    pLeft->DockControlBar(&bar);
+    EXPECT_TRUE(bar.m_log.empty());
+    EXPECT_FALSE(bar.IsWindowVisible());
+    EXPECT_EQ(bar.m_pDockBar, pLeft);
+}
+
+// The rows of a nested dock bar are filled one pixel at a time: along a row
+// the bars grow in turn, and a row across is thinned no further than its
+// first bar's minimum.
+TEST(Dock, ANestedDockBarFillsItsRowsPixelByPixel)
+{
+    CDockFixture f(true);
+    CMinWidthBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4611, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    CExtDockDynBar* pNested = pDyn->m_pNestedDockBar;
+    ASSERT_FALSE(pNested->IsHorzDockBar()); // a above b: one row running down
+    CRect rcNested;
+    pNested->GetClientRect(&rcNested);
+    const int cx = rcNested.Width();
+    // Lengths 100 and 60 in a row 200 long: 120 and 80.
+    a.m_sizeVertDock = CSize(cx, 100);
+    b.m_sizeVertDock = CSize(cx, 60);
+    {
+        CExtDockDynBar::VisibleLayout_t layout;
+        pNested->CollectRows(layout);
+        ASSERT_EQ(layout.m_arrRowList.GetSize(), 1);
+        EXPECT_EQ(layout.m_nBarTotal, 2);
+        EXPECT_EQ(layout.m_arrRowList[0]->m_nRowLength, 160);
+        EXPECT_FALSE(layout.m_arrRowList[0]->m_bTooLarge);
+        pNested->m_bResizePending = true;
+        pNested->DistributeRows(layout, cx, 200);
+    }
+    EXPECT_EQ(a.m_sizeVertDock.cy, 120);
+    EXPECT_EQ(b.m_sizeVertDock.cy, 80);
+    EXPECT_EQ(WndRect(a).Height(), 120);
+    EXPECT_EQ(WndRect(b).Height(), 80);
+    EXPECT_EQ(WndRect(b).top, WndRect(a).bottom);
+    // A bar as long as the nested dock bar: both get half of that before
+    // the distribution.
+    const int cy = rcNested.Height();
+    a.m_sizeVertDock.cy = cy;
+    {
+        CExtDockDynBar::VisibleLayout_t layout;
+        pNested->CollectRows(layout);
+        ASSERT_EQ(layout.m_arrRowList.GetSize(), 1);
+        EXPECT_TRUE(layout.m_arrRowList[0]->m_bTooLarge);
+        EXPECT_EQ(a.m_sizeVertDock.cy, cy / 2);
+        EXPECT_EQ(b.m_sizeVertDock.cy, cy / 2);
+    }
+    // Across: the first bar's minimum (80) stops the thinning, not the
+    // smaller one of the second bar (30).
+    a.m_nMinWidth = 80;
+    b.m_nMinWidth = 30;
+    a.m_sizeVertDock = CSize(160, 100);
+    b.m_sizeVertDock = CSize(160, 100);
+    {
+        CExtDockDynBar::VisibleLayout_t layout;
+        pNested->CollectRows(layout);
+        EXPECT_EQ(layout.m_arrRowList[0]->m_nLeastThickness, 80);
+        EXPECT_EQ(layout.m_nSumMinThickness, 30);
+        pNested->m_bResizePending = true;
+        pNested->DistributeRows(layout, 50, 200);
+    }
+    EXPECT_EQ(a.m_sizeVertDock.cx, 80);
+    EXPECT_EQ(b.m_sizeVertDock.cx, 80);
+}
+
+// A bar left alone in a container takes its place with the container's side
+// and all four border bits.
+TEST(Dock, TheLastBarOfAContainerTakesItsSideAndAllBorders)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4621, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    a.m_dwStyle &= ~CBRS_BORDER_ANY;
+    b.FloatControlBar(500, 320);
+    f.Layout();
+    EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
+    EXPECT_EQ(a.m_dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY), (DWORD)(CBRS_ALIGN_LEFT | CBRS_BORDER_ANY));
+}
+
+// A row filler docked between two bars of a row gets a row of its own in
+// front of theirs.
+TEST(Dock, ARowFillerDockedInsideARowGoesInFrontOfIt)
+{
+    CDockFixture f(true);
+    CFixedBar one, two;
+    CExtDockBar* pTop = DockInRow(f, one, two, 4631, 120);
+    ASSERT_TRUE(pTop != NULL);
+    ASSERT_EQ(pTop->FindBar(&one), 1);
+    ASSERT_EQ(pTop->FindBar(&two), 2);
+    CFillerBar filler;
+    ASSERT_TRUE(f.CreateBar(filler, 4633, _T("Menue")));
+    const CRect rcOne = WndRect(one);
+    CRect rc(rcOne.left + 70, rcOne.top, rcOne.left + 130, rcOne.bottom);
+    pTop->DockControlBar(&filler, &rc);
+    EXPECT_EQ(pTop->FindBar(&filler), 1);
+    EXPECT_TRUE(pTop->m_arrBars[2] == NULL);
+    EXPECT_EQ(pTop->FindBar(&one), 3);
+    EXPECT_EQ(pTop->FindBar(&two), 4);
+}
+
+// A circle dock bar whose window goes leaves both neighbours without a link.
+TEST(Dock, ADestroyedCircleDockBarLeavesItsNeighboursUnlinked)
+{
+    CDockFixture f;
+    CExtDockBar* pOuter = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    CExtDockBar::CreateInnerCircle(&f.frame);
+    CExtDockBar::CreateInnerCircle(&f.frame);
+    CExtDockBar* p1 = pOuter->m_pInnerCircleBar;
+    ASSERT_TRUE(p1 != NULL);
+    CExtDockBar* p2 = p1->m_pInnerCircleBar;
+    ASSERT_TRUE(p2 != NULL);
+    p1->DestroyWindow();
+    EXPECT_TRUE(pOuter->m_pInnerCircleBar == NULL);
+    EXPECT_TRUE(p2->m_pOuterCircleBar == NULL);
+}
+
+// In an inner dock bar a fixed bar reaching past the end is cut there; the
+// next one, starting at the end, wraps to a new row at its start. Each laid
+// out bar's place is remembered in its dock context.
+TEST(Dock, InnerRowsCutABarAtTheEndAndWrapTheNextOne)
+{
+    CDockFixture f(true);
+    f.frame.SetWindowPos(NULL, 0, 0, 320, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CFixedBar bars[4];
+    ASSERT_TRUE(f.CreateBar(bars[0], 4641, _T("Eins")));
+    CExtDockBar* pOuter = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    CExtDockBar* pDock = pOuter->GetCircleDockBar(1);
+    ASSERT_TRUE(pDock != NULL);
+    pDock->DockControlBar(&bars[0]);
+    f.Layout();
+    const CRect rcDock = WndRect(*pDock);
+    const int nAvail = rcDock.Width();
+    ASSERT_GT(nAvail, 2 * 120 + 20);
+    ASSERT_LT(nAvail, 3 * 120);
+    for (int i = 1; i < 4; ++i) {
+        ASSERT_TRUE(f.CreateBar(bars[i], 4641 + i, _T("Weitere")));
+        CRect rc = WndRect(bars[i - 1]);
+        rc.OffsetRect(120, 0);
+        pDock->DockControlBar(&bars[i], &rc);
+    }
+    f.Layout();
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(WndRect(bars[i]).left, WndRect(bars[i - 1]).right) << i;
+    EXPECT_EQ(WndRect(bars[2]).top, WndRect(bars[0]).top);
+    EXPECT_EQ(WndRect(bars[2]).right, rcDock.right);
+    EXPECT_EQ(WndRect(bars[3]).left, rcDock.left);
+    EXPECT_EQ(WndRect(bars[3]).top, WndRect(bars[0]).bottom);
+    for (CFixedBar& bar : bars)
+        EXPECT_EQ(bar.m_pDockContext->m_rectMRUDockPos, WndRect(bar));
+}
+
+// Removing a bar without a dock context takes it out and reports failure.
+TEST(Dock, RemovingABarWithoutADockContextFails)
+{
+    CDockFixture f;
+    CFixedBar bar;
+    ASSERT_TRUE(bar.Create(_T("Ohne"), &f.frame, 4651, DOCK_BAR_STYLE));
+    ASSERT_TRUE(bar.m_pDockContext == NULL);
+    CExtDockBar* pDock = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP))->GetCircleDockBar(1);
+    ASSERT_TRUE(pDock != NULL);
+    pDock->DockControlBar(&bar);
+    ASSERT_GT(pDock->FindBar(&bar), 0);
+    EXPECT_FALSE(pDock->RemoveControlBar(&bar, -1, 0, false));
+    EXPECT_LT(pDock->FindBar(&bar), 0);
+}
+
+// A bar docked in a new row beside a target takes the side and all borders
+// and is shown.
+TEST(Dock, ABarDockedInANewRowTakesTheSideAndIsShown)
+{
+    CDockFixture f(true);
+    CExtControlBar one, two;
+    ASSERT_TRUE(f.AddBar(one, 4661, _T("Eins"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.AddBar(two, 4662, _T("Zwei"), AFX_IDW_DOCKBAR_LEFT));
+    f.Layout();
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(one.m_pDockBar);
+    two.m_dwStyle &= ~CBRS_BORDER_ANY;
+    two.ShowWindow(SW_HIDE);
+    pTop->DockControlBarInNewRow(&one, &two, false);
+    EXPECT_EQ(two.m_pDockBar, pTop);
+    EXPECT_EQ(pTop->FindBar(&two), pTop->FindBar(&one) + 2);
+    EXPECT_EQ(two.m_dwStyle & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY), (DWORD)(CBRS_ALIGN_TOP | CBRS_BORDER_ANY));
+    EXPECT_TRUE(two.IsWindowVisible());
+}
+
+namespace {
+
+// A bar of the platform, not of the toolkit.
+class CPlatformBar : public CControlBar
+{
+public:
+    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(160, 90); }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+} // namespace
+
+// Hiding a container hides every bar inside, a platform bar included.
+TEST(Dock, HidingAContainerHidesEveryBarInside)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4671, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    CPlatformBar plain;
+    ASSERT_TRUE(plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &f.frame, 4673));
+    pDyn->m_pNestedDockBar->DockControlBar(&plain);
+    f.Layout();
+    ASSERT_TRUE(plain.IsVisible());
+    pDyn->ShowBar(FALSE, FALSE);
+    EXPECT_FALSE(a.IsVisible());
+    EXPECT_FALSE(b.IsVisible());
+    EXPECT_FALSE(plain.IsVisible());
+    EXPECT_FALSE(pDyn->IsVisible());
 }
