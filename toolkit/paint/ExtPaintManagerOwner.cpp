@@ -1083,10 +1083,10 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::ApplySynchronizationStream(LPSTR
     CExtPaintManager* pPM = static_cast<CExtPaintManager*>(
         ReadSynchronizeStream(pStream, RUNTIME_CLASS(CExtPaintManager), WritePaintManagerSyncData));
     if (pPM != NULL) {
-        if (InstallPaintManager(pPM))
-            SynchronizeSinks(NULL);
-        else
+        // A refused install (one already running) leaves the object to us.
+        if (!InstallPaintManager(pPM))
             delete pPM;
+        SynchronizeSinks(NULL);
     }
     m_nSyncFlags &= ~1;
 }
