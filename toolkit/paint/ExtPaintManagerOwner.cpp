@@ -1070,6 +1070,8 @@ static void WritePaintManagerSyncData(CObject* pObject, CArchive& ar)
     static_cast<CExtPaintManager*>(pObject)->SerializeSynchronizationData(ar);
 }
 
+// The framework has a single module state, so the sink operations switch to
+// none. The operation names are those the resource manager's owner shares.
 LPSTREAM CExtPaintManager::CExtPaintManagerAutoPtr::CreateSynchronizationStream(HGLOBAL hGlobal)
 {
     return WriteSynchronizeStream(hGlobal, GetPaintManager(), WritePaintManagerSyncData);
