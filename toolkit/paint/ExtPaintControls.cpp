@@ -1,9 +1,11 @@
 // Combo box faces and header control items of the base, XP and native themes.
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtResourceManager.h"
 
 COLORREF (*CExtPaintManager::g_pfnGetComboBkColor)(CObject*) = NULL;
 
@@ -154,6 +156,7 @@ void CExtPaintManager::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
 
 void CExtPaintManagerXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
 {
+    const bool bPopup = ExtPaintGetPopupMenu(data.Source) != NULL;
     const bool bHover = data.Has(ComboButtonPaintData_t::HOVER), bPushed = data.Has(ComboButtonPaintData_t::PUSHED);
     const bool bEnabled = data.Has(ComboButtonPaintData_t::ENABLED), bIdle = !bHover && !bPushed;
     const bool bCustomIdle = data.ColorIdle != (COLORREF)-1 && bIdle;
@@ -169,9 +172,11 @@ void CExtPaintManagerXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
     const COLORREF R = bCustomIdle ? data.ColorIdle : GetColor(2001, data.Source, data.LParam);
     const COLORREF H = bCustomIdle ? data.ColorIdle : GetColor(2004, data.Source, data.LParam);
     RECT frm = data.Rect;
-    if (!data.HasOption(ComboButtonPaintData_t::NO_OUTER_FRAME))
-        dc.Draw3dRect(&frm, O, O);
-    ::InflateRect(&frm, -1, -1);
+    if (!bPopup) {
+        if (!data.HasOption(ComboButtonPaintData_t::NO_OUTER_FRAME))
+            dc.Draw3dRect(&frm, O, O);
+        ::InflateRect(&frm, -1, -1);
+    }
     dc.Draw3dRect(&frm, R, R);
     if (!bIdle)
         dc.Draw3dRect(&frm, H, H);
@@ -179,14 +184,141 @@ void CExtPaintManagerXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
                                data.HasOption(ComboButtonPaintData_t::BUTTON_AT_LEFT));
     if (!bEnabled)
         ::InflateRect(&btn, -1, -1);
-    PushButtonPaintData_t pbd(data.Source, true, btn, _T(""), NULL, true, bHover, bPushed, false, bEnabled, true, false,
-                              false, 0, NULL, false, 0, !bEnabled || data.Source == NULL);
+    RECT rcFace = btn;
+    if (bPopup && bIdle) {
+        rcFace.top += 1;
+        rcFace.right -= 1;
+        rcFace.bottom -= 1;
+    }
+    PushButtonPaintData_t pbd(data.Source, true, rcFace, _T(""), NULL, true, bHover, bPushed, false, bEnabled, true,
+                              false, false, 0, NULL, false, 0,
+                              !bEnabled || data.Source == NULL || data.Source->IsKindOf(RUNTIME_CLASS(CListBox)));
     PaintPushButton(dc, pbd);
     if (bIdle)
         dc.Draw3dRect(&btn, G, G);
     COLORREF clrArrow =
         !bEnabled ? ::GetSysColor(COLOR_GRAYTEXT) : GetColor(bPushed ? 21 : 18, data.Source, data.LParam);
     PaintComboArrow(dc, btn, clrArrow);
+}
+
+bool CExtPaintManagerOffice2003::IsComboBlendable(CDC& dc, const ComboButtonPaintData_t& data, bool bNeedEnabled)
+{
+    if (data.Source == NULL || (bNeedEnabled && !data.Has(ComboButtonPaintData_t::ENABLED)))
+        return false;
+    if (data.ColorIdle != (COLORREF)-1 || data.ColorOuter != (COLORREF)-1 || data.ColorOuterHot != (COLORREF)-1)
+        return false;
+    if (!data.Source->IsKindOf(RUNTIME_CLASS(CComboBox)) && !ExtPaintIsKindOf(data.Source, "CExtBarButton")
+        && ExtPaintGetPopupMenu(data.Source) == NULL)
+        return false;
+    return IsDialogBkgndThemed(data.Source, 0) && dc.GetDeviceCaps(BITSPIXEL) > 8;
+}
+
+int CExtPaintManagerOffice2003::BeginBlendedCombo(CDC& dc, ComboButtonPaintData_t& data, bool bSkinned, RECT& rcInner,
+                                                  RECT& rcButton)
+{
+    const bool bPopup = ExtPaintGetPopupMenu(data.Source) != NULL;
+    const bool bLeft = data.HasOption(ComboButtonPaintData_t::BUTTON_AT_LEFT);
+    const int w = GetDropDownButtonWidth(data.Source, data.LParam);
+    rcInner = data.Rect;
+    if (!bPopup)
+        ::InflateRect(&rcInner, -1, -1);
+    rcButton = ComboButtonRect(rcInner, w, bLeft);
+    if (bSkinned && bPopup) {
+        ::InflateRect(&rcButton, -1, -1);
+        if (bLeft)
+            rcButton.right -= 2;
+        else
+            rcButton.left += 2;
+    }
+    const int nGap = bSkinned ? 3 : 2;
+    RECT rcEdit = {rcInner.left + 1, rcInner.top + 1, rcInner.right - nGap, rcInner.bottom - 1};
+    if (bLeft)
+        rcEdit.left = rcButton.right + 1;
+    else
+        rcEdit.right = rcButton.left - nGap;
+    if (bPopup)
+        ::InflateRect(&rcEdit, 1, 1);
+    // Restoring the saved state (not dropping every clip) keeps the clip a
+    // caller may have set around the face.
+    const int nSaved = dc.SaveDC();
+    if (!bPopup) {
+        dc.IntersectClipRect(&data.Rect);
+        dc.ExcludeClipRect(&rcEdit);
+    }
+    if (ExtPaintIsKindOf(data.Source, "CExtComboBoxBase")
+        && !PaintDockerBkgndOrFill(true, dc, static_cast<CWnd*>(data.Source), 0)) {
+        dc.RestoreDC(nSaved);
+        return 0;
+    }
+    if (!bPopup) {
+        const COLORREF G = ComboBackground(this, data, false);
+        RECT r = rcInner;
+        dc.Draw3dRect(&r, G, G);
+        if (bLeft)
+            r.left += w - 1;
+        else
+            r.right -= w - 1;
+        r.top += 1;
+        r.bottom -= 1;
+        dc.Draw3dRect(&r, G, G);
+        r.left += 1;
+        r.right -= 1;
+        dc.Draw3dRect(&r, G, G);
+        for (int i = 0; i < 2; i++) {
+            if (bLeft)
+                r.left += 1;
+            else
+                r.right -= 1;
+            dc.Draw3dRect(&r, G, G);
+        }
+    }
+    return nSaved;
+}
+
+void CExtPaintManagerOffice2003::PaintDisabledComboRing(CDC& dc, ComboButtonPaintData_t& data)
+{
+    if (data.Has(ComboButtonPaintData_t::ENABLED) || !ExtPaintIsKindOf(data.Source, "CExtComboBoxBase"))
+        return;
+    RECT rcIn = data.Rect;
+    ::InflateRect(&rcIn, -1, -1);
+    const int nSaved = dc.SaveDC();
+    dc.ExcludeClipRect(&rcIn);
+    PaintDockerBkgndOrFill(true, dc, static_cast<CWnd*>(data.Source), 0);
+    dc.RestoreDC(nSaved);
+}
+
+void CExtPaintManagerOffice2003::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
+{
+    if (IsHighContrast()) {
+        CExtPaintManagerXP::PaintComboBox(dc, data);
+        return;
+    }
+    RECT rcInner, rcButton;
+    const int nSaved = IsComboBlendable(dc, data, true) ? BeginBlendedCombo(dc, data, false, rcInner, rcButton) : 0;
+    if (nSaved == 0) {
+        CExtPaintManagerXP::PaintComboBox(dc, data);
+        PaintDisabledComboRing(dc, data);
+        return;
+    }
+    const bool bHover = data.Has(ComboButtonPaintData_t::HOVER), bPushed = data.Has(ComboButtonPaintData_t::PUSHED);
+    const bool bEnabled = data.Has(ComboButtonPaintData_t::ENABLED), bIdle = !bHover && !bPushed;
+    if (!bIdle) {
+        const COLORREF clr = GetColor(2004, data.Source, data.LParam);
+        dc.Draw3dRect(&rcInner, clr, clr);
+    } else if (ExtPaintGetPopupMenu(data.Source) != NULL) {
+        RECT r = {rcButton.left + 1, rcButton.top + 2, rcButton.right - 2, rcButton.bottom - 2};
+        dc.FillSolidRect(&r, GetColor(2011, data.Source, data.LParam));
+    } else {
+        const COLORREF clr = dc.GetNearestColor(AdjustColorHLS(GetColor(1000, data.Source, data.LParam), 0, -0.1, 0));
+        dc.Draw3dRect(&data.Rect, clr, clr);
+    }
+    PushButtonPaintData_t pbd(data.Source, true, rcButton, _T(""), NULL, true, bHover || bPushed, bPushed, false,
+                              bEnabled, true, false, false, 0, NULL, false, 0, bIdle);
+    PaintPushButton(dc, pbd);
+    PaintComboArrow(dc, rcButton,
+                    !bEnabled ? ::GetSysColor(COLOR_GRAYTEXT)
+                              : GetColor(bPushed ? 2007 : 18, data.Source, data.LParam));
+    dc.RestoreDC(nSaved);
 }
 
 void CExtPaintManagerNativeXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
@@ -223,6 +355,123 @@ void CExtPaintManagerNativeXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& da
         ux.DrawThemeBackground(dc.GetSafeHdc(), 1 /* CP_DROPDOWNBUTTON */, nState, rcButton, &rcButton);
     }
     ux.CloseTheme(true);
+}
+
+// ---- in-place edit and combo pictures ----
+
+namespace {
+
+void PaintControlFrameExText(CExtPaintManager* pPM, CDC& dc, CExtPaintManager::ControlFrameExPaintData_t& data)
+{
+    if (data.Text.IsEmpty())
+        return;
+    const bool bEnabled = data.Has(CExtPaintManager::ControlFrameExPaintData_t::ENABLED);
+    COLORREF clrOld =
+        dc.SetTextColor(pPM->GetColor(bEnabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT, data.Source, data.LParam));
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    {
+        CScopedSelect font(dc.GetSafeHdc(), pPM->GetNormalFont(data.Source, data.LParam));
+        RECT rc = {data.ItemRect.left + 5, data.ItemRect.top + 2, data.ItemRect.right, data.ItemRect.bottom};
+        UINT nFlags = data.DrawTextFlags;
+        if (g_ResourceManager->IsRightToLeft())
+            nFlags |= DT_RTLREADING | DT_RIGHT;
+        ::DrawText(dc.GetSafeHdc(), data.Text, -1, &rc, nFlags);
+    }
+    dc.SetBkMode(nOldMode);
+    dc.SetTextColor(clrOld);
+}
+
+} // namespace
+
+void CExtPaintManager::PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data)
+{
+    const bool bEnabled = data.Has(ControlFrameExPaintData_t::ENABLED);
+    const bool bHover = data.Has(ControlFrameExPaintData_t::HOVER);
+    const COLORREF K = GetColor(bEnabled ? COLOR_WINDOW : COLOR_3DFACE, data.Source, data.LParam);
+    const COLORREF clrWindow = GetColor(COLOR_WINDOW, data.Source, data.LParam);
+    RECT ctl = data.Rect;
+    if (!bEnabled)
+        ::InflateRect(&ctl, -1, -1);
+    if (data.Has(ControlFrameExPaintData_t::IS_COMBO_BOX)) {
+        if (bEnabled) {
+            dc.FillSolidRect(&ctl, K);
+            ComboButtonPaintData_t cb(data.Source, ctl, bHover, data.Has(ControlFrameExPaintData_t::PUSHED), true,
+                                      false);
+            cb.LParam = data.LParam;
+            cb.Options |= ComboButtonPaintData_t::NO_OUTER_FRAME;
+            PaintComboBox(dc, cb);
+            dc.SelectClipRgn(NULL);
+        } else {
+            dc.Draw3dRect(&ctl, clrWindow, clrWindow);
+            PaintComboArrow(dc, ComboButtonRect(ctl, GetDropDownButtonWidth(data.Source, data.LParam), false),
+                            GetColor(COLOR_WINDOWTEXT, data.Source, data.LParam));
+        }
+    } else if (bEnabled) {
+        ControlFramePaintData_t ef(data.Source, ctl, true, bHover, true, false, false);
+        ef.LParam = data.LParam;
+        PaintEditFrame(dc, ef);
+    } else {
+        dc.Draw3dRect(&ctl, clrWindow, clrWindow);
+    }
+    RECT item = data.ItemRect;
+    if (!bEnabled)
+        ::InflateRect(&item, 0, -1);
+    dc.FillSolidRect(&item, K);
+    PaintControlFrameExText(this, dc, data);
+}
+
+void CExtPaintManagerXP::PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data)
+{
+    PaintControlFrameExXP(dc, data, GetDropDownButtonWidth(data.Source, data.LParam), false);
+}
+
+void CExtPaintManagerXP::PaintControlFrameExXP(CDC& dc, ControlFrameExPaintData_t& data, int nButtonWidth,
+                                               bool bXPButton)
+{
+    const bool bEnabled = data.Has(ControlFrameExPaintData_t::ENABLED);
+    const bool bHover = data.Has(ControlFrameExPaintData_t::HOVER);
+    const bool bPushed = data.Has(ControlFrameExPaintData_t::PUSHED);
+    auto C = [&](int n) { return GetColor(n, data.Source, data.LParam); };
+    RECT item = data.ItemRect;
+    if (bHover || bPushed || !bEnabled)
+        ::InflateRect(&item, 1, 1);
+    const COLORREF clrFill = ::GetSysColor(bEnabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    if (data.Has(ControlFrameExPaintData_t::IS_COMBO_BOX)) {
+        RECT btn = {item.right, item.top, item.right + nButtonWidth, item.bottom};
+        item.right += nButtonWidth;
+        const int nSaved = dc.SaveDC();
+        if (!bHover && !bPushed && bEnabled) {
+            RECT rcKeep = {btn.left + 3, btn.top + 1, btn.right - 1, btn.bottom - 1};
+            dc.ExcludeClipRect(&rcKeep);
+        }
+        dc.FillSolidRect(&item, clrFill);
+        dc.RestoreDC(nSaved);
+        if (bHover || !bEnabled) {
+            if (bEnabled) {
+                PushButtonPaintData_t pbd(data.Source, true, btn, _T(""), NULL, true, bHover, bPushed, false, true,
+                                          true, false, false, 0);
+                if (bXPButton)
+                    CExtPaintManagerXP::PaintPushButton(dc, pbd);
+                else
+                    PaintPushButton(dc, pbd);
+                dc.Draw3dRect(&item, C(2004), C(2004));
+            } else {
+                dc.Draw3dRect(&item, C(2012), C(2012));
+            }
+        }
+        btn.top += 1;
+        if (!bEnabled)
+            btn.left += 1;
+        PaintComboArrow(dc, btn,
+                        !bEnabled ? ::GetSysColor(COLOR_GRAYTEXT) : C(bPushed ? COLOR_3DDKSHADOW : COLOR_WINDOWTEXT));
+    } else {
+        dc.FillSolidRect(&item, clrFill);
+        if (!bEnabled)
+            dc.Draw3dRect(&item, C(2012), C(2012));
+        else if (bHover || bPushed)
+            dc.Draw3dRect(&item, C(2004), C(2004));
+    }
+    PaintControlFrameExText(this, dc, data);
 }
 
 // ---- header items ----

@@ -808,8 +808,6 @@ SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t& data)
 }
 void CExtPaintManager::OnPopupMenuPaint(CObject*, CDC&, int, LPARAM)
 {}
-void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&)
-{}
 void CExtPaintManager::ExcludeRegionCorners(HRGN, const RECT&, bool, int)
 {}
 bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, bool, CObject*, LPARAM)

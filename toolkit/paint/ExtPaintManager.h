@@ -376,8 +376,8 @@ public:
     // DrawText places a line nExtent wide (DT_CENTER, DT_RIGHT; with
     // DT_SINGLELINE also DT_VCENTER, DT_BOTTOM), clipped unless DT_NOCLIP.
     // Returns where the line starts.
-    static POINT DrawTextAtAdvances(HDC hDC, LPCTSTR lpszText, int nCount, const int* pDx, int nExtent,
-                                    const RECT& rc, UINT nFormat);
+    static POINT DrawTextAtAdvances(HDC hDC, LPCTSTR lpszText, int nCount, const int* pDx, int nExtent, const RECT& rc,
+                                    UINT nFormat);
     // The state-drawing call with text drawn by DrawTextWithMnemonic in the DC's current font.
     static BOOL DrawStateTextWithMnemonic(HDC hDC, LPCTSTR lpszText, int nCount, const RECT& rc, UINT nState);
     // Under Wine the platform's static control places its "&" underline as
@@ -487,6 +487,10 @@ public:
     virtual void InitTranslatedColors() override;
     virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
+    virtual void PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data) override;
+    // The XP picture of PaintControlFrameEx with the given button width and
+    // push-button painter (bXPButton: the XP one, not the theme's own).
+    void PaintControlFrameExXP(CDC& dc, ControlFrameExPaintData_t& data, int nButtonWidth, bool bXPButton);
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
     virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data) override;
@@ -1153,6 +1157,32 @@ struct CExtPaintManager::ComboButtonPaintData_t
     {}
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
     bool HasOption(BYTE nOption) const { return (Options & nOption) != 0; }
+};
+
+// An in-place edit or combo picture with its text (PaintControlFrameEx).
+struct CExtPaintManager::ControlFrameExPaintData_t
+{
+    enum e_flags_t
+    {
+        IS_COMBO_BOX = 0x01,
+        HOVER = 0x02,
+        PUSHED = 0x04,
+        ENABLED = 0x08
+    };
+    CObject* Source;
+    LPARAM LParam;
+    UINT DrawTextFlags;
+    CString Text;
+    RECT Rect;     // the control
+    RECT ItemRect; // the text area
+    BYTE Flags;
+    ControlFrameExPaintData_t(CObject* pSource, UINT nDrawTextFlags, LPCTSTR lpszText, const RECT& rc,
+                              const RECT& rcItem, bool bIsComboBox, bool bHover, bool bPushed, bool bEnabled)
+        : Source(pSource), LParam(0), DrawTextFlags(nDrawTextFlags), Text(lpszText != NULL ? lpszText : _T("")),
+          Rect(rc), ItemRect(rcItem), Flags((BYTE)((bIsComboBox ? IS_COMBO_BOX : 0) | (bHover ? HOVER : 0)
+                                                   | (bPushed ? PUSHED : 0) | (bEnabled ? ENABLED : 0)))
+    {}
+    bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
 };
 
 // One column item of a header control (PaintHeaderItem); the header lays out the parts.

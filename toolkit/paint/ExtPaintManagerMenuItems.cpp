@@ -254,10 +254,10 @@ void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool 
     pm.PaintGlyphCentered(dc, rcBox, ExtGetMenuGlyph(bSplit ? 11 : 10), colors);
 }
 
-void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr)
+void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bChecked, bool bIndeterminate, COLORREF clr)
 {
     int x = (rcBox.left + rcBox.right) / 2 - 3, y = (rcBox.top + rcBox.bottom) / 2 - 3;
-    if (bRadio)
+    if (!bChecked)
         PaintRadioDot(dc, x, y, clr);
     else if (bIndeterminate)
         PaintIndeterminateMark(dc, x, y, clr);
@@ -311,10 +311,8 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
                       data.ItemRect.bottom - 1);
         if (GetHelperBrush(0) != NULL)
             ::FillRect(dc.GetSafeHdc(), &rcBox, GetHelperBrush(0));
-        // The mark shows the checked state; an unchecked box stays empty.
-        if (bChecked)
-            PaintCheckMark(dc, rcBox.left + (rcBox.right - rcBox.left) / 2 - 3,
-                           rcBox.top + (rcBox.bottom - rcBox.top) / 2 - 3, GetColor(1018));
+        PaintCheckMark(dc, rcBox.left + (rcBox.right - rcBox.left) / 2 - 3,
+                       rcBox.top + (rcBox.bottom - rcBox.top) / 2 - 3, GetColor(1018));
         dc.Draw3dRect(&rcBox, GetColor(1009), GetColor(1006));
     }
     if (data.Has(MenuItemPaintData_t::INDETERMINATE)) {
@@ -331,7 +329,7 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
     }
     if (bChecked || bRadio) {
         if (pIcon == NULL)
-            PaintMenuItemMark(dc, box, bRadio, data.Has(MenuItemPaintData_t::INDETERMINATE), GetColor(1018));
+            PaintMenuItemMark(dc, box, bChecked, data.Has(MenuItemPaintData_t::INDETERMINATE), GetColor(1018));
         dc.Draw3dRect(&frame, GetColor(1009), GetColor(1006));
     }
 }

@@ -292,7 +292,7 @@ void CExtPaintManagerNativeXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& d
     }
     CExtUxTheme& ux = g_PaintManager.m_UxTheme;
     HWND hWnd = SourceWindow(data.Source);
-    if (IsEmptyRect(data.ItemRect) || hWnd == NULL || ux.OpenThemeData(hWnd, L"TOOLBAR") == NULL)
+    if (IsEmptyRect(data.ItemRect) || ux.OpenThemeData(hWnd, L"TOOLBAR") == NULL)
         return;
     HDC hDC = dc.GetSafeHdc();
     const bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
@@ -317,7 +317,7 @@ void CExtPaintManagerNativeXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& d
         int nState = bSelected ? TS_HOTCHECKED : (bIndeterminate ? TS_PRESSED : TS_CHECKED);
         ux.DrawThemeBackground(hDC, TP_BUTTON, nState, frame, &frame);
         if (pIcon == NULL)
-            PaintMenuItemMark(dc, box, bRadio, bIndeterminate, clrMark);
+            PaintMenuItemMark(dc, box, bChecked, bIndeterminate, clrMark);
     }
     if (pIcon == NULL)
         PaintSysCmdGlyph(dc, data.SysCmdId, box, bSelected, false, bEnabled);

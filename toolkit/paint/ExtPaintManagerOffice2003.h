@@ -33,6 +33,8 @@ public:
                                     CObject* pHelper = NULL, LPARAM lParam = 0, COLORREF clr1 = (COLORREF)-1,
                                     COLORREF clr2 = (COLORREF)-1);
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
+    // Blended into the background behind it where it can be, else the XP face.
+    virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     // A status pane framed in colour 3014; other borders as XP.
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
     // A triangle of 2 x 2 dots (3, 2 and 1 per column, 4 pixels apart).
@@ -56,6 +58,15 @@ public:
     int m_nIdxClrBarLine;
 
 protected:
+    // Whether a combo face may blend into the background behind it.
+    bool IsComboBlendable(CDC& dc, const ComboButtonPaintData_t& data, bool bNeedEnabled);
+    // The blended combo face up to its cleaned edit border (bSkinned: the
+    // Office 2007 geometry). Returns the saved DC state to restore when done,
+    // 0 when the background behind a combo could not be painted (nothing
+    // drawn, the DC as it was).
+    int BeginBlendedCombo(CDC& dc, ComboButtonPaintData_t& data, bool bSkinned, RECT& rcInner, RECT& rcButton);
+    // The outermost ring of a disabled toolkit combo shows the background.
+    void PaintDisabledComboRing(CDC& dc, ComboButtonPaintData_t& data);
     // The rule of IsUsingOsThemeColors shared with the Studio looks.
     bool UsesOsColorsOffice2003() const;
     // Colours 3027 to 3038 and the button gradient indexes (3021 to 3026)

@@ -57,6 +57,8 @@ public:
     virtual void PaintCheckButtonBox(CDC& dc, CheckRadioPaintData_t& data) override;
     virtual void PaintRadioButtonBox(CDC& dc, CheckRadioPaintData_t& data) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
+    // The XP picture with the base button width and the XP push button.
+    virtual void PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data) override;
     virtual int GetDropDownButtonWidth(CObject* pHelper = NULL, LPARAM lParam = 0) const override;
     virtual bool StatusBar_HidePaneBorders(CObject* pStatusBar, LPARAM lParam = 0) override;
     virtual bool StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam = 0) override;
@@ -86,7 +88,6 @@ public:
 
     // Popup menus (ExtPaintManagerOffice2007Menu.cpp).
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
-    virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
     virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override;

@@ -7,7 +7,6 @@
 
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
-#include "toolkit/paint/ExtPaintMenuMarks.h"
 
 namespace {
 
@@ -119,52 +118,6 @@ bool CExtPaintManagerOffice2007_Impl::PaintMenuItemCheckFrame(CDC& dc, MenuItemP
     BYTE nAlpha = data.Has(MenuItemPaintData_t::INDETERMINATE) ? 64 : 255;
     bmp.AlphaBlend(dc.GetSafeHdc(), x, y, cx, cy, src.left, src.top, cx, cy, nAlpha);
     return true;
-}
-
-void CExtPaintManagerOffice2007_Impl::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
-{
-    bool bChecked = data.Has(MenuItemPaintData_t::CHECKED), bRadio = data.Has(MenuItemPaintData_t::RADIO);
-    bool bSkinned = !IsHighContrast() && !::IsRectEmpty(&data.ItemRect) && IsSkinTrackedMenu(data.Source);
-    const BYTE nCheckBox = MenuItemPaintData_t::ICON_LAYOUT_A | MenuItemPaintData_t::ICON_LAYOUT_B;
-    if (bSkinned && (data.Flags2 & nCheckBox) == nCheckBox) {
-        // The check box across the item's height takes the small check frame.
-        int h = data.ItemRect.bottom - data.ItemRect.top;
-        RECT rcBox = {data.ItemRect.left + 1, data.ItemRect.top + 1, data.ItemRect.left + h - 1,
-                      data.ItemRect.bottom - 1};
-        if (ExtPaintIsRightToLeftMenu(data.Source))
-            ::SetRect(&rcBox, data.ItemRect.right - h - 1, data.ItemRect.top + 1, data.ItemRect.right - 1,
-                      data.ItemRect.bottom - 1);
-        if (PaintMenuItemCheckFrame(dc, data, rcBox, 0)) {
-            // As in the plain look the mark shows the checked state only.
-            if (bChecked)
-                PaintCheckMark(
-                    dc, rcBox.left + (rcBox.right - rcBox.left) / 2 - 3, rcBox.top + (rcBox.bottom - rcBox.top) / 2 - 3,
-                    GetColor(data.Has(MenuItemPaintData_t::ENABLED) ? 1018 : 1020, data.Source, data.LParam));
-            // The rest of the icon column without the plain box.
-            data.Flags2 &= ~MenuItemPaintData_t::ICON_LAYOUT_B;
-            PaintMenuItemIcon(dc, data);
-            data.Flags2 |= MenuItemPaintData_t::ICON_LAYOUT_B;
-            return;
-        }
-    }
-    if (!bSkinned || !(bChecked || bRadio) || data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B)) {
-        CExtPaintManagerOffice2007Base::PaintMenuItemIcon(dc, data);
-        return;
-    }
-    RECT box = CalcMenuItemIconBox(data, ExtPaintIsRightToLeftMenu(data.Source)), frame = box;
-    ::InflateRect(&frame, 2, 2);
-    if (!PaintMenuItemCheckFrame(dc, data, frame, 1)) {
-        CExtPaintManagerOffice2007Base::PaintMenuItemIcon(dc, data);
-        return;
-    }
-    bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED);
-    CExtCmdIcon* pIcon = data.GetIcon();
-    if (pIcon != NULL) {
-        pIcon->Paint(this, dc.GetSafeHdc(), box.left, box.top, -1, -1, bEnabled ? 0 : 1, 255);
-        return;
-    }
-    PaintMenuItemMark(dc, box, bRadio, data.Has(MenuItemPaintData_t::INDETERMINATE),
-                      GetColor(bEnabled ? 1018 : 1020, data.Source, data.LParam));
 }
 
 bool CExtPaintManagerOffice2007_Impl::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)

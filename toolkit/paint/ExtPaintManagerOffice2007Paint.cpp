@@ -75,8 +75,7 @@ int CExtPaintManagerOffice2007_Impl::NcFrame_GetFrameBorders(RECT& rcBorders, RE
                                                              const CObject* pFrame, LPARAM lParam) const
 {
     if (IsHighContrast())
-        return CExtPaintManagerOffice2007Base::NcFrame_GetFrameBorders(rcBorders, rcBordersWithCaption, pFrame,
-                                                                       lParam);
+        return CExtPaintManagerOffice2007Base::NcFrame_GetFrameBorders(rcBorders, rcBordersWithCaption, pFrame, lParam);
     if (IsMaximizedTopLevel(FrameHandle(pFrame)))
         ::SetRectEmpty(&rcBorders);
     else
@@ -492,8 +491,7 @@ void CExtPaintManagerOffice2007_Impl::PaintRadioButtonBox(CDC& dc, CheckRadioPai
         return;
     }
     static const int rows[12] = {0, 4, 0, 2, 6, 0, 1, 5, 0, 3, 7, 0};
-    DrawCheckRadioRow(dc, m_bmpRadio, data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0,
-                      data.boxRect);
+    DrawCheckRadioRow(dc, m_bmpRadio, data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0, data.boxRect);
 }
 
 int CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* pHelper, LPARAM lParam) const
@@ -505,27 +503,42 @@ int CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* pHelper, LP
 
 void CExtPaintManagerOffice2007_Impl::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
 {
-    if (IsHighContrast() || m_bmpComboButton.IsEmpty()) {
+    if (IsHighContrast()) {
+        CExtPaintManagerXP::PaintComboBox(dc, data);
+        return;
+    }
+    IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(data.Source);
+    if (pMenu != NULL && (pMenu->PaintMenu_GetTrackFlags(false) & 0x00100000) == 0) {
         CExtPaintManagerOffice2007Base::PaintComboBox(dc, data);
         return;
     }
-    RECT rc = data.Rect;
-    bool bEnabled = data.Has(ComboButtonPaintData_t::ENABLED);
-    int nState = !bEnabled                                  ? 3
-                 : data.Has(ComboButtonPaintData_t::PUSHED) ? 2
-                 : data.Has(ComboButtonPaintData_t::HOVER)  ? 1
-                                                            : 0;
-    COLORREF clrFrame = m_clrComboFrame[nState == 3 ? 3 : nState];
-    if (!data.HasOption(ComboButtonPaintData_t::NO_OUTER_FRAME) && clrFrame != NONE)
-        dc.Draw3dRect(&rc, clrFrame, clrFrame);
-    ::InflateRect(&rc, -1, -1);
-    RECT rcButton = rc;
-    int nWidth = GetDropDownButtonWidth(data.Source);
-    if (data.HasOption(ComboButtonPaintData_t::BUTTON_AT_LEFT))
-        rcButton.right = rcButton.left + nWidth;
-    else
-        rcButton.left = rcButton.right - nWidth;
-    DrawStripRow(dc, m_bmpComboButton, nState, m_nComboButtonHeight, rcButton, m_rcComboButtonPadding);
+    RECT rcInner, rcButton;
+    int nSaved = 0;
+    if (!m_bmpComboButton.IsEmpty() && IsComboBlendable(dc, data, false)) {
+        nSaved = BeginBlendedCombo(dc, data, true, rcInner, rcButton);
+        if (nSaved == 0) {
+            CExtPaintManagerXP::PaintComboBox(dc, data);
+            return;
+        }
+    }
+    if (nSaved == 0) {
+        CExtPaintManagerOffice2007Base::PaintComboBox(dc, data);
+        PaintDisabledComboRing(dc, data);
+        return;
+    }
+    const int nState = !data.Has(ComboButtonPaintData_t::ENABLED) ? 3
+                       : data.Has(ComboButtonPaintData_t::PUSHED) ? 2
+                       : data.Has(ComboButtonPaintData_t::HOVER)  ? 1
+                                                                  : 0;
+    DrawStripRow(dc, m_bmpComboButton, nState, m_nComboButtonHeight, rcButton, m_rcComboButtonPadding, false);
+    if (m_clrComboFrame[nState] != NONE)
+        dc.Draw3dRect(&rcInner, m_clrComboFrame[nState], m_clrComboFrame[nState]);
+    dc.RestoreDC(nSaved);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data)
+{
+    PaintControlFrameExXP(dc, data, CExtPaintManager::GetDropDownButtonWidth(data.Source, data.LParam), true);
 }
 
 bool CExtPaintManagerOffice2007_Impl::StatusBar_HidePaneBorders(CObject* pStatusBar, LPARAM lParam)
@@ -626,10 +639,9 @@ static SIZE IconNaturalSize(HICON hIcon)
 
 // Pane texts take the skin's colours: the system's button text colour, which
 // the bar would use, is black and unreadable on the dark skins.
-bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintPaneContent(CDC& dc, int nPane, const RECT& rc,
-                                                                 DWORD dwPaneStyle, HICON hIcon, LPCTSTR lpszText,
-                                                                 UINT nDrawTextFlags, COLORREF clrText,
-                                                                 CObject* pStatusBar, LPARAM lParam)
+bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintPaneContent(CDC& dc, int nPane, const RECT& rc, DWORD dwPaneStyle,
+                                                                 HICON hIcon, LPCTSTR lpszText, UINT nDrawTextFlags,
+                                                                 COLORREF clrText, CObject* pStatusBar, LPARAM lParam)
 {
     if (IsHighContrast())
         return CExtPaintManagerOffice2007Base::StatusBar_PaintPaneContent(dc, nPane, rc, dwPaneStyle, hIcon, lpszText,

@@ -1070,6 +1070,8 @@ static void WritePaintManagerSyncData(CObject* pObject, CArchive& ar)
     static_cast<CExtPaintManager*>(pObject)->SerializeSynchronizationData(ar);
 }
 
+// The framework has a single module state, so the sink operations switch to
+// none. The operation names are those the resource manager's owner shares.
 LPSTREAM CExtPaintManager::CExtPaintManagerAutoPtr::CreateSynchronizationStream(HGLOBAL hGlobal)
 {
     return WriteSynchronizeStream(hGlobal, GetPaintManager(), WritePaintManagerSyncData);
@@ -1083,10 +1085,10 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::ApplySynchronizationStream(LPSTR
     CExtPaintManager* pPM = static_cast<CExtPaintManager*>(
         ReadSynchronizeStream(pStream, RUNTIME_CLASS(CExtPaintManager), WritePaintManagerSyncData));
     if (pPM != NULL) {
-        if (InstallPaintManager(pPM))
-            SynchronizeSinks(NULL);
-        else
+        // A refused install (one already running) leaves the object to us.
+        if (!InstallPaintManager(pPM))
             delete pPM;
+        SynchronizeSinks(NULL);
     }
     m_nSyncFlags &= ~1;
 }

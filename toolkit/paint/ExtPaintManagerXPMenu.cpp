@@ -257,15 +257,12 @@ void CExtPaintManagerXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
     bool bSkinMenu = pMenu != NULL && (pMenu->PaintMenu_GetTrackFlags(false) & 0x00100000) != 0;
     if (data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A) && data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B)) {
         RECT rcBox = MenuCheckBoxRect(data, bRTL);
-        bool bSkinned = bSkinMenu && PaintMenuItemCheckFrame(dc, data, rcBox, 0);
-        if (!bSkinned)
+        if (!bSkinMenu || !PaintMenuItemCheckFrame(dc, data, rcBox, 0)) {
             FillMenuCheckFace(dc, rcBox, bSelected, F, data.Source, data.LParam);
-        // The mark shows the checked state; an unchecked box stays empty.
-        if (bChecked)
             PaintCheckMark(dc, rcBox.left + (rcBox.right - rcBox.left) / 2 - 3,
                            rcBox.top + (rcBox.bottom - rcBox.top) / 2 - 3, clrMark);
-        if (!bSkinned)
             dc.Draw3dRect(&rcBox, clrFrame, clrFrame);
+        }
     }
     bool bSkinnedFrame = (bChecked || bRadio) && bSkinMenu && PaintMenuItemCheckFrame(dc, data, frame, 1);
     if ((bChecked || bRadio) && !bSkinnedFrame) {
@@ -281,10 +278,8 @@ void CExtPaintManagerXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
                   data.CustomBkColor);
     if (bChecked || bRadio) {
         if (pIcon == NULL)
-            PaintMenuItemMark(dc, box, bRadio, bIndeterminate, clrMark);
-        // A skinned check frame brings its own edge.
-        if (!bSkinnedFrame)
-            dc.Draw3dRect(&frame, clrFrame, clrFrame);
+            PaintMenuItemMark(dc, box, bChecked, bIndeterminate, clrMark);
+        dc.Draw3dRect(&frame, clrFrame, clrFrame);
     }
 }
 

@@ -3,8 +3,9 @@
 
 #include "toolkit/paint/ExtPaintManager.h"
 
-// The radio dot, indeterminate mark or check mark of a menu item, centred in its icon box.
-void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr);
+// The mark of a menu item centred in its icon box: the radio dot when not
+// checked, else the indeterminate mark or the check mark.
+void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bChecked, bool bIndeterminate, COLORREF clr);
 
 // The base theme's item painter; bNative gives the native look's variant under visual
 // styles (no row fills, the platform's menu colours, text always drawn by state).

@@ -493,7 +493,7 @@ void CExtPaintManager::PrintChildWindows(HWND hWnd, UINT nMessage, HDC hDC, LPAR
             // Children of the child are placed relative to the child.
             POINT ptChildOrg;
             ::GetViewportOrgEx(hDC, &ptChildOrg);
-            PrintChildWindows(hChild, nMessage, hDC, lFlags & ~PRF_NONCLIENT, true);
+            PrintChildWindows(hChild, nMessage, hDC, lFlags, true);
             ::SetViewportOrgEx(hDC, ptChildOrg.x, ptChildOrg.y, NULL);
         }
         ::SetViewportOrgEx(hDC, ptOldOrg.x, ptOldOrg.y, NULL);
@@ -722,23 +722,12 @@ bool StaticTextFormat(HWND hWnd, UINT& nFormat)
     const DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
     const DWORD dwType = dwStyle & SS_TYPEMASK;
     switch (dwType) {
-    case SS_LEFT:
-        nFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK;
-        break;
-    case SS_CENTER:
-        nFormat = DT_CENTER | DT_EXPANDTABS | DT_WORDBREAK;
-        break;
-    case SS_RIGHT:
-        nFormat = DT_RIGHT | DT_EXPANDTABS | DT_WORDBREAK;
-        break;
-    case SS_SIMPLE:
-        nFormat = DT_LEFT | DT_SINGLELINE;
-        break;
-    case SS_LEFTNOWORDWRAP:
-        nFormat = DT_LEFT | DT_EXPANDTABS;
-        break;
-    default:
-        return false;
+        case SS_LEFT: nFormat = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK; break;
+        case SS_CENTER: nFormat = DT_CENTER | DT_EXPANDTABS | DT_WORDBREAK; break;
+        case SS_RIGHT: nFormat = DT_RIGHT | DT_EXPANDTABS | DT_WORDBREAK; break;
+        case SS_SIMPLE: nFormat = DT_LEFT | DT_SINGLELINE; break;
+        case SS_LEFTNOWORDWRAP: nFormat = DT_LEFT | DT_EXPANDTABS; break;
+        default: return false;
     }
     if ((::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_RIGHT) != 0)
         nFormat = DT_RIGHT | (nFormat & ~(DT_LEFT | DT_CENTER));
@@ -771,11 +760,11 @@ void PaintStaticText(HWND hWnd, HDC hDC, UINT nFormat, const CString& strText)
     const bool bSimple = (::GetWindowLong(hWnd, GWL_STYLE) & SS_TYPEMASK) == SS_SIMPLE;
     CScopedSelect font(hDC, (HFONT)::SendMessage(hWnd, WM_GETFONT, 0, 0));
     HWND hParent = ::GetParent(hWnd);
-    HBRUSH hBrush = (HBRUSH)::SendMessage(hParent != NULL ? hParent : hWnd, WM_CTLCOLORSTATIC, (WPARAM)hDC,
-                                          (LPARAM)hWnd);
+    HBRUSH hBrush =
+        (HBRUSH)::SendMessage(hParent != NULL ? hParent : hWnd, WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hWnd);
     if (hBrush == NULL)
-        hBrush = (HBRUSH)::DefWindowProc(hParent != NULL ? hParent : hWnd, WM_CTLCOLORSTATIC, (WPARAM)hDC,
-                                         (LPARAM)hWnd);
+        hBrush =
+            (HBRUSH)::DefWindowProc(hParent != NULL ? hParent : hWnd, WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hWnd);
     if (!bSimple) {
         ::FillRect(hDC, &rc, hBrush);
         if (!::IsWindowEnabled(hWnd))
@@ -804,35 +793,35 @@ LRESULT CALLBACK PlatformStaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     UINT nFormat = 0;
     CString strText;
     switch (uMsg) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        // Only a text with an access key is drawn here; every other paint stays the platform's.
-        if (!StaticWithMnemonic(hWnd, nFormat, strText))
-            break;
-        if (uMsg == WM_PRINTCLIENT) {
-            PaintStaticText(hWnd, (HDC)wParam, nFormat, strText);
-        } else {
-            PAINTSTRUCT ps;
-            HDC hDC = ::BeginPaint(hWnd, &ps);
-            if (hDC != NULL && ::IsWindowVisible(hWnd))
-                PaintStaticText(hWnd, hDC, nFormat, strText);
-            ::EndPaint(hWnd, &ps);
-        }
-        return 0;
-    case WM_SETTEXT:
-    case WM_ENABLE: {
-        // The platform paints a new text or state at once, without a paint
-        // message: painted over again here.
-        LRESULT lResult = ::CallWindowProcW(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
-        if (::IsWindowVisible(hWnd) && StaticWithMnemonic(hWnd, nFormat, strText)) {
-            HDC hDC = ::GetDC(hWnd);
-            if (hDC != NULL) {
-                PaintStaticText(hWnd, hDC, nFormat, strText);
-                ::ReleaseDC(hWnd, hDC);
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            // Only a text with an access key is drawn here; every other paint stays the platform's.
+            if (!StaticWithMnemonic(hWnd, nFormat, strText))
+                break;
+            if (uMsg == WM_PRINTCLIENT) {
+                PaintStaticText(hWnd, (HDC)wParam, nFormat, strText);
+            } else {
+                PAINTSTRUCT ps;
+                HDC hDC = ::BeginPaint(hWnd, &ps);
+                if (hDC != NULL && ::IsWindowVisible(hWnd))
+                    PaintStaticText(hWnd, hDC, nFormat, strText);
+                ::EndPaint(hWnd, &ps);
             }
+            return 0;
+        case WM_SETTEXT:
+        case WM_ENABLE: {
+            // The platform paints a new text or state at once, without a paint
+            // message: painted over again here.
+            LRESULT lResult = ::CallWindowProcW(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
+            if (::IsWindowVisible(hWnd) && StaticWithMnemonic(hWnd, nFormat, strText)) {
+                HDC hDC = ::GetDC(hWnd);
+                if (hDC != NULL) {
+                    PaintStaticText(hWnd, hDC, nFormat, strText);
+                    ::ReleaseDC(hWnd, hDC);
+                }
+            }
+            return lResult;
         }
-        return lResult;
-    }
     }
     return ::CallWindowProcW(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
 }

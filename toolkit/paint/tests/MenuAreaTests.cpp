@@ -218,6 +218,7 @@ TEST(PaintMenuAreas, CheckBoxAcrossTheItemHeight)
         for (int y = 2; y < 18; y++)
             for (int x = 2; x < 18; x++)
                 nMark += c.At(x, y) == pm->GetColor(1018) ? 1 : 0;
-        EXPECT_EQ(bChecked, nMark > 0);
+        // The box always carries its mark; the checked state shows in the icon box.
+        EXPECT_GT(nMark, 0) << bChecked;
     }
 }

@@ -158,8 +158,8 @@ TEST(SkinnedThemes, EverySkinnedPieceDraws)
         EXPECT_GT(CountDifferent(c, rcClose, clrBk), 24 * 23 / 2);
         // Check box and radio button boxes (checked, hot) of a control.
         CWnd control;
-        CExtPaintManager::CheckRadioPaintData_t data(&control, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true,
-                                                     false, true, false, 0);
+        CExtPaintManager::CheckRadioPaintData_t data(&control, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true, false,
+                                                     true, false, 0);
         data.boxRect = RECT{10, 150, 23, 163};
         pPM->PaintCheckButtonBox(c.dc(), data);
         EXPECT_GT(CountDifferent(c, data.boxRect, clrBk), 150);
@@ -301,16 +301,19 @@ TEST(SkinnedThemes, MenuItemsShowTheSkinGutterAndCheckFrame)
         EXPECT_EQ(ProbeIn(t.pClass, 10 + 23, 12, plain), clrGutter[0]);
         EXPECT_EQ(ProbeIn(t.pClass, 10 + 24, 12, plain), clrGutter[1]);
         EXPECT_NE(ProbeIn(g_pBaseClass, 10 + 23, 12, plain), clrGutter[0]);
-        // A checked item of a skin-tracked menu stands on the large check frame.
+        // A checked item of a menu tracked for the skin (its own flags) stands
+        // on the large check frame, inside the XP frame line on its edge.
         CSkinMenu tracked;
-        tracked.chain = SKINNED_CHAIN;
+        tracked.own = SKINNED_CHAIN;
         pPM = Install(t.pClass);
         RECT rcBox = CExtPaintManager::CalcMenuItemIconBox(MenuItem(&tracked, false, true, false), false);
+        ::OffsetRect(&rcBox, -1, 0); // the XP family's box, a pixel nearer the leading edge
         const CExtBitmap& bmpFrame = pPM->m_bmpMenuCheckFrame[1];
         SIZE szFrame = pPM->m_sizeMenuCheckFrame[1];
         int xFrame = (rcBox.left + rcBox.right - szFrame.cx) / 2, yFrame = (rcBox.top + rcBox.bottom - szFrame.cy) / 2;
-        // The frame's left edge half way down.
-        COLORREF clrFrame = SkinPixel(bmpFrame, 0, 8);
+        // The skin frame's second column half way down.
+        ++xFrame;
+        COLORREF clrFrame = SkinPixel(bmpFrame, 1, 8);
         auto checked = [&](CExtPaintManager& pm, CDC& dc) {
             CExtPaintManager::MenuItemPaintData_t d = MenuItem(&tracked, false, true, false);
             pm.PaintMenuItemFull(dc, d);
@@ -328,7 +331,7 @@ TEST(SkinnedThemes, CheckBoxAcrossTheItemTakesTheSmallCheckFrame)
     for (const SkinCase& t : g_skinCases) {
         SCOPED_TRACE(t.pClass->m_lpszClassName);
         CSkinMenu tracked, plainMenu;
-        tracked.chain = SKINNED_CHAIN;
+        tracked.own = SKINNED_CHAIN;
         CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
         // The square (11, 11, 31, 31) of the 22 pixel item; the 16 x 16 frame centred in it.
         const int xFrame = 11 + (20 - 16) / 2, yFrame = 11 + (20 - 16) / 2;
@@ -997,8 +1000,10 @@ TEST(SkinnedThemes, RibbonBitmapMetricsOfTheZoomScrollBar)
         CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
         ASSERT_NE(pPM, nullptr);
         RECT rc;
-        const SIZE a = pPM->m_pScrollBarSkin[1]->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_BUTTON_SECOND, rc).GetSize();
-        const SIZE b = pPM->m_pScrollBarSkin[1]->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rc).GetSize();
+        const SIZE a =
+            pPM->m_pScrollBarSkin[1]->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_BUTTON_SECOND, rc).GetSize();
+        const SIZE b =
+            pPM->m_pScrollBarSkin[1]->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rc).GetSize();
         ASSERT_GT(a.cx, 0);
         ASSERT_GT(b.cx, 0);
         CFakeScrollBar bar;
@@ -1398,17 +1403,17 @@ TEST(SkinnedThemes, SmallCaptionStripFromTheThemesFrameMetrics)
 {
     Restore restore;
     CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), _T("Leiste"), WS_POPUP | WS_CAPTION,
-                               CRect(10, 10, 210, 110), NULL, 0));
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), _T("Leiste"), WS_POPUP | WS_CAPTION, CRect(10, 10, 210, 110),
+                               NULL, 0));
     CExtPaintManager base;
     CExtPaintManagerNativeXP native;
     struct Case
     {
         CExtPaintManager* pPM;
         int cx, cy, nCaption;
-    } cases[] = {{&base, 3, 3, 17},
-                 {&native, ::GetSystemMetrics(SM_CXFRAME), ::GetSystemMetrics(SM_CYFRAME),
-                  ::GetSystemMetrics(SM_CYSMCAPTION)}};
+    } cases[] = {
+        {&base, 3, 3, 17},
+        {&native, ::GetSystemMetrics(SM_CXFRAME), ::GetSystemMetrics(SM_CYFRAME), ::GetSystemMetrics(SM_CYSMCAPTION)}};
     for (const Case& c : cases) {
         int cx = -1, cy = -1, nCaption = -1;
         EXPECT_TRUE(c.pPM->NcFrame_GetMetrics(cx, cy, nCaption, &frame));
