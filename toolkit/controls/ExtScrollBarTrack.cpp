@@ -116,22 +116,25 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
 
     int nStep = 0;
     const int nDirSign = (nArea == SBD::ESBA_BUTTON_FIRST || nArea == SBD::ESBA_PAGE_BEFORE) ? -1 : 1;
-    if (nArea == SBD::ESBA_BUTTON_FIRST || nArea == SBD::ESBA_BUTTON_SECOND) {
-        nStep = GetStepSize();
-        if (pScrollWnd != NULL) {
-            CSize size = pScrollWnd->GetLineStep(nDirSign);
-            nStep = bHorz ? size.cx : size.cy;
-        }
-    } else if (nArea == SBD::ESBA_PAGE_BEFORE || nArea == SBD::ESBA_PAGE_AFTER) {
-        nStep = (int)si.nPage;
-        if (pScrollWnd != NULL) {
-            CSize size = pScrollWnd->GetPageStep(nDirSign);
-            nStep = bHorz ? size.cx : size.cy;
-        }
-    }
-    if (nArea != SBD::ESBA_THUMB && nStep < 1)
-        nStep = max(GetStepSize(), 1);
     const bool bHasStep = nArea != SBD::ESBA_THUMB;
+    auto ReadStep = [&]() {
+        if (nArea == SBD::ESBA_BUTTON_FIRST || nArea == SBD::ESBA_BUTTON_SECOND) {
+            nStep = GetStepSize();
+            if (pScrollWnd != NULL) {
+                CSize size = pScrollWnd->GetLineStep(nDirSign);
+                nStep = bHorz ? size.cx : size.cy;
+            }
+        } else if (nArea == SBD::ESBA_PAGE_BEFORE || nArea == SBD::ESBA_PAGE_AFTER) {
+            nStep = (int)si.nPage;
+            if (pScrollWnd != NULL) {
+                CSize size = pScrollWnd->GetPageStep(nDirSign);
+                nStep = bHorz ? size.cx : size.cy;
+            }
+        }
+        if (bHasStep && nStep < 1)
+            nStep = max(GetStepSize(), 1);
+    };
+    ReadStep();
 
     // Range.
     int nHighest = 0, nScrollable = 0;
@@ -290,6 +293,7 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
                 UpdateTip(pTip, nArea, true);
             }
             GetBarScrollInfo(si);
+            ReadStep();
             ReadRange();
             SBD dataGeo(this, true, nArea, 0);
             rcRef = dataGeo.GetAreaRect(nArea);
@@ -311,6 +315,7 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
             continue;
         }
         if (!AfxPumpMessage()) {
+            // The pump took the quit message: it goes back for the outer loop, or the application would not end.
             ::PostQuitMessage(0);
             break;
         }

@@ -21,8 +21,15 @@ inline bool NonEmpty(const RECT& r)
     return r.left < r.right && r.top < r.bottom;
 }
 
+// HALFTONE stretching is asked for only on the NT family.
+int NinePartStretchMode(bool bHalftone)
+{
+    return bHalftone && (::GetVersion() & 0x80000000) == 0 ? HALFTONE : COLORONCOLOR;
+}
+
 } // namespace
 
+// The paint layer binds the same function for its owner; this layer lies below it and binds its own.
 CExtBitmap::PFN_AlphaBlend CExtBitmap::stat_GetAlphaBlendFunction()
 {
     static PFN_AlphaBlend s_pfn = []() -> PFN_AlphaBlend {
@@ -48,6 +55,7 @@ HBITMAP CExtBitmap::stat_CreateDIBSection32(HDC hDC, int cx, int cy, void** ppBi
     bih.biPlanes = 1;
     bih.biBitCount = 32;
     bih.biCompression = BI_RGB;
+    bih.biSizeImage = (DWORD)(cx * cy);
     void* pBits = NULL;
     HBITMAP h = ::CreateDIBSection(hDC, (BITMAPINFO*)&bih, DIB_RGB_COLORS, &pBits, NULL, 0);
     if (ppBits != NULL)
@@ -88,12 +96,6 @@ bool CExtBitmap::AssignFromHBITMAP(HBITMAP hBitmap, const RECT* pPart, bool bThr
         if (bThrow)
             AfxThrowUserException();
         return false;
-    }
-    if (bpp == 16) {
-        DWORD* prefix = stat_Prefix(p);
-        prefix[0] = 0x7C00;
-        prefix[1] = 0x03E0;
-        prefix[2] = 0x001F;
     }
     // GetDIBits fills the header and colour table behind the header.
     struct
@@ -241,16 +243,11 @@ HBITMAP CExtBitmap::CreateHBITMAP(HDC hDC, bool bDDB) const
         return ::CreateDIBitmap(hDC, m_pImageBuffer, CBM_INIT, GetDibBits(), (BITMAPINFO*)m_pImageBuffer,
                                 DIB_RGB_COLORS);
     SIZE sz = GetSize();
-    void* pBits = NULL;
-    HBITMAP h = stat_CreateDIBSection32(hDC, sz.cx, sz.cy, &pBits);
+    // Colours used and important stay 0: the section's header has no colour table behind it, and a count would
+    // make the platform read one.
+    HBITMAP h = stat_CreateDIBSection32(hDC, sz.cx, sz.cy, NULL);
     if (h == NULL)
         return NULL;
-    if (GetBPP() == 32) {
-        // same layout: the pixels are copied as they are (alpha included)
-        memcpy(pBits, GetDibBits(), (size_t)sz.cx * sz.cy * 4);
-        ::GdiFlush();
-        return h;
-    }
     HDC hMem = ::CreateCompatibleDC(hDC);
     if (hMem == NULL) {
         ::DeleteObject(h);
@@ -543,6 +540,8 @@ bool CExtBitmap::CopyToClipboard(HWND hWnd, bool bDib, bool bOwnFormat) const
     UINT nFmt = GetClipboardFormat();
     if (bOwnFormat && nFmt != 0) {
         try {
+            // The class library has no shared memory file: the stream is stored in memory and copied into a
+            // shareable block.
             CMemFile file(4096);
             {
                 CArchive ar(&file, CArchive::store, 4096);
@@ -601,6 +600,7 @@ bool CExtBitmap::PasteFromClipboard(HWND hWnd, bool bDib, bool bOwnFormat)
         const BYTE* p = (h && nSize) ? (const BYTE*)::GlobalLock(h) : NULL;
         if (p != NULL) {
             try {
+                // A memory file over the clipboard's block (the class library has no shared memory file).
                 CMemFile file(const_cast<BYTE*>(p), (UINT)std::min<SIZE_T>(nSize, 0x7FFFFFFF), 0);
                 CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
                 Serialize(ar);
@@ -642,10 +642,9 @@ int CExtBitmap::Draw(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, 
     if (IsEmpty() || hDC == NULL)
         return -1;
     int H = GetSize().cy;
-    POINT pt;
-    ::OffsetWindowOrgEx(hDC, -x, -y, &pt);
+    ::OffsetWindowOrgEx(hDC, -x, -y, NULL);
     int n = DrawNative(hDC, 0, cy - 1, cx, -cy, xSrc, H - ySrc + 1, cxSrc, -cySrc, dwRop);
-    ::SetWindowOrgEx(hDC, pt.x, pt.y, NULL);
+    ::OffsetWindowOrgEx(hDC, x, y, NULL);
     return n;
 }
 
@@ -782,7 +781,7 @@ bool CExtBitmap::DrawSkinParts(HDC hDC, const RECT& D, const RECT& S, const RECT
 {
     if (IsEmpty() || hDC == NULL)
         return false;
-    int nOldMode = ::SetStretchBltMode(hDC, bHalftone ? HALFTONE : COLORONCOLOR);
+    int nOldMode = ::SetStretchBltMode(hDC, NinePartStretchMode(bHalftone));
     auto part = [&](RECT d, RECT s) {
         if (NonEmpty(d) && NonEmpty(s))
             DrawRect(hDC, d, s, dwRop);
@@ -939,7 +938,7 @@ bool CExtBitmap::DrawSkinPartsTiled(HDC hDC, const RECT& D, const RECT& S, const
 {
     if (IsEmpty() || hDC == NULL)
         return false;
-    int nOldMode = ::SetStretchBltMode(hDC, bHalftone ? HALFTONE : COLORONCOLOR);
+    int nOldMode = ::SetStretchBltMode(hDC, NinePartStretchMode(bHalftone));
     bool b = NinePartsTiled(hDC, D, S, P, nMode, bDrawCenter,
                             [&](const RECT& d, const RECT& s) { DrawRect(hDC, d, s, dwRop); });
     ::SetStretchBltMode(hDC, nOldMode);
@@ -960,7 +959,7 @@ bool CExtBitmap::AlphaBlendSkinParts(HDC hDC, const RECT& D, const RECT& S, cons
     if (IsEmpty() || hDC == NULL)
         return false;
     bool bStretch = nMode >= 2 && nMode <= 5;
-    int nOldMode = bStretch ? ::SetStretchBltMode(hDC, bHalftone ? HALFTONE : COLORONCOLOR) : 0;
+    int nOldMode = bStretch ? ::SetStretchBltMode(hDC, NinePartStretchMode(bHalftone)) : 0;
     bool b = NinePartsTiled(hDC, D, S, P, nMode, bDrawCenter,
                             [&](const RECT& d, const RECT& s) { AlphaBlendRect(hDC, d, s, nAlpha); });
     if (bStretch)

@@ -9,6 +9,9 @@ IMPLEMENT_DYNCREATE(CExtSoundPlayer, CObject)
 
 LONG CExtSoundPlayer::g_nStarted = 0;
 
+// The player first, then its event and lock (destroyed in reverse order at exit).
+CExtSoundPlayer::CExtSoundPlayerAutoPtr g_SoundPlayer;
+
 namespace {
 
 // Signalled while no worker plays.
@@ -40,8 +43,6 @@ DWORD WINAPI SoundWorker(LPVOID pParam)
 }
 
 } // namespace
-
-CExtSoundPlayer::CExtSoundPlayerAutoPtr g_SoundPlayer;
 
 CExtSoundPlayer::CExtSoundPlayerAutoPtr::CExtSoundPlayerAutoPtr() : m_pPlayer(new CExtSoundPlayer)
 {}

@@ -6,7 +6,6 @@
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
-#include "toolkit/windows/ExtResizable.h"
 
 #include <afxgdiscope.h>
 #include <stdlib.h>
@@ -1364,12 +1363,8 @@ bool CExtNcFrameImpl::NcFrameOnMouseMessage(LRESULT& lResult, UINT message, WPAR
                 return true;
             }
             POINT ptStart = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-            if (wParam == HTSYSMENU) {
-                if (!TrackThemedSystemMenu(NULL, false))
-                    return false;
-                lResult = 0;
-                return true;
-            }
+            if (wParam == HTSYSMENU)
+                return false; // the system menu opens
             if (wParam == HTCAPTION && (m_nOptions & ENCF_OWN_MOVE_LOOP) != 0) {
                 if (::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && !::IsZoomed(hWnd))
                     RunMoveLoop(ptStart);
@@ -1386,19 +1381,6 @@ bool CExtNcFrameImpl::NcFrameOnMouseMessage(LRESULT& lResult, UINT message, WPAR
             return true;
         }
         case WM_NCLBUTTONUP: lResult = 0; return true;
-        case WM_NCRBUTTONDOWN:
-        case WM_NCRBUTTONUP:
-            // The system menu: at the cursor for the caption, below the caption for the icon.
-            if (wParam == HTSYSMENU || wParam == HTCAPTION) {
-                if (message == WM_NCRBUTTONUP) {
-                    POINT ptCursor = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-                    if (!TrackThemedSystemMenu(wParam == HTCAPTION ? &ptCursor : NULL, false))
-                        return false;
-                }
-                lResult = 0;
-                return true;
-            }
-            return false;
         case WM_NCLBUTTONDBLCLK:
             if (wParam == HTCAPTION) {
                 if (IsSysCmdAvailable(SC_RESTORE) || IsSysCmdAvailable(SC_MAXIMIZE))
@@ -1463,14 +1445,6 @@ bool CExtNcFrameImpl::NcFrameOnSysCommandMessage(LRESULT& lResult, UINT message,
             m_strCaptionTip.Empty();
             g_PopupMenuSite.HideTipWnd();
             HideCaptionTip(true);
-            if (nSC == SC_KEYMENU && lParam == VK_SPACE) {
-                // Alt+Space: the themed system menu below the caption.
-                if (TrackThemedSystemMenu(NULL, true)) {
-                    lResult = 0;
-                    return true;
-                }
-                return false;
-            }
             CExtPopupMenuWnd::CancelMenuTracking();
             if (nSC == SC_SIZE || nSC == SC_MOVE || nSC == SC_KEYMENU)
                 return false;
@@ -1845,14 +1819,3 @@ void CExtNcFrameImpl::RunSizeLoop(UINT nHT, POINT ptStart)
     });
 }
 
-bool CExtNcFrameImpl::TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeyboard)
-{
-    HWND hWnd = GetNcFrameWindowHandle();
-    if (hWnd == NULL || !::IsWindow(hWnd))
-        return false;
-    DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
-    if ((dwStyle & WS_CHILD) != 0 && !IsNcFrameMdiChild())
-        return false;
-    CExtPopupMenuWnd::CancelMenuTracking();
-    return CExtWSSystemMenu::Track(hWnd, GetNcFrameWindow(), pPoint, bFromKeyboard);
-}

@@ -130,9 +130,6 @@ public:
     // thread) before the frame starts to go.
     void ReleaseNcFrameBridge();
     virtual bool IsSysCmdAvailable(UINT nSC) const;
-    // Shows the window's system menu as a toolkit popup menu at the point
-    // (screen coordinates; null: below the caption); true while it tracks.
-    virtual bool TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeyboard);
     virtual void UpdateNcCursor(int x, int y, UINT nHT, bool bCheckWindowFromPoint);
     virtual CExtPaintManager* GetNcFramePaintManager() const;
     virtual void PaintNcFrame(CDC* pDC, bool bNoClientExclusion);

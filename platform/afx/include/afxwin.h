@@ -135,8 +135,9 @@ enum AfxSig : UINT_PTR
 };
 
 // Command notification codes handed to OnCmdMsg. nCode is CN_COMMAND, a
-// control notification (LOWORD code, HIWORD WM_COMMAND or WM_NOTIFY, or a
-// reflected message number), or CN_UPDATE_COMMAND_UI.
+// control's WM_COMMAND notification code as it is (HIWORD 0), a WM_NOTIFY
+// notification (LOWORD code, HIWORD WM_NOTIFY), a reflected notification
+// (HIWORD the reflected message number), or CN_UPDATE_COMMAND_UI.
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI ((UINT)(-1))
 

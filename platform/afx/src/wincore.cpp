@@ -887,7 +887,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         if (nID == 0)
             return FALSE;
-        nCode = (int)MAKELONG(nCode, WM_COMMAND);
+        // The control's notification code goes on as it is (HIWORD 0): a click
+        // (BN_CLICKED) reaches OnCmdMsg as CN_COMMAND, like a menu command.
     }
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
 }

@@ -723,3 +723,40 @@ TEST(WndToolTips, HitTestAddsOneToolAndRemovesIt)
     EXPECT_EQ(toolCount(), 0);
     EXPECT_EQ(AfxGetThreadState()->m_pLastHit, nullptr);
 }
+
+namespace {
+
+// Records the codes the command routing hands to OnCmdMsg.
+class CCodeWnd : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, int>> seen;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nCode != (int)CN_UPDATE_COMMAND_UI)
+            seen.emplace_back(nID, nCode);
+        return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+};
+
+} // namespace
+
+TEST(WndCommand, ControlNotificationCodesReachOnCmdMsgAsTheyAre)
+{
+    CCodeWnd parent;
+    ASSERT_TRUE(CreatePopup(parent));
+    HWND hButton = ::CreateWindow("BUTTON", "b", WS_CHILD | BS_PUSHBUTTON, 0, 0, 50, 20, parent.m_hWnd,
+                                  (HMENU)(UINT_PTR)IDC_CHILD, ::GetModuleHandle(nullptr), nullptr);
+    ASSERT_NE(hButton, nullptr);
+    // A click is a plain command; other codes come as they are; menus and accelerators are commands.
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHILD, BN_CLICKED), (LPARAM)hButton);
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHILD, BN_SETFOCUS), (LPARAM)hButton);
+    parent.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CMD_A, 1), 0);
+    NMHDR nm = {hButton, IDC_CHILD, (UINT)NM_CLICK};
+    parent.SendMessage(WM_NOTIFY, IDC_CHILD, (LPARAM)&nm);
+    EXPECT_EQ(parent.seen, (std::vector<std::pair<UINT, int>>{{IDC_CHILD, CN_COMMAND},
+                                                               {IDC_CHILD, BN_SETFOCUS},
+                                                               {ID_CMD_A, CN_COMMAND},
+                                                               {IDC_CHILD, (int)MAKELONG(NM_CLICK, WM_NOTIFY)}}));
+    parent.DestroyWindow();
+}

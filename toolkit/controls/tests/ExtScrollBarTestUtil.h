@@ -24,6 +24,8 @@ class CNoteParent : public CWnd
 public:
     // The WM_HSCROLL and WM_VSCROLL notifications received.
     afxtest::MessageRecorder m_rec;
+    // Runs after each notification is noted (wParam of the notification).
+    std::function<void(WPARAM)> m_fnOnNote;
     bool CreateParent(int x, int y, int cx, int cy)
     {
         LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
@@ -57,6 +59,8 @@ protected:
     {
         if (message == WM_HSCROLL || message == WM_VSCROLL) {
             m_rec.Record(message, wParam, lParam);
+            if (m_fnOnNote)
+                m_fnOnNote(wParam);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);

@@ -289,6 +289,27 @@ TEST(ExtScrollBar, PageAreaRepeatsUntilTheThumbReachesTheCursor)
     EXPECT_FALSE(f.parent.HasCode(SB_THUMBPOSITION));
 }
 
+TEST(ExtScrollBar, PageStepFollowsAPageSizeChangedWhileRepeating)
+{
+    ThemeScope<CExtPaintManagerRecorder> theme;
+    BarFixture f;
+    f.SetInfo(0, 1000, 10, 0);
+    HWND hWnd = f.bar.m_hWnd;
+    // The parent makes the page 100 long on the first page step: the following steps are 100.
+    f.parent.m_fnOnNote = [hWnd](WPARAM wParam) {
+        if (LOWORD(wParam) != SB_PAGEDOWN)
+            return;
+        SCROLLINFO si = {sizeof(si), SIF_PAGE, 0, 0, 100, 0, 0};
+        ::SetScrollInfo(hWnd, SB_CTL, &si, FALSE);
+    };
+    Script s;
+    ReleaseAt(s, 1000, hWnd, CPoint(8, 170));
+    ASSERT_TRUE(f.Track(CPoint(8, 170), s));
+    int n = f.parent.CountCode(SB_PAGEDOWN);
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(f.Pos(), 10 + (n - 1) * 100);
+}
+
 TEST(ExtScrollBar, ThumbDragTracksClampsAndEnds)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;

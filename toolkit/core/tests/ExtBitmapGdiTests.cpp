@@ -133,6 +133,27 @@ TEST(ExtBitmapDraw, HandlesRoundTrip)
     EXPECT_EQ(255, alpha);
 }
 
+TEST(ExtBitmapDraw, SixteenBitHandleKeepsZeroMasks)
+{
+    // A 16-bit bitmap handle loads with all masks 0; its pixels read as 5-5-5.
+    BITMAPINFOHEADER bih = {sizeof(bih), 2, -1, 1, 16, BI_RGB, 0, 0, 0, 0, 0};
+    WORD* bits = NULL;
+    HBITMAP h = ::CreateDIBSection(NULL, (BITMAPINFO*)&bih, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    ASSERT_NE(nullptr, h);
+    bits[0] = 0x7C00; // red
+    bits[1] = 0x001F; // blue
+    ::GdiFlush();
+    CExtBitmap a;
+    ASSERT_TRUE(a.AssignFromHBITMAP(h));
+    ::DeleteObject(h);
+    EXPECT_EQ(16, a.GetBPP());
+    DWORD m[4] = {1, 1, 1, 1};
+    a.GetMasks(m);
+    EXPECT_EQ((std::array<DWORD, 4>{0, 0, 0, 0}), (std::array<DWORD, 4>{m[0], m[1], m[2], m[3]}));
+    EXPECT_EQ(RGB(255, 0, 0), a.GetPixelColor(0, 0));
+    EXPECT_EQ(RGB(0, 0, 255), a.GetPixelColor(1, 0));
+}
+
 TEST(ExtBitmapDraw, IconsKeepAlpha)
 {
     CExtBitmap bmp;
