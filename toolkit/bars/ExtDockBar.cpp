@@ -1408,6 +1408,15 @@ void CExtDockOuterBar::ShareRowThickness(bool bHorz, OuterLayoutItemArray& arrIt
     }
 }
 
+void CExtDockOuterBar::SwapRowRecords(OuterLayoutItemArray& arrItems, int a, int b)
+{
+    const int nA = FindBar(arrItems.at((size_t)a).m_pLayoutBar);
+    const int nB = FindBar(arrItems.at((size_t)b).m_pLayoutBar);
+    if (nA > 0 && nB > 0)
+        std::swap(m_arrBars[nA], m_arrBars[nB]);
+    std::swap(arrItems[(size_t)a], arrItems[(size_t)b]);
+}
+
 ExtDockLayout::RowItem CExtDockOuterBar::RowItemOf(const OuterLayoutItemData& rec, bool bHorz) const
 {
     ExtDockLayout::RowItem it;
@@ -1458,7 +1467,6 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
     while (nEnd < m_arrBars.GetSize() && m_arrBars[nEnd] != NULL)
         ++nEnd;
     CArray<CControlBar*, CControlBar*> row;
-    CArray<INT_PTR, INT_PTR> rowIndex;
     int nBar = -1;
     for (INT_PTR i = nFirst; i < nEnd; ++i) {
         CControlBar* p = EntryBar(m_arrBars, i);
@@ -1467,7 +1475,6 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
         if (p == pBar)
             nBar = (int)row.GetSize();
         row.Add(p);
-        rowIndex.Add(i);
     }
     if (nBar < 0)
         return;
@@ -1495,9 +1502,7 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
     if (m_pLayoutQuery != NULL)
         return;
     if (drag.nSwapWith >= 0) {
-        INT_PTR a = rowIndex[nBar], b = rowIndex[drag.nSwapWith];
-        m_arrBars[a] = row[drag.nSwapWith];
-        m_arrBars[b] = pBar;
+        SwapRowRecords(arrItems, nBar, drag.nSwapWith);
         nBar = drag.nSwapWith;
     }
     const ExtDockLayout::RowItem& it = items[(size_t)nBar];

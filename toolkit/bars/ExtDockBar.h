@@ -161,6 +161,8 @@ protected:
     static void CloseRow(int& nThickness, CSize& sizeResult, CPoint& ptPos, bool bHorz);
     // Bars that ask for it share the largest thickness of records [nFirst, nLast].
     static void ShareRowThickness(bool bHorz, OuterLayoutItemArray& arrItems, int nFirst, int nLast);
+    // Exchanges records a and b and their bars' entries in the bar array.
+    void SwapRowRecords(OuterLayoutItemArray& arrItems, int a, int b);
     // A record along the row only, with the bar's row-position record, and back.
     ExtDockLayout::RowItem RowItemOf(const OuterLayoutItemData& item, bool bHorz) const;
     void StoreRowRecord(CControlBar* pBar, const ExtDockLayout::RowItem& it, bool bHorz) const;
