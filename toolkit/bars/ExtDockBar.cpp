@@ -1321,15 +1321,17 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
     AFX_SIZEPARENTPARAMS layoutQuery = {};
     AFX_SIZEPARENTPARAMS* pLayout = m_pLayoutQuery != NULL ? m_pLayoutQuery : &layoutQuery;
-    const int nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
-    HDWP hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
-    int nAcross = 0, nMaxLength = 0;
-    CArray<CControlBar*, CControlBar*> row;
+    // The rows' own batch (none: a query).
+    AFX_SIZEPARENTPARAMS layoutRows = {};
+    layoutRows.hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
+    CSize sizeResult(bStretch && bHorz ? 32767 : 0, bStretch && !bHorz ? 32767 : 0);
+    CPoint ptPos(0, 0);
+    OuterLayoutItemArray arrItems;
     auto layRow = [&]() {
-        if (row.GetSize() == 0)
+        if (arrItems.empty())
             return;
-        LayoutRow(row, bHorz, nAvail, nAcross, nMaxLength, bQuery ? NULL : &hDWP);
-        row.RemoveAll();
+        LayoutRow(sizeResult, sizeAvail, ptPos, bHorz, &layoutRows, arrItems);
+        arrItems.clear();
     };
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
         if (m_arrBars[i] == NULL) {
@@ -1341,112 +1343,169 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
             continue;
         if ((p->RecalcDelayShow(pLayout) & WS_VISIBLE) == 0)
             continue;
-        row.Add(p);
+        arrItems.push_back(OuterLayoutItemData(p, bHorz, sizeAvail));
     }
     layRow();
-    if (hDWP != NULL)
-        ::EndDeferWindowPos(hDWP);
-    CSize size = FinishRowsSize(bHorz, bStretch != FALSE, nMaxLength, nAcross);
+    if (layoutRows.hDWP != NULL)
+        ::EndDeferWindowPos(layoutRows.hDWP);
+    if (sizeResult.cx != 0 && !(bStretch && bHorz))
+        ++sizeResult.cx;
+    if (sizeResult.cy != 0 && !(bStretch && !bHorz))
+        ++sizeResult.cy;
     if (!bQuery)
         OnDynamicLayoutUpdate();
-    return size;
+    return sizeResult;
 }
 
-void CExtDockOuterBar::LayoutRow(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail, int& nAcross,
-                                 int& nMaxLength, HDWP* phDWP)
+CExtDockOuterBar::OuterLayoutItemData::OuterLayoutItemData(CControlBar* pBar, bool bHorz, const CSize& sizeAvail)
+    : OuterLayoutItemData()
 {
+    m_pLayoutBar = pBar;
+    m_bShown = pBar->IsVisible() != FALSE;
+    CExtControlBar* pExt = AsExt(pBar);
+    // Smallest size: a platform bar's non-client extent; a toolkit bar's
+    // minimal size, which counts its non-client size already (both added
+    // would let a bar at its minimum overlap its neighbour).
+    CRect rcWnd, rcClient;
+    pBar->GetWindowRect(&rcWnd);
+    pBar->GetClientRect(&rcClient);
+    m_sizeLeast = pExt != NULL ? pExt->GetMinimalSize()
+                               : CSize(rcWnd.Width() - rcClient.Width(), rcWnd.Height() - rcClient.Height());
+    m_sizeWanted = pBar->CalcDynamicLayout(-1, LayoutModeFor(pBar, bHorz, false));
+    if (pExt != NULL && pExt->IsRowFiller())
+        (bHorz ? m_sizeWanted.cx : m_sizeWanted.cy) = bHorz ? sizeAvail.cx : sizeAvail.cy;
+}
+
+void CExtDockOuterBar::LayoutRow(CSize& sizeResult, const CSize& sizeAvail, CPoint& ptPos, bool bHorz,
+                                 AFX_SIZEPARENTPARAMS* pLayout, OuterLayoutItemArray& arrItems, int* pnLines,
+                                 bool* pbRowFull)
+{
+    const int nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
     std::vector<ExtDockLayout::RowItem> items;
     std::vector<int> wanted;
     std::vector<bool> resizable;
-    std::vector<int> thick;
-    MakeRowItems(row, bHorz, nAvail, items, wanted, resizable, thick);
+    for (OuterLayoutItemData& rec : arrItems) {
+        rec.m_pLayoutBar->GetWindowRect(&rec.m_rcActual);
+        ScreenToClient(&rec.m_rcActual);
+        items.push_back(RowItemOf(rec, bHorz));
+        wanted.push_back(bHorz ? rec.m_sizeWanted.cx : rec.m_sizeWanted.cy);
+        CExtControlBar* pExt = AsExt(rec.m_pLayoutBar);
+        resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
+    }
     bool bFull = false;
     std::vector<int> lines = ExtDockLayout::LayoutRowItems(items, wanted, resizable, nAvail, false, &bFull);
+    if (pbRowFull != NULL)
+        *pbRowFull = bFull;
+    const int nLines = lines.empty() ? 0 : lines.back() + 1;
+    if (pnLines != NULL)
+        *pnLines = max(nLines, 1);
     // The records keep what the layout gave them (numbers, places, lengths).
     for (size_t i = 0; i < items.size(); ++i)
-        StoreRowRecord(row[(INT_PTR)i], items[i], bHorz);
-    int nLines = lines.empty() ? 0 : lines.back() + 1;
-    std::vector<int> lineThick(nLines, 0);
-    for (size_t i = 0; i < items.size(); ++i)
-        lineThick[lines[i]] = max(lineThick[lines[i]], thick[i]);
-    // Bars that ask for it share the thickness of their line.
-    for (int nLine = 0; nLine < nLines; ++nLine) {
-        int nEq = 0;
-        for (size_t i = 0; i < items.size(); ++i)
-            if (lines[i] == nLine && AsExt(row[(INT_PTR)i]) != NULL
-                && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
-                ++nEq;
-        if (nEq >= 2)
-            for (size_t i = 0; i < items.size(); ++i)
-                if (lines[i] == nLine && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
-                    thick[i] = lineThick[nLine];
-    }
-    std::vector<int> lineStart(nLines, 0);
-    for (int nLine = 0, n = nAcross; nLine < nLines; ++nLine) {
-        lineStart[nLine] = n;
-        n += lineThick[nLine];
-    }
-    for (size_t i = 0; i < items.size(); ++i) {
-        CControlBar* p = row[(INT_PTR)i];
-        int a = lineStart[lines[i]];
-        CRect rcNew = bHorz ? CRect(items[i].nStart, a, items[i].nEnd, a + thick[i])
-                            : CRect(a, items[i].nStart, a + thick[i], items[i].nEnd);
-        CRect rcOld;
-        p->GetWindowRect(&rcOld);
-        ScreenToClient(&rcOld);
-        if (phDWP != NULL && rcNew != rcOld) {
-            if (*phDWP != NULL)
-                *phDWP = ::DeferWindowPos(*phDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(),
-                                          rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-            if (!p->IsFloating() && p->m_pDockContext != NULL) {
-                CRect rcScreen(rcNew);
-                ClientToScreen(&rcScreen);
-                p->m_pDockContext->m_rectMRUDockPos = rcScreen;
-            }
+        StoreRowRecord(arrItems[i].m_pLayoutBar, items[i], bHorz);
+    // Line by line: each record at its wanted thickness from the line's start.
+    for (int nLine = 0, nFirst = 0; nLine < nLines; ++nLine) {
+        int nLast = nFirst, nThickness = 0, nLineEnd = 0;
+        while (nLast + 1 < (int)items.size() && lines[(size_t)nLast + 1] == nLine)
+            ++nLast;
+        for (int i = nFirst; i <= nLast; ++i) {
+            const ExtDockLayout::RowItem& it = items[(size_t)i];
+            OuterLayoutItemData& rec = arrItems[(size_t)i];
+            const int nThick = bHorz ? rec.m_sizeWanted.cy : rec.m_sizeWanted.cx;
+            rec.m_rcLayoutArea = bHorz ? CRect(it.nStart, ptPos.y, it.nEnd, ptPos.y + nThick)
+                                       : CRect(ptPos.x, it.nStart, ptPos.x + nThick, it.nEnd);
+            nThickness = max(nThickness, nThick);
+            nLineEnd = max(nLineEnd, it.nEnd);
         }
-        nMaxLength = max(nMaxLength, items[i].nEnd);
+        ShareRowThickness(bHorz, arrItems, nFirst, nLast);
+        (bHorz ? ptPos.x : ptPos.y) = nLineEnd;
+        CloseRow(nThickness, sizeResult, ptPos, bHorz);
+        nFirst = nLast + 1;
     }
-    for (int nLine = 0; nLine < nLines; ++nLine)
-        nAcross += lineThick[nLine];
+    if (pLayout == NULL || pLayout->hDWP == NULL)
+        return;
+    for (const OuterLayoutItemData& rec : arrItems) {
+        CControlBar* p = rec.m_pLayoutBar;
+        const CRect& rcNew = rec.m_rcLayoutArea;
+        if (rcNew == rec.m_rcActual)
+            continue;
+        pLayout->hDWP = ::DeferWindowPos(pLayout->hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(),
+                                         rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        if (!p->IsFloating() && p->m_pDockContext != NULL) {
+            CRect rcScreen(rcNew);
+            ClientToScreen(&rcScreen);
+            p->m_pDockContext->m_rectMRUDockPos = rcScreen;
+        }
+        if (pLayout->hDWP == NULL)
+            break;
+    }
 }
 
-void CExtDockOuterBar::MakeRowItems(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail,
-                                    std::vector<ExtDockLayout::RowItem>& items, std::vector<int>& wanted,
-                                    std::vector<bool>& resizable, std::vector<int>& thick) const
+void CExtDockOuterBar::CloseRow(int& nThickness, CSize& sizeResult, CPoint& ptPos, bool bHorz)
 {
-    for (INT_PTR i = 0; i < row.GetSize(); ++i) {
-        CControlBar* p = row[i];
-        CExtControlBar* pExt = AsExt(p);
-        CSize size = p->CalcDynamicLayout(-1, LayoutModeFor(p, bHorz, false));
-        if (pExt != NULL && pExt->IsRowFiller())
-            (bHorz ? size.cx : size.cy) = nAvail;
-        CRect rcOld, rcClient;
-        p->GetWindowRect(&rcOld);
-        p->GetClientRect(&rcClient);
-        ScreenToClient(&rcOld);
-        ExtDockLayout::RowItem it;
-        it.nStart = bHorz ? rcOld.left : rcOld.top;
-        it.nEnd = it.nStart + (bHorz ? rcOld.Width() : rcOld.Height());
-        // Smallest length: a platform bar's non-client extent; a toolkit
-        // bar's minimal size, which counts its non-client size already (both
-        // added would let a bar at its minimum overlap its neighbour).
-        it.nMin = bHorz ? rcOld.Width() - rcClient.Width() : rcOld.Height() - rcClient.Height();
-        if (pExt != NULL)
-            it.nMin = bHorz ? pExt->GetMinimalSize().cx : pExt->GetMinimalSize().cy;
-        if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
-            it.bHasRecord = true;
-            it.nOrder = pPos->m_nOrder;
-            if (!::IsRectEmpty(&pPos->m_rc)) {
-                it.nRemStart = bHorz ? pPos->m_rc.left : pPos->m_rc.top;
-                it.nRemEnd = bHorz ? pPos->m_rc.right : pPos->m_rc.bottom;
-            }
-            it.nRemLength = bHorz ? pPos->m_nWidth : pPos->m_nHeight;
-        }
-        items.push_back(it);
-        wanted.push_back(bHorz ? size.cx : size.cy);
-        resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
-        thick.push_back(bHorz ? size.cy : size.cx);
+    if (nThickness == 0)
+        return;
+    if (bHorz) {
+        ptPos.y += nThickness;
+        sizeResult.cx = max(sizeResult.cx, ptPos.x);
+        sizeResult.cy = max(sizeResult.cy, ptPos.y) - 1;
+        ptPos.x = 0;
+    } else {
+        ptPos.x += nThickness;
+        sizeResult.cx = max(sizeResult.cx, ptPos.x) - 1;
+        sizeResult.cy = max(sizeResult.cy, ptPos.y);
+        ptPos.y = 0;
     }
+    nThickness = 0;
+}
+
+void CExtDockOuterBar::ShareRowThickness(bool bHorz, OuterLayoutItemArray& arrItems, int nFirst, int nLast)
+{
+    int nCount = 0, nThickness = 0;
+    for (int i = nFirst; i <= nLast; ++i) {
+        CExtControlBar* pExt = AsExt(arrItems[(size_t)i].m_pLayoutBar);
+        if (pExt == NULL || !pExt->IsRowExtentEqualized())
+            continue;
+        const CRect& rc = arrItems[(size_t)i].m_rcLayoutArea;
+        nThickness = max(nThickness, (int)(bHorz ? rc.Height() : rc.Width()));
+        ++nCount;
+    }
+    if (nCount < 2)
+        return;
+    for (int i = nFirst; i <= nLast; ++i) {
+        CExtControlBar* pExt = AsExt(arrItems[(size_t)i].m_pLayoutBar);
+        if (pExt == NULL || !pExt->IsRowExtentEqualized())
+            continue;
+        CRect& rc = arrItems[(size_t)i].m_rcLayoutArea;
+        (bHorz ? rc.bottom : rc.right) = (bHorz ? rc.top : rc.left) + nThickness;
+    }
+}
+
+void CExtDockOuterBar::SwapRowRecords(OuterLayoutItemArray& arrItems, int a, int b)
+{
+    const int nA = FindBar(arrItems.at((size_t)a).m_pLayoutBar);
+    const int nB = FindBar(arrItems.at((size_t)b).m_pLayoutBar);
+    if (nA > 0 && nB > 0)
+        std::swap(m_arrBars[nA], m_arrBars[nB]);
+    std::swap(arrItems[(size_t)a], arrItems[(size_t)b]);
+}
+
+ExtDockLayout::RowItem CExtDockOuterBar::RowItemOf(const OuterLayoutItemData& rec, bool bHorz) const
+{
+    ExtDockLayout::RowItem it;
+    it.nStart = bHorz ? rec.m_rcActual.left : rec.m_rcActual.top;
+    it.nEnd = bHorz ? rec.m_rcActual.right : rec.m_rcActual.bottom;
+    it.nMin = bHorz ? rec.m_sizeLeast.cx : rec.m_sizeLeast.cy;
+    CExtControlBar* pExt = AsExt(rec.m_pLayoutBar);
+    if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
+        it.bHasRecord = true;
+        it.nOrder = pPos->m_nOrder;
+        if (!::IsRectEmpty(&pPos->m_rc)) {
+            it.nRemStart = bHorz ? pPos->m_rc.left : pPos->m_rc.top;
+            it.nRemEnd = bHorz ? pPos->m_rc.right : pPos->m_rc.bottom;
+        }
+        it.nRemLength = bHorz ? pPos->m_nWidth : pPos->m_nHeight;
+    }
+    return it;
 }
 
 void CExtDockOuterBar::StoreRowRecord(CControlBar* pBar, const ExtDockLayout::RowItem& it, bool bHorz) const
@@ -1480,7 +1539,6 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
     while (nEnd < m_arrBars.GetSize() && m_arrBars[nEnd] != NULL)
         ++nEnd;
     CArray<CControlBar*, CControlBar*> row;
-    CArray<INT_PTR, INT_PTR> rowIndex;
     int nBar = -1;
     for (INT_PTR i = nFirst; i < nEnd; ++i) {
         CControlBar* p = EntryBar(m_arrBars, i);
@@ -1489,17 +1547,26 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
         if (p == pBar)
             nBar = (int)row.GetSize();
         row.Add(p);
-        rowIndex.Add(i);
     }
     if (nBar < 0)
         return;
     CRect rcClient;
     GetClientRect(&rcClient);
     const int nAvail = bHorz ? rcClient.Width() : rcClient.Height();
+    OuterLayoutItemArray arrItems;
     std::vector<ExtDockLayout::RowItem> items;
-    std::vector<int> wanted, thick;
+    std::vector<int> wanted;
     std::vector<bool> resizable;
-    MakeRowItems(row, bHorz, nAvail, items, wanted, resizable, thick);
+    for (INT_PTR i = 0; i < row.GetSize(); ++i) {
+        OuterLayoutItemData rec(row[i], bHorz, rcClient.Size());
+        row[i]->GetWindowRect(&rec.m_rcActual);
+        ScreenToClient(&rec.m_rcActual);
+        items.push_back(RowItemOf(rec, bHorz));
+        wanted.push_back(bHorz ? rec.m_sizeWanted.cx : rec.m_sizeWanted.cy);
+        CExtControlBar* pExt = AsExt(row[i]);
+        resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
+        arrItems.push_back(rec);
+    }
     const ExtDockLayout::RowDrag drag = ExtDockLayout::DragItemInRow(items, wanted, resizable, nBar, nOffset, nAvail);
     if (drag.nKind == ExtDockLayout::ROW_DRAG_NONE)
         return;
@@ -1507,9 +1574,7 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
     if (m_pLayoutQuery != NULL)
         return;
     if (drag.nSwapWith >= 0) {
-        INT_PTR a = rowIndex[nBar], b = rowIndex[drag.nSwapWith];
-        m_arrBars[a] = row[drag.nSwapWith];
-        m_arrBars[b] = pBar;
+        SwapRowRecords(arrItems, nBar, drag.nSwapWith);
         nBar = drag.nSwapWith;
     }
     const ExtDockLayout::RowItem& it = items[(size_t)nBar];
@@ -1534,17 +1599,20 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
     if (pbRowFull != NULL && drag.nKind != ExtDockLayout::ROW_DRAG_PLACE && it.bHasRecord && row.GetSize() > 1)
         *pbRowFull = drag.bRowFull;
     // The row alone is laid out again, from where it lies across the dock bar.
-    int nAcross = MAXINT, nMaxLength = 0;
+    int nAcross = MAXINT;
     for (INT_PTR i = 0; i < row.GetSize(); ++i) {
         CRect rc;
         row[i]->GetWindowRect(&rc);
         ScreenToClient(&rc);
         nAcross = min(nAcross, (int)(bHorz ? rc.top : rc.left));
     }
-    HDWP hDWP = ::BeginDeferWindowPos((int)row.GetSize());
-    LayoutRow(row, bHorz, nAvail, nAcross, nMaxLength, &hDWP);
-    if (hDWP != NULL)
-        ::EndDeferWindowPos(hDWP);
+    CPoint ptPos(bHorz ? 0 : nAcross, bHorz ? nAcross : 0);
+    CSize sizeResult(0, 0);
+    AFX_SIZEPARENTPARAMS layout = {};
+    layout.hDWP = ::BeginDeferWindowPos((int)row.GetSize());
+    LayoutRow(sizeResult, rcClient.Size(), ptPos, bHorz, &layout, arrItems);
+    if (layout.hDWP != NULL)
+        ::EndDeferWindowPos(layout.hDWP);
     for (INT_PTR i = 0; i < row.GetSize(); ++i)
         if (row[i]->IsVisible())
             row[i]->RedrawWindow(NULL, NULL,

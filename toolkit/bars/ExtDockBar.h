@@ -142,15 +142,34 @@ public:
     // pbRowFull reports a full row when the drag changed a length or moved the bar.
     void DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowFull = NULL);
 
+    // One bar of the row being laid out.
+    struct OuterLayoutItemData
+    {
+        CControlBar* m_pLayoutBar = NULL;
+        bool m_bShown : 1;  // visible when the record was made
+        CSize m_sizeWanted; // the size the bar asks for
+        CSize m_sizeLeast;  // its smallest size
+        CRect m_rcLayoutArea; // where the layout puts it
+        CRect m_rcActual;   // its window, dock bar client coordinates
+        OuterLayoutItemData() : m_bShown(false), m_sizeWanted(0, 0), m_sizeLeast(0, 0), m_rcLayoutArea(0, 0, 0, 0), m_rcActual(0, 0, 0, 0) {}
+        OuterLayoutItemData(CControlBar* pBar, bool bHorz, const CSize& sizeAvail);
+    };
+    typedef std::vector<OuterLayoutItemData> OuterLayoutItemArray;
+
 protected:
-    // Lays a row out from nAcross (advanced by the row's thickness); the bars
-    // are moved through *phDWP (null: a query, nothing moves).
-    void LayoutRow(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail, int& nAcross,
-                   int& nMaxLength, HDWP* phDWP);
-    // Records of a row's bars for the row layout, and back into a bar's record.
-    void MakeRowItems(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail,
-                      std::vector<ExtDockLayout::RowItem>& items, std::vector<int>& wanted,
-                      std::vector<bool>& resizable, std::vector<int>& thick) const;
+    // Lays the row's records out from ptPos (moved on to the next row);
+    // the bars move through pLayout's batch (none: a query, nothing moves).
+    void LayoutRow(CSize& sizeResult, const CSize& sizeAvail, CPoint& ptPos, bool bHorz,
+                   AFX_SIZEPARENTPARAMS* pLayout, OuterLayoutItemArray& arrItems, int* pnLines = NULL,
+                   bool* pbRowFull = NULL);
+    // Ends a row nThickness thick: the position moves on to the next row.
+    static void CloseRow(int& nThickness, CSize& sizeResult, CPoint& ptPos, bool bHorz);
+    // Bars that ask for it share the largest thickness of records [nFirst, nLast].
+    static void ShareRowThickness(bool bHorz, OuterLayoutItemArray& arrItems, int nFirst, int nLast);
+    // Exchanges records a and b and their bars' entries in the bar array.
+    void SwapRowRecords(OuterLayoutItemArray& arrItems, int a, int b);
+    // A record along the row only, with the bar's row-position record, and back.
+    ExtDockLayout::RowItem RowItemOf(const OuterLayoutItemData& item, bool bHorz) const;
     void StoreRowRecord(CControlBar* pBar, const ExtDockLayout::RowItem& it, bool bHorz) const;
 };
 
