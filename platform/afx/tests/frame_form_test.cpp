@@ -150,6 +150,12 @@ TEST(FrameForm, FormViewShowsTheDocumentInAFrameWithStatusBar)
     pFrame->GetWindowText(szTitle, sizeof(szTitle));
     EXPECT_STREQ(szTitle, "Prüfung - VELK Formular");
 
+    // A form view has its form's size from its creation on, before any update.
+    CTestFormView* pSecond = new CTestFormView;
+    ASSERT_TRUE(pSecond->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), pFrame, 0x7001, NULL));
+    EXPECT_EQ(pSecond->GetTotalSize(), pView->GetTotalSize());
+    pSecond->DestroyWindow();
+
     // The frame fits the form: shrinking only keeps a side that is too short,
     // the exact fit then shows the whole form without scroll bars.
     const CSize sizeForm = pView->GetTotalSize();
