@@ -687,6 +687,15 @@ void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_
             AdjustControlBarClientRect(data.Source, rcDock);
             DrawNativePart(dc, data.Source, L"REBAR", 0, 0, rcDock, &rcWnd);
         }
+        // The rebar's edge colour (property 3806), where the style has one, frames the bar.
+        CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+        if (hBar != NULL && ux.OpenThemeData(hBar, L"REBAR") != NULL) {
+            COLORREF clrEdge = 0;
+            const bool bEdge = SUCCEEDED(ux.GetThemeColor(0, 0, 3806, &clrEdge));
+            ux.CloseTheme(true);
+            if (bEdge)
+                FrameRect3d(dc, rcWnd, ::GetSysColor(COLOR_BTNHIGHLIGHT), clrEdge);
+        }
     } else if (data.Has(D::FLOATING)) {
         CRect rcCl(data.ClientRect);
         int nState = data.Has(D::FOCUS) ? 1 : 2;
