@@ -503,15 +503,10 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
         RECT rc = rcMeasure;
         ::OffsetRect(&rc, rcText.left - rc.left, rcText.top - rc.top);
         UINT nFormat = 0;
-        // A text wider than the button starts at its left margin instead of
-        // spilling over both edges: the reader keeps its first letters.
-        const bool bFits = rc.right - rc.left <= rcText.right - rcText.left;
-        if (!bFits)
-            rc.right = rcText.right;
-        if (nH == 2 && bFits) {
+        if (nH == 2) {
             ::OffsetRect(&rc, rcText.right - rc.right, 0);
             nFormat |= DT_RIGHT;
-        } else if (nH == 1 && bFits) {
+        } else if (nH == 1) {
             ::OffsetRect(&rc, ((rcText.right - rcText.left) - (rc.right - rc.left)) / 2, 0);
             nFormat |= DT_CENTER;
         }

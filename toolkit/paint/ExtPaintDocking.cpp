@@ -4,6 +4,9 @@
 // small bar metrics.
 #include "toolkit/paint/ExtPaintManager.h"
 #include <afxgdiscope.h>
+#include "toolkit/core/ExtBitmap.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintMenuMarks.h"
 #include "toolkit/paint/ExtUxTheme.h"
@@ -39,9 +42,12 @@ HWND HwndOf(CObject* pObject)
     return pWnd != NULL ? pWnd->GetSafeHwnd() : NULL;
 }
 
+// 8 bits per pixel or less on the target DC (the test override of the
+// display's depth counts here too).
 bool IsLowColor(CDC& dc)
 {
-    return dc.GetDeviceCaps(BITSPIXEL) <= 8;
+    const int nTest = CExtPaintManager::g_nTestBitsPerPixel;
+    return (nTest > 0 ? nTest : dc.GetDeviceCaps(BITSPIXEL)) <= 8;
 }
 
 void FrameRect3d(CDC& dc, const RECT& rc, COLORREF clrTopLeft, COLORREF clrBottomRight)
@@ -84,7 +90,8 @@ bool DockBarAreaToPaint(const CExtPaintManager::GripperPaintData_t& data, CRect&
 
 // Caption text in the caption's text rectangle, as every theme places it: in the
 // flash colour while the caption flashes (when it has one), else in clrText.
-void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptionPaintData_t& data, COLORREF clrText)
+void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptionPaintData_t& data, COLORREF clrText,
+                     bool bBoldAlways = false)
 {
     typedef CExtPaintManager::BarCaptionPaintData_t D;
     CRect rcText(data.TextRect);
@@ -93,7 +100,7 @@ void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaption
     if (data.Has2(D::FLASH_HIGHLIGHT) && data.FlashTextColor != (COLORREF)-1)
         clrText = data.FlashTextColor;
     const bool bSide = data.Has(D::SIDE_GRIPPER);
-    const bool bResizableDocked = data.Has(D::RESIZABLE) && !data.Has(D::FLOATING_CAPTION);
+    const bool bResizableDocked = !bBoldAlways && data.Has(D::RESIZABLE) && !data.Has(D::FLOATING_CAPTION);
     int nFont;
     if (bResizableDocked)
         nFont = bSide ? CExtPaintManager::FONT_COPY_CAPTION_90 : CExtPaintManager::FONT_COPY_CAPTION;
@@ -170,7 +177,8 @@ void PaintFlatBorderLines(CExtPaintManager& pm, CDC& dc, CExtPaintManager::Contr
 
 // The small arrow (5 x 3, pointing down) and the double chevron of the
 // content-expand button; vertical bars turn both by 90 degrees.
-void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int s, int nChevronShift, COLORREF clr)
+void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int s, int nChevronShift, COLORREF clr,
+                       bool bSwapVertical = false)
 {
     static const char* const g_arrow[3] = {"11111", ".111.", "..1.."};
     auto put = [&](int x, int y) { dc.SetPixel(x, y, clr); };
@@ -184,13 +192,15 @@ void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int
         if (!bArrowOnly)
             PaintDoubleChevron(dc, rc.left + (cx - 8) / 2 + nChevronShift, rc.top + s, false, clr);
     } else {
-        int xa = rc.left + s, ya = rc.top + (cy - 5) / 2;
+        // Arrow at the left and chevron at the right, or the other way round.
+        int xa = bSwapVertical ? rc.right - s - 3 : rc.left + s, ya = rc.top + (cy - 5) / 2;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 5; ++c)
                 if (g_arrow[r][c] == '1')
                     put(xa + 2 - r, ya + c);
         if (!bArrowOnly)
-            PaintDoubleChevron(dc, rc.right - s - 5, rc.top + (cy - 8) / 2 + nChevronShift, true, clr);
+            PaintDoubleChevron(dc, bSwapVertical ? rc.left + s : rc.right - s - 5, rc.top + (cy - 8) / 2 + nChevronShift,
+                               true, clr);
     }
 }
 
@@ -227,7 +237,80 @@ bool DrawNativePart(CDC& dc, CObject* pSource, LPCWSTR lpszClass, int nPart, int
     return true;
 }
 
+
+// A docked bar's outline at low colour: a one-pixel pen whose brush is a
+// checkerboard in the DC's text and background colours (a solid pen in
+// clrSolid, else the stock black pen, when it cannot be made), along the
+// window rectangle's edges; with bCutCorners its corners are cut by 2 pixels.
+void PaintLowColorOutline(CDC& dc, const RECT& rc, bool bCutCorners, COLORREF clrSolid)
+{
+    static const WORD g_pattern[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    CScopedGdiObject<HBITMAP> bmp(::CreateBitmap(8, 8, 1, 1, g_pattern));
+    HPEN hPen = NULL;
+    if (bmp != NULL) {
+        LOGBRUSH lb = {BS_PATTERN, 0, (ULONG_PTR)bmp.Get()};
+        hPen = ::ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 1, &lb, 0, NULL);
+    }
+    if (hPen == NULL)
+        hPen = ::CreatePen(PS_SOLID, 1, clrSolid);
+    CScopedGdiObject<HPEN> pen(hPen);
+    CScopedSelect sel(dc.GetSafeHdc(), hPen != NULL ? (HGDIOBJ)hPen : ::GetStockObject(BLACK_PEN));
+    const int l = rc.left, t = rc.top, r = rc.right - 1, b = rc.bottom - 1;
+    if (bCutCorners) {
+        const POINT pts[9] = {{l + 2, t}, {r - 2, t}, {r, t + 2}, {r, b - 2}, {r - 2, b},
+                              {l + 2, b}, {l, b - 2}, {l, t + 2}, {l + 2, t}};
+        dc.Polyline(pts, 9);
+    } else {
+        const POINT pts[5] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+        dc.Polyline(pts, 5);
+    }
+}
+
 } // namespace
+
+// The XP window frame of a bar; clrFrame stands for colour 16 in the floating
+// frames and their corners.
+static void PaintXPDockBarFrame(CExtPaintManagerXP& pm, CDC& dc, CExtPaintManager::GripperPaintData_t& data,
+                         COLORREF clrFrame)
+{
+    typedef CExtPaintManager::GripperPaintData_t D;
+    CRect rcWnd;
+    if (!DockBarAreaToPaint(data, rcWnd))
+        return;
+    int nSaved = dc.SaveDC();
+    dc.ExcludeClipRect(&data.ClientRect);
+    const COLORREF clrShadow = pm.GetColor(COLOR_3DSHADOW, data.Source, data.LParam);
+    dc.FillSolidRect(&rcWnd, pm.GetColor(1000, data.Source, data.LParam));
+    if (data.Has(D::FLOATING)) {
+        COLORREF clrIn = pm.GetColor(data.Has(D::RESIZABLE) ? 2009 : 2010, data.Source, data.LParam);
+        CRect r = FrameRings(dc, rcWnd, {{clrFrame, clrFrame}, {clrFrame, clrFrame}, {clrIn, clrIn}});
+        dc.SetPixel(r.left, r.top, clrFrame);
+        dc.SetPixel(r.right - 1, r.top, clrFrame);
+        dc.SetPixel(r.left, r.bottom - 1, clrFrame);
+        dc.SetPixel(r.right - 1, r.bottom - 1, clrFrame);
+    } else {
+        if (!data.Has(D::RESIZABLE)) {
+            COLORREF clr = pm.GetColor(COLOR_3DFACE, data.Source, data.LParam);
+            FrameRect3d(dc, rcWnd, clr, clr);
+        }
+        IExtPaintBar* pBar = BarOf(data.Source);
+        if (pm.IsHighContrast() && pBar != NULL && pBar->PaintBar_IsToolBar() && !pBar->PaintBar_IsFloating()
+            && pBar->PaintBar_GetKind() != IExtPaintBar::PB_MENU_BAR) {
+            // A focus-style frame: every other pixel along the edges.
+            for (int x = rcWnd.left; x < rcWnd.right; ++x)
+                for (int y : {(int)rcWnd.top, (int)rcWnd.bottom - 1})
+                    if (((x - rcWnd.left) + (y - rcWnd.top)) % 2 == 0)
+                        dc.SetPixel(x, y, clrShadow);
+            for (int y = rcWnd.top + 1; y < rcWnd.bottom - 1; ++y)
+                for (int x : {(int)rcWnd.left, (int)rcWnd.right - 1})
+                    if (((x - rcWnd.left) + (y - rcWnd.top)) % 2 == 0)
+                        dc.SetPixel(x, y, clrShadow);
+        }
+        if (IsLowColor(dc) && !data.Has(D::RESIZABLE_DOCKED))
+            PaintLowColorOutline(dc, rcWnd, (pm.m_nXpStyleFlags & 0x02) == 0, clrShadow);
+    }
+    dc.RestoreDC(nSaved);
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // Base theme
@@ -412,7 +495,7 @@ int CExtPaintManagerXP::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool
                                rcGlyph, s))
         return 0;
     PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons || !bEnabled, s, 1,
-                      GetColor(bEnabled ? 1015 : COLOR_3DSHADOW, pHelper, lParam));
+                      GetColor(bEnabled ? 1015 : COLOR_3DSHADOW, pHelper, lParam), (m_nXpStyleFlags & 0x04) != 0);
     return 1;
 }
 
@@ -484,41 +567,7 @@ void CExtPaintManagerXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
 
 void CExtPaintManagerXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
 {
-    typedef GripperPaintData_t D;
-    CRect rcWnd;
-    if (!DockBarAreaToPaint(data, rcWnd))
-        return;
-    int nSaved = dc.SaveDC();
-    dc.ExcludeClipRect(&data.ClientRect);
-    const COLORREF clrShadow = GetColor(COLOR_3DSHADOW, data.Source, data.LParam);
-    dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
-    if (data.Has(D::FLOATING)) {
-        COLORREF clrIn = GetColor(data.Has(D::RESIZABLE) ? 2009 : 2010, data.Source, data.LParam);
-        CRect r = FrameRings(dc, rcWnd, {{clrShadow, clrShadow}, {clrShadow, clrShadow}, {clrIn, clrIn}});
-        dc.SetPixel(r.left, r.top, clrShadow);
-        dc.SetPixel(r.right - 1, r.top, clrShadow);
-        dc.SetPixel(r.left, r.bottom - 1, clrShadow);
-        dc.SetPixel(r.right - 1, r.bottom - 1, clrShadow);
-    } else {
-        if (!data.Has(D::RESIZABLE)) {
-            COLORREF clr = GetColor(COLOR_3DFACE, data.Source, data.LParam);
-            FrameRect3d(dc, rcWnd, clr, clr);
-        }
-        IExtPaintBar* pBar = BarOf(data.Source);
-        if (IsHighContrast() && pBar != NULL && pBar->PaintBar_IsToolBar() && !pBar->PaintBar_IsFloating()
-            && pBar->PaintBar_GetKind() != IExtPaintBar::PB_MENU_BAR) {
-            // A focus-style frame: every other pixel along the edges.
-            for (int x = rcWnd.left; x < rcWnd.right; ++x)
-                for (int y : {(int)rcWnd.top, (int)rcWnd.bottom - 1})
-                    if (((x - rcWnd.left) + (y - rcWnd.top)) % 2 == 0)
-                        dc.SetPixel(x, y, clrShadow);
-            for (int y = rcWnd.top + 1; y < rcWnd.bottom - 1; ++y)
-                for (int x : {(int)rcWnd.left, (int)rcWnd.right - 1})
-                    if (((x - rcWnd.left) + (y - rcWnd.top)) % 2 == 0)
-                        dc.SetPixel(x, y, clrShadow);
-        }
-    }
-    dc.RestoreDC(nSaved);
+    PaintXPDockBarFrame(*this, dc, data, GetColor(COLOR_3DSHADOW, data.Source, data.LParam));
 }
 
 void CExtPaintManagerXP::PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data)
@@ -638,6 +687,15 @@ void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_
             AdjustControlBarClientRect(data.Source, rcDock);
             DrawNativePart(dc, data.Source, L"REBAR", 0, 0, rcDock, &rcWnd);
         }
+        // The rebar's edge colour (property 3806), where the style has one, frames the bar.
+        CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+        if (hBar != NULL && ux.OpenThemeData(hBar, L"REBAR") != NULL) {
+            COLORREF clrEdge = 0;
+            const bool bEdge = SUCCEEDED(ux.GetThemeColor(0, 0, 3806, &clrEdge));
+            ux.CloseTheme(true);
+            if (bEdge)
+                FrameRect3d(dc, rcWnd, ::GetSysColor(COLOR_BTNHIGHLIGHT), clrEdge);
+        }
     } else if (data.Has(D::FLOATING)) {
         CRect rcCl(data.ClientRect);
         int nState = data.Has(D::FOCUS) ? 1 : 2;
@@ -663,4 +721,445 @@ void CExtPaintManagerNativeXP::PaintControlBarBorders(CDC& dc, ControlBarBorders
     if (IsThemed())
         return;
     CExtPaintManager::PaintControlBarBorders(dc, data);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Office 2003 family (Studio 2005/2008 and Office 2007/2010 build on it)
+
+namespace {
+
+// A tool bar that takes the themed bar background: it has a dock site, or
+// its option bit 2 forces it.
+bool HasThemedBarBackground(IExtPaintBar* pBar)
+{
+    return pBar->PaintBar_GetDockSite() != NULL
+           || (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) != 0;
+}
+
+bool IsMenuOrPanelBar(IExtPaintBar* pBar)
+{
+    const int nKind = pBar->PaintBar_GetKind();
+    return nKind == IExtPaintBar::PB_MENU_BAR || nKind == IExtPaintBar::PB_PANEL_BAR;
+}
+
+// The bar's client rectangle in its window coordinates.
+CRect ClientInWindow(HWND hWnd)
+{
+    CRect rcWnd, rcClient;
+    ::GetWindowRect(hWnd, &rcWnd);
+    ::GetClientRect(hWnd, &rcClient);
+    ::MapWindowPoints(hWnd, NULL, (POINT*)&rcClient, 2);
+    rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
+    return rcClient;
+}
+
+} // namespace
+
+void CExtPaintManagerOffice2003::AdjustControlBarClientRect(CObject* pBar, RECT& rc)
+{
+    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8)
+        CExtPaintManagerXP::AdjustControlBarClientRect(pBar, rc);
+}
+
+int CExtPaintManagerOffice2003::GetToolBarGripperWidth(CObject* pBar)
+{
+    IExtPaintBar* p = BarOf(pBar);
+    if (!IsHighContrast() && GetDisplayBitsPerPixel() > 8 && p != NULL && p->PaintBar_IsFloating()
+        && (p->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_NO_ROW_BKGND) == 0)
+        return 0;
+    return CExtPaintManagerXP::GetToolBarGripperWidth(pBar);
+}
+
+bool CExtPaintManagerOffice2003::IsToolBarRowBkgndNeeded(CObject* pToolBar)
+{
+    if (IsHighContrast())
+        return false;
+    IExtPaintBar* p = BarOf(pToolBar);
+    return p != NULL && p->PaintBar_IsToolBar() && p->PaintBar_IsFloating() && GetDisplayBitsPerPixel() > 8
+           && !IsMenuOrPanelBar(p) && (p->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_NO_ROW_BKGND) == 0
+           && p->PaintBar_GetDockBar() != NULL && HasThemedBarBackground(p);
+}
+
+// The content-expand button of a docked tool bar drawn as the bar's rounded
+// tail: a gradient across the bar behind the glyphs.
+int CExtPaintManagerOffice2003::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool bHorz, bool bNoHiddenButtons,
+                                                         bool bEnabled, bool bPushed, bool bHover, CObject* pHelper,
+                                                         LPARAM lParam, bool bTransparentBackground)
+{
+    IExtPaintBarButton* pButton = ExtPaintGetBarButton(pHelper);
+    CWnd* pBarWnd = pButton != NULL ? pButton->PaintButton_GetBar() : NULL;
+    IExtPaintBar* pBar = pBarWnd != NULL ? ExtPaintGetBar(pBarWnd) : NULL;
+    const bool bTail = !IsHighContrast() && bEnabled && ExtPaintIsKindOf(pHelper, "CExtBarContentExpandButton")
+                       && IsDialogBkgndThemed(pHelper, lParam) && !IsLowColor(dc) && pBar != NULL
+                       && pBarWnd->GetSafeHwnd() != NULL && !pBar->PaintBar_IsFloating()
+                       && (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_NO_ROW_BKGND) == 0
+                       && !IsMenuOrPanelBar(pBar) && HasThemedBarBackground(pBar);
+    if (!bTail)
+        return CExtPaintManagerXP::PaintToolBarExpandButton(dc, rcIn, bHorz, bNoHiddenButtons, bEnabled, bPushed,
+                                                            bHover, pHelper, lParam, bTransparentBackground);
+    CRect rc(rcIn);
+    rc.NormalizeRect();
+    if (rc.IsRectEmpty() || !dc.RectVisible(&rc))
+        return 0;
+    CRect rcClient;
+    ::GetClientRect(pBarWnd->GetSafeHwnd(), &rcClient);
+    SIZE sizeCorner;
+    GetCornerRoundingSize(sizeCorner);
+    CPoint ptGlyphShift(0, 0);
+    if ((g_PaintManager.m_nOsFlagsA & 0x02) != 0) {
+        if (sizeCorner.cx >= 1 && sizeCorner.cx <= 5) {
+            sizeCorner.cx += 3;
+            if (bHorz)
+                ptGlyphShift.x = 2;
+        }
+        if (sizeCorner.cy >= 1 && sizeCorner.cy <= 5) {
+            sizeCorner.cy += 3;
+            if (!bHorz)
+                ptGlyphShift.y = 2;
+        }
+    }
+    const int cx = sizeCorner.cx, cy = sizeCorner.cy;
+    // The button moves to the end of the bar; the tail reaches back over the
+    // rounding in front of it.
+    CRect rcTail, rcCut(rcClient);
+    if (bHorz) {
+        rc.OffsetRect(rcClient.right - rc.right, 0);
+        rcTail.SetRect(rc.left - 1 - cx, rcClient.top, rcClient.right, rcClient.bottom - 1);
+        rcCut.right = rc.left;
+    } else {
+        rc.OffsetRect(0, rcClient.bottom - rc.bottom);
+        rcTail.SetRect(rcClient.left, rc.top - 1 - cy, rcClient.right - 1, rcClient.bottom);
+        rcCut.bottom = rc.top;
+    }
+    CScopedGdiObject<HRGN> rgn(::CreateRoundRectRgn(rcClient.left, rcClient.top, rcClient.right + 1,
+                                                    rcClient.bottom + 1, 2 * cx, 2 * cy));
+    CScopedGdiObject<HRGN> rgnCut(
+        ::CreateRoundRectRgn(rcCut.left, rcCut.top, rcCut.right + 1, rcCut.bottom + 1, 2 * cx, 2 * cy));
+    ::CombineRgn(rgn, rgn, rgnCut, RGN_DIFF);
+    const int nSaved = dc.SaveDC();
+    ::ExtSelectClipRgn(dc.GetSafeHdc(), rgn, RGN_AND);
+    auto C = [&](int n) { return GetColor(n, pHelper, lParam); };
+    // Across the bar: nFrom at the top (left on a vertical bar), nTo at the other edge.
+    auto across = [&](const RECT& r, int nFrom, int nTo) {
+        if (bHorz)
+            PaintGradientRect(dc, r, C(nTo), C(nFrom), true, 256);
+        else
+            PaintGradientRect(dc, r, C(nFrom), C(nTo), false, 256);
+    };
+    CRect rcGrown(rcTail);
+    rcGrown.InflateRect(1, 1);
+    if (bPushed) {
+        across(rcGrown, 3009, 3008);
+    } else if (bHover) {
+        across(rcGrown, 3006, 3007);
+    } else if (IsUsingOsThemeColors()) {
+        across(rcTail, 3004, 3005);
+    } else {
+        CRect rcPart(rcTail), rcRest(rcTail);
+        if (bHorz)
+            rcPart.bottom = rcRest.top = rcTail.top + ::MulDiv(rcTail.Height(), 3, 5);
+        else
+            rcPart.right = rcRest.left = rcTail.left + ::MulDiv(rcTail.Width(), 3, 5);
+        across(rcPart, 3004, 3005);
+        if (!rcRest.IsRectEmpty())
+            dc.FillSolidRect(&rcRest, C(3005));
+    }
+    dc.RestoreDC(nSaved);
+    // The glyphs within the tail as XP places them within the button.
+    CRect rcGlyph(rcTail);
+    rcGlyph.OffsetRect(ptGlyphShift);
+    SIZE sizePushed = GetPushedOffset();
+    if (bPushed)
+        rcGlyph.OffsetRect(sizePushed.cx, sizePushed.cy);
+    const int s = 3 * max(1, (int)(bHorz ? sizePushed.cy : sizePushed.cx));
+    const bool bSwap = (m_nXpStyleFlags & 0x04) != 0;
+    CRect rcShade(rcGlyph);
+    rcShade.OffsetRect(1, 1);
+    PaintExpandGlyphs(dc, rcShade, bHorz, bNoHiddenButtons, s, 1, C(3012), bSwap);
+    PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons, s, 1, C(3013), bSwap);
+    return 1;
+}
+
+bool CExtPaintManagerOffice2003::PaintSeparatorLine(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk,
+                                                    CObject* pHelper, LPARAM lParam, int nShortV, int nShortH)
+{
+    if (IsHighContrast() || IsLowColor(dc) || pHelper == NULL)
+        return false;
+    IExtPaintBar* pBar = BarOf(pHelper);
+    const bool bStatusBar = ExtPaintGetStatusBar(pHelper) != NULL;
+    if (!bStatusBar && ExtPaintGetBarButton(pHelper) == NULL && (pBar == NULL || !pBar->PaintBar_IsToolBar()))
+        return false;
+    if (!bTransparentBk)
+        dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
+    CRect r(rc);
+    if (bHorz) {
+        const int x = r.CenterPoint().x;
+        r.left = x - 1;
+        r.right = x + 1;
+        if (!bStatusBar)
+            r.DeflateRect(0, nShortV);
+    } else {
+        const int y = r.CenterPoint().y;
+        r.top = y - 1;
+        r.bottom = y + 1;
+        if (!bStatusBar)
+            r.DeflateRect(nShortH, 0);
+    }
+    FrameRect3d(dc, r, GetColor(3011, pHelper, lParam), GetColor(3010, pHelper, lParam));
+    return true;
+}
+
+void CExtPaintManagerOffice2003::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk,
+                                                CObject* pHelper, LPARAM lParam)
+{
+    if (!PaintSeparatorLine(dc, rc, bHorz, bTransparentBk, pHelper, lParam, 2, 3))
+        CExtPaintManagerXP::PaintSeparator(dc, rc, bHorz, bTransparentBk, pHelper, lParam);
+}
+
+bool CExtPaintManagerOffice2003::PaintDottedGripper(CDC& dc, BarCaptionPaintData_t& data)
+{
+    typedef BarCaptionPaintData_t D;
+    IExtPaintBar* pBar = BarOf(data.Source);
+    const HWND hWnd = HwndOf(data.Source);
+    if (pBar == NULL || pBar->PaintBar_IsFloating() || IsLowColor(dc))
+        return false;
+    const BYTE nOptions = pBar->PaintBar_GetOptions();
+    const bool bNoBackground =
+        IsMenuOrPanelBar(pBar) || IsSelfFramedToolBar(pBar)
+        || (pBar->PaintBar_GetDockSite() == NULL
+            && !(pBar->PaintBar_IsToolBar() && (nOptions & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) != 0));
+    if (!bNoBackground && hWnd != NULL) {
+        // The bar's whole background in its rounded shape, with the bar line
+        // two pixels inside its bottom (right) edge.
+        CRect rcBar;
+        ::GetWindowRect(hWnd, &rcBar);
+        rcBar.OffsetRect(-rcBar.left, -rcBar.top);
+        const bool bVertBar = pBar->PaintBar_IsDockedVertically();
+        SIZE sizeCorner;
+        GetCornerRoundingSize(sizeCorner);
+        CScopedGdiObject<HRGN> rgn(::CreateRoundRectRgn(rcBar.left, rcBar.top, rcBar.right + 1, rcBar.bottom + 1,
+                                                        2 * sizeCorner.cx, 2 * sizeCorner.cy));
+        const int nSaved = dc.SaveDC();
+        ::ExtSelectClipRgn(dc.GetSafeHdc(), rgn, RGN_AND);
+        PaintGradientBkgnd(dc, rcBar.left, rcBar.top, rcBar.right, rcBar.bottom, !bVertBar, data.Source, data.LParam);
+        if (m_nIdxClrBarLine >= 0) {
+            CRect rcLine(rcBar);
+            if (bVertBar) {
+                rcLine.left = rcBar.right - 2;
+                rcLine.right = rcLine.left + 1;
+            } else {
+                rcLine.top = rcBar.bottom - 2;
+                rcLine.bottom = rcLine.top + 1;
+            }
+            dc.FillSolidRect(&rcLine, GetColor(m_nIdxClrBarLine, data.Source, data.LParam));
+        }
+        dc.RestoreDC(nSaved);
+    }
+    // Dots 2 x 2 in colour 3003 over companions in 3002 one pixel down and
+    // right, one every 4 pixels, centred across; the row keeps 3 pixels
+    // free at each end and leaves its remainder at the start.
+    enum
+    {
+        DOT = 2,
+        SPACING = 1,
+        OFFSET = 1,
+        STEP = 4,
+        CELL = DOT + OFFSET
+    };
+    const CRect rc(data.CaptionRect);
+    const bool bColumn = data.Has(D::SIDE_GRIPPER);
+    const int nFrom = (bColumn ? rc.top : rc.left) + DOT + SPACING;
+    const int nTo = (bColumn ? rc.bottom : rc.right) - DOT - SPACING;
+    if (nTo - nFrom < CELL)
+        return true;
+    const int nCount = (nTo - nFrom - CELL) / STEP + 1;
+    const int nStart = nFrom + (nTo - nFrom - ((nCount - 1) * STEP + CELL));
+    const int nAcross = bColumn ? rc.left + (rc.Width() - CELL) / 2 : rc.top + (rc.Height() - CELL) / 2;
+    const COLORREF clrDot = GetColor(3003, data.Source, data.LParam);
+    const COLORREF clrShade = GetColor(3002, data.Source, data.LParam);
+    for (int i = 0; i < nCount; ++i) {
+        const int nAlong = nStart + i * STEP;
+        const int x = bColumn ? nAcross : nAlong, y = bColumn ? nAlong : nAcross;
+        dc.FillSolidRect(x + OFFSET, y + OFFSET, DOT, DOT, clrShade);
+        dc.FillSolidRect(x, y, DOT, DOT, clrDot);
+    }
+    return true;
+}
+
+void CExtPaintManagerOffice2003::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
+{
+    typedef BarCaptionPaintData_t D;
+    if (IsHighContrast()) {
+        CExtPaintManagerXP::PaintGripper(dc, data);
+        return;
+    }
+    if (!data.Has(D::FLOATING_CAPTION) && !data.Has(D::RESIZABLE)) {
+        if (!PaintDottedGripper(dc, data))
+            CExtPaintManagerXP::PaintGripper(dc, data);
+        return;
+    }
+    IExtPaintBar* pBar = BarOf(data.Source);
+    const HWND hWnd = HwndOf(data.Source);
+    if (data.Has(D::RESIZABLE) && !data.Has(D::FLOATING_CAPTION) && pBar != NULL && hWnd != NULL
+        && !pBar->PaintBar_IsFloating() && !IsLowColor(dc)) {
+        if (data.Has(D::ACTIVE)) {
+            data.Flags2 &= (BYTE) ~(D::BKGND_PAINTED_A | D::BKGND_PAINTED);
+        } else {
+            // Inactive: the dialog gradient down to 4 pixels into the client area, then XP's text.
+            data.Flags2 |= D::BKGND_PAINTED_A | D::BKGND_PAINTED;
+            CRect rc(data.CaptionRect);
+            rc.bottom = ClientInWindow(hWnd).top + 4;
+            COLORREF a = GetColor(3000, data.Source, data.LParam), b = GetColor(3001, data.Source, data.LParam);
+            if (data.Has2(D::RTL))
+                std::swap(a, b);
+            if (!rc.IsRectEmpty())
+                PaintGradientRect(dc, rc, a, b, false, 256);
+        }
+    }
+    CExtPaintManagerXP::PaintGripper(dc, data);
+}
+
+void CExtPaintManagerOffice2003::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
+{
+    // A docked bar's background comes from the gripper painter.
+    if (!IsHighContrast() && !data.Has(GripperPaintData_t::FLOATING) && BarOf(data.Source) != NULL
+        && !IsLowColor(dc))
+        return;
+    CExtPaintManagerXP::PaintDockBarClientArea(dc, data);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Studio 2005 and 2008
+
+void CExtPaintManagerStudio2005::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk,
+                                                CObject* pHelper, LPARAM lParam)
+{
+    IExtPaintBar* pBar = BarOf(pHelper);
+    if (IsHighContrast() || IsLowColor(dc) || pBar == NULL || !pBar->PaintBar_IsToolBar()) {
+        CExtPaintManagerOffice2003::PaintSeparator(dc, rc, bHorz, bTransparentBk, pHelper, lParam);
+        return;
+    }
+    if (!bTransparentBk)
+        dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
+    const COLORREF clr =
+        BlendColorsAlpha(GetColor(COLOR_3DFACE, pHelper, lParam), GetColor(COLOR_3DSHADOW, pHelper, lParam), 144);
+    CScopedGdiObject<HPEN> pen(::CreatePen(PS_SOLID, 1, clr));
+    CScopedSelect sel(dc.GetSafeHdc(), pen.Get());
+    const CPoint ptCentre = CRect(rc).CenterPoint();
+    if (bHorz) {
+        dc.MoveTo(ptCentre.x, rc.top + 1);
+        dc.LineTo(ptCentre.x, rc.bottom - 1);
+    } else {
+        dc.MoveTo(rc.left + 1, ptCentre.y);
+        dc.LineTo(rc.right - 3, ptCentre.y);
+    }
+}
+
+void CExtPaintManagerStudio2005::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
+{
+    typedef BarCaptionPaintData_t D;
+    if (IsHighContrast()) {
+        CExtPaintManagerXP::PaintGripper(dc, data);
+        return;
+    }
+    if (m_nGripperParam < 1 || m_nGripperParam > 3)
+        AfxThrowNotSupportedException();
+    if (!data.Has(D::RESIZABLE)) {
+        CExtPaintManagerOffice2003::PaintGripper(dc, data);
+        return;
+    }
+    if (m_nGripperParam == 1) {
+        CExtPaintManager::PaintGripper(dc, data);
+        return;
+    }
+    const CRect rc(data.CaptionRect);
+    const bool bActive = data.Has(D::ACTIVE);
+    if (data.Has2(D::FLASH_HIGHLIGHT) && data.FlashBkColor != (COLORREF)-1)
+        dc.FillSolidRect(&rc, data.FlashBkColor);
+    else if (GetDisplayBitsPerPixel() <= 8)
+        dc.FillSolidRect(&rc, GetColor(bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION, data.Source,
+                                       data.LParam));
+    else if (bActive)
+        PaintGradientRect(dc, rc, GetColor(4002, data.Source, data.LParam), GetColor(4001, data.Source, data.LParam),
+                          !data.Has(D::SIDE_GRIPPER));
+    else
+        dc.FillSolidRect(&rc, GetColor(4000, data.Source, data.LParam));
+    data.Flags2 |= D::BKGND_PAINTED_A | D::BKGND_PAINTED;
+    if (!IsUsingOsThemeColors())
+        CExtPaintManager::PaintGripper(dc, data);
+    else
+        CExtPaintManagerXP::PaintGripper(dc, data);
+}
+
+void CExtPaintManagerStudio2005::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
+{
+    typedef GripperPaintData_t D;
+    IExtPaintBar* pBar = BarOf(data.Source);
+    if (IsHighContrast() || !data.Has(D::FLOATING) || !data.Has(D::RESIZABLE)
+        || (pBar != NULL && pBar->PaintBar_IsToolBar())) {
+        CExtPaintManagerOffice2003::PaintDockBarClientArea(dc, data);
+        return;
+    }
+    CRect rcWnd(data.WindowRect);
+    if (rcWnd.IsRectEmpty())
+        return;
+    auto C = [&](int n) { return GetColor(n, data.Source, data.LParam); };
+    const int nSaved = dc.SaveDC();
+    dc.ExcludeClipRect(&data.ClientRect);
+    dc.FillSolidRect(&rcWnd, C(1000));
+    FrameRings(dc, rcWnd, {{C(1000), C(COLOR_3DDKSHADOW)}, {C(COLOR_WINDOW), C(COLOR_3DSHADOW)}});
+    dc.RestoreDC(nSaved);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Office 2007 and 2010
+
+void CExtPaintManagerOffice2007_Impl::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk,
+                                                     CObject* pHelper, LPARAM lParam)
+{
+    if (!PaintSeparatorLine(dc, rc, bHorz, bTransparentBk, pHelper, lParam, 1, 2))
+        CExtPaintManagerXP::PaintSeparator(dc, rc, bHorz, bTransparentBk, pHelper, lParam);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
+{
+    typedef BarCaptionPaintData_t D;
+    const bool bMiniFrame = ExtPaintIsKindOf(data.Source, "CExtMiniDockFrameWnd");
+    if (IsHighContrast() || (!data.Has(D::FLOATING_CAPTION) && !data.Has(D::RESIZABLE))
+        || (BarOf(data.Source) == NULL && !bMiniFrame) || IsLowColor(dc)) {
+        CExtPaintManagerOffice2007Base::PaintGripper(dc, data);
+        return;
+    }
+    const bool bFloating = data.Has(D::FLOATING_CAPTION);
+    bool bActive = data.Has(D::ACTIVE), bResizable = data.Has(D::RESIZABLE);
+    // A floating tool bar or dynamic bar: never active, never resizable.
+    if (bFloating && (!bResizable || ExtPaintIsKindOf(data.Source, "CExtDynamicControlBar")))
+        bActive = bResizable = false;
+    const bool bSide = data.Has(D::SIDE_GRIPPER);
+    const CRect rc(data.CaptionRect);
+    if (!data.Has2(D::BKGND_PAINTED)) {
+        if (data.Has2(D::FLASH_HIGHLIGHT) && data.FlashBkColor != (COLORREF)-1)
+            dc.FillSolidRect(&rc, data.FlashBkColor);
+        else if (bFloating && !bResizable && m_clrBarColors[1] != (COLORREF)-1)
+            dc.FillSolidRect(&rc, m_clrBarColors[1]);
+        else if (bActive)
+            PaintGradientRect(dc, rc, GetColor(3025, data.Source, data.LParam),
+                              GetColor(3026, data.Source, data.LParam), !bSide);
+        else
+            PaintGradientBkgnd(dc, rc.left, rc.top, rc.right, rc.bottom, !bSide, data.Source, data.LParam);
+    }
+    const COLORREF clrText = !bResizable ? m_clrBarColors[2] : bActive ? m_clrBarColors[3] : m_clrBarColors[4];
+    DrawCaptionText(*this, dc, data, clrText, true);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
+{
+    typedef GripperPaintData_t D;
+    const bool bResizableBar = BarOf(data.Source) != NULL && data.Has(D::RESIZABLE);
+    const bool bMiniFrame = data.Has(D::FLOATING) && ExtPaintIsKindOf(data.Source, "CExtMiniDockFrameWnd");
+    if (!IsHighContrast() && !IsLowColor(dc) && (bResizableBar || bMiniFrame)) {
+        PaintXPDockBarFrame(*this, dc, data, m_clrBarColors[0]);
+        return;
+    }
+    CExtPaintManagerOffice2007Base::PaintDockBarClientArea(dc, data);
 }

@@ -644,7 +644,7 @@ void CExtPaintManager::GetControlBarMargins(RECT& rc, CObject*, LPARAM) const
 int CExtPaintManager::GetCaptionFontSize(bool bBold)
 {
     HFONT hFont = m_arrFonts[bBold ? FONT_BOLD : FONT_NORMAL];
-    CScopedCreatedDC hDC(::CreateCompatibleDC(NULL));
+    CScopedWindowDC hDC(NULL, ::GetDC(NULL));
     if (hDC == NULL)
         return 2;
     CScopedSelect font(hDC, hFont);

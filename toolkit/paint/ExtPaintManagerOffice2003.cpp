@@ -497,6 +497,17 @@ void CExtPaintManagerOffice2003::PaintControlBkgnd(CDC& dc, const RECT& rc, CObj
         PaintDialogBkgnd(true, dc, rcArea, rc, lParam);
 }
 
+// The frame (or the frame above the window) has an outer dock bar at its top.
+static bool HasOuterTopDockBar(CWnd* pOwner)
+{
+    CWnd* pFrame = pOwner == NULL || pOwner->IsFrameWnd() ? pOwner : (CWnd*)pOwner->GetParentFrame();
+    if (pFrame == NULL || pFrame->GetSafeHwnd() == NULL)
+        return false;
+    CRuntimeClass* pOuter = CRuntimeClass::FromName("CExtDockOuterBar");
+    CWnd* pTop = CWnd::FromHandlePermanent(::GetDlgItem(pFrame->GetSafeHwnd(), AFX_IDW_DOCKBAR_TOP));
+    return pOuter != NULL && pTop != NULL && pTop->IsKindOf(pOuter);
+}
+
 // A tool bar shows the frame's background behind it and its own gradient face.
 void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper,
                                                                 LPARAM lParam)
@@ -508,7 +519,12 @@ void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const R
     const bool bForce = bToolBar && (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) != 0;
     const bool bDocked = bToolBar && pBar->PaintBar_GetDockBar() != NULL && !pBar->PaintBar_IsFloating();
     const bool bMenuOrPanel = nKind == IExtPaintBar::PB_MENU_BAR || nKind == IExtPaintBar::PB_PANEL_BAR;
-    const bool bTakesPart = bToolBar && (bMenuOrPanel || bDocked || bForce);
+    // A bar without a dock site takes part when its owner frame docks along
+    // an outer dock bar at the top (or with option bit 2).
+    const bool bTakesPart =
+        bToolBar
+        && (bMenuOrPanel || bForce
+            || (pBar->PaintBar_GetDockSite() != NULL ? bDocked : HasOuterTopDockBar(pWnd->GetOwner())));
     if (IsHighContrast() || !bTakesPart || GetDisplayBitsPerPixel() <= 8) {
         if (pWnd != NULL && !IsHighContrast() && IsDialogBkgndThemed(pHelper, lParam)
             && PaintDockerBkgndOrFill(true, dc, pWnd, lParam))

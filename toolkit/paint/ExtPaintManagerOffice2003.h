@@ -37,6 +37,19 @@ public:
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     // A status pane framed in colour 3014; other borders as XP.
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
+    // Bar visuals (ExtPaintDocking.cpp): no deflation and no frame around a
+    // docked bar, whose background and dotted gripper the gripper painter
+    // draws; the content-expand button as the bar's rounded tail.
+    virtual void AdjustControlBarClientRect(CObject* pBar, RECT& rc) override;
+    virtual int GetToolBarGripperWidth(CObject* pBar) override;
+    virtual bool IsToolBarRowBkgndNeeded(CObject* pToolBar) override;
+    virtual int PaintToolBarExpandButton(CDC& dc, const RECT& rc, bool bHorz, bool bNoHiddenButtons, bool bEnabled,
+                                         bool bPushed, bool bHover, CObject* pHelper, LPARAM lParam = 0,
+                                         bool bTransparentBackground = false) override;
+    virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                                LPARAM lParam = 0) override;
+    virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
+    virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
     // A triangle of 2 x 2 dots (3, 2 and 1 per column, 4 pixels apart).
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     // A vertical gradient of colour 2001, darker at the bottom.
@@ -67,6 +80,14 @@ protected:
     int BeginBlendedCombo(CDC& dc, ComboButtonPaintData_t& data, bool bSkinned, RECT& rcInner, RECT& rcButton);
     // The outermost ring of a disabled toolkit combo shows the background.
     void PaintDisabledComboRing(CDC& dc, ComboButtonPaintData_t& data);
+    // The two-pixel separator line in colours 3011 and 3010, shortened at
+    // each end by nShortV (a vertical line) or nShortH (a horizontal one);
+    // false when the source or the colour depth wants the XP separator.
+    bool PaintSeparatorLine(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                            LPARAM lParam, int nShortV, int nShortH);
+    // A docked bar's dotted gripper with the bar's background behind it;
+    // false when the XP gripper is to be drawn instead.
+    bool PaintDottedGripper(CDC& dc, BarCaptionPaintData_t& data);
     // The rule of IsUsingOsThemeColors shared with the Studio looks.
     bool UsesOsColorsOffice2003() const;
     // Colours 3027 to 3038 and the button gradient indexes (3021 to 3026)
@@ -99,6 +120,11 @@ public:
     virtual void InitTranslatedColors() override;
     virtual bool GetOsThemeBaseColor(COLORREF* pBase, COLORREF* pSecond) const override;
     virtual void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data) override;
+    // Bar visuals (ExtPaintDocking.cpp).
+    virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                                LPARAM lParam = 0) override;
+    virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
+    virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
 };
 
 class CExtPaintManagerStudio2008 : public CExtPaintManagerStudio2005

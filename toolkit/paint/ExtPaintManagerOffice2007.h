@@ -29,6 +29,11 @@ public:
                                         int* pButtonHeight, int* pThumbWidth, int* pThumbHeight,
                                         CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data) override;
+    // Bar visuals (ExtPaintDocking.cpp).
+    virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                                LPARAM lParam = 0) override;
+    virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
+    virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
 
     // The skinned frame.
     virtual bool NcFrame_IsSkinned(const CObject* pFrame, LPARAM lParam = 0) const override;

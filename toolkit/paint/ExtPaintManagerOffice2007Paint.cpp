@@ -837,7 +837,9 @@ bool CExtPaintManagerOffice2007_Impl::PaintDialogBkgnd(bool bClient, CDC& dc, co
     if (rcSrc.right <= rcSrc.left || rcSrc.bottom <= rcSrc.top)
         return CExtPaintManagerOffice2007Base::PaintDialogBkgnd(bClient, dc, rc, rcExtra, lParam);
     int nOldMode = dc.SetStretchBltMode((g_PaintManager.m_nOsFlagsA & 0x20) != 0 ? HALFTONE : COLORONCOLOR);
-    bool bDrawn = m_bmpFrame[0].AlphaBlendRect(dc.GetSafeHdc(), rc, rcSrc) >= 0;
+    // Copied on Windows 95, alpha-blended elsewhere.
+    bool bDrawn = (g_PaintManager.m_nOsFlagsA & 0x04) != 0 ? m_bmpFrame[0].DrawRect(dc.GetSafeHdc(), rc, rcSrc) >= 0
+                                                           : m_bmpFrame[0].AlphaBlendRect(dc.GetSafeHdc(), rc, rcSrc) >= 0;
     dc.SetStretchBltMode(nOldMode);
     return bDrawn || CExtPaintManagerOffice2007Base::PaintDialogBkgnd(bClient, dc, rc, rcExtra, lParam);
 }

@@ -716,44 +716,34 @@ std::pair<int, int> DarkColumns(const PrintTarget& t, int xFrom, int xTo)
 
 } // namespace
 
-TEST(ExtButtonPainter, TextWiderThanTheButtonStartsAtItsLeftMargin)
+// A text wider than the button is aligned like any other: centred it
+// overhangs both edges by half the excess, right-aligned it ends at the right
+// margin and starts before the left one.
+TEST(ExtButtonPainter, TextWiderThanTheButtonIsAlignedAsMeasured)
 {
     lbltest::ThemeScope<CExtPaintManager> theme;
     CExtPaintManager& pm = *g_PaintManager.GetPaintManager();
     const LPCTSTR pszLong = _T("CSV-Datei in Zwischenablage kopieren");
-    // Where a left-aligned text starts in a button at x 100 to 200.
-    auto paint = [&](PrintTarget& t, LPCTSTR pszText, int nAlign) {
+    // The text's first and last dark columns in a button at x 100 to 200.
+    auto paint = [&](LPCTSTR pszText, int nAlign) {
+        PrintTarget t(300, 30, RGB(255, 255, 255));
         CExtPaintManager::PushButtonPaintData_t d(NULL, true, CRect(100, 0, 200, 30), pszText, NULL, false, false,
                                                   false, false, true, true, false, false, nAlign);
         pm.PaintPushButton(*CDC::FromHandle(t.hDC), d);
+        // Left of, inside and right of the button's frame.
+        const auto a = DarkColumns(t, 0, 99), b = DarkColumns(t, 103, 197), c = DarkColumns(t, 201, 300);
+        const int nFirst = a.first >= 0 ? a.first : b.first >= 0 ? b.first : c.first;
+        const int nLast = c.second >= 0 ? c.second : b.second >= 0 ? b.second : a.second;
+        return std::make_pair(nFirst, nLast);
     };
-    PrintTarget tLeft(300, 30, RGB(255, 255, 255));
-    paint(tLeft, pszLong, 0 | 8);
-    const int nMargin = DarkColumns(tLeft, 103, 197).first;
+    const auto left = paint(pszLong, 0 | 8), centre = paint(pszLong, 1 | 8), right = paint(pszLong, 2 | 8);
+    const int nMargin = left.first;
     ASSERT_GT(nMargin, 100);
-    struct Case
-    {
-        LPCTSTR pszText;
-        int nAlign;
-        bool bAtMargin; // starts where the left-aligned text starts
-    };
-    const Case cases[] = {
-        {pszLong, 1 | 8, true},   // centred, too wide
-        {pszLong, 2 | 8, true},   // right-aligned, too wide
-        {_T("OK"), 1 | 8, false}, // centred, fits: stays centred
-    };
-    for (const Case& c : cases) {
-        PrintTarget t(300, 30, RGB(255, 255, 255));
-        paint(t, c.pszText, c.nAlign);
-        // Nothing of the text beside the button, on either side.
-        EXPECT_EQ(DarkColumns(t, 0, 100).first, -1) << c.nAlign;
-        EXPECT_EQ(DarkColumns(t, 200, 300).first, -1) << c.nAlign;
-        const int nFirst = DarkColumns(t, 103, 197).first;
-        if (c.bAtMargin)
-            EXPECT_EQ(nFirst, nMargin) << c.nAlign;
-        else
-            EXPECT_GT(nFirst, nMargin + 20) << c.nAlign;
-    }
+    // Centred: part of the excess before the left margin; right-aligned: further left still.
+    EXPECT_LT(centre.first, nMargin - 20);
+    EXPECT_LT(right.first, centre.first);
+    // A text that fits stays centred.
+    EXPECT_GT(paint(_T("OK"), 1 | 8).first, nMargin + 20);
 }
 
 TEST(ExtButtonPainter, CheckBoxPlacesTheBoxByAlignment)

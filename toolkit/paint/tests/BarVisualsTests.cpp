@@ -264,3 +264,373 @@ TEST(BarVisuals, Metrics)
     pm->GetControlBarMargins(rcMargins);
     EXPECT_EQ(CRect(rcMargins), CRect(0, 3, 3, 3));
 }
+
+// ---- the Office 2003 family, the Studio looks and the skinned looks ----
+
+namespace {
+
+// A fake bar with a window of its own (a popup at the given size).
+struct WindowedBar
+{
+    CFakeBar bar;
+    WindowedBar(int cx, int cy)
+    {
+        HWND h = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, cx, cy, NULL, NULL, NULL, NULL);
+        bar.Attach(h);
+    }
+    ~WindowedBar() { ::DestroyWindow(bar.Detach()); }
+};
+
+COLORREF Idx(int n)
+{
+    return RGB(n & 0xFF, (n >> 8) & 0xFF, 0x77);
+}
+
+// Index colours with a few far apart, for the ends of gradients.
+template <class Base>
+class CGradientEnds : public CIndexColors<Base>
+{
+public:
+    COLORREF GetColor(int n, CObject* p, LPARAM l) override
+    {
+        switch (n) {
+        case 3000:
+        case 4002: return RGB(250, 0, 0);
+        case 3001:
+        case 4001: return RGB(0, 0, 250);
+        default: return CIndexColors<Base>::GetColor(n, p, l);
+        }
+    }
+};
+
+} // namespace
+
+// Client deflation, gripper width and row backgrounds of the Office 2003
+// family: themed at more than 8 bits per pixel, XP's answers otherwise.
+TEST(BarVisuals, Office2003BarMetrics)
+{
+    ScopedTheme<CExtPaintManagerOffice2003> pm;
+    // Floating bars in a dock bar (the mini frame's) with a dock site, unless said otherwise.
+    CFakeBar floating, docked, menu, noRows, noSite, forced;
+    for (CFakeBar* p : {&floating, &docked, &menu, &noRows, &noSite, &forced}) {
+        p->floating = p != &docked;
+        p->dockBar = (HWND)1;
+        p->dockSite = (HWND)2;
+    }
+    menu.kind = IExtPaintBar::PB_MENU_BAR;
+    noRows.options = IExtPaintBar::PB_OPT_NO_ROW_BKGND;
+    noSite.dockSite = NULL;
+    forced.dockSite = NULL;
+    forced.options = IExtPaintBar::PB_OPT_FORCE_ROW_BKGND;
+    for (int nBits : {32, 8}) {
+        SCOPED_TRACE(nBits);
+        ScopedBitsPerPixel bits(nBits);
+        const bool bThemed = nBits > 8;
+        CRect rc(0, 0, 100, 30);
+        pm->AdjustControlBarClientRect(&docked, rc);
+        EXPECT_EQ(rc, bThemed ? CRect(0, 0, 100, 30) : CRect(1, 1, 99, 29));
+        EXPECT_EQ(pm->GetToolBarGripperWidth(&floating), bThemed ? 0 : 6);
+        EXPECT_EQ(pm->GetToolBarGripperWidth(&noRows), 6);
+        EXPECT_EQ(pm->GetToolBarGripperWidth(&docked), 6);
+        EXPECT_EQ(pm->GetToolBarGripperWidth(&menu), 0);
+        EXPECT_EQ(pm->IsToolBarRowBkgndNeeded(&floating), bThemed);
+        EXPECT_EQ(pm->IsToolBarRowBkgndNeeded(&forced), bThemed);
+        EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&noSite));
+        EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&docked));
+        EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&menu));
+        EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&noRows));
+    }
+    CHighContrast<CExtPaintManagerOffice2003> hc;
+    EXPECT_FALSE(hc.IsToolBarRowBkgndNeeded(&floating));
+    EXPECT_EQ(hc.GetToolBarGripperWidth(&floating), 6);
+}
+
+// Tool bar separators: a two-pixel line framed in 3011 and 3010, shortened
+// by 2 and 3 (Office 2003) or 1 and 2 (Office 2007); Studio draws one pixel
+// in 144/255 of colour 15 over colour 16; other sources get the XP line.
+TEST(BarVisuals, OfficeToolBarSeparators)
+{
+    CIndexColors<CExtPaintManagerOffice2003> o2003;
+    CIndexColors<CExtPaintManagerOffice2007_R2_LunaBlue> o2007;
+    CIndexColors<CExtPaintManagerStudio2005> studio;
+    CFakeBar bar;
+    struct Case
+    {
+        CExtPaintManager* pm;
+        int nShortV, nShortH;
+    } cases[] = {{&o2003, 2, 3}, {&o2007, 1, 2}};
+    for (const Case& k : cases) {
+        CTestCanvas c(20, 20);
+        // A horizontal bar: a vertical line at the centre.
+        k.pm->PaintSeparator(c.dc(), CRect(4, 0, 12, 20), true, true, &bar);
+        EXPECT_EQ(c.At(7, k.nShortV), Idx(3011)) << k.nShortV;
+        EXPECT_EQ(c.At(8, 19 - k.nShortV), Idx(3010)) << k.nShortV;
+        EXPECT_EQ(c.At(7, k.nShortV - 1), RGB(1, 2, 3)) << k.nShortV;
+        CTestCanvas h(20, 20);
+        k.pm->PaintSeparator(h.dc(), CRect(0, 4, 20, 12), false, false, &bar);
+        EXPECT_EQ(h.At(k.nShortH, 7), Idx(3011)) << k.nShortH;
+        EXPECT_EQ(h.At(k.nShortH - 1, 7), Idx(1000)) << k.nShortH; // the fill
+        EXPECT_EQ(h.At(19 - k.nShortH, 8), Idx(3010)) << k.nShortH;
+        // Not a bar: the XP line.
+        CTestCanvas x(20, 20);
+        k.pm->PaintSeparator(x.dc(), CRect(4, 0, 12, 20), true, true, NULL);
+        EXPECT_EQ(x.At(8, 5), Idx(2002));
+    }
+    const COLORREF clrStudio = BlendColorsAlpha(Idx(COLOR_3DFACE), Idx(COLOR_3DSHADOW), 144);
+    CTestCanvas v(20, 20);
+    studio.PaintSeparator(v.dc(), CRect(4, 0, 12, 20), true, true, &bar);
+    EXPECT_EQ(v.At(8, 1), clrStudio);
+    EXPECT_EQ(v.At(8, 18), clrStudio);
+    EXPECT_EQ(v.At(8, 0), RGB(1, 2, 3));
+    EXPECT_EQ(v.At(8, 19), RGB(1, 2, 3));
+    EXPECT_EQ(v.At(7, 10), RGB(1, 2, 3));
+    CTestCanvas w(20, 20);
+    studio.PaintSeparator(w.dc(), CRect(0, 4, 20, 12), false, true, &bar);
+    EXPECT_EQ(w.At(1, 8), clrStudio);
+    EXPECT_EQ(w.At(16, 8), clrStudio);
+    EXPECT_EQ(w.At(17, 8), RGB(1, 2, 3));
+}
+
+// A docked tool bar's gripper in the Office 2003 family: dots of 3003 over
+// companions of 3002, 4 pixels apart, across the middle; at 8 bits per
+// pixel the XP strokes in colour 2013.
+TEST(BarVisuals, Office2003GripperIsARowOfDots)
+{
+    ScopedTheme<CIndexColors<CExtPaintManagerOffice2003>> pm;
+    CFakeBar bar;
+    bar.dockBar = (HWND)1;
+    CTestCanvas c(12, 40);
+    // A tool bar docked at the left: its gripper at the top, dots in a row.
+    CExtPaintManager::BarCaptionPaintData_t data(&bar, CRect(0, 0, 12, 40), CRect(0, 0, 12, 40), false, false, true,
+                                                 false, NULL, false);
+    pm->PaintGripper(c.dc(), data);
+    // The column: x from (12 - 3) / 2 = 4; from y 3 to 37 (34 pixels): 8
+    // dots, the remainder 3 at the start, so the first at y 6.
+    EXPECT_EQ(c.Count(Idx(3003)), 8 * 4);
+    EXPECT_EQ(c.At(4, 6), Idx(3003));
+    EXPECT_EQ(c.At(5, 7), Idx(3003));
+    EXPECT_EQ(c.At(6, 8), Idx(3002));
+    EXPECT_EQ(c.At(4, 34), Idx(3003));
+    EXPECT_EQ(c.At(4, 5), RGB(1, 2, 3));
+    EXPECT_EQ(c.Count(Idx(2013)), 0);
+    ScopedBitsPerPixel bits(8);
+    CTestCanvas low(12, 40);
+    CExtPaintManager::BarCaptionPaintData_t data8(&bar, CRect(0, 0, 12, 40), CRect(0, 0, 12, 40), false, false, true,
+                                                  false, NULL, false);
+    pm->PaintGripper(low.dc(), data8);
+    EXPECT_EQ(low.Count(Idx(3003)), 0);
+    EXPECT_GT(low.Count(Idx(2013)), 0);
+}
+
+// The window frame of a bar: nothing for a docked bar in the Office 2003
+// family (its gripper paints the background); at 8 bits per pixel XP's fill
+// and a dotted outline in the DC's colours, a plain rectangle in XP and one
+// with corners cut by 2 in the Office 2003 family.
+TEST(BarVisuals, DockedBarFrameOfOffice2003AndTheLowColourOutline)
+{
+    CFakeBar bar;
+    bar.dockBar = (HWND)1;
+    bar.kind = IExtPaintBar::PB_CONTROL_BAR;
+    CIndexColors<CExtPaintManagerOffice2003> o2003;
+    CIndexColors<CExtPaintManagerXP> xp;
+    const COLORREF T = RGB(200, 0, 0), B = RGB(0, 200, 0);
+    auto paint = [&](CExtPaintManager& pm, CTestCanvas& c) {
+        c.dc().SetTextColor(T);
+        c.dc().SetBkColor(B);
+        CExtPaintManager::GripperPaintData_t data(&bar, CRect(0, 0, 30, 20), CRect(3, 3, 27, 17), false, false, false,
+                                                  false);
+        pm.PaintDockBarClientArea(c.dc(), data);
+    };
+    {
+        CTestCanvas c(30, 20);
+        paint(o2003, c);
+        EXPECT_EQ(c.Count(RGB(1, 2, 3)), 600);
+    }
+    ScopedBitsPerPixel bits(8);
+    auto isPen = [&](COLORREF clr) { return clr == T || clr == B; };
+    {
+        CTestCanvas c(30, 20);
+        paint(xp, c);
+        EXPECT_TRUE(isPen(c.At(0, 0)));
+        EXPECT_TRUE(isPen(c.At(29, 19)));
+        EXPECT_NE(c.At(10, 0), c.At(11, 0)); // the checkerboard
+        EXPECT_EQ(c.At(1, 1), Idx(1000));
+    }
+    {
+        CTestCanvas c(30, 20);
+        paint(o2003, c);
+        EXPECT_FALSE(isPen(c.At(0, 0)));
+        EXPECT_FALSE(isPen(c.At(1, 0)));
+        EXPECT_TRUE(isPen(c.At(2, 0)) && isPen(c.At(1, 1)) && isPen(c.At(0, 2)));
+        EXPECT_FALSE(isPen(c.At(29, 19)));
+        EXPECT_TRUE(isPen(c.At(27, 19)) && isPen(c.At(29, 17)));
+        EXPECT_EQ(c.At(5, 2), Idx(1000));
+    }
+    {
+        // A resizable docked bar gets no outline.
+        CTestCanvas c(30, 20);
+        CExtPaintManager::GripperPaintData_t data(&bar, CRect(0, 0, 30, 20), CRect(3, 3, 27, 17), false, false, true,
+                                                  true);
+        c.dc().SetTextColor(T);
+        c.dc().SetBkColor(B);
+        xp.PaintDockBarClientArea(c.dc(), data);
+        EXPECT_EQ(c.Count(T) + c.Count(B), 0);
+    }
+}
+
+// The inactive caption of a docked resizable bar in Office 2003: the
+// gradient from 3000 to 3001 down to 4 pixels into the client area and XP's
+// text on it; an active caption is XP's.
+TEST(BarVisuals, Office2003InactiveCaptionIsADialogGradient)
+{
+    ScopedTheme<CGradientEnds<CExtPaintManagerOffice2003>> pm;
+    WindowedBar w(100, 60);
+    w.bar.kind = IExtPaintBar::PB_CONTROL_BAR;
+    w.bar.dockBar = (HWND)1;
+    // The popup's client area is its whole window: the gradient ends at y 4.
+    CTestCanvas c(100, 60);
+    CExtPaintManager::BarCaptionPaintData_t data(&w.bar, CRect(0, 0, 100, 16), CRect(0, 0, 100, 16), false, false,
+                                                 false, true, NULL, false);
+    pm->PaintGripper(c.dc(), data);
+    EXPECT_EQ(data.Flags2 & 3, 3);
+    EXPECT_EQ(c.At(0, 0), RGB(250, 0, 0));
+    EXPECT_GT(GetBValue(c.At(99, 3)), 240);
+    EXPECT_EQ(c.At(50, 4), RGB(1, 2, 3));
+    EXPECT_EQ(c.Count(Idx(2000)), 0);
+    CTestCanvas a(100, 60);
+    CExtPaintManager::BarCaptionPaintData_t active(&w.bar, CRect(0, 0, 100, 16), CRect(0, 0, 100, 16), true, false,
+                                                   false, true, NULL, false);
+    active.Flags2 |= 3;
+    pm->PaintGripper(a.dc(), active);
+    EXPECT_EQ(active.Flags2 & 3, 0);
+    EXPECT_EQ(a.At(50, 8), Idx(COLOR_HIGHLIGHT));
+}
+
+// Studio captions by the gripper parameter: 1 the base painter, 2 and 3 the
+// 4002/4001 gradient when active and colour 4000 when inactive; any other
+// value is not supported.
+TEST(BarVisuals, StudioCaptionsFollowTheGripperParameter)
+{
+    ScopedTheme<CGradientEnds<CExtPaintManagerStudio2005>> pm;
+    CFakeBar bar;
+    bar.kind = IExtPaintBar::PB_CONTROL_BAR;
+    auto paint = [&](CTestCanvas& c, bool bActive) {
+        CExtPaintManager::BarCaptionPaintData_t data(&bar, CRect(0, 0, 60, 16), CRect(0, 0, 60, 16), bActive, false,
+                                                     false, true, NULL, false);
+        pm->PaintGripper(c.dc(), data);
+    };
+    for (int nParam : {2, 3}) {
+        pm->m_nGripperParam = nParam;
+        CTestCanvas a(60, 16), i(60, 16);
+        paint(a, true);
+        paint(i, false);
+        EXPECT_GT(GetRValue(a.At(30, 15)), 230) << nParam; // vertical: the first colour at the bottom
+        EXPECT_EQ(a.At(30, 0), RGB(0, 0, 250)) << nParam;
+        EXPECT_EQ(i.At(0, 0), Idx(4000)) << nParam;
+        EXPECT_EQ(i.At(59, 15), Idx(4000)) << nParam;
+    }
+    pm->m_nGripperParam = 1;
+    CTestCanvas b(60, 16);
+    paint(b, false);
+    EXPECT_EQ(b.At(1, 8), Idx(COLOR_INACTIVECAPTION));
+    for (int nParam : {0, 4}) {
+        pm->m_nGripperParam = nParam;
+        CTestCanvas x(60, 16);
+        bool bThrown = false;
+        try {
+            paint(x, true);
+        } catch (CNotSupportedException* e) {
+            e->Delete();
+            bThrown = true;
+        }
+        EXPECT_TRUE(bThrown) << nParam;
+    }
+    pm->m_nGripperParam = 3;
+}
+
+// A floating resizable window in the Studio looks: two frames, 1000 and 21
+// outside, 5 and 16 inside.
+TEST(BarVisuals, StudioFloatingFrame)
+{
+    CIndexColors<CExtPaintManagerStudio2008> pm;
+    CTestCanvas c(30, 20);
+    CExtPaintManager::GripperPaintData_t data(NULL, CRect(0, 0, 30, 20), CRect(4, 4, 26, 16), true, true, true,
+                                              false);
+    pm.PaintDockBarClientArea(c.dc(), data);
+    EXPECT_EQ(c.At(0, 0), Idx(1000));
+    EXPECT_EQ(c.At(29, 19), Idx(COLOR_3DDKSHADOW));
+    EXPECT_EQ(c.At(1, 1), Idx(COLOR_WINDOW));
+    EXPECT_EQ(c.At(28, 18), Idx(COLOR_3DSHADOW));
+    EXPECT_EQ(c.At(2, 2), Idx(1000));
+    EXPECT_EQ(c.At(10, 10), RGB(1, 2, 3));
+}
+
+// Office 2007 bar captions: the skin's caption colour behind a floating tool
+// bar, the 3025/3026 gradient behind an active caption; text in the skin's
+// colours for fixed-mode, active and inactive captions; a floating frame in
+// the skin's frame colour.
+TEST(BarVisuals, Office2007CaptionsAndFrameTakeTheSkinColours)
+{
+    ScopedTheme<CIndexColors<CExtPaintManagerOffice2007_R2_LunaBlue>> pm;
+    pm->m_clrBarColors[0] = RGB(10, 20, 30);
+    pm->m_clrBarColors[1] = RGB(40, 50, 60);
+    pm->m_clrBarColors[2] = RGB(200, 0, 1);
+    pm->m_clrBarColors[3] = RGB(200, 0, 2);
+    pm->m_clrBarColors[4] = RGB(200, 0, 3);
+    CFakeBar bar;
+    bar.kind = IExtPaintBar::PB_CONTROL_BAR;
+    struct Case
+    {
+        bool bActive, bFloating, bResizable;
+        COLORREF clrText;
+    } cases[] = {
+        {true, true, false, RGB(200, 0, 1)},  // a floating tool bar
+        {true, false, true, RGB(200, 0, 2)},  // active
+        {false, false, true, RGB(200, 0, 3)}, // inactive
+    };
+    for (const Case& k : cases) {
+        CTestCanvas c(120, 20);
+        CExtPaintManager::BarCaptionPaintData_t data(&bar, CRect(0, 0, 120, 20), CRect(0, 0, 120, 20), k.bActive,
+                                                     k.bFloating, false, k.bResizable, _T("HHHHHHHH"), false);
+        pm->PaintGripper(c.dc(), data);
+        EXPECT_GT(c.Count(k.clrText), 10) << k.bActive << k.bFloating;
+        if (k.bFloating)
+            EXPECT_EQ(c.At(119, 0), RGB(40, 50, 60));
+        else if (k.bActive)
+            EXPECT_EQ(c.At(119, 19), Idx(3025));
+    }
+    CTestCanvas f(30, 20);
+    CExtPaintManager::GripperPaintData_t data(&bar, CRect(0, 0, 30, 20), CRect(4, 4, 26, 16), true, true, true, false);
+    pm->PaintDockBarClientArea(f.dc(), data);
+    EXPECT_EQ(f.At(0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(f.At(1, 1), RGB(10, 20, 30));
+    EXPECT_EQ(f.At(5, 2), Idx(2009));
+    EXPECT_EQ(f.At(2, 2), RGB(10, 20, 30)); // a corner of the innermost frame
+    EXPECT_EQ(f.At(3, 3), Idx(1000));
+}
+
+// The content-expand glyphs on a vertical bar: arrow at the left and chevron
+// at the right in XP, the other way round where bit 2 of the style flags is
+// set (the Office 2003 family falling back to XP).
+TEST(BarVisuals, ExpandGlyphsSwapOnVerticalBarsWithStyleBit2)
+{
+    for (BYTE nFlags : {(BYTE)0x03, (BYTE)0x07}) {
+        ScopedTheme<CIndexColors<CExtPaintManagerXP>> pm;
+        pm->m_nXpStyleFlags = nFlags;
+        CTestCanvas c(24, 24);
+        pm->PaintToolBarExpandButton(c.dc(), CRect(0, 0, 24, 24), false, false, true, false, false, NULL, 0, true);
+        int nLeft = 0, nRight = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (c.At(x, y) == Idx(1015))
+                    (x < 12 ? nLeft : nRight)++;
+        // The arrow has 9 cells, the chevron 20.
+        if ((nFlags & 0x04) == 0) {
+            EXPECT_EQ(nLeft, 9);
+            EXPECT_EQ(nRight, 20);
+        } else {
+            EXPECT_EQ(nLeft, 20);
+            EXPECT_EQ(nRight, 9);
+        }
+    }
+}

@@ -416,3 +416,34 @@ TEST(ThemeFrame, MenuBarAndStatusBarTextsAreReadableInEveryOfficeLook)
                                         << " on " << Hex(status.m_clrBack);
     }
 }
+
+// The Office 2003 look draws a docked tool bar's content-expand button as the
+// bar's rounded tail: moved to the end of the bar, a gradient from 3004 at the
+// top, the glyphs in 3013 over a shade of 3012; any other source gets XP's
+// button where it was asked.
+TEST(ThemeFrame, Office2003ChevronIsTheBarsRoundedTail)
+{
+    ThemeFrameFixture f;
+    ASSERT_TRUE(f.m_bReady);
+    f.Switch(RUNTIME_CLASS(CExtPaintManagerOffice2003));
+    CExtPaintManager* pm = g_PaintManager.GetPaintManager();
+    ASSERT_FALSE(pm->IsHighContrast());
+    CExtBarContentExpandButton* pButton = f.toolBar.GetRightButton();
+    ASSERT_TRUE(pButton != NULL);
+    CRect rcClient;
+    f.toolBar.GetClientRect(&rcClient);
+    ASSERT_GT(rcClient.Width(), 60);
+    const CRect rcAsked(rcClient.right - 40, rcClient.top, rcClient.right - 26, rcClient.bottom);
+    const COLORREF W = RGB(1, 2, 3);
+    auto count = [&](const afxtest::DibCanvas& c, COLORREF clr) { return c.Count(clr, rcClient); };
+    afxtest::DibCanvas tail(rcClient.Width(), rcClient.Height(), W);
+    pm->PaintToolBarExpandButton(*CDC::FromHandle(tail.hDC), rcAsked, true, false, true, false, false, pButton);
+    EXPECT_EQ(tail.At(rcClient.right - 8, 0), pm->GetColor(3004));
+    EXPECT_EQ(tail.At(rcAsked.left + 2, rcClient.Height() / 2), W); // nothing where it was asked
+    EXPECT_GE(count(tail, pm->GetColor(3013)), 9);
+    EXPECT_GE(count(tail, pm->GetColor(3012)), 1);
+    afxtest::DibCanvas xp(rcClient.Width(), rcClient.Height(), W);
+    pm->PaintToolBarExpandButton(*CDC::FromHandle(xp.hDC), rcAsked, true, false, true, false, false, NULL);
+    EXPECT_EQ(xp.At(rcClient.right - 8, 0), W);
+    EXPECT_NE(xp.At(rcAsked.left + 2, rcClient.Height() / 2), W);
+}
