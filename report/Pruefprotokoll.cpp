@@ -452,7 +452,10 @@ Gdiplus::Status CPruefprotokoll::DrawDruckText(Gdiplus::Graphics* g, const CStri
 {
     if (m_bUnsichtbar)
         return Gdiplus::Ok;
-    return g->DrawString(Breit(str).c_str(), -1, font, rect, format, m_pBrushSchwarz);
+    // Wine's GDI+ draws the CR of a CR LF as a glyph: the LF alone breaks.
+    CString strText(str);
+    strText.Replace("\r\n", "\n");
+    return g->DrawString(Breit(strText).c_str(), -1, font, rect, format, m_pBrushSchwarz);
 }
 
 void CPruefprotokoll::DrawDruckText(const CString& str, int nFont, const CRect& rect, UINT nFormat)
@@ -601,7 +604,10 @@ void CPruefprotokoll::DrawKopfFusszeile(Gdiplus::Graphics* g, CPrintInfo* pInfo)
     }
     {
         Gdiplus::StringFormat format;
-        format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsDirectionRightToLeft);
+        // Right-aligned by the far alignment: Wine's GDI+ lays out a text of
+        // the direction right-to-left from the left.
+        format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+        format.SetAlignment(Gdiplus::StringAlignmentFar);
         format.SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
         format.SetLineAlignment(Gdiplus::StringAlignmentNear);
         CString strSeite;
@@ -1264,10 +1270,21 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics*, CPrintInfo*)
         INT nPasst = 0, nZeilen = 0;
         Gdiplus::RectF rectGrenzen;
         m_pGraphics->MeasureString(pszRest, L - p, m_pFont9, E, &format, &rectGrenzen, &nPasst, &nZeilen);
-        if (!m_bUnsichtbar)
-            m_pGraphics->DrawString(pszRest, L - p, m_pFont9, E, &format, m_pBrushSchwarz);
-        // A measurement that fits nothing would hold the loop on one place.
-        p += max(1, nPasst);
+        // Only the measured line is drawn and a line break after it is
+        // passed over: Wine's GDI+ draws the CR as a glyph and, without a
+        // clip, the lines after the break over the next lines. A measurement
+        // that fits nothing would hold the loop on one place.
+        nPasst = max(1, nPasst);
+        int nZeile = nPasst;
+        while (nZeile > 0 && (pszRest[nZeile - 1] == L'\r' || pszRest[nZeile - 1] == L'\n'))
+            nZeile--;
+        if (!m_bUnsichtbar && nZeile > 0)
+            m_pGraphics->DrawString(pszRest, nZeile, m_pFont9, E, &format, m_pBrushSchwarz);
+        p += nPasst;
+        if (p < L && wText[p] == L'\r')
+            p++;
+        if (p < L && wText[p] == L'\n')
+            p++;
         m_fDruckPosY += h;
         E.Y += h;
         if (p < L && E.Y + E.Height > m_DruckLayout.rectInhalt.bottom - h) {
