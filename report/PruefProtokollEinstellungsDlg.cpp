@@ -76,6 +76,7 @@ BOOL CPruefProtokollEinstellungsDlg::OnInitDialog()
         GetDlgItem(1063)->EnableWindow(FALSE);
     OnSchalter();
     OnMessungChanged();
+    OnTeilnehmerChanged();
     return TRUE;
 }
 
@@ -114,6 +115,7 @@ void CPruefProtokollEinstellungsDlg::OnMessungChanged()
     m_pDoc->GetDocDaten()->UpdateMessungsartControls(&m_comboTeilnehmer, GetDlgItem(1295),
                                                      static_cast<DWORD>(m_nMessungID));
     OnTeilnehmerChanged();
+    Verfuegbarkeit();
 }
 
 void CPruefProtokollEinstellungsDlg::OnTeilnehmerChanged()

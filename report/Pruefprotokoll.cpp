@@ -11,10 +11,13 @@
 #include "report/ReportResource.h"
 #include "service/VerdrahtungstestDaten.h"
 #include "service/VerdrahtungstestGrafik.h"
+#include "toolkit/preview/ExtPPVW.h"
 
 #include <afxcmn.h>
 #include <afxgdiscope.h>
 #include <gdiplus.h>
+
+#include <string>
 
 void (*g_pfnDruckGrafik)(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
                          int nTeilnehmer) = NULL;
@@ -25,10 +28,6 @@ static const int KABEL_BREITE = 497;
 static const int KABEL_HOEHE = 26 + 115;
 
 namespace {
-
-// A record never has more pages than this; the counting stops there even if
-// a section should keep asking for another page.
-const WORD MAX_SEITEN = 9999;
 
 const UINT DT_ZEILE = DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS;
 
@@ -48,6 +47,16 @@ CString Oder(const CString& str, LPCTSTR pszLeer)
     return str.IsEmpty() ? CString(pszLeer) : str;
 }
 
+std::wstring Breit(const CString& str)
+{
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, str, -1, NULL, 0);
+    std::wstring w(n > 0 ? n : 1, L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, str, -1, w.data(), n);
+    w.resize(wcslen(w.c_str()));
+    return w;
+}
+
 CString Produktversion()
 {
     char sz[MAX_PATH] = {};
@@ -59,8 +68,8 @@ CString Produktversion()
 } // namespace
 
 CPruefprotokoll::CPruefprotokoll(CVELKDoc* pDoc)
-    : m_pDoc(pDoc), m_pDaten(NULL), m_pDC(NULL), m_hDrucker(NULL), m_bSichtbar(FALSE), m_dSkalierungX(0.0),
-      m_dSkalierungY(0.0), m_bDruckObjekte(FALSE), m_nDruckAbschnitt(0), m_nPosY(0), m_nDruckFortsetzung(0),
+    : m_pDoc(pDoc), m_pDaten(NULL), m_pDC(NULL), m_pGraphics(NULL), m_hDrucker(NULL), m_dSkalierungX(0.0),
+      m_dSkalierungY(0.0), m_fUnterlaenge(0.0f), m_nDruckAbschnitt(0), m_fDruckPosY(0), m_nDruckFortsetzung(0),
       m_nDruckFortsetzung2(0), m_wDruckSeiten(0xFFFF), m_bDruckWeitereSeiten(TRUE), m_bDruckFortsetzungsHinweis(TRUE)
 {
     memset(&m_Einstellungen, 0, sizeof(m_Einstellungen));
@@ -102,9 +111,22 @@ int CPruefprotokoll::HmmToDevY(int hmm) const
     return static_cast<int>(hmm * m_dSkalierungY + 0.5);
 }
 
+float CPruefprotokoll::_STRUCT_DRUCKLAYOUT::PointsToPixelsY(CDC* pDC, double points)
+{
+    return static_cast<float>(pDC->GetDeviceCaps(LOGPIXELSY) * points / 72.0);
+}
+
 BOOL CPruefprotokoll::IsSchalter(int nSchalter) const
 {
     return m_Einstellungen.adwSchalter[nSchalter] != 0;
+}
+
+Gdiplus::Font* CPruefprotokoll::Font(int nFont) const
+{
+    Gdiplus::Font* const apFont[FONTS] = {m_pFont6,         m_pFont6FettKursiv, m_pFont8,      m_pFont9,
+                                          m_pFont9Fett,     m_pFont9Kursiv,     m_pFont9FettKursiv,
+                                          m_pFont11Fett,    m_pFont11Kursiv,    m_pFont12Fett, m_pFont16Fett};
+    return nFont >= 0 && nFont < FONTS ? apFont[nFont] : NULL;
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -114,12 +136,17 @@ BOOL CPruefprotokoll::BeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     if (m_pDoc == NULL || m_pDoc->GetDocDaten() == NULL || pDC == NULL || pInfo == NULL)
         return FALSE;
-    HDC hAttrib = pDC->m_hAttribDC != NULL ? pDC->m_hAttribDC : pDC->GetSafeHdc();
-    const int nDpiX = max(1, ::GetDeviceCaps(hAttrib, LOGPIXELSX));
-    const int nDpiY = max(1, ::GetDeviceCaps(hAttrib, LOGPIXELSY));
-    const int nBreite = ::MulDiv(::GetDeviceCaps(hAttrib, PHYSICALWIDTH), 2540, nDpiX);
-    const int nHoehe = ::MulDiv(::GetDeviceCaps(hAttrib, PHYSICALHEIGHT), 2540, nDpiY);
-    if (!IsPapierformatOK(nBreite, nHoehe)) {
+    // The sheet in 1/100 mm; without the escape (a context that is no
+    // printer) the physical size of the attribute context.
+    POINT ptSeite = {0, 0};
+    if (pDC->Escape(GETPHYSPAGESIZE, 0, NULL, &ptSeite) <= 0 || ptSeite.x <= 0 || ptSeite.y <= 0) {
+        ptSeite.x = pDC->GetDeviceCaps(PHYSICALWIDTH);
+        ptSeite.y = pDC->GetDeviceCaps(PHYSICALHEIGHT);
+    }
+    CSize sizePapier(ptSeite.x, ptSeite.y);
+    if (pDC->GetDeviceCaps(LOGPIXELSX) > 0 && pDC->GetDeviceCaps(LOGPIXELSY) > 0)
+        pDC->DPtoHIMETRIC(&sizePapier);
+    if (!IsPapierformatOK(sizePapier.cx, sizePapier.cy)) {
         MeldePapierformat();
         pInfo->m_bContinuePrinting = FALSE;
         pInfo->m_nNumPreviewPages = 0;
@@ -131,79 +158,64 @@ BOOL CPruefprotokoll::BeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     pInfo->m_bContinuePrinting = TRUE;
     m_wDruckSeiten = 0xFFFF;
     m_bDruckWeitereSeiten = TRUE;
-    if (!m_bDruckObjekte)
-        CreateRessourcen(pDC);
+    if (!m_DruckLayout.bDruckObjekte) {
+        Gdiplus::FontFamily* pFamilie = new Gdiplus::FontFamily(L"Arial");
+        struct
+        {
+            Gdiplus::Font** ppFont;
+            double dPunkte;
+            INT nStil;
+        } const aFonts[FONTS] = {
+            {&m_pFont6, 6, Gdiplus::FontStyleRegular},         {&m_pFont6FettKursiv, 6, Gdiplus::FontStyleBoldItalic},
+            {&m_pFont8, 8, Gdiplus::FontStyleRegular},         {&m_pFont9, 9, Gdiplus::FontStyleRegular},
+            {&m_pFont9Fett, 9, Gdiplus::FontStyleBold},        {&m_pFont9Kursiv, 9, Gdiplus::FontStyleItalic},
+            {&m_pFont9FettKursiv, 9, Gdiplus::FontStyleBoldItalic}, {&m_pFont11Fett, 11, Gdiplus::FontStyleBold},
+            {&m_pFont11Kursiv, 11, Gdiplus::FontStyleItalic},  {&m_pFont12Fett, 12, Gdiplus::FontStyleBold},
+            {&m_pFont16Fett, 16, Gdiplus::FontStyleBold},
+        };
+        for (const auto& f : aFonts)
+            *f.ppFont = new Gdiplus::Font(pFamilie, _STRUCT_DRUCKLAYOUT::PointsToPixelsY(pDC, f.dPunkte), f.nStil,
+                                          Gdiplus::UnitPixel);
+        m_pBrushSchwarz = new Gdiplus::SolidBrush(Gdiplus::Color(255, 0, 0, 0));
+        m_pBrushGrau = new Gdiplus::SolidBrush(Gdiplus::Color(255, 192, 192, 192));
+        m_pPenSchwarz = new Gdiplus::Pen(Gdiplus::Color(255, 0, 0, 0),
+                                         static_cast<Gdiplus::REAL>(::MulDiv(20, pDC->GetDeviceCaps(LOGPIXELSY), 2540)));
+        m_fUnterlaenge = 0.0f;
+        if (pFamilie != NULL && m_pFont11Fett != NULL) {
+            const UINT16 nEm = pFamilie->GetEmHeight(Gdiplus::FontStyleBold);
+            if (nEm != 0)
+                m_fUnterlaenge = m_pFont11Fett->GetSize() * pFamilie->GetCellDescent(Gdiplus::FontStyleBold) / nEm;
+        }
+        m_nDruckAbschnitt = 0;
+        m_nDruckFortsetzung = m_nDruckFortsetzung2 = 0;
+        m_DruckLayout.bDruckObjekte = TRUE;
+        m_bDruckFortsetzungsHinweis = TRUE;
+        delete pFamilie;
+    }
     if (g_pfnRahmenLogoZeigen != NULL)
         g_pfnRahmenLogoZeigen(FALSE);
-
-    // The pages are counted here, once per job, so that the print loop and
-    // the preview know the page range before they ask for the first page.
-    m_pDC = pDC;
-    m_hDrucker = hAttrib;
-    m_pDaten = m_pDoc->GetDocDaten();
-    m_bSichtbar = FALSE;
-    if (pInfo->m_rectDraw.IsRectEmpty())
-        pInfo->m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(hAttrib, HORZRES), ::GetDeviceCaps(hAttrib, VERTRES));
-    InitDruckLayout(pDC, pInfo);
-    const UINT nSeite = pInfo->m_nCurPage;
-    // Every page moves the record on; when a section could not start even on a
-    // page of its own it is drawn anyway on the next one (see Composer), and
-    // the count never passes MAX_SEITEN.
-    pInfo->m_nCurPage = 0;
-    do {
-        pInfo->m_nCurPage++;
-        ComposePruefprotokollSeite(pDC, pInfo);
-    } while (m_bDruckWeitereSeiten && pInfo->m_nCurPage < MAX_SEITEN);
-    if (m_bDruckWeitereSeiten) {
-        m_wDruckSeiten = MAX_SEITEN;
-        m_bDruckWeitereSeiten = FALSE;
-    }
-    pInfo->m_nCurPage = nSeite;
-    pInfo->SetMaxPage(m_wDruckSeiten);
-    m_pDC = NULL;
     return TRUE;
-}
-
-void CPruefprotokoll::CreateRessourcen(CDC* pDC)
-{
-    HDC hAttrib = pDC->m_hAttribDC != NULL ? pDC->m_hAttribDC : pDC->GetSafeHdc();
-    const int nDpiY = max(1, ::GetDeviceCaps(hAttrib, LOGPIXELSY));
-    struct
-    {
-        int nPunkte;
-        int nGewicht;
-        BOOL bKursiv;
-    } const aFonts[FONTS] = {{6, FW_NORMAL, FALSE}, {6, FW_BOLD, TRUE},   {8, FW_NORMAL, FALSE}, {9, FW_NORMAL, FALSE},
-                             {9, FW_BOLD, FALSE},   {9, FW_NORMAL, TRUE}, {9, FW_BOLD, TRUE},    {11, FW_BOLD, FALSE},
-                             {11, FW_NORMAL, TRUE}, {12, FW_BOLD, FALSE}, {16, FW_BOLD, FALSE}};
-    for (int i = 0; i < FONTS; i++) {
-        LOGFONTA lf = {};
-        lf.lfHeight = -::MulDiv(aFonts[i].nPunkte, nDpiY, 72);
-        lf.lfWeight = aFonts[i].nGewicht;
-        lf.lfItalic = static_cast<BYTE>(aFonts[i].bKursiv);
-        lf.lfCharSet = ANSI_CHARSET;
-        lf.lfOutPrecision = OUT_TT_PRECIS;
-        lf.lfQuality = DEFAULT_QUALITY;
-        lstrcpyA(lf.lfFaceName, "Arial");
-        m_aFont[i].CreateFontIndirect(&lf);
-    }
-    m_PenSchwarz.CreatePen(PS_SOLID, max(1, ::MulDiv(20, nDpiY, 2540)), RGB(0, 0, 0));
-    m_BrushGrau.CreateSolidBrush(RGB(192, 192, 192));
-    m_nDruckAbschnitt = 0;
-    m_nDruckFortsetzung = m_nDruckFortsetzung2 = 0;
-    m_bDruckFortsetzungsHinweis = TRUE;
-    m_bDruckObjekte = TRUE;
 }
 
 void CPruefprotokoll::FreeRessourcen()
 {
-    if (!m_bDruckObjekte)
+    if (!m_DruckLayout.bDruckObjekte)
         return;
-    m_bDruckObjekte = FALSE;
-    for (CFont& font : m_aFont)
-        font.DeleteObject();
-    m_PenSchwarz.DeleteObject();
-    m_BrushGrau.DeleteObject();
+    m_DruckLayout.bDruckObjekte = FALSE;
+    for (Gdiplus::Font** pp : {&m_pFont6, &m_pFont6FettKursiv, &m_pFont8, &m_pFont9, &m_pFont9Fett, &m_pFont9Kursiv,
+                               &m_pFont9FettKursiv, &m_pFont11Fett, &m_pFont11Kursiv, &m_pFont12Fett, &m_pFont16Fett}) {
+        if (*pp != NULL)
+            delete *pp;
+        *pp = NULL;
+    }
+    for (Gdiplus::SolidBrush** pp : {&m_pBrushSchwarz, &m_pBrushGrau}) {
+        if (*pp != NULL)
+            delete *pp;
+        *pp = NULL;
+    }
+    if (m_pPenSchwarz != NULL)
+        delete m_pPenSchwarz;
+    m_pPenSchwarz = NULL;
 }
 
 void CPruefprotokoll::EndPrinting(CDC*, CPrintInfo*)
@@ -215,65 +227,110 @@ void CPruefprotokoll::EndPrinting(CDC*, CPrintInfo*)
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
 }
 
-void CPruefprotokoll::InitDruckLayout(CDC*, CPrintInfo* pInfo)
+void CPruefprotokoll::InitDruckLayout(CDC* pDC, CPrintInfo* pInfo)
 {
     HDC hAttrib = m_hDrucker;
     m_dSkalierungX = ::GetDeviceCaps(hAttrib, LOGPIXELSX) / 2540.0;
     m_dSkalierungY = ::GetDeviceCaps(hAttrib, LOGPIXELSY) / 2540.0;
-    const int nPapierB = ::GetDeviceCaps(hAttrib, PHYSICALWIDTH);
-    const int nPapierH = ::GetDeviceCaps(hAttrib, PHYSICALHEIGHT);
-    const int nOffsetX = ::GetDeviceCaps(hAttrib, PHYSICALOFFSETX);
-    const int nOffsetY = ::GetDeviceCaps(hAttrib, PHYSICALOFFSETY);
+    int nPapierB = ::GetDeviceCaps(hAttrib, PHYSICALWIDTH);
+    int nPapierH = ::GetDeviceCaps(hAttrib, PHYSICALHEIGHT);
+    int nOffsetX = ::GetDeviceCaps(hAttrib, PHYSICALOFFSETX);
+    int nOffsetY = ::GetDeviceCaps(hAttrib, PHYSICALOFFSETY);
+    // The escapes through the CDC; where one fails the values above stay.
+    POINT pt = {0, 0};
+    if (pDC->Escape(GETPHYSPAGESIZE, 0, NULL, &pt) > 0) {
+        nPapierB = pt.x;
+        nPapierH = pt.y;
+    }
+    if (pDC->Escape(GETPRINTINGOFFSET, 0, NULL, &pt) > 0) {
+        nOffsetX = pt.x;
+        nOffsetY = pt.y;
+    }
     const CRect& rectDraw = pInfo->m_rectDraw;
-    const int nRandRechts = max(0, nPapierB - rectDraw.Width() - nOffsetX);
-    const int nRandUnten = max(0, nPapierH - rectDraw.Height() - nOffsetY);
+    const int nRandRechts = nPapierB - rectDraw.Width() - nOffsetX;
+    const int nRandUnten = nPapierH - rectDraw.Height() - nOffsetY;
     const int nLinks = max(nOffsetX, HmmToDevX(2500)) - nOffsetX;
     const int nOben = max(nOffsetY, HmmToDevY(1000)) - nOffsetY;
     const int nRechts = rectDraw.right - (max(nRandRechts, HmmToDevX(1000)) - nRandRechts);
     const int nUnten = rectDraw.bottom - (max(nRandUnten, HmmToDevY(850)) - nRandUnten);
-    m_rectKopfzeile.SetRect(nLinks, nOben, nRechts, nOben + HmmToDevY(650));
-    m_rectFusszeile.SetRect(nLinks, nUnten - HmmToDevY(650), nRechts, nUnten);
-    m_rectInhalt.SetRect(nLinks, m_rectKopfzeile.bottom + HmmToDevY(500), nRechts,
-                         m_rectFusszeile.top - HmmToDevY(500));
+    _STRUCT_DRUCKLAYOUT& l = m_DruckLayout;
+    l.rectKopfzeile.SetRect(nLinks, nOben, nRechts, nOben + HmmToDevY(650));
+    l.rectFusszeile.SetRect(nLinks, nUnten - HmmToDevY(650), nRechts, nUnten);
+    l.rectInhalt.SetRect(nLinks, l.rectKopfzeile.bottom + HmmToDevY(500), nRechts,
+                         l.rectFusszeile.top - HmmToDevY(500));
     const int x0 = rectDraw.left - nOffsetX, y0 = rectDraw.top - nOffsetY;
-    m_ptFalzmarke[0] = CPoint(x0, y0 + HmmToDevY(10500));
-    m_ptFalzmarke[1] = CPoint(x0, y0 + nPapierH / 2);
-    m_ptFalzmarke[2] = CPoint(x0, y0 + HmmToDevY(21000));
-    m_ptLochmarke[0] = CPoint(x0 + HmmToDevX(1100), y0 + nPapierH / 2 - HmmToDevY(4000));
-    m_ptLochmarke[1] = CPoint(x0 + HmmToDevX(1100), y0 + nPapierH / 2 + HmmToDevY(4000));
+    l.ptFalzmarke[0] = CPoint(x0, y0 + HmmToDevY(10500));
+    l.ptFalzmarke[1] = CPoint(x0, y0 + nPapierH / 2);
+    l.ptFalzmarke[2] = CPoint(x0, y0 + HmmToDevY(21000));
+    l.ptLochmarke[0] = CPoint(x0 + HmmToDevX(1100), y0 + nPapierH / 2 - HmmToDevY(4000));
+    l.ptLochmarke[1] = CPoint(x0 + HmmToDevX(1100), y0 + nPapierH / 2 + HmmToDevY(4000));
 }
 
 void CPruefprotokoll::PrintPruefprotokoll(CDC* pDC, CPrintInfo* pInfo, HDC hDrucker)
 {
-    if (pDC == NULL || pInfo == NULL || !m_bDruckObjekte || m_pDoc == NULL || m_pDoc->GetDocDaten() == NULL)
+    if (pDC == NULL || pInfo == NULL || !m_DruckLayout.bDruckObjekte || m_pDoc == NULL
+        || m_pDoc->GetDocDaten() == NULL)
         return;
     m_pDC = pDC;
     m_hDrucker = hDrucker != NULL ? hDrucker : (pDC->m_hAttribDC != NULL ? pDC->m_hAttribDC : pDC->GetSafeHdc());
     m_pDaten = m_pDoc->GetDocDaten();
+    if (pInfo->m_rectDraw.IsRectEmpty())
+        pInfo->m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(m_hDrucker, HORZRES), ::GetDeviceCaps(m_hDrucker, VERTRES));
+    Gdiplus::Graphics* g = new Gdiplus::Graphics(pDC->GetSafeHdc());
+    g->SetPageUnit(Gdiplus::UnitPixel);
+    m_pGraphics = g;
     InitDruckLayout(pDC, pInfo);
-    const UINT nSeite = pInfo->m_nCurPage;
-    // Pages 1 .. R-1 replayed invisibly give the state at the start of page R.
-    m_bSichtbar = FALSE;
-    for (pInfo->m_nCurPage = 1; pInfo->m_nCurPage < nSeite; pInfo->m_nCurPage++)
-        ComposePruefprotokollSeite(pDC, pInfo);
-    pInfo->m_nCurPage = nSeite;
-    m_bSichtbar = TRUE;
+    const UINT R = pInfo->m_nCurPage;
+    // Everything inside the page is clipped away while pages are counted
+    // and replayed; the painters still move the position and the state on.
+    const CRect& rectDraw = pInfo->m_rectDraw;
+    g->SetClip(Gdiplus::Rect(rectDraw.left, rectDraw.top, rectDraw.Width(), rectDraw.Height()),
+               Gdiplus::CombineModeExclude);
+    // What some sections still draw with GDI is clipped on the context.
     const int nGespeichert = pDC->SaveDC();
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(RGB(0, 0, 0));
-    ComposePruefprotokollSeite(pDC, pInfo);
+    pDC->ExcludeClipRect(&rectDraw);
+    // Wine's PostScript driver still sends clipped-away output to the job
+    // (with a clip path): the pages would carry the texts of all pages
+    // before them, unseen but in the file. Nothing is drawn meanwhile.
+    m_bUnsichtbar = TRUE;
+    const BOOL bGezaehlt = m_wDruckSeiten == 0xFFFF;
+    if (bGezaehlt) {
+        // A section that asks for a new page forever ends the count at the
+        // highest page number a WORD holds besides the mark.
+        pInfo->m_nCurPage = 0;
+        do {
+            pInfo->m_nCurPage++;
+            ComposePruefprotokollSeite(g, pInfo, pDC);
+        } while (m_bDruckWeitereSeiten && pInfo->m_nCurPage < 0xFFFE);
+        if (m_bDruckWeitereSeiten) {
+            m_wDruckSeiten = static_cast<WORD>(pInfo->m_nCurPage);
+            m_bDruckWeitereSeiten = FALSE;
+        }
+    }
+    for (pInfo->m_nCurPage = 1; pInfo->m_nCurPage < R; pInfo->m_nCurPage++)
+        ComposePruefprotokollSeite(g, pInfo, pDC);
     pDC->RestoreDC(nGespeichert);
-    m_bSichtbar = FALSE;
+    g->ResetClip();
+    m_bUnsichtbar = FALSE;
+    pInfo->m_nCurPage = R;
+    ComposePruefprotokollSeite(g, pInfo, pDC);
     pInfo->SetMaxPage(m_wDruckSeiten);
-    if (m_wDruckSeiten <= pInfo->m_nCurPage || (pInfo->GetToPage() != 0 && pInfo->GetToPage() == nSeite))
+    if (m_wDruckSeiten <= pInfo->m_nCurPage)
         pInfo->m_bContinuePrinting = FALSE;
+    else if (pInfo->GetToPage() == R)
+        pInfo->m_bContinuePrinting = FALSE;
+    if (bGezaehlt)
+        if (CExtPPVW_HostWnd* pHost = GetVorschauHost())
+            pHost->SetLayoutAndZoom(m_wDruckSeiten == 1 ? 0 : 1, 2, 7);
+    m_pGraphics = NULL;
+    delete g;
     m_pDC = NULL;
 }
 
 /////////////////////////////////////////////////////////////////////////////
 // Composer
 
-void CPruefprotokoll::ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo)
+void CPruefprotokoll::ComposePruefprotokollSeite(Gdiplus::Graphics* g, CPrintInfo* pInfo, CDC*)
 {
     m_Einstellungen = m_pDaten->GetDruckEinstellungen();
     if (pInfo->m_nCurPage == 1) {
@@ -282,16 +339,16 @@ void CPruefprotokoll::ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo)
     }
     const int nAbschnittVorher = m_nDruckAbschnitt;
     const int nFortsetzungVorher = m_nDruckFortsetzung, nFortsetzung2Vorher = m_nDruckFortsetzung2;
-    m_nPosY = m_rectInhalt.top;
-    DrawFalzmarken();
-    DrawKopfFusszeile(pInfo);
-    DrawVersionszeile();
+    m_fDruckPosY = m_DruckLayout.rectInhalt.top;
+    DrawFalzmarken(g, pInfo);
+    DrawKopfFusszeile(g, pInfo);
+    DrawVersionszeile(g, pInfo);
 
     struct
     {
         int nSchalter;   // -1: always
         int nVerfuegbar; // -1: no availability flag
-        void (CPruefprotokoll::*pfnDraw)();
+        void (CPruefprotokoll::*pfnDraw)(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     } static const aAbschnitte[PP_ENDE] = {
         {-1, -1, &CPruefprotokoll::DrawCanTypLogo},
         {DRUCK_ADRESSFELD, -1, &CPruefprotokoll::DrawAdressfeld},
@@ -321,12 +378,12 @@ void CPruefprotokoll::ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo)
                                     || m_Einstellungen.adwUebernehmen[aAbschnitte[n].nVerfuegbar - DRUCK_SCHALTER]);
         if (!bBedingung)
             continue;
-        const int nPosVorher = m_nPosY;
-        (this->*aAbschnitte[n].pfnDraw)();
+        const int nPosVorher = m_fDruckPosY;
+        (this->*aAbschnitte[n].pfnDraw)(g, pInfo);
         // A section that did not even start on a page that held nothing
         // before it would ask for a new page forever: it is skipped instead
         // (only a paper far smaller than the check lets through gets here).
-        if (m_nDruckAbschnitt == n && nPosVorher == m_rectInhalt.top && m_nPosY == m_rectInhalt.top
+        if (m_nDruckAbschnitt == n && nPosVorher == m_DruckLayout.rectInhalt.top && m_fDruckPosY == m_DruckLayout.rectInhalt.top
             && nAbschnittVorher == n && nFortsetzungVorher == m_nDruckFortsetzung
             && nFortsetzung2Vorher == m_nDruckFortsetzung2 && pInfo->m_nCurPage > 1) {
             m_nDruckAbschnitt = n + 1;
@@ -342,10 +399,9 @@ void CPruefprotokoll::ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo)
         CString str;
         str.Format(Text(701), pInfo->m_nCurPage + 1);
         DrawDruckText(str, F9K,
-                      CRect(PageX(0), m_rectInhalt.bottom - HmmToDevY(400), PageXFromRight(0), m_rectInhalt.bottom),
+                      CRect(PageX(0), m_DruckLayout.rectInhalt.bottom - HmmToDevY(400), PageXFromRight(0), m_DruckLayout.rectInhalt.bottom),
                       DT_ZEILE | DT_RIGHT | DT_BOTTOM);
     }
-    (void)pDC;
 }
 
 void CPruefprotokoll::Umbruch(int nAbschnitt, int nFortsetzung, BOOL bHinweis)
@@ -354,17 +410,17 @@ void CPruefprotokoll::Umbruch(int nAbschnitt, int nFortsetzung, BOOL bHinweis)
         m_bDruckFortsetzungsHinweis = TRUE;
     m_nDruckAbschnitt = nAbschnitt;
     m_nDruckFortsetzung = nFortsetzung;
-    m_nPosY = m_rectInhalt.top;
+    m_fDruckPosY = m_DruckLayout.rectInhalt.top;
 }
 
 BOOL CPruefprotokoll::NaechsteZeile(CRect* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt, int nFortsetzung)
 {
     const int h = HmmToDevY(400);
-    m_nPosY += h;
+    m_fDruckPosY += h;
     for (int k = 0; k < nZellen; k++)
         aZellen[k].OffsetRect(0, h);
     // The first cell's bottom is the next row's bottom.
-    if (bWeitere && aZellen[0].bottom > m_rectInhalt.bottom - h) {
+    if (bWeitere && aZellen[0].bottom > m_DruckLayout.rectInhalt.bottom - h) {
         Umbruch(nAbschnitt, nFortsetzung, TRUE);
         return TRUE;
     }
@@ -373,7 +429,7 @@ BOOL CPruefprotokoll::NaechsteZeile(CRect* aZellen, int nZellen, BOOL bWeitere, 
 
 void CPruefprotokoll::TabellenEnde(const CRect& rectErste)
 {
-    m_nPosY = rectErste.bottom + HmmToDevY(400);
+    m_fDruckPosY = rectErste.bottom + HmmToDevY(400);
     m_nDruckFortsetzung = 0;
 }
 
@@ -391,33 +447,68 @@ int CPruefprotokoll::SucheAktiven(int nAb) const
 /////////////////////////////////////////////////////////////////////////////
 // Output
 
+Gdiplus::Status CPruefprotokoll::DrawDruckText(Gdiplus::Graphics* g, const CString& str, const Gdiplus::Font* font,
+                                               const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format)
+{
+    if (m_bUnsichtbar)
+        return Gdiplus::Ok;
+    // Wine's GDI+ draws the CR of a CR LF as a glyph: the LF alone breaks.
+    CString strText(str);
+    strText.Replace("\r\n", "\n");
+    return g->DrawString(Breit(strText).c_str(), -1, font, rect, format, m_pBrushSchwarz);
+}
+
 void CPruefprotokoll::DrawDruckText(const CString& str, int nFont, const CRect& rect, UINT nFormat)
 {
-    if (!m_bSichtbar || str.IsEmpty())
+    Gdiplus::Font* pFont = Font(nFont);
+    if (m_pGraphics == NULL || pFont == NULL || str.IsEmpty())
         return;
-    CFont* pAlt = m_pDC->SelectObject(&m_aFont[nFont]);
-    CRect r(rect);
-    m_pDC->DrawText(str, &r, nFormat | DT_NOPREFIX);
-    m_pDC->SelectObject(pAlt);
+    Gdiplus::StringFormat format;
+    INT nFlags = 0;
+    if ((nFormat & DT_WORDBREAK) == 0)
+        nFlags |= Gdiplus::StringFormatFlagsNoWrap;
+    if (nFormat & DT_NOCLIP)
+        nFlags |= Gdiplus::StringFormatFlagsNoClip;
+    format.SetFormatFlags(nFlags);
+    format.SetAlignment((nFormat & DT_CENTER)  ? Gdiplus::StringAlignmentCenter
+                        : (nFormat & DT_RIGHT) ? Gdiplus::StringAlignmentFar
+                                               : Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment((nFormat & DT_VCENTER)  ? Gdiplus::StringAlignmentCenter
+                            : (nFormat & DT_BOTTOM) ? Gdiplus::StringAlignmentFar
+                                                    : Gdiplus::StringAlignmentNear);
+    format.SetTrimming((nFormat & DT_PATH_ELLIPSIS)  ? Gdiplus::StringTrimmingEllipsisPath
+                       : (nFormat & DT_END_ELLIPSIS) ? Gdiplus::StringTrimmingEllipsisCharacter
+                                                     : Gdiplus::StringTrimmingNone);
+    DrawDruckText(m_pGraphics, str, pFont,
+                  Gdiplus::RectF(static_cast<Gdiplus::REAL>(rect.left), static_cast<Gdiplus::REAL>(rect.top),
+                                 static_cast<Gdiplus::REAL>(rect.Width()), static_cast<Gdiplus::REAL>(rect.Height())),
+                  &format);
 }
 
 void CPruefprotokoll::DrawLinie(int x1, int y1, int x2, int y2)
 {
-    if (!m_bSichtbar)
-        return;
-    CPen* pAlt = m_pDC->SelectObject(&m_PenSchwarz);
-    m_pDC->MoveTo(x1, y1);
-    m_pDC->LineTo(x2, y2);
-    m_pDC->SelectObject(pAlt);
+    if (!m_bUnsichtbar && m_pGraphics != NULL && m_pPenSchwarz != NULL)
+        m_pGraphics->DrawLine(m_pPenSchwarz, x1, y1, x2, y2);
 }
 
-void CPruefprotokoll::DrawTitelBalken(const CString& strTitel)
+void CPruefprotokoll::DrawTitelBalken(const CString& strTitel, BOOL bNoWrap)
 {
-    const CRect rect(PageX(0), m_nPosY, PageXFromRight(0), m_nPosY + HmmToDevY(550));
-    if (m_bSichtbar)
-        m_pDC->FillRect(&rect, &m_BrushGrau);
-    DrawDruckText(" " + strTitel, F11F, rect, DT_ZEILE | DT_VCENTER | DT_LEFT);
-    m_nPosY += HmmToDevY(400) + rect.Height();
+    const Gdiplus::Rect rect(PageX(0), m_fDruckPosY, PageXFromRight(0) - PageX(0), HmmToDevY(550));
+    if (m_pGraphics != NULL) {
+        if (!m_bUnsichtbar && m_pBrushGrau != NULL)
+            m_pGraphics->FillRectangle(m_pBrushGrau, rect);
+        Gdiplus::StringFormat format;
+        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
+        if (bNoWrap)
+            format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+        DrawDruckText(m_pGraphics, " " + strTitel, m_pFont11Fett,
+                      Gdiplus::RectF(static_cast<Gdiplus::REAL>(rect.X),
+                                     static_cast<Gdiplus::REAL>(rect.Y) + m_fUnterlaenge / 2,
+                                     static_cast<Gdiplus::REAL>(rect.Width), static_cast<Gdiplus::REAL>(rect.Height)),
+                      &format);
+    }
+    m_fDruckPosY += HmmToDevY(400) + rect.Height;
 }
 
 void CPruefprotokoll::DrawZeile(int nLabelX, int nLabelBreite, const CString& strLabel, int nWertX,
@@ -425,8 +516,8 @@ void CPruefprotokoll::DrawZeile(int nLabelX, int nLabelBreite, const CString& st
 {
     const int h = HmmToDevY(400);
     DrawDruckText(strLabel, nLabelFont,
-                  CRect(PageX(nLabelX), m_nPosY, PageX(nLabelX) + HmmToDevX(nLabelBreite), m_nPosY + h), DT_ZEILE);
-    DrawDruckText(strWert, F9, CRect(nWertX, m_nPosY, PageXFromRight(0), m_nPosY + h), DT_ZEILE);
+                  CRect(PageX(nLabelX), m_fDruckPosY, PageX(nLabelX) + HmmToDevX(nLabelBreite), m_fDruckPosY + h), DT_ZEILE);
+    DrawDruckText(strWert, F9, CRect(nWertX, m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + h), DT_ZEILE);
 }
 
 void CPruefprotokoll::DrawMessungZeile()
@@ -445,103 +536,129 @@ void CPruefprotokoll::DrawMessungZeile()
 /////////////////////////////////////////////////////////////////////////////
 // Page frame
 
-void CPruefprotokoll::DrawFalzmarken()
+void CPruefprotokoll::DrawFalzmarken(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    if (!m_bSichtbar)
+    if (m_bUnsichtbar)
         return;
-    CPen penPunkt(PS_DOT, 1, RGB(0, 0, 0));
-    CPen* pAlt = m_pDC->SelectObject(&penPunkt);
-    CGdiObject* pAltBrush = m_pDC->SelectStockObject(NULL_BRUSH);
+    Gdiplus::Pen penA(Gdiplus::Color(255, 0, 0, 0), 1.0f);
+    penA.SetDashStyle(Gdiplus::DashStyleDot);
+    Gdiplus::Pen penB(Gdiplus::Color(255, 0, 0, 0), 1.0f);
+    g->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     const int r = HmmToDevX(250);
-    for (const CPoint& pt : m_ptLochmarke)
-        m_pDC->Ellipse(pt.x - r, pt.y - r, pt.x + r, pt.y + r);
-    m_pDC->SelectObject(pAltBrush);
-    CPen penLinie(PS_SOLID, 1, RGB(0, 0, 0));
-    m_pDC->SelectObject(&penLinie);
-    for (const CPoint& pt : m_ptFalzmarke) {
-        m_pDC->MoveTo(pt);
-        m_pDC->LineTo(pt.x + HmmToDevX(1000), pt.y);
-    }
-    m_pDC->SelectObject(pAlt);
+    for (const CPoint& pt : m_DruckLayout.ptLochmarke)
+        g->DrawEllipse(&penA, pt.x - r, pt.y - r, 2 * r, 2 * r);
+    g->SetSmoothingMode(Gdiplus::SmoothingModeDefault);
+    for (const CPoint& pt : m_DruckLayout.ptFalzmarke)
+        g->DrawLine(&penB, static_cast<INT>(pt.x), static_cast<INT>(pt.y), static_cast<INT>(pt.x + HmmToDevX(1000)), static_cast<INT>(pt.y));
 }
 
-void CPruefprotokoll::DrawKopfFusszeile(CPrintInfo* pInfo)
+void CPruefprotokoll::DrawKopfFusszeile(Gdiplus::Graphics* g, CPrintInfo* pInfo)
 {
-    const CRect& H = m_rectKopfzeile;
-    const CRect& F = m_rectFusszeile;
-    DrawLinie(H.left, H.bottom, H.right, H.bottom);
+    g->SetSmoothingMode(Gdiplus::SmoothingModeDefault);
+    const CRect& rectK = m_DruckLayout.rectKopfzeile;
+    const CRect& rectF = m_DruckLayout.rectFusszeile;
+    Gdiplus::Rect H(rectK.left, rectK.top, rectK.Width(), rectK.Height());
+    const Gdiplus::Rect F(rectF.left, rectF.top, rectF.Width(), rectF.Height());
+    if (!m_bUnsichtbar)
+        g->DrawLine(m_pPenSchwarz, H.X, H.Y + H.Height, H.X + H.Width, H.Y + H.Height);
+    H.Height -= HmmToDevY(150);
     CString strTitel = Text(702);
-    if (m_nDruckAbschnitt >= PP_GRAFIK_QUALITAETSWERT && m_nDruckAbschnitt <= PP_GRAFIK_ONLINETRIGGER)
+    if (m_nDruckAbschnitt == PP_GRAFIK_QUALITAETSWERT || m_nDruckAbschnitt == PP_GRAFIK_OSZI
+        || m_nDruckAbschnitt == PP_GRAFIK_ONLINETRIGGER)
         strTitel += " " + Text(703);
-    DrawDruckText(strTitel, F11F, CRect(H.left, H.top, H.right, H.bottom - HmmToDevY(150) + HmmToDevY(100)),
-                  DT_ZEILE | DT_BOTTOM | DT_LEFT);
-    if (m_bSichtbar)
-        if (Gdiplus::Image* pLogo = VELKLogoDLL().GetLogoBitmapPrintDoc()) {
-            const CRect rectLogo =
-                LogoRechteck(CRect(H.left, H.top, H.right, H.bottom - HmmToDevY(150)),
-                             static_cast<int>(pLogo->GetWidth()), static_cast<int>(pLogo->GetHeight()));
-            // The picture on white in a bitmap of its own size, then stretched.
-            Gdiplus::Bitmap bild(max(1, static_cast<int>(pLogo->GetWidth())),
-                                 max(1, static_cast<int>(pLogo->GetHeight())), PixelFormat32bppARGB);
-            {
-                Gdiplus::Graphics g(&bild);
-                g.Clear(Gdiplus::Color(255, 255, 255, 255));
-                g.DrawImage(pLogo, 0, 0, static_cast<INT>(bild.GetWidth()), static_cast<INT>(bild.GetHeight()));
-            }
-            HBITMAP hBitmap = NULL;
-            if (bild.GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) == Gdiplus::Ok && hBitmap != NULL) {
-                DrawBild(hBitmap, rectLogo);
-                ::DeleteObject(hBitmap);
-            }
+    {
+        Gdiplus::StringFormat format;
+        format.SetLineAlignment(Gdiplus::StringAlignmentFar);
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
+        // The descenders reach below the reduced header.
+        DrawDruckText(g, strTitel, m_pFont11Fett,
+                      Gdiplus::RectF(static_cast<Gdiplus::REAL>(H.X), static_cast<Gdiplus::REAL>(H.Y),
+                                     static_cast<Gdiplus::REAL>(H.Width), H.Height + m_fUnterlaenge),
+                      &format);
+    }
+    if (Gdiplus::Image* pLogo = m_bUnsichtbar ? NULL : VELKLogoDLL().GetLogoBitmapPrintDoc()) {
+        const UINT w = pLogo->GetWidth(), h = pLogo->GetHeight();
+        if (w != 0 && h != 0) {
+            const CRect rectLogo = LogoRechteck(CRect(H.X, H.Y, H.X + H.Width, H.Y + H.Height), static_cast<int>(w),
+                                                static_cast<int>(h));
+            const Gdiplus::InterpolationMode nModus = g->GetInterpolationMode();
+            g->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+            g->DrawImage(pLogo, Gdiplus::Rect(rectLogo.left, rectLogo.top, rectLogo.Width(), rectLogo.Height()));
+            g->SetInterpolationMode(nModus);
         }
+    }
+    H.Height += HmmToDevY(150);
 
-    DrawLinie(F.left, F.top, F.right, F.top);
-    const int nMitte = F.left + F.Width() / 2;
-    DrawDruckText(m_pDoc->GetPathName(), F9, CRect(F.left, F.top + HmmToDevY(150), nMitte, F.bottom),
-                  DT_NOPREFIX | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_TOP | DT_LEFT);
-    CString strSeite;
-    strSeite.Format(Text(704), pInfo->m_nCurPage, static_cast<UINT>(m_wDruckSeiten));
-    DrawDruckText(strSeite, F9, CRect(nMitte, F.top + HmmToDevY(150), F.right, F.bottom), DT_ZEILE | DT_TOP | DT_RIGHT);
+    if (!m_bUnsichtbar)
+        g->DrawLine(m_pPenSchwarz, F.X, F.Y, F.X + F.Width, F.Y);
+    const Gdiplus::REAL fY = static_cast<Gdiplus::REAL>(F.Y + HmmToDevY(150));
+    const Gdiplus::REAL fH = static_cast<Gdiplus::REAL>(F.Height - HmmToDevY(150));
+    const Gdiplus::REAL fHalb = static_cast<Gdiplus::REAL>(F.Width) / 2;
+    {
+        Gdiplus::StringFormat format;
+        format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+        format.SetTrimming(Gdiplus::StringTrimmingEllipsisPath);
+        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        DrawDruckText(g, m_pDoc->GetPathName(), m_pFont9,
+                      Gdiplus::RectF(static_cast<Gdiplus::REAL>(F.X), fY, fHalb, fH), &format);
+    }
+    {
+        Gdiplus::StringFormat format;
+        // Right-aligned by the far alignment: Wine's GDI+ lays out a text of
+        // the direction right-to-left from the left.
+        format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+        format.SetAlignment(Gdiplus::StringAlignmentFar);
+        format.SetTrimming(Gdiplus::StringTrimmingEllipsisWord);
+        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        CString strSeite;
+        strSeite.Format(Text(704), pInfo->m_nCurPage, static_cast<UINT>(m_wDruckSeiten));
+        DrawDruckText(g, strSeite, m_pFont9,
+                      Gdiplus::RectF(static_cast<Gdiplus::REAL>(F.X + F.Width / 2), fY, fHalb, fH), &format);
+    }
 }
 
-void CPruefprotokoll::DrawVersionszeile()
+void CPruefprotokoll::DrawVersionszeile(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    if (!m_bSichtbar)
+    if (m_bUnsichtbar)
         return;
+    const Gdiplus::RectF R(static_cast<Gdiplus::REAL>(PageX(0) - HmmToDevX(1000)),
+                           static_cast<Gdiplus::REAL>(m_DruckLayout.rectInhalt.bottom - HmmToDevY(300)),
+                           static_cast<Gdiplus::REAL>(HmmToDevX(5000)), static_cast<Gdiplus::REAL>(HmmToDevY(300)));
     const _STRUCT_VERSIONEN versionen = m_pDaten->GetVersionen();
     const CString str =
         FormatVersionszeile(Produktversion(), versionen.wSeriennummer, versionen.wFirmware, versionen.wFPGA);
-    // Upright along the left margin, reading upwards, its bottom on the content bottom.
-    LOGFONTA lf = {};
-    m_aFont[F6].GetLogFont(&lf);
-    lf.lfEscapement = lf.lfOrientation = 900;
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* pAlt = m_pDC->SelectObject(&font);
-    const int x = PageX(0) - HmmToDevX(1000);
-    const int nBreite = m_pDC->GetTextExtent(str).cx;
-    const int y = m_rectInhalt.bottom - max(0, (HmmToDevY(5000) - nBreite) / 2);
-    m_pDC->SetTextAlign(TA_LEFT | TA_TOP);
-    m_pDC->TextOut(x, y, str);
-    m_pDC->SelectObject(pAlt);
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetTrimming(Gdiplus::StringTrimmingNone);
+    // Upright along the left margin, reading upwards: turned by 270 degrees
+    // about the rectangle's bottom left corner.
+    Gdiplus::Matrix matrix;
+    matrix.Translate(-R.X, -(R.Y + R.Height), Gdiplus::MatrixOrderAppend);
+    matrix.Rotate(270.0f, Gdiplus::MatrixOrderAppend);
+    matrix.Translate(R.X, R.Y + R.Height, Gdiplus::MatrixOrderAppend);
+    g->SetTransform(&matrix);
+    DrawDruckText(g, str, m_pFont6, R, &format);
+    g->ResetTransform();
 }
 
-void CPruefprotokoll::DrawCanTypLogo()
+void CPruefprotokoll::DrawCanTypLogo(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    if (!m_bSichtbar)
-        return;
-    Gdiplus::Bitmap* pLogo = m_pDaten->GetCanTypLogo();
-    HBITMAP hBitmap = NULL;
-    if (pLogo == NULL || pLogo->GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) != Gdiplus::Ok || hBitmap == NULL)
-        return;
     const int w = HmmToDevX(5309);
-    DrawBild(hBitmap,
-             CRect(m_rectInhalt.right - w, m_rectInhalt.top, m_rectInhalt.right, m_rectInhalt.top + HmmToDevY(2000)));
-    ::DeleteObject(hBitmap);
+    const Gdiplus::Rect rect(m_DruckLayout.rectInhalt.right - w, m_DruckLayout.rectInhalt.top, w, HmmToDevY(2000));
+    Gdiplus::Bitmap* pLogo = m_pDaten->GetCanTypLogo();
+    if (m_bUnsichtbar || pLogo == NULL)
+        return;
+    const Gdiplus::InterpolationMode nModus = g->GetInterpolationMode();
+    g->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+    g->DrawImage(pLogo, rect);
+    g->SetInterpolationMode(nModus);
 }
 
 void CPruefprotokoll::DrawBild(HBITMAP hBitmap, const CRect& rect)
 {
+    if (m_bUnsichtbar)
+        return;
     BITMAP bm = {};
     ::GetObject(hBitmap, sizeof(bm), &bm);
     CDC dcSpeicher;
@@ -555,7 +672,7 @@ void CPruefprotokoll::DrawBild(HBITMAP hBitmap, const CRect& rect)
 void CPruefprotokoll::DrawMessartIcon(int nArt, const CRect& rect)
 {
     CImageList* pBilder = CVELKDocDaten::GetMessartImageList();
-    if (!m_bSichtbar || pBilder == NULL || pBilder->GetSafeHandle() == NULL || nArt < 0
+    if (m_bUnsichtbar || pBilder == NULL || pBilder->GetSafeHandle() == NULL || nArt < 0
         || nArt >= pBilder->GetImageCount())
         return;
     const int n = 16;
@@ -587,7 +704,7 @@ CRect CPruefprotokoll::LogoRechteck(const CRect& rectKopf, int w, int h)
 /////////////////////////////////////////////////////////////////////////////
 // Page 1: address, contact, title, segment, monitoring
 
-void CPruefprotokoll::DrawAdressfeld()
+void CPruefprotokoll::DrawAdressfeld(Gdiplus::Graphics*, CPrintInfo*)
 {
     const CRect S(PageX(0), PageY(2850), PageX(0) + HmmToDevX(8500), PageY(2850) + HmmToDevY(500));
     DrawLinie(S.left, S.bottom, S.right, S.bottom);
@@ -606,7 +723,7 @@ void CPruefprotokoll::DrawAdressfeld()
                   DT_NOPREFIX | DT_LEFT | DT_TOP);
 }
 
-void CPruefprotokoll::DrawKontaktdaten()
+void CPruefprotokoll::DrawKontaktdaten(Gdiplus::Graphics*, CPrintInfo*)
 {
     DrawDruckText(" " + Text(705), F11F,
                   CRect(PageXFromRight(7500), PageY(3550), PageXFromRight(0), PageY(3550) + HmmToDevY(550)),
@@ -632,28 +749,35 @@ void CPruefprotokoll::DrawKontaktdaten()
     DrawDruckText(Text(709), F9FK, CRect(PageXFromRight(7100), y, PageXFromRight(0), y + h), DT_ZEILE);
     int nZeilen = 1;
     if (!strMail.IsEmpty()) {
-        HGDIOBJ hAlt = ::SelectObject(m_hDrucker, m_aFont[F9].GetSafeHandle());
-        CRect rectMess(rectMail);
-        ::DrawTextA(m_hDrucker, strMail, strMail.GetLength(), &rectMess,
-                    DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-        ::SelectObject(m_hDrucker, hAlt);
-        nZeilen = max(1, (rectMess.Height() + h / 2) / max(1, h));
-        rectMail.bottom = rectMail.top + nZeilen * h;
-        DrawDruckText(strMail, F9, rectMail, DT_WORDBREAK | DT_EDITCONTROL | DT_NOCLIP);
+        // Measured as one character range: whole 4 mm lines.
+        Gdiplus::StringFormat format;
+        format.SetFormatFlags(Gdiplus::StringFormatFlagsNoClip);
+        format.SetTrimming(Gdiplus::StringTrimmingNone);
+        const Gdiplus::CharacterRange bereich(0, strMail.GetLength());
+        format.SetMeasurableCharacterRanges(1, &bereich);
+        const Gdiplus::RectF V(static_cast<Gdiplus::REAL>(rectMail.left), static_cast<Gdiplus::REAL>(rectMail.top),
+                               static_cast<Gdiplus::REAL>(rectMail.Width()), static_cast<Gdiplus::REAL>(h));
+        const std::wstring w = Breit(strMail);
+        Gdiplus::Region region;
+        Gdiplus::RectF rectGrenzen;
+        if (m_pGraphics->MeasureCharacterRanges(w.c_str(), -1, m_pFont9, V, &format, 1, &region) == Gdiplus::Ok
+            && region.GetBounds(&rectGrenzen, m_pGraphics) == Gdiplus::Ok && h > 0)
+            nZeilen = max(1, static_cast<int>(rectGrenzen.Height / V.Height + 0.5f));
+        DrawDruckText(m_pGraphics, strMail, m_pFont9, V, &format);
     }
     y += HmmToDevY(nZeilen * 400);
     zeile(710, m_pDaten->GetMessungenListe()->GetDatumText().Left(10));
 }
 
-void CPruefprotokoll::DrawPruefungsergebnisseTitel()
+void CPruefprotokoll::DrawPruefungsergebnisseTitel(Gdiplus::Graphics*, CPrintInfo*)
 {
     const int y0 = (IsSchalter(DRUCK_ADRESSFELD) || IsSchalter(DRUCK_KONTAKTDATEN)) ? PageY(8100) : PageY(2880);
     const CRect rect(PageX(0), y0, PageXFromRight(0), y0 + HmmToDevY(800));
     DrawDruckText(Text(711), F16F, rect, DT_ZEILE | DT_VCENTER | DT_LEFT);
-    m_nPosY = y0 + HmmToDevY(800) + rect.Height();
+    m_fDruckPosY = y0 + HmmToDevY(800) + rect.Height();
 }
 
-void CPruefprotokoll::DrawSegmentuebersicht()
+void CPruefprotokoll::DrawSegmentuebersicht(Gdiplus::Graphics*, CPrintInfo*)
 {
     DrawTitelBalken(Text(712));
     CString strBaudrate = m_pDaten->GetBaudrateText(-1);
@@ -664,22 +788,22 @@ void CPruefprotokoll::DrawSegmentuebersicht()
     const CString astrWert[3] = {m_pDaten->GetCanTypName(), m_pDaten->GetBezeichnung(), strBaudrate};
     for (int i = 0; i < 3; i++) {
         DrawZeile(400, 5000, Text(anLabel[i]), PageX(5500), astrWert[i]);
-        m_nPosY += HmmToDevY(400);
+        m_fDruckPosY += HmmToDevY(400);
     }
-    m_nPosY += HmmToDevY(800);
+    m_fDruckPosY += HmmToDevY(800);
 }
 
-void CPruefprotokoll::DrawOnlineueberwachungen()
+void CPruefprotokoll::DrawOnlineueberwachungen(Gdiplus::Graphics*, CPrintInfo*)
 {
     DrawTitelBalken(Text(729));
     const BYTE* pbLast = m_pDaten->GetBusauslastungWerte();
     const _STRUCT_ERRORFRAME_WERTE ef = m_pDaten->GetErrorFrameWerte();
     const int h = HmmToDevY(400);
     auto zelle = [&](int x, const CString& str) {
-        DrawDruckText(str, F9, CRect(PageX(x), m_nPosY, PageXFromRight(0), m_nPosY + h), DT_ZEILE);
+        DrawDruckText(str, F9, CRect(PageX(x), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + h), DT_ZEILE);
     };
     auto zeile = [&](UINT nLabel, BOOL bKeinWert, const CString astr[3], const CString* pstrSumme) {
-        DrawDruckText(Text(nLabel), F9FK, CRect(PageX(400), m_nPosY, PageX(400) + HmmToDevX(5000), m_nPosY + h),
+        DrawDruckText(Text(nLabel), F9FK, CRect(PageX(400), m_fDruckPosY, PageX(400) + HmmToDevX(5000), m_fDruckPosY + h),
                       DT_ZEILE);
         if (bKeinWert) {
             zelle(5500, "-");
@@ -691,7 +815,7 @@ void CPruefprotokoll::DrawOnlineueberwachungen()
                 zelle(anX[2 * i + 1], i < 3 ? astr[i] : *pstrSumme);
             }
         }
-        m_nPosY += h;
+        m_fDruckPosY += h;
     };
     CString astrLast[3];
     for (int i = 0; i < 3; i++)
@@ -707,35 +831,35 @@ void CPruefprotokoll::DrawOnlineueberwachungen()
         strSumme.Format("%.0f", adSumme[k]);
         zeile(k == 0 ? 781 : 794, adSumme[k] == -1.0 || wMin == 0xFFFF || wAktuell == 0xFFFF, astr, &strSumme);
     }
-    m_nPosY += HmmToDevY(800);
+    m_fDruckPosY += HmmToDevY(800);
 }
 
 /////////////////////////////////////////////////////////////////////////////
 // Evaluation and wiring test
 
-void CPruefprotokoll::DrawAutomatischeBewertung()
+void CPruefprotokoll::DrawAutomatischeBewertung(Gdiplus::Graphics*, CPrintInfo*)
 {
-    DrawTitelBalken(Text(783));
+    DrawTitelBalken(Text(783), TRUE);
     const UINT anLabel[4] = {784, 785, 786, 787};
     const CString astr[4] = {m_pDaten->GetKritQualitaetswertText(), m_pDaten->GetKritStoerspannungsabstandText(),
                              m_pDaten->GetKritFlankeSteigendText(), m_pDaten->GetKritFlankeFallendText()};
     for (int i = 0; i < 4; i++) {
         DrawZeile(400, 5000, Text(anLabel[i]), PageX(5500), astr[i]);
-        m_nPosY += HmmToDevY(400);
+        m_fDruckPosY += HmmToDevY(400);
     }
-    m_nPosY += HmmToDevY(800);
+    m_fDruckPosY += HmmToDevY(800);
 }
 
-void CPruefprotokoll::DrawVerdrahtungstest()
+void CPruefprotokoll::DrawVerdrahtungstest(Gdiplus::Graphics*, CPrintInfo*)
 {
-    if (!(m_rectInhalt.bottom - HmmToDevY(1200) > m_nPosY + HmmToDevY(5300))) {
+    if (!(m_DruckLayout.rectInhalt.bottom - HmmToDevY(1200) > m_fDruckPosY + HmmToDevY(5300))) {
         Umbruch(PP_VERDRAHTUNGSTEST, 0, FALSE);
         return;
     }
     m_bDruckFortsetzungsHinweis = FALSE;
     const _STRUCT_VERDRAHTUNGSTEST_DATEN daten = m_pDaten->GetVerdrahtungstestDaten();
     DrawTitelBalken(Text(788));
-    const int y1 = m_nPosY, h = HmmToDevY(400);
+    const int y1 = m_fDruckPosY, h = HmmToDevY(400);
     const int nBreiteA = HmmToDevX(4000);
     const int nBreiteB = PageXFromRight(0) - PageX(400) - nBreiteA - HmmToDevX(12000);
     const int anBreite[5] = {nBreiteA, nBreiteB, HmmToDevX(2000), HmmToDevX(2750), HmmToDevX(7250)};
@@ -748,7 +872,7 @@ void CPruefprotokoll::DrawVerdrahtungstest()
         x += anBreite[i];
     }
     DrawLinie(PageX(400), y1 + HmmToDevY(600), PageXFromRight(0), y1 + HmmToDevY(600));
-    m_nPosY += HmmToDevY(4500);
+    m_fDruckPosY += HmmToDevY(4500);
     const BOOL bWerte = !daten.bFehler;
     struct
     {
@@ -767,19 +891,19 @@ void CPruefprotokoll::DrawVerdrahtungstest()
     };
     for (const auto& z : aZeilen) {
         const int xWert = PageX(400) + HmmToDevX(4000);
-        DrawDruckText(Text(z.nLabel1), F9FK, CRect(PageX(400), m_nPosY, xWert, m_nPosY + h), DT_ZEILE);
+        DrawDruckText(Text(z.nLabel1), F9FK, CRect(PageX(400), m_fDruckPosY, xWert, m_fDruckPosY + h), DT_ZEILE);
         if (bWerte)
-            DrawDruckText(z.strWert1, F9, CRect(xWert, m_nPosY, PageXFromRight(z.nEnde1), m_nPosY + h), DT_ZEILE);
+            DrawDruckText(z.strWert1, F9, CRect(xWert, m_fDruckPosY, PageXFromRight(z.nEnde1), m_fDruckPosY + h), DT_ZEILE);
         if (z.nLabel2 != 0) {
             const int x2 = PageXFromRight(z.nEnde1);
-            DrawDruckText(Text(z.nLabel2), F9FK, CRect(x2, m_nPosY, x2 + HmmToDevX(7000), m_nPosY + h), DT_ZEILE);
+            DrawDruckText(Text(z.nLabel2), F9FK, CRect(x2, m_fDruckPosY, x2 + HmmToDevX(7000), m_fDruckPosY + h), DT_ZEILE);
             if (bWerte)
-                DrawDruckText(z.strWert2, F9, CRect(x2 + HmmToDevX(7000), m_nPosY, PageXFromRight(0), m_nPosY + h),
+                DrawDruckText(z.strWert2, F9, CRect(x2 + HmmToDevX(7000), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + h),
                               DT_ZEILE);
         }
-        m_nPosY += h;
+        m_fDruckPosY += h;
     }
-    m_nPosY += HmmToDevY(800);
+    m_fDruckPosY += HmmToDevY(800);
 }
 
 // The cable graphic of the wiring test at rect's top left, scaled by one
@@ -787,7 +911,7 @@ void CPruefprotokoll::DrawVerdrahtungstest()
 // where the section's rows begin.
 void CPruefprotokoll::DrawKabelGrafik(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CRect& rect)
 {
-    if (!m_bSichtbar || rect.IsRectEmpty())
+    if (rect.IsRectEmpty())
         return;
     const float f = static_cast<float>(rect.Width()) / KABEL_BREITE;
     const int nHoehe = min(rect.Height(), static_cast<int>(KABEL_HOEHE * f + 0.5f));
@@ -814,7 +938,7 @@ void CPruefprotokoll::DrawKabelGrafik(const _STRUCT_VERDRAHTUNGSTEST_DATEN& date
 /////////////////////////////////////////////////////////////////////////////
 // Tables
 
-void CPruefprotokoll::DrawTeilnehmerliste()
+void CPruefprotokoll::DrawTeilnehmerliste(Gdiplus::Graphics*, CPrintInfo*)
 {
     if (!Passt(HmmToDevY(2950))) {
         Umbruch(PP_TEILNEHMERLISTE, 0, FALSE);
@@ -822,7 +946,7 @@ void CPruefprotokoll::DrawTeilnehmerliste()
     }
     m_bDruckFortsetzungsHinweis = FALSE;
     DrawTitelBalken(Text(716) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
-    const int y = m_nPosY, h = HmmToDevY(400);
+    const int y = m_fDruckPosY, h = HmmToDevY(400);
     CRect aZellen[3];
     CRect& rName = aZellen[0];
     CRect& rTyp = aZellen[1];
@@ -840,7 +964,7 @@ void CPruefprotokoll::DrawTeilnehmerliste()
     rName.top = rTyp.top = rID.top = y + HmmToDevY(1200);
     rName.bottom = rTyp.bottom = rID.bottom = rName.top + h;
     rID.right -= HmmToDevY(2500);
-    m_nPosY += h;
+    m_fDruckPosY += h;
     const CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
     for (int i = SucheAktiven(m_nDruckFortsetzung); i >= 0;) {
         const CTeilnehmer* p = pListe->GetTeilnehmer(i);
@@ -855,7 +979,7 @@ void CPruefprotokoll::DrawTeilnehmerliste()
     TabellenEnde(rName);
 }
 
-void CPruefprotokoll::DrawMessungenliste()
+void CPruefprotokoll::DrawMessungenliste(Gdiplus::Graphics*, CPrintInfo*)
 {
     if (!Passt(HmmToDevY(2950))) {
         Umbruch(PP_MESSUNGENLISTE, 0, FALSE);
@@ -863,7 +987,7 @@ void CPruefprotokoll::DrawMessungenliste()
     }
     m_bDruckFortsetzungsHinweis = FALSE;
     DrawTitelBalken(Text(725) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
-    const int y = m_nPosY, h = HmmToDevY(400);
+    const int y = m_fDruckPosY, h = HmmToDevY(400);
     const int nTyp = HmmToDevX(2000), nDatum = HmmToDevX(4500);
     CRect aZellen[4];
     CRect& rText = aZellen[0];
@@ -899,7 +1023,7 @@ void CPruefprotokoll::DrawMessungenliste()
     TabellenEnde(rText);
 }
 
-void CPruefprotokoll::DrawQualitaetswertTabelle()
+void CPruefprotokoll::DrawQualitaetswertTabelle(Gdiplus::Graphics*, CPrintInfo*)
 {
     const BOOL bStoerabstand = m_nDruckAbschnitt == PP_STOERABSTAND + 1;
     const int nAbschnitt = bStoerabstand ? PP_STOERABSTAND : PP_QUALITAETSWERT;
@@ -908,15 +1032,15 @@ void CPruefprotokoll::DrawQualitaetswertTabelle()
         return;
     }
     m_bDruckFortsetzungsHinweis = FALSE;
-    const CRect rectBalken(PageX(0), m_nPosY, PageXFromRight(0), m_nPosY + HmmToDevY(550));
+    const CRect rectBalken(PageX(0), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + HmmToDevY(550));
     DrawTitelBalken(Text(bStoerabstand ? 733 : 730) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
     if (m_pDaten->IsAutomatischeBewertung())
         DrawDruckText(Text(bStoerabstand ? 732 : 735), F6, rectBalken,
                       DT_NOPREFIX | DT_RIGHT | DT_VCENTER | (bStoerabstand ? 0u : DT_SINGLELINE));
     DrawMessungZeile();
     const int h = HmmToDevY(400);
-    m_nPosY += h + h;
-    const int y = m_nPosY;
+    m_fDruckPosY += h + h;
+    const int y = m_fDruckPosY;
     // Column geometry of both tables: name, the quality group of three cells,
     // then the table's own columns.
     const int nName = PageXFromRight(bStoerabstand ? 12500 : 10000);
@@ -949,7 +1073,7 @@ void CPruefprotokoll::DrawQualitaetswertTabelle()
         for (int i = 0; i < 2; i++) {
             aWert[nWerte] = CRect(xFl + i * nZelle, y + h, xFl + (i + 1) * nZelle, y + 2 * h);
             const HENHMETAFILE hBild = m_pDoc->GetDruckBild(i);
-            if (hBild != NULL && m_bSichtbar) {
+            if (hBild != NULL && !m_bUnsichtbar) {
                 const int x0 = aWert[nWerte].left + HmmToDevX(i == 0 ? 400 : 500),
                           y0 = aWert[nWerte].top + HmmToDevY(100);
                 const CRect rBild(x0, y0, x0 + HmmToDevX(300), y0 + HmmToDevX(300));
@@ -971,7 +1095,7 @@ void CPruefprotokoll::DrawQualitaetswertTabelle()
         aWert[k].top = rName.top;
         aWert[k].bottom = rName.bottom;
     }
-    m_nPosY += h;
+    m_fDruckPosY += h;
     const CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
     const DWORD dwID = static_cast<DWORD>(m_pDoc->GetAusgabeMessungID());
     for (int i = SucheAktiven(m_nDruckFortsetzung); i >= 0;) {
@@ -1006,12 +1130,12 @@ void CPruefprotokoll::DrawQualitaetswertTabelle()
     TabellenEnde(rName);
 }
 
-void CPruefprotokoll::DrawStoerabstandTabelle()
+void CPruefprotokoll::DrawStoerabstandTabelle(Gdiplus::Graphics* g, CPrintInfo* pInfo)
 {
-    DrawQualitaetswertTabelle();
+    DrawQualitaetswertTabelle(g, pInfo);
 }
 
-void CPruefprotokoll::DrawOnlineTrigger()
+void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
 {
     if (!Passt(HmmToDevY(2950))) {
         Umbruch(PP_ONLINETRIGGER, 0, FALSE);
@@ -1024,16 +1148,16 @@ void CPruefprotokoll::DrawOnlineTrigger()
     DrawTitelBalken(Text(760) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
     DrawMessungZeile();
     const int h = HmmToDevY(400);
-    m_nPosY += h + h;
+    m_fDruckPosY += h + h;
     if (pObjekt == NULL) {
         // Nothing recorded for this measurement: title and measurement only.
-        m_nPosY += h;
+        m_fDruckPosY += h;
         m_nDruckFortsetzung = 0;
         return;
     }
     const _STRUCT_AUFZEICHNUNG* pAufzeichnung = pObjekt->GetKanaele();
     const _STRUCT_ZEITSTEMPEL start = pObjekt->GetStartzeit(), ende = pObjekt->GetEndzeit();
-    const int y0 = m_nPosY, xWert = PageX(400) + HmmToDevX(2800);
+    const int y0 = m_fDruckPosY, xWert = PageX(400) + HmmToDevX(2800);
     auto block = [&](int y, UINT nLabel, const CString& strWert, int nEnde, UINT nLabel2, const CString& strWert2) {
         DrawDruckText(Text(nLabel), F9FK, CRect(PageX(400), y, xWert, y + h), DT_ZEILE);
         DrawDruckText(strWert, F9, CRect(xWert, y, PageXFromRight(nEnde), y + h), DT_ZEILE);
@@ -1048,8 +1172,8 @@ void CPruefprotokoll::DrawOnlineTrigger()
     block(y0 + h, 780, FormatDauer(pObjekt->GetGesamtlaufzeit(), FALSE), 0, 0, CString());
     block(y0 + 3 * h, 777, FormatDatum(start), 8000, 779, FormatDatum(ende));
     block(y0 + 4 * h, 776, FormatUhrzeit(start, FALSE), 8000, 778, FormatUhrzeit(ende, FALSE));
-    m_nPosY = y0 + HmmToDevY(2800);
-    const int y = m_nPosY;
+    m_fDruckPosY = y0 + HmmToDevY(2800);
+    const int y = m_fDruckPosY;
     const int nSpur = HmmToDevX(1000);
     CRect aZellen[8];
     CRect& rSpur = aZellen[0];
@@ -1082,7 +1206,7 @@ void CPruefprotokoll::DrawOnlineTrigger()
         p->OffsetRect(0, HmmToDevY(1200));
     for (CRect* p : {&rMin, &rAkt, &rMax})
         p->OffsetRect(0, HmmToDevY(800));
-    m_nPosY += 2 * h;
+    m_fDruckPosY += 2 * h;
     auto naechsterKanal = [&](int k) {
         for (; k < TRIGGERKANAELE; k++)
             if (pAufzeichnung->Kanal[k].bEingeschaltet)
@@ -1118,10 +1242,10 @@ void CPruefprotokoll::DrawOnlineTrigger()
 /////////////////////////////////////////////////////////////////////////////
 // Remarks and signatures
 
-void CPruefprotokoll::DrawBemerkungen()
+void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics*, CPrintInfo*)
 {
     const int nBedarf = HmmToDevY(950) + (IsSchalter(DRUCK_UNTERSCHRIFTEN) ? HmmToDevY(3600) : 0);
-    if (!(m_rectInhalt.bottom - HmmToDevY(1200) > m_nPosY + nBedarf)) {
+    if (!(m_DruckLayout.rectInhalt.bottom - HmmToDevY(1200) > m_fDruckPosY + nBedarf)) {
         m_nDruckFortsetzung2 = 0;
         Umbruch(PP_BEMERKUNGEN, 0, FALSE);
         return;
@@ -1129,66 +1253,62 @@ void CPruefprotokoll::DrawBemerkungen()
     m_bDruckFortsetzungsHinweis = FALSE;
     DrawTitelBalken(Text(721) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
     const CString strText = m_pDaten->GetBemerkungen();
+    const std::wstring wText = Breit(strText);
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetTrimming(Gdiplus::StringTrimmingWord);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip);
     const int h = HmmToDevY(400);
-    CRect E(PageX(400), m_nPosY, PageXFromRight(0), m_nPosY + h);
-    const int nBreite = max(1, E.Width());
-    const int L = strText.GetLength();
+    Gdiplus::RectF E(static_cast<Gdiplus::REAL>(PageX(400)), static_cast<Gdiplus::REAL>(m_fDruckPosY),
+                     static_cast<Gdiplus::REAL>(PageXFromRight(0) - PageX(400)), static_cast<Gdiplus::REAL>(h));
+    const int L = static_cast<int>(wText.size());
     int p = m_nDruckFortsetzung2;
     int c = 0;
-    // Line by line: as many characters as fit, cut at the last blank before
-    // the edge. Each step takes at least one character, so the loop ends; a
-    // word wider than the line is cut at the edge and goes on in the next
-    // line, and a page break resumes at the exact character.
-    HGDIOBJ hAlt = ::SelectObject(m_hDrucker, m_aFont[F9].GetSafeHandle());
     while (p < L) {
-        int nZeile = 0;
-        while (p + nZeile < L && strText[p + nZeile] != '\r' && strText[p + nZeile] != '\n')
-            nZeile++;
-        int nPasst = 0;
-        CSize size;
-        ::GetTextExtentExPointA(m_hDrucker, (LPCTSTR)strText + p, nZeile, nBreite, &nPasst, NULL, &size);
-        int nNehmen = nZeile, nWeiter = nZeile;
-        if (nPasst < nZeile) {
-            int nBlank = nPasst;
-            while (nBlank > 0 && strText[p + nBlank] != ' ')
-                nBlank--;
-            nNehmen = nBlank > 0 ? nBlank : max(1, nPasst);
-            nWeiter = nNehmen;
-            while (p + nWeiter < L && strText[p + nWeiter] == ' ')
-                nWeiter++;
-        } else {
-            // the line break itself
-            if (p + nWeiter < L && strText[p + nWeiter] == '\r')
-                nWeiter++;
-            if (p + nWeiter < L && strText[p + nWeiter] == '\n')
-                nWeiter++;
-        }
-        nWeiter = max(1, nWeiter);
-        DrawDruckText(strText.Mid(p, nNehmen), F9, E, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
-        p += nWeiter;
-        m_nPosY += h;
-        E.OffsetRect(0, h);
-        if (p < L && E.bottom > m_rectInhalt.bottom - h) {
-            ::SelectObject(m_hDrucker, hAlt);
+        const WCHAR* pszRest = wText.c_str() + p;
+        INT nPasst = 0, nZeilen = 0;
+        Gdiplus::RectF rectGrenzen;
+        m_pGraphics->MeasureString(pszRest, L - p, m_pFont9, E, &format, &rectGrenzen, &nPasst, &nZeilen);
+        // Only the measured line is drawn and a line break after it is
+        // passed over: Wine's GDI+ draws the CR as a glyph and, without a
+        // clip, the lines after the break over the next lines. A measurement
+        // that fits nothing would hold the loop on one place.
+        nPasst = max(1, nPasst);
+        int nZeile = nPasst;
+        while (nZeile > 0 && (pszRest[nZeile - 1] == L'\r' || pszRest[nZeile - 1] == L'\n'))
+            nZeile--;
+        if (!m_bUnsichtbar && nZeile > 0)
+            m_pGraphics->DrawString(pszRest, nZeile, m_pFont9, E, &format, m_pBrushSchwarz);
+        p += nPasst;
+        if (p < L && wText[p] == L'\r')
+            p++;
+        if (p < L && wText[p] == L'\n')
+            p++;
+        m_fDruckPosY += h;
+        E.Y += h;
+        if (p < L && E.Y + E.Height > m_DruckLayout.rectInhalt.bottom - h) {
+            m_bDruckFortsetzungsHinweis = TRUE;
+            m_nDruckAbschnitt = PP_BEMERKUNGEN;
+            m_nDruckFortsetzung = c;
             m_nDruckFortsetzung2 = p;
-            Umbruch(PP_BEMERKUNGEN, c + 1, TRUE);
+            m_fDruckPosY = m_DruckLayout.rectInhalt.top;
             return;
         }
         c++;
     }
-    ::SelectObject(m_hDrucker, hAlt);
-    m_nPosY += h;
+    m_fDruckPosY += h;
     m_nDruckFortsetzung = m_nDruckFortsetzung2 = 0;
 }
 
-void CPruefprotokoll::DrawUnterschriften()
+void CPruefprotokoll::DrawUnterschriften(Gdiplus::Graphics*, CPrintInfo*)
 {
-    if (!(m_rectInhalt.bottom > m_nPosY + HmmToDevY(3600))) {
+    if (!(m_DruckLayout.rectInhalt.bottom > m_fDruckPosY + HmmToDevY(3600))) {
         Umbruch(PP_UNTERSCHRIFTEN, 0, FALSE);
         return;
     }
     m_bDruckFortsetzungsHinweis = FALSE;
-    const int yB = m_rectInhalt.bottom - HmmToDevY(3600);
+    const int yB = m_DruckLayout.rectInhalt.bottom - HmmToDevY(3600);
     CString strLinks, strRechts;
     strLinks.Format("%s (%s)", (LPCTSTR)Text(718), (LPCTSTR)m_pDaten->GetKundendaten().strFirma);
     strRechts.Format("%s (%s, %s)", (LPCTSTR)Text(718), (LPCTSTR)ProfilText("Contact_Name"),
@@ -1212,7 +1332,7 @@ void CPruefprotokoll::DrawUnterschriften()
                       DT_ZEILE | DT_VCENTER | DT_RIGHT);
         DrawLinie(f.x, f.y, f.x + f.nBreite, f.y);
     }
-    m_nPosY += HmmToDevY(3600);
+    m_fDruckPosY += HmmToDevY(3600);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -1220,7 +1340,7 @@ void CPruefprotokoll::DrawUnterschriften()
 
 void CPruefprotokoll::DrawGrafik(int nGrafik, const CRect& rect, int nTeilnehmer)
 {
-    if (!m_bSichtbar || g_pfnDruckGrafik == NULL || rect.IsRectEmpty())
+    if (m_bUnsichtbar || g_pfnDruckGrafik == NULL || rect.IsRectEmpty())
         return;
     const int nGespeichert = m_pDC->SaveDC();
     m_pDC->IntersectClipRect(&rect);
@@ -1228,24 +1348,24 @@ void CPruefprotokoll::DrawGrafik(int nGrafik, const CRect& rect, int nTeilnehmer
     m_pDC->RestoreDC(nGespeichert);
 }
 
-void CPruefprotokoll::DrawGrafikQualitaetswert()
+void CPruefprotokoll::DrawGrafikQualitaetswert(Gdiplus::Graphics*, CPrintInfo*)
 {
-    if (m_nPosY != m_rectInhalt.top) {
+    if (m_fDruckPosY != m_DruckLayout.rectInhalt.top) {
         Umbruch(PP_GRAFIK_QUALITAETSWERT, 0, FALSE);
         return;
     }
     DrawTitelBalken(Text(734));
     DrawMessungZeile();
-    m_nPosY += HmmToDevY(800);
+    m_fDruckPosY += HmmToDevY(800);
     DrawGrafik(PP_GRAFIK_QUALITAETSWERT,
-               CRect(PageX(400), m_nPosY, PageXFromRight(0), m_rectInhalt.bottom - HmmToDevY(400)), -1);
+               CRect(PageX(400), m_fDruckPosY, PageXFromRight(0), m_DruckLayout.rectInhalt.bottom - HmmToDevY(400)), -1);
     // The graphic takes the rest of the page.
-    m_nPosY = m_rectInhalt.bottom;
+    m_fDruckPosY = m_DruckLayout.rectInhalt.bottom;
 }
 
-void CPruefprotokoll::DrawGrafikOszi()
+void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics*, CPrintInfo*)
 {
-    if (m_nPosY != m_rectInhalt.top) {
+    if (m_fDruckPosY != m_DruckLayout.rectInhalt.top) {
         Umbruch(PP_GRAFIK_OSZI, 0, FALSE);
         return;
     }
@@ -1256,29 +1376,29 @@ void CPruefprotokoll::DrawGrafikOszi()
     const int h = HmmToDevY(400);
     for (int i = bEiner ? nAusgabe : SucheAktiven(m_nDruckFortsetzung); i >= 0;) {
         const CTeilnehmer* p = pListe->GetTeilnehmer(i);
-        if (m_nPosY == m_rectInhalt.top)
+        if (m_fDruckPosY == m_DruckLayout.rectInhalt.top)
             DrawTitelBalken(Text(742) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
         DrawMessungZeile();
-        m_nPosY += h;
+        m_fDruckPosY += h;
         CString strTeilnehmer;
         if (p != NULL)
             strTeilnehmer.Format("%s, %s, %s", (LPCTSTR)p->GetDisplayName(), (LPCTSTR)p->GetIDTypText(),
                                  (LPCTSTR)p->GetIDText());
         DrawZeile(400, 2800, Text(743), PageX(400) + HmmToDevX(2800), strTeilnehmer, F9F);
-        m_nPosY += 2 * h;
+        m_fDruckPosY += 2 * h;
         for (int nSignal = 0; nSignal < 2; nSignal++) {
             DrawDruckText(Text(nSignal == 0 ? 744 : 745), F9FK,
-                          CRect(PageX(400), m_nPosY, PageX(400) + HmmToDevX(2800), m_nPosY + h), DT_ZEILE);
-            m_nPosY += HmmToDevY(200) + h;
+                          CRect(PageX(400), m_fDruckPosY, PageX(400) + HmmToDevX(2800), m_fDruckPosY + h), DT_ZEILE);
+            m_fDruckPosY += HmmToDevY(200) + h;
             DrawGrafik(PP_GRAFIK_OSZI + (nSignal == 0 ? 0 : 100),
-                       CRect(PageX(400), m_nPosY, PageXFromRight(0), m_nPosY + HmmToDevY(3500)), i);
-            m_nPosY += HmmToDevY(3900);
+                       CRect(PageX(400), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + HmmToDevY(3500)), i);
+            m_fDruckPosY += HmmToDevY(3900);
         }
-        m_nPosY += HmmToDevY(800);
+        m_fDruckPosY += HmmToDevY(800);
         if (bEiner)
             break;
         const int nNaechster = SucheAktiven(i + 1);
-        if (nNaechster >= 0 && m_nPosY + HmmToDevY(11400) >= m_rectInhalt.bottom) {
+        if (nNaechster >= 0 && m_fDruckPosY + HmmToDevY(11400) >= m_DruckLayout.rectInhalt.bottom) {
             Umbruch(PP_GRAFIK_OSZI, nNaechster, TRUE);
             return;
         }
@@ -1287,20 +1407,20 @@ void CPruefprotokoll::DrawGrafikOszi()
     m_nDruckFortsetzung = 0;
 }
 
-void CPruefprotokoll::DrawGrafikOnlineTrigger()
+void CPruefprotokoll::DrawGrafikOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
 {
-    if (m_nPosY != m_rectInhalt.top) {
+    if (m_fDruckPosY != m_DruckLayout.rectInhalt.top) {
         Umbruch(PP_GRAFIK_ONLINETRIGGER, 0, FALSE);
         return;
     }
     DrawTitelBalken(Text(749));
     DrawMessungZeile();
-    m_nPosY += HmmToDevY(800);
-    DrawGrafik(PP_GRAFIK_ONLINETRIGGER, CRect(PageX(400), m_nPosY, PageXFromRight(0), m_nPosY + HmmToDevY(8400)), -1);
-    m_nPosY += HmmToDevY(8800);
-    DrawDruckText(Text(745), F9FK, CRect(PageX(400), m_nPosY, PageX(400) + HmmToDevX(2800), m_nPosY + HmmToDevY(400)),
+    m_fDruckPosY += HmmToDevY(800);
+    DrawGrafik(PP_GRAFIK_ONLINETRIGGER, CRect(PageX(400), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + HmmToDevY(8400)), -1);
+    m_fDruckPosY += HmmToDevY(8800);
+    DrawDruckText(Text(745), F9FK, CRect(PageX(400), m_fDruckPosY, PageX(400) + HmmToDevX(2800), m_fDruckPosY + HmmToDevY(400)),
                   DT_ZEILE);
-    m_nPosY = m_rectInhalt.bottom;
+    m_fDruckPosY = m_DruckLayout.rectInhalt.bottom;
 }
 
 void PruefprotokollVerfuegbarkeit(CVELKDoc* pDoc, _STRUCT_DRUCKEINSTELLUNGEN& e)

@@ -7,7 +7,10 @@
 #include <afxwin.h>
 #include "model/VELKDocDaten.h"
 
+#include <gdiplus.h>
+
 class CVELKDoc;
+class CExtPPVW_HostWnd;
 struct _STRUCT_VERDRAHTUNGSTEST_DATEN;
 
 // Sections of the record in the composer's order (the state in which a
@@ -70,6 +73,10 @@ extern void (*g_pfnDruckGrafik)(CDC* pDC, int nGrafik, const CRect& rect, CVELKD
 // a logo; NULL: there is no logo to hide.
 extern void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen);
 
+// The record is drawn here and not by the project document: its sections
+// draw with the views' graphics and the wiring test's cable graphic, which
+// lie above the document's library. The names of the document's print
+// members are kept.
 class CPruefprotokoll
 {
 public:
@@ -77,8 +84,8 @@ public:
     virtual ~CPruefprotokoll();
 
     // Print callbacks. BeginPrinting checks the paper (message 223 and FALSE
-    // when it is smaller than A4 portrait), creates the fonts and counts the
-    // pages, so the page range of pInfo is known before the first page.
+    // when it is smaller than A4 portrait) and creates the fonts, brushes and
+    // pen; the first PrintPruefprotokoll of a job counts the pages.
     BOOL BeginPrinting(CDC* pDC, CPrintInfo* pInfo);
     // hDrucker: the printer whose units pDC uses (the preview draws on the
     // screen in printer units); NULL takes pDC's own attribute context.
@@ -87,19 +94,23 @@ public:
 
     // Shows the paper message; a test replaces it.
     virtual void MeldePapierformat();
+    // The preview's layout of one or two pages and its zoom, set when the
+    // pages have been counted; NULL: printing, no preview.
+    virtual CExtPPVW_HostWnd* GetVorschauHost() { return m_pVorschauHost; }
+    void SetVorschauHost(CExtPPVW_HostWnd* pHost) { m_pVorschauHost = pHost; }
 
     WORD GetSeitenzahl() const { return m_wDruckSeiten; }
-    BOOL HasRessourcen() const { return m_bDruckObjekte; }
+    BOOL HasRessourcen() const { return m_DruckLayout.bDruckObjekte; }
 
     // Geometry in device units of the printer (valid inside a callback).
     int HmmToDevX(int hmm) const;
     int HmmToDevY(int hmm) const;
-    int PageX(int hmm) const { return m_rectInhalt.left + HmmToDevX(hmm); }
-    int PageXFromRight(int hmm) const { return m_rectInhalt.right - HmmToDevX(hmm); }
-    int PageY(int hmm) const { return m_rectInhalt.top + HmmToDevY(hmm); }
-    const CRect& GetInhalt() const { return m_rectInhalt; }
-    const CRect& GetKopfzeile() const { return m_rectKopfzeile; }
-    const CRect& GetFusszeile() const { return m_rectFusszeile; }
+    int PageX(int hmm) const { return m_DruckLayout.rectInhalt.left + HmmToDevX(hmm); }
+    int PageXFromRight(int hmm) const { return m_DruckLayout.rectInhalt.right - HmmToDevX(hmm); }
+    int PageY(int hmm) const { return m_DruckLayout.rectInhalt.top + HmmToDevY(hmm); }
+    const CRect& GetInhalt() const { return m_DruckLayout.rectInhalt; }
+    const CRect& GetKopfzeile() const { return m_DruckLayout.rectKopfzeile; }
+    const CRect& GetFusszeile() const { return m_DruckLayout.rectFusszeile; }
 
     // The paper test of the record: at least 200 mm x 270 mm and not landscape.
     static BOOL IsPapierformatOK(int nBreiteHmm, int nHoeheHmm);
@@ -110,7 +121,73 @@ public:
     // height or width, aspect kept, at the top right.
     static CRect LogoRechteck(const CRect& rectKopf, int w, int h);
 
+    // Page geometry in device units, relative to the printable area.
+    struct _STRUCT_DRUCKLAYOUT
+    {
+        BOOL bDruckObjekte = FALSE; // fonts, brushes and pen exist
+        CPoint ptFalzmarke[3];
+        CPoint ptLochmarke[2];
+        CRect rectKopfzeile;
+        CRect rectFusszeile;
+        CRect rectInhalt;
+        // Font size in device units: LOGPIXELSY x points / 72, not rounded.
+        static float PointsToPixelsY(CDC* pDC, double points);
+    };
+
 protected:
+    void InitDruckLayout(CDC* pDC, CPrintInfo* pInfo);
+    void FreeRessourcen();
+    // Lays out one page; outside the clip of the invisible passes it draws.
+    void ComposePruefprotokollSeite(Gdiplus::Graphics* g, CPrintInfo* pInfo, CDC* pDC);
+    BOOL IsSchalter(int nSchalter) const;
+
+    // Every text of the record goes through DrawDruckText.
+    Gdiplus::Status DrawDruckText(Gdiplus::Graphics* g, const CString& str, const Gdiplus::Font* font,
+                                  const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format);
+    // The sections' texts: a font of the table below and DrawText's flags.
+    void DrawDruckText(const CString& str, int nFont, const CRect& rect, UINT nFormat);
+    void DrawLinie(int x1, int y1, int x2, int y2);
+    void DrawTitelBalken(const CString& strTitel, BOOL bNoWrap = FALSE);
+    void DrawZeile(int nLabelX, int nLabelBreite, const CString& strLabel, int nWertX, const CString& strWert,
+                   int nLabelFont = F9FK);
+    void DrawMessungZeile();
+    BOOL Passt(int nHoehe) const { return m_DruckLayout.rectInhalt.bottom - HmmToDevY(1200) > m_fDruckPosY + nHoehe; }
+    void Umbruch(int nAbschnitt, int nFortsetzung, BOOL bHinweis);
+    int SucheAktiven(int nAb) const;
+    // Moves the row cells one row down; when another row follows and would
+    // not fit, breaks the page (resuming at nFortsetzung) and returns TRUE.
+    BOOL NaechsteZeile(CRect* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt, int nFortsetzung);
+    // After the last row of a table: the position 4 mm below the row after it.
+    void TabellenEnde(const CRect& rectErste);
+
+    void DrawFalzmarken(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawKopfFusszeile(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawVersionszeile(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawCanTypLogo(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    // Stretches the picture into rect of the page (smoothed).
+    void DrawBild(HBITMAP hBitmap, const CRect& rect);
+    // The icon of a measurement kind from the program's image list.
+    void DrawMessartIcon(int nArt, const CRect& rect);
+    void DrawAdressfeld(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawKontaktdaten(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawPruefungsergebnisseTitel(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawSegmentuebersicht(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawOnlineueberwachungen(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawAutomatischeBewertung(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawVerdrahtungstest(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawKabelGrafik(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CRect& rect);
+    void DrawTeilnehmerliste(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawMessungenliste(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawQualitaetswertTabelle(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawStoerabstandTabelle(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawBemerkungen(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawUnterschriften(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawGrafikQualitaetswert(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawGrafikOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    void DrawGrafik(int nGrafik, const CRect& rect, int nTeilnehmer);
+
     enum
     {
         F6,
@@ -126,80 +203,39 @@ protected:
         F16F,
         FONTS
     };
-
-    void InitDruckLayout(CDC* pDC, CPrintInfo* pInfo);
-    void CreateRessourcen(CDC* pDC);
-    void FreeRessourcen();
-    // Lays out one page; drawing happens only when m_bSichtbar.
-    void ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo);
-    BOOL IsSchalter(int nSchalter) const;
-
-    // Output; every text of the record goes through DrawDruckText.
-    void DrawDruckText(const CString& str, int nFont, const CRect& rect, UINT nFormat);
-    void DrawLinie(int x1, int y1, int x2, int y2);
-    void DrawTitelBalken(const CString& strTitel);
-    void DrawZeile(int nLabelX, int nLabelBreite, const CString& strLabel, int nWertX, const CString& strWert,
-                   int nLabelFont = F9FK);
-    void DrawMessungZeile();
-    BOOL Passt(int nHoehe) const { return m_rectInhalt.bottom - HmmToDevY(1200) > m_nPosY + nHoehe; }
-    void Umbruch(int nAbschnitt, int nFortsetzung, BOOL bHinweis);
-    int SucheAktiven(int nAb) const;
-    // Moves the row cells one row down; when another row follows and would
-    // not fit, breaks the page (resuming at nFortsetzung) and returns TRUE.
-    BOOL NaechsteZeile(CRect* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt, int nFortsetzung);
-    // After the last row of a table: the position 4 mm below the row after it.
-    void TabellenEnde(const CRect& rectErste);
-
-    void DrawFalzmarken();
-    void DrawKopfFusszeile(CPrintInfo* pInfo);
-    void DrawVersionszeile();
-    void DrawCanTypLogo();
-    // Stretches the picture into rect of the page (smoothed).
-    void DrawBild(HBITMAP hBitmap, const CRect& rect);
-    // The icon of a measurement kind from the program's image list.
-    void DrawMessartIcon(int nArt, const CRect& rect);
-    void DrawAdressfeld();
-    void DrawKontaktdaten();
-    void DrawPruefungsergebnisseTitel();
-    void DrawSegmentuebersicht();
-    void DrawOnlineueberwachungen();
-    void DrawAutomatischeBewertung();
-    void DrawVerdrahtungstest();
-    void DrawKabelGrafik(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CRect& rect);
-    void DrawTeilnehmerliste();
-    void DrawMessungenliste();
-    void DrawQualitaetswertTabelle();
-    void DrawStoerabstandTabelle();
-    void DrawOnlineTrigger();
-    void DrawBemerkungen();
-    void DrawUnterschriften();
-    void DrawGrafikQualitaetswert();
-    void DrawGrafikOszi();
-    void DrawGrafikOnlineTrigger();
-    void DrawGrafik(int nGrafik, const CRect& rect, int nTeilnehmer);
+    Gdiplus::Font* Font(int nFont) const;
 
     CVELKDoc* m_pDoc;
     CVELKDocDaten* m_pDaten;
     CDC* m_pDC;
-    HDC m_hDrucker; // resolution, paper and text measurement
-    BOOL m_bSichtbar;
+    Gdiplus::Graphics* m_pGraphics; // of the current print callback
+    HDC m_hDrucker;                 // resolution and paper
+    BOOL m_bUnsichtbar = FALSE;     // counting and replaying pages
+    CExtPPVW_HostWnd* m_pVorschauHost = NULL;
     _STRUCT_DRUCKEINSTELLUNGEN m_Einstellungen;
 
+    _STRUCT_DRUCKLAYOUT m_DruckLayout;
     double m_dSkalierungX;
     double m_dSkalierungY;
-    CRect m_rectKopfzeile;
-    CRect m_rectFusszeile;
-    CRect m_rectInhalt;
-    CPoint m_ptFalzmarke[3];
-    CPoint m_ptLochmarke[2];
+    float m_fUnterlaenge;
 
-    BOOL m_bDruckObjekte;
-    CFont m_aFont[FONTS];
-    CPen m_PenSchwarz;
-    CBrush m_BrushGrau;
+    Gdiplus::Font* m_pFont6 = NULL;
+    Gdiplus::Font* m_pFont6FettKursiv = NULL;
+    Gdiplus::Font* m_pFont8 = NULL;
+    Gdiplus::Font* m_pFont9 = NULL;
+    Gdiplus::Font* m_pFont9Fett = NULL;
+    Gdiplus::Font* m_pFont9Kursiv = NULL;
+    Gdiplus::Font* m_pFont9FettKursiv = NULL;
+    Gdiplus::Font* m_pFont11Fett = NULL;
+    Gdiplus::Font* m_pFont11Kursiv = NULL;
+    Gdiplus::Font* m_pFont12Fett = NULL;
+    Gdiplus::Font* m_pFont16Fett = NULL;
+    Gdiplus::SolidBrush* m_pBrushSchwarz = NULL;
+    Gdiplus::SolidBrush* m_pBrushGrau = NULL;
+    Gdiplus::Pen* m_pPenSchwarz = NULL;
 
     int m_nDruckAbschnitt;
-    int m_nPosY;
+    float m_fDruckPosY;
     int m_nDruckFortsetzung;
     int m_nDruckFortsetzung2;
     WORD m_wDruckSeiten;

@@ -41,9 +41,11 @@ void CPruefprotokollDruck::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     // The preview draws on the screen in the printer's units; the printer
     // gives the resolution and measures the texts, so both paginate alike.
-    HDC hDrucker =
-        (m_pWndHost != NULL && (m_nPpvOptions & PPV_PRINTING) == 0) ? m_pWndHost->m_dcPrinter.GetSafeHdc() : NULL;
+    const BOOL bVorschau = m_pWndHost != NULL && (m_nPpvOptions & PPV_PRINTING) == 0;
+    HDC hDrucker = bVorschau ? m_pWndHost->m_dcPrinter.GetSafeHdc() : NULL;
+    m_pProtokoll->SetVorschauHost(bVorschau ? m_pWndHost : NULL);
     m_pProtokoll->PrintPruefprotokoll(pDC, pInfo, hDrucker);
+    m_pProtokoll->SetVorschauHost(NULL);
 }
 
 void CPruefprotokollDruck::OnPpvEndPrinting(CDC* pDC, CPrintInfo* pInfo)
@@ -90,8 +92,6 @@ BOOL CPruefprotokollDruck::Vorschau()
         if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, m_pParent))
             pFrame->RecalcLayout();
     }
-    const WORD wSeiten = m_pProtokoll->GetSeitenzahl();
-    m_pWndHost->SetLayoutAndZoom(wSeiten <= 1 ? 0 : 1, 2, 7);
     return TRUE;
 }
 

@@ -90,6 +90,9 @@ int main()
         dc.Attach(app.CreatePrinterDC());
         CPrintInfo info;
         zaehler.BeginPrinting(&dc, &info);
+        // The first page of a job counts the pages.
+        info.m_nCurPage = 1;
+        zaehler.PrintPruefprotokoll(&dc, &info);
         zaehler.EndPrinting(&dc, &info);
         ::DeleteDC(dc.Detach());
         wSeiten = zaehler.GetSeitenzahl();

@@ -300,6 +300,18 @@ int SeiteMit(const std::vector<std::string>& seiten, const std::string& str, int
     return 0;
 }
 
+// The record draws with GDI+, which the program starts at its beginning.
+struct CGdiplus
+{
+    ULONG_PTR nToken = 0;
+    CGdiplus()
+    {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&nToken, &input, NULL);
+    }
+    ~CGdiplus() { Gdiplus::GdiplusShutdown(nToken); }
+} s_Gdiplus;
+
 class CPapierTest : public CPruefprotokoll
 {
 public:
@@ -314,6 +326,18 @@ public:
     CTestDruck(CVELKDoc* pDoc, CWnd* pParent) : CPruefprotokollDruck(pParent, new CPapierTest(pDoc), pDoc) {}
     std::vector<UINT> fehler;
     void ShowPrintError(UINT nID) override { fehler.push_back(nID); }
+    // Pages nVon to nBis only, as chosen in the print dialog (0: all).
+    UINT nVon = 0, nBis = 0;
+    bool PreparePrinting(CPrintInfo* pInfo) override
+    {
+        const bool b = CPruefprotokollDruck::PreparePrinting(pInfo);
+        if (nVon != 0) {
+            pInfo->m_pd.Flags |= PD_PAGENUMS;
+            pInfo->m_pd.nFromPage = static_cast<WORD>(nVon);
+            pInfo->m_pd.nToPage = static_cast<WORD>(nBis);
+        }
+        return b;
+    }
 };
 
 class PruefprotokollDruck : public ::testing::Test
@@ -416,11 +440,14 @@ protected:
     }
 
     // Prints the record and returns the texts of its pages (and their images).
-    std::vector<std::string> Drucke(WORD* pwSeiten = nullptr, std::vector<SeitenBild>* pBilder = nullptr)
+    std::vector<std::string> Drucke(WORD* pwSeiten = nullptr, std::vector<SeitenBild>* pBilder = nullptr,
+                                    UINT nVon = 0, UINT nBis = 0)
     {
         CString strJob = afxtest::PrintJobFile(m_strTitel);
         ::DeleteFileA(strJob);
         CTestDruck druck(m_pDoc.get(), &m_Frame);
+        druck.nVon = nVon;
+        druck.nBis = nBis;
         EXPECT_TRUE(druck.Drucken(FALSE));
         EXPECT_TRUE(druck.fehler.empty());
         if (pwSeiten != nullptr)
@@ -571,6 +598,23 @@ TEST_F(PruefprotokollDruck, ManyNodesRunOverPagesAndEverySectionIsOnItsPage)
     EXPECT_EQ(static_cast<int>(n), nAnhang);
     EXPECT_TRUE(Enthaelt(seiten[n - 1], S(702) + " " + S(703)));
     EXPECT_FALSE(Enthaelt(seiten[0], S(703)));
+}
+
+TEST_F(PruefprotokollDruck, APagePrintedAloneIsThatPageOfTheWholeRecord)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(90);
+    m_pDoc->SetAusgabeAuswahl(1, -1);
+    Einstellungen({0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12});
+    WORD wSeiten = 0;
+    const std::vector<std::string> seiten = Drucke(&wSeiten);
+    ASSERT_GE(seiten.size(), 4u);
+    // Pages 1 and 2 are laid out unseen first: page 3 continues the node
+    // list where page 2 left it, and nothing of pages 1 and 2 shows on it.
+    const std::vector<std::string> einzeln = Drucke(nullptr, nullptr, 3, 3);
+    ASSERT_EQ(1u, einzeln.size());
+    EXPECT_EQ(seiten[2], einzeln[0]);
+    EXPECT_TRUE(Enthaelt(einzeln[0], Seite(3, static_cast<UINT>(seiten.size()))));
 }
 
 TEST_F(PruefprotokollDruck, WiringTestSectionPrintsTheCableGraphicOfItsResult)
