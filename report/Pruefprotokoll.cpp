@@ -453,8 +453,11 @@ Gdiplus::Status CPruefprotokoll::DrawDruckText(Gdiplus::Graphics* g, const CStri
     if (m_bUnsichtbar)
         return Gdiplus::Ok;
     // Wine's GDI+ draws the CR of a CR LF as a glyph: the LF alone breaks.
+    // It also drops an empty line: a blank keeps it.
     CString strText(str);
     strText.Replace("\r\n", "\n");
+    while (strText.Replace("\n\n", "\n \n") > 0) {
+    }
     return g->DrawString(Breit(strText).c_str(), -1, font, rect, format, m_pBrushSchwarz);
 }
 
