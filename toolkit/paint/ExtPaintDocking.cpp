@@ -1148,7 +1148,11 @@ void CExtPaintManagerOffice2007_Impl::PaintGripper(CDC& dc, BarCaptionPaintData_
         else
             PaintGradientBkgnd(dc, rc.left, rc.top, rc.right, rc.bottom, !bSide, data.Source, data.LParam);
     }
-    const COLORREF clrText = !bResizable ? m_clrBarColors[2] : bActive ? m_clrBarColors[3] : m_clrBarColors[4];
+    // The skin's five bar colours: frame, floating tool bar caption, then
+    // the text of active and inactive captions and last the fixed-mode
+    // caption's text; every variant pairs the last (white) with the dark
+    // caption colour and the two before it with the light gradients.
+    const COLORREF clrText = !bResizable ? m_clrBarColors[4] : bActive ? m_clrBarColors[2] : m_clrBarColors[3];
     DrawCaptionText(*this, dc, data, clrText, true);
 }
 

@@ -567,8 +567,9 @@ TEST(BarVisuals, StudioFloatingFrame)
 
 // Office 2007 bar captions: the skin's caption colour behind a floating tool
 // bar, the 3025/3026 gradient behind an active caption; text in the skin's
-// colours for fixed-mode, active and inactive captions; a floating frame in
-// the skin's frame colour.
+// colours for active and inactive captions (the third and fourth) and for a
+// floating tool bar's caption (the fifth); a floating frame in the skin's
+// frame colour.
 TEST(BarVisuals, Office2007CaptionsAndFrameTakeTheSkinColours)
 {
     ScopedTheme<CIndexColors<CExtPaintManagerOffice2007_R2_LunaBlue>> pm;
@@ -584,9 +585,9 @@ TEST(BarVisuals, Office2007CaptionsAndFrameTakeTheSkinColours)
         bool bActive, bFloating, bResizable;
         COLORREF clrText;
     } cases[] = {
-        {true, true, false, RGB(200, 0, 1)},  // a floating tool bar
-        {true, false, true, RGB(200, 0, 2)},  // active
-        {false, false, true, RGB(200, 0, 3)}, // inactive
+        {true, true, false, RGB(200, 0, 3)},  // a floating tool bar
+        {true, false, true, RGB(200, 0, 1)},  // active
+        {false, false, true, RGB(200, 0, 2)}, // inactive
     };
     for (const Case& k : cases) {
         CTestCanvas c(120, 20);
