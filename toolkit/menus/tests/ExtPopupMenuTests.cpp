@@ -2099,14 +2099,15 @@ TEST_F(PopupMenu, PaletteArrowsAndTabMoveBetweenCellsAndRows)
     ASSERT_EQ(rc0.left, rc3.left);
     ASSERT_GT(rc3.top, rc0.top);
     // Each key with the focused cell after it: Right and Left stay in the cell
-    // order, Down and Up go to the cell below and above (round at the ends),
-    // Tab moves like Right.
+    // order (round at the ends), Down and Up go to the cell below and above and
+    // stay in the last and first row, Tab moves like Right.
     const struct
     {
         UINT vk;
         int nCell;
-    } steps[] = {{VK_DOWN, 0}, {VK_RIGHT, 1}, {VK_DOWN, 4}, {VK_DOWN, 7}, {VK_DOWN, 1},  {VK_UP, 7},
-                 {VK_TAB, 8},  {VK_TAB, 0},   {VK_LEFT, 8}, {VK_UP, 5},   {VK_RIGHT, 6}, {VK_UP, 3}};
+    } steps[] = {{VK_DOWN, 0}, {VK_RIGHT, 1}, {VK_DOWN, 4}, {VK_DOWN, 7}, {VK_DOWN, 7}, {VK_UP, 4},
+                 {VK_UP, 1},   {VK_UP, 1},    {VK_LEFT, 0}, {VK_LEFT, 8}, {VK_TAB, 0},  {VK_TAB, 1},
+                 {VK_TAB, 2},  {VK_DOWN, 5},  {VK_RIGHT, 6}, {VK_UP, 3}};
     for (const auto& s : steps) {
         Key(s.vk);
         EXPECT_EQ(s.nCell, p->GetCurIndex()) << "key " << s.vk;
@@ -2118,11 +2119,19 @@ TEST_F(PopupMenu, PaletteArrowsAndTabMoveBetweenCellsAndRows)
     EXPECT_EQ(0, p->GetCurIndex());
     Key(VK_DOWN);
     EXPECT_EQ(4, p->GetCurIndex());
+    // Down and Up look at the next row only: with no enabled cell in the
+    // middle row the focus stays where it is.
+    p->ItemEnable(4, false);
+    p->ItemEnable(5, false);
+    Key(VK_UP);
+    EXPECT_EQ(1, p->GetCurIndex());
+    Key(VK_DOWN);
+    EXPECT_EQ(1, p->GetCurIndex());
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     Key(VK_RETURN);
     afxtest::PumpUntil([&] { return m_wnd.LastCommand() != 0; }, 2000);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
-    EXPECT_EQ(2504u, m_wnd.LastCommand());
+    EXPECT_EQ(2501u, m_wnd.LastCommand());
 }
 
 TEST_F(PopupMenu, ItemTipsShowInPalettesAndOnTheTearOffBarNotOnOrdinaryItems)
