@@ -4,6 +4,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/menus/ExtSoundPlayer.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -423,6 +424,16 @@ bool CExtPopupMenuWnd::StartAutoScroll(int nHitCode)
 /////////////////////////////////////////////////////////////////////////////
 // Acting on an item (Enter, mnemonic, click)
 
+namespace {
+
+// A popup item whose sub-menu is a colour menu is chosen like a command.
+bool IsColorMenuItem(const CExtPopupMenuWnd::MENUITEMDATA& mi)
+{
+    return mi.IsPopup() && mi.m_pPopup != NULL && mi.m_pPopup->IsKindOf(RUNTIME_CLASS(CExtPopupColorMenuWnd));
+}
+
+} // namespace
+
 void CExtPopupMenuWnd::ActOnItem(int nIndex, bool)
 {
     if (nIndex < 0 || nIndex >= ItemGetCount())
@@ -437,7 +448,7 @@ void CExtPopupMenuWnd::ActOnItem(int nIndex, bool)
         InvokeClickCallback(mi);
         return;
     }
-    if (mi.IsPopup()) {
+    if (mi.IsPopup() && !IsColorMenuItem(mi)) {
         ItemFocusSet(nIndex, true, true, true);
         return;
     }
@@ -969,7 +980,7 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         ShowInplaceEdit(nHit);
         return true;
     }
-    if (mi.IsPopup()) {
+    if (mi.IsPopup() && !IsColorMenuItem(mi)) {
         if (mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL)
             return false;
         if (mi.IsEditItem() && bInDropDown) {

@@ -3,6 +3,7 @@
 // posted command, keyboard and mouse navigation driven through the site's
 // hook procedures, command-UI updates, painting, and a screenshot.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/ExtPopupColorMenuWnd.h"
 
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtSoundPlayer.h"
@@ -1238,6 +1239,41 @@ TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
     afxtest::PumpFor(30);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(2211u, m_wnd.LastCommand());
+}
+
+// A popup item whose sub-menu is a colour menu is chosen like a command by
+// Enter and by a click (the popup item's id is the result); its colour menu
+// does not open.
+TEST_F(PopupMenu, EnterOrClickOnAColourMenuItemChoosesIt)
+{
+    for (bool bClick : {false, true}) {
+        SCOPED_TRACE(bClick ? "click" : "Enter");
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        CExtPopupColorMenuWnd* pColors = new CExtPopupColorMenuWnd;
+        ASSERT_TRUE(pColors->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(p->ItemInsertPopup(pColors, -1, _T("&Colour")));
+        ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+        UINT nResult = 0;
+        // (A colour menu holds no ordinary items: it would count as all hidden.)
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_HIDE_RARELY | CExtPopupMenuWnd::TPMX_NO_WM_COMMAND,
+                          X0() + 150, 150, NULL, &nResult));
+        if (bClick) {
+            POINT pt = ItemCenter(p, 0);
+            Mouse(WM_MOUSEMOVE, pt);
+            Mouse(WM_LBUTTONDOWN, pt);
+            Mouse(WM_LBUTTONUP, pt);
+        } else {
+            Key(VK_DOWN);
+            ASSERT_EQ(0, p->GetCurIndex());
+            Key(VK_RETURN);
+        }
+        EXPECT_FALSE(::IsWindowVisible(pColors->GetSafeHwnd()));
+        afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+        EXPECT_EQ((UINT)-1, nResult);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
 }
 
 // A menu opened while the left button is held: the release that ends that
