@@ -262,11 +262,14 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(POINT pt)
             m_pMenu->m_wndShadow.ShowWindow(SW_HIDE);
         ::ShowWindow(m_hWndMenu, SW_HIDE);
         // The bar floats there only while that lies inside its parent frame.
+        // A floating bar's own floating frame would hold it back as soon as
+        // the pointer moves left or up faster than that frame's border: once
+        // it floats, the frame that docks it is the bound.
         POINT ptFloat = {pt.x - 30, pt.y - 10};
-        pBarFrame = m_pBar->GetParentFrame();
+        CWnd* pBound = m_pBar->IsFloating() ? pFrame : m_pBar->GetParentFrame();
         RECT rcParent = {};
-        if (pBarFrame != NULL && pBarFrame->GetSafeHwnd() != NULL)
-            pBarFrame->GetWindowRect(&rcParent);
+        if (pBound != NULL && pBound->GetSafeHwnd() != NULL)
+            pBound->GetWindowRect(&rcParent);
         if (::PtInRect(&rcParent, ptFloat)) {
             CExtPaintManager::PumpPaintMessagesAll(true, true, true);
             if (g_pfnTearOffFloatControlBar != NULL)

@@ -2340,6 +2340,61 @@ TEST(TearOff, ADragOutsideTheBarsFrameFloatsNothingThere)
     EXPECT_TRUE(t.tearBar.IsWindowVisible());
 }
 
+namespace {
+
+CPoint g_ptBackTo;
+int g_nBackTicks = 0;
+
+// Moves the pointer to g_ptDragTo while the drag runs; once the bar floats
+// there, on to g_ptBackTo in one step, then presses Escape a few ticks later.
+void CALLBACK DragThenBackTimer(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    if (CExtPopupMenuWnd::g_pRunningTearOff == NULL)
+        return;
+    CControlBar* pBar = CExtPopupMenuWnd::g_pRunningTearOff->m_pBar;
+    if (g_nBackTicks == 0) {
+        ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
+        if (pBar == NULL || !pBar->IsFloating() || !pBar->IsWindowVisible())
+            return;
+    }
+    ::SetCursorPos(g_ptBackTo.x, g_ptBackTo.y);
+    if (++g_nBackTicks < 6)
+        return;
+    ::KillTimer(NULL, nID);
+    INPUT k[2] = {};
+    k[0].type = k[1].type = INPUT_KEYBOARD;
+    k[0].ki.wVk = k[1].ki.wVk = VK_ESCAPE;
+    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, k, sizeof(INPUT));
+}
+
+} // namespace
+
+// A floating bar dragged back up and to the left in one step follows the
+// pointer there.
+TEST(TearOff, AFloatingBarDraggedUpAndLeftFollowsThePointer)
+{
+    TearOffFixture t;
+    ASSERT_TRUE(t.Open());
+    Fixture& f = t.f;
+    f.frame.m_nTearOffStepLimit = 400; // a drag that goes on is cancelled here
+    g_ptDragTo = CPoint(t.rcFrame.left + 240, t.rcFrame.top + 200);
+    g_ptBackTo = CPoint(t.rcFrame.left + 140, t.rcFrame.top + 150);
+    g_nBackTicks = 0;
+    ThreadTimer timer(30, DragThenBackTimer);
+    f.PressAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [&f] { return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2; }, 6000));
+    ::SetCursorPos(t.rcFrame.left + 60, t.rcFrame.bottom - 40);
+    f.Button(MOUSEEVENTF_LEFTUP, 60);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    CRect rcMini;
+    t.tearBar.GetParentFrame()->GetWindowRect(&rcMini);
+    EXPECT_TRUE(t.tearBar.IsFloating());
+    EXPECT_LE(std::abs(rcMini.left - (g_ptBackTo.x - 30)), 12);
+    EXPECT_LE(std::abs(rcMini.top - (g_ptBackTo.y - 10)), 30);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Screenshot
 
