@@ -4,10 +4,10 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/menus/ExtSoundPlayer.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
-#include <vector>
 
 namespace {
 
@@ -366,48 +366,43 @@ int CExtPopupMenuWnd::FindNavigationTarget(int nCode)
     }
 }
 
-// The cell of the next (or previous) palette row below (above) the focused
-// cell: the first selectable one not left of it, else the row's last
-// selectable one. Past the last (first) row the rows start over.
+// The cell of the palette row right below (above) the focused cell: the first
+// selectable one walking away from the focused row whose left edge is not left
+// (right) of the focused cell's, else the last selectable one met in that row.
+// No row below (above), or none selectable in it: -1.
 int CExtPopupMenuWnd::FindPaletteRowTarget(int nCur, bool bDown)
 {
-    std::vector<std::vector<int>> rows(1);
-    int nCurRow = -1;
-    for (int i = 0; i < ItemGetCount(); i++) {
-        if (m_arrItems[i].IsSeparator()) {
-            if (!rows.back().empty())
-                rows.emplace_back();
-            continue;
-        }
-        if (i == nCur)
-            nCurRow = (int)rows.size() - 1;
-        rows.back().push_back(i);
-        if (ItemIsRowEnd(i))
-            rows.emplace_back();
+    int nCount = ItemGetCount();
+    int nStep = bDown ? 1 : -1;
+    // An item ends a row when it is a row end; a separator lies between rows.
+    auto endsRow = [&](int i) { return ItemIsRowEnd(i) || m_arrItems[i].IsSeparator(); };
+    int i = nCur;
+    if (bDown) {
+        while (i < nCount && !endsRow(i))
+            i++;
+    } else {
+        while (i > 0 && !endsRow(i - 1))
+            i--;
     }
-    if (rows.back().empty())
-        rows.pop_back();
-    int nRows = (int)rows.size();
-    if (nCurRow < 0 || nRows < 2)
-        return -1;
+    i += nStep;
+    // Separators before the row are passed over.
+    while (i >= 0 && i < nCount && m_arrItems[i].IsSeparator())
+        i += nStep;
     RECT rcCur;
     GetItemRect(nCur, rcCur);
-    for (int nStep = 1; nStep < nRows; nStep++) {
-        const std::vector<int>& row = rows[(nCurRow + (bDown ? nStep : nRows - nStep)) % nRows];
-        int nLast = -1;
-        for (int i : row) {
-            if (!m_arrItems[i].IsDisplayed() || !m_arrItems[i].IsEnabled())
-                continue;
+    int nLast = -1;
+    for (; i >= 0 && i < nCount && !m_arrItems[i].IsSeparator(); i += nStep) {
+        if (m_arrItems[i].IsDisplayed() && m_arrItems[i].IsEnabled()) {
             RECT rc;
             GetItemRect(i, rc);
-            if (rc.left >= rcCur.left)
+            if (bDown ? rc.left >= rcCur.left : rc.left <= rcCur.left)
                 return i;
             nLast = i;
         }
-        if (nLast >= 0)
-            return nLast;
+        if (bDown ? endsRow(i) : (i > 0 && endsRow(i - 1)))
+            break;
     }
-    return -1;
+    return nLast;
 }
 
 bool CExtPopupMenuWnd::StartAutoScroll(int nHitCode)
@@ -429,6 +424,16 @@ bool CExtPopupMenuWnd::StartAutoScroll(int nHitCode)
 /////////////////////////////////////////////////////////////////////////////
 // Acting on an item (Enter, mnemonic, click)
 
+namespace {
+
+// A popup item whose sub-menu is a colour menu is chosen like a command.
+bool IsColorMenuItem(const CExtPopupMenuWnd::MENUITEMDATA& mi)
+{
+    return mi.IsPopup() && mi.m_pPopup != NULL && mi.m_pPopup->IsKindOf(RUNTIME_CLASS(CExtPopupColorMenuWnd));
+}
+
+} // namespace
+
 void CExtPopupMenuWnd::ActOnItem(int nIndex, bool)
 {
     if (nIndex < 0 || nIndex >= ItemGetCount())
@@ -443,7 +448,7 @@ void CExtPopupMenuWnd::ActOnItem(int nIndex, bool)
         InvokeClickCallback(mi);
         return;
     }
-    if (mi.IsPopup()) {
+    if (mi.IsPopup() && !IsColorMenuItem(mi)) {
         ItemFocusSet(nIndex, true, true, true);
         return;
     }
@@ -975,7 +980,7 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         ShowInplaceEdit(nHit);
         return true;
     }
-    if (mi.IsPopup()) {
+    if (mi.IsPopup() && !IsColorMenuItem(mi)) {
         if (mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL)
             return false;
         if (mi.IsEditItem() && bInDropDown) {

@@ -261,15 +261,23 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(POINT pt)
         if (m_pMenu->m_wndShadow.GetSafeHwnd() != NULL)
             m_pMenu->m_wndShadow.ShowWindow(SW_HIDE);
         ::ShowWindow(m_hWndMenu, SW_HIDE);
-        // Always where the pointer is, inside the parent frame or not: the bar
-        // follows the pointer wherever it is dragged.
+        // The bar floats there only while that lies inside its parent frame.
+        // A floating bar's own floating frame would hold it back as soon as
+        // the pointer moves left or up faster than that frame's border: once
+        // it floats, the frame that docks it is the bound.
         POINT ptFloat = {pt.x - 30, pt.y - 10};
-        CExtPaintManager::PumpPaintMessagesAll(true, true, true);
-        if (g_pfnTearOffFloatControlBar != NULL)
-            g_pfnTearOffFloatControlBar(m_pBar, ptFloat, CBRS_ALIGN_TOP);
-        if (!::IsWindow(m_hWndBar) || !::IsWindow(m_hWndMenu)) {
-            m_nFlags |= TF_CANCELLED;
-            return;
+        CWnd* pBound = m_pBar->IsFloating() ? pFrame : m_pBar->GetParentFrame();
+        RECT rcParent = {};
+        if (pBound != NULL && pBound->GetSafeHwnd() != NULL)
+            pBound->GetWindowRect(&rcParent);
+        if (::PtInRect(&rcParent, ptFloat)) {
+            CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+            if (g_pfnTearOffFloatControlBar != NULL)
+                g_pfnTearOffFloatControlBar(m_pBar, ptFloat, CBRS_ALIGN_TOP);
+            if (!::IsWindow(m_hWndBar) || !::IsWindow(m_hWndMenu)) {
+                m_nFlags |= TF_CANCELLED;
+                return;
+            }
         }
         pBarFrame = m_pBar->GetParentFrame();
         if (m_pBar->IsFloating() && pBarFrame != NULL && !IsHookedWindow(pBarFrame->GetSafeHwnd())) {

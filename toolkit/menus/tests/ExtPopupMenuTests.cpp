@@ -3,6 +3,7 @@
 // posted command, keyboard and mouse navigation driven through the site's
 // hook procedures, command-UI updates, painting, and a screenshot.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/menus/ExtPopupColorMenuWnd.h"
 
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtSoundPlayer.h"
@@ -1240,6 +1241,41 @@ TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
     EXPECT_EQ(2211u, m_wnd.LastCommand());
 }
 
+// A popup item whose sub-menu is a colour menu is chosen like a command by
+// Enter and by a click (the popup item's id is the result); its colour menu
+// does not open.
+TEST_F(PopupMenu, EnterOrClickOnAColourMenuItemChoosesIt)
+{
+    for (bool bClick : {false, true}) {
+        SCOPED_TRACE(bClick ? "click" : "Enter");
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        CExtPopupColorMenuWnd* pColors = new CExtPopupColorMenuWnd;
+        ASSERT_TRUE(pColors->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(p->ItemInsertPopup(pColors, -1, _T("&Colour")));
+        ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+        UINT nResult = 0;
+        // (A colour menu holds no ordinary items: it would count as all hidden.)
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_HIDE_RARELY | CExtPopupMenuWnd::TPMX_NO_WM_COMMAND,
+                          X0() + 150, 150, NULL, &nResult));
+        if (bClick) {
+            POINT pt = ItemCenter(p, 0);
+            Mouse(WM_MOUSEMOVE, pt);
+            Mouse(WM_LBUTTONDOWN, pt);
+            Mouse(WM_LBUTTONUP, pt);
+        } else {
+            Key(VK_DOWN);
+            ASSERT_EQ(0, p->GetCurIndex());
+            Key(VK_RETURN);
+        }
+        EXPECT_FALSE(::IsWindowVisible(pColors->GetSafeHwnd()));
+        afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+        EXPECT_EQ((UINT)-1, nResult);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
 // A menu opened while the left button is held: the release that ends that
 // press, at the same place, chooses nothing; a later click there does.
 TEST_F(PopupMenu, TheReleaseOfThePressThatOpenedTheMenuChoosesNothing)
@@ -2099,14 +2135,15 @@ TEST_F(PopupMenu, PaletteArrowsAndTabMoveBetweenCellsAndRows)
     ASSERT_EQ(rc0.left, rc3.left);
     ASSERT_GT(rc3.top, rc0.top);
     // Each key with the focused cell after it: Right and Left stay in the cell
-    // order, Down and Up go to the cell below and above (round at the ends),
-    // Tab moves like Right.
+    // order (round at the ends), Down and Up go to the cell below and above and
+    // stay in the last and first row, Tab moves like Right.
     const struct
     {
         UINT vk;
         int nCell;
-    } steps[] = {{VK_DOWN, 0}, {VK_RIGHT, 1}, {VK_DOWN, 4}, {VK_DOWN, 7}, {VK_DOWN, 1},  {VK_UP, 7},
-                 {VK_TAB, 8},  {VK_TAB, 0},   {VK_LEFT, 8}, {VK_UP, 5},   {VK_RIGHT, 6}, {VK_UP, 3}};
+    } steps[] = {{VK_DOWN, 0}, {VK_RIGHT, 1}, {VK_DOWN, 4}, {VK_DOWN, 7}, {VK_DOWN, 7}, {VK_UP, 4},
+                 {VK_UP, 1},   {VK_UP, 1},    {VK_LEFT, 0}, {VK_LEFT, 8}, {VK_TAB, 0},  {VK_TAB, 1},
+                 {VK_TAB, 2},  {VK_DOWN, 5},  {VK_RIGHT, 6}, {VK_UP, 3}};
     for (const auto& s : steps) {
         Key(s.vk);
         EXPECT_EQ(s.nCell, p->GetCurIndex()) << "key " << s.vk;
@@ -2118,11 +2155,19 @@ TEST_F(PopupMenu, PaletteArrowsAndTabMoveBetweenCellsAndRows)
     EXPECT_EQ(0, p->GetCurIndex());
     Key(VK_DOWN);
     EXPECT_EQ(4, p->GetCurIndex());
+    // Down and Up look at the next row only: with no enabled cell in the
+    // middle row the focus stays where it is.
+    p->ItemEnable(4, false);
+    p->ItemEnable(5, false);
+    Key(VK_UP);
+    EXPECT_EQ(1, p->GetCurIndex());
+    Key(VK_DOWN);
+    EXPECT_EQ(1, p->GetCurIndex());
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     Key(VK_RETURN);
     afxtest::PumpUntil([&] { return m_wnd.LastCommand() != 0; }, 2000);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
-    EXPECT_EQ(2504u, m_wnd.LastCommand());
+    EXPECT_EQ(2501u, m_wnd.LastCommand());
 }
 
 TEST_F(PopupMenu, ItemTipsShowInPalettesAndOnTheTearOffBarNotOnOrdinaryItems)

@@ -2288,6 +2288,113 @@ TEST(TearOff, AKeyEndsTheDragWithTheBarFloatingAtThePointer)
     EXPECT_LE(std::abs(rcMini.left - (g_ptDragTo.x - 30)), 12);
 }
 
+namespace {
+
+int g_nOutsideTicks = 0;
+
+// Moves the pointer to g_ptDragTo while the drag runs, then presses Escape a
+// few ticks later, whether or not the bar floats.
+void CALLBACK DragOutThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    if (CExtPopupMenuWnd::g_pRunningTearOff == NULL)
+        return;
+    ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
+    if (++g_nOutsideTicks < 6)
+        return;
+    ::KillTimer(NULL, nID);
+    INPUT k[2] = {};
+    k[0].type = k[1].type = INPUT_KEYBOARD;
+    k[0].ki.wVk = k[1].ki.wVk = VK_ESCAPE;
+    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, k, sizeof(INPUT));
+}
+
+} // namespace
+
+// Dragged off to a place outside the frame that holds the bar, the bar does
+// not float there: it is shown where it was docked.
+TEST(TearOff, ADragOutsideTheBarsFrameFloatsNothingThere)
+{
+    TearOffFixture t;
+    ASSERT_TRUE(t.Open());
+    Fixture& f = t.f;
+    f.frame.m_nTearOffStepLimit = 400; // a drag that goes on is cancelled here
+    const int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
+    const int cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
+    if (t.rcFrame.right + 100 < cxScreen)
+        g_ptDragTo = CPoint(t.rcFrame.right + 60, t.rcFrame.top + 100);
+    else
+        g_ptDragTo = CPoint(t.rcFrame.left + 100, t.rcFrame.bottom + 40);
+    ASSERT_LT(g_ptDragTo.y, cyScreen);
+    g_nOutsideTicks = 0;
+    ThreadTimer timer(30, DragOutThenEscapeTimer);
+    f.PressAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [&f] { return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2; }, 6000))
+        << f.frame.m_tearOffStages.size() << " stages, " << f.frame.m_nTearOffDragSteps << " steps";
+    ::SetCursorPos(t.rcFrame.left + 60, t.rcFrame.bottom - 40);
+    f.Button(MOUSEEVENTF_LEFTUP, 60);
+    EXPECT_GE(g_nOutsideTicks, 6);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_FALSE(t.tearBar.IsFloating());
+    EXPECT_TRUE(t.tearBar.IsWindowVisible());
+}
+
+namespace {
+
+CPoint g_ptBackTo;
+int g_nBackTicks = 0;
+
+// Moves the pointer to g_ptDragTo while the drag runs; once the bar floats
+// there, on to g_ptBackTo in one step, then presses Escape a few ticks later.
+void CALLBACK DragThenBackTimer(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    if (CExtPopupMenuWnd::g_pRunningTearOff == NULL)
+        return;
+    CControlBar* pBar = CExtPopupMenuWnd::g_pRunningTearOff->m_pBar;
+    if (g_nBackTicks == 0) {
+        ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
+        if (pBar == NULL || !pBar->IsFloating() || !pBar->IsWindowVisible())
+            return;
+    }
+    ::SetCursorPos(g_ptBackTo.x, g_ptBackTo.y);
+    if (++g_nBackTicks < 6)
+        return;
+    ::KillTimer(NULL, nID);
+    INPUT k[2] = {};
+    k[0].type = k[1].type = INPUT_KEYBOARD;
+    k[0].ki.wVk = k[1].ki.wVk = VK_ESCAPE;
+    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, k, sizeof(INPUT));
+}
+
+} // namespace
+
+// A floating bar dragged back up and to the left in one step follows the
+// pointer there.
+TEST(TearOff, AFloatingBarDraggedUpAndLeftFollowsThePointer)
+{
+    TearOffFixture t;
+    ASSERT_TRUE(t.Open());
+    Fixture& f = t.f;
+    f.frame.m_nTearOffStepLimit = 400; // a drag that goes on is cancelled here
+    g_ptDragTo = CPoint(t.rcFrame.left + 240, t.rcFrame.top + 200);
+    g_ptBackTo = CPoint(t.rcFrame.left + 140, t.rcFrame.top + 150);
+    g_nBackTicks = 0;
+    ThreadTimer timer(30, DragThenBackTimer);
+    f.PressAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [&f] { return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2; }, 6000));
+    ::SetCursorPos(t.rcFrame.left + 60, t.rcFrame.bottom - 40);
+    f.Button(MOUSEEVENTF_LEFTUP, 60);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    CRect rcMini;
+    t.tearBar.GetParentFrame()->GetWindowRect(&rcMini);
+    EXPECT_TRUE(t.tearBar.IsFloating());
+    EXPECT_LE(std::abs(rcMini.left - (g_ptBackTo.x - 30)), 12);
+    EXPECT_LE(std::abs(rcMini.top - (g_ptBackTo.y - 10)), 30);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Screenshot
 
