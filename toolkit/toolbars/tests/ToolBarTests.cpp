@@ -2007,12 +2007,19 @@ TEST(BarButtonFade, AFadeThatEndsRefreshesTheHoverButStoppingOneForAHoverChangeD
     EXPECT_EQ(bar.m_nMaxDepth, 1);
 
     // A hover change that meets a fade whose steps are done but whose timer
-    // still runs stops that fade itself: no hover update nests in it.
+    // still runs stops that fade itself: no hover update nests in it. The
+    // entering move is handed to the bar directly and nothing is pumped until
+    // the change: pumped, the fade's timer may end it first on a busy machine.
     ::SetCursorPos(ptAway.x, ptAway.y);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return !p->IsHover(); }));
     ASSERT_TRUE(PumpFrameUntil(&f.frame, settled));
     ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return p->IsHover() && bar.GetClientTimerId(p) != 0; }));
+    CPoint ptBarIn(rc.CenterPoint());
+    bar.ScreenToClient(&ptBarIn);
+    bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ptBarIn.x, ptBarIn.y));
+    ASSERT_TRUE(p->IsHover());
+    ASSERT_NE(bar.GetClientTimerId(p), 0u);
+    ASSERT_TRUE(p->IsAnimationInProgress(p->GetAnimationType()));
     p->SetAnimationStep(p->GetAnimationStepCount(p->GetAnimationType()));
     ASSERT_FALSE(p->IsAnimationInProgress(p->GetAnimationType()));
     bar.m_calls.clear();
