@@ -941,18 +941,7 @@ bool CExtPaintManagerOffice2003::PaintDottedGripper(CDC& dc, BarCaptionPaintData
                                                         2 * sizeCorner.cx, 2 * sizeCorner.cy));
         const int nSaved = dc.SaveDC();
         ::ExtSelectClipRgn(dc.GetSafeHdc(), rgn, RGN_AND);
-        PaintGradientBkgnd(dc, rcBar.left, rcBar.top, rcBar.right, rcBar.bottom, !bVertBar, data.Source, data.LParam);
-        if (m_nIdxClrBarLine >= 0) {
-            CRect rcLine(rcBar);
-            if (bVertBar) {
-                rcLine.left = rcBar.right - 2;
-                rcLine.right = rcLine.left + 1;
-            } else {
-                rcLine.top = rcBar.bottom - 2;
-                rcLine.bottom = rcLine.top + 1;
-            }
-            dc.FillSolidRect(&rcLine, GetColor(m_nIdxClrBarLine, data.Source, data.LParam));
-        }
+        PaintBarFace(dc, rcBar, bVertBar, data.Source, data.LParam);
         dc.RestoreDC(nSaved);
     }
     // Dots 2 x 2 in colour 3003 over companions in 3002 one pixel down and

@@ -570,18 +570,7 @@ void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const R
     const int nSaved = dc.SaveDC();
     ::ExtSelectClipRgn(dc.GetSafeHdc(), hRgn, RGN_AND);
     ::DeleteObject(hRgn);
-    PaintGradientBkgnd(dc, rcBar.left, rcBar.top, rcBar.right, rcBar.bottom, !bVertBar, pHelper, lParam);
-    if (m_nIdxClrBarLine >= 0) {
-        RECT rcLine = rcBar;
-        if (bVertBar) {
-            rcLine.left = rcBar.right - 2;
-            rcLine.right = rcLine.left + 1;
-        } else {
-            rcLine.top = rcBar.bottom - 2;
-            rcLine.bottom = rcLine.top + 1;
-        }
-        dc.FillSolidRect(&rcLine, GetColor(m_nIdxClrBarLine, pHelper, lParam));
-    }
+    PaintBarFace(dc, rcBar, bVertBar, pHelper, lParam);
     dc.RestoreDC(nSaved);
 }
 
@@ -955,4 +944,21 @@ void CExtPaintManagerStudio2008::InitTranslatedColors()
         Sys(1019, COLOR_WINDOWTEXT);
     else
         Sys(1019, COLOR_HIGHLIGHTTEXT);
+}
+
+void CExtPaintManagerOffice2003::PaintBarFace(CDC& dc, const RECT& rcBar, bool bVertBar, CObject* pHelper,
+                                              LPARAM lParam)
+{
+    PaintGradientBkgnd(dc, rcBar.left, rcBar.top, rcBar.right, rcBar.bottom, !bVertBar, pHelper, lParam);
+    if (m_nIdxClrBarLine < 0)
+        return;
+    RECT rcLine = rcBar;
+    if (bVertBar) {
+        rcLine.left = rcBar.right - 2;
+        rcLine.right = rcLine.left + 1;
+    } else {
+        rcLine.top = rcBar.bottom - 2;
+        rcLine.bottom = rcLine.top + 1;
+    }
+    dc.FillSolidRect(&rcLine, GetColor(m_nIdxClrBarLine, pHelper, lParam));
 }

@@ -88,6 +88,8 @@ protected:
     // A docked bar's dotted gripper with the bar's background behind it;
     // false when the XP gripper is to be drawn instead.
     bool PaintDottedGripper(CDC& dc, BarCaptionPaintData_t& data);
+    // A tool bar's gradient face with its bar line (the caller clips it).
+    void PaintBarFace(CDC& dc, const RECT& rcBar, bool bVertBar, CObject* pHelper, LPARAM lParam);
     // The rule of IsUsingOsThemeColors shared with the Studio looks.
     bool UsesOsColorsOffice2003() const;
     // Colours 3027 to 3038 and the button gradient indexes (3021 to 3026)
