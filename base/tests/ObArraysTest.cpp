@@ -335,6 +335,8 @@ TEST_F(LoadSaveProgress, StoringStepsOncePerElement)
     EXPECT_EQ(Pos(), 0);
 
     g_pLoadSaveDlg = &m_dlg;
+    SendMessage(m_hBar, PBM_SETRANGE32, 0, 100);
+    SendMessage(m_hBar, PBM_SETPOS, 50, 0);
     const Bytes with = Store(m_items.pArray.get());
     EXPECT_EQ(Range().iLow, 0);
     EXPECT_EQ(Range().iHigh, 3);
@@ -364,29 +366,35 @@ WNDPROC s_pfnBarProc = NULL;
 
 LRESULT CALLBACK CountingBarProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (nMsg == PBM_STEPIT)
+    if (nMsg == PBM_SETPOS || nMsg == PBM_STEPIT || nMsg == PBM_DELTAPOS)
         s_nBarUpdates++;
     return CallWindowProcA(s_pfnBarProc, hWnd, nMsg, wParam, lParam);
 }
 
 } // namespace
 
-// Every element steps the bar once by its step increment: 40 nodes, 40 steps.
-TEST_F(LoadSaveProgress, EachElementStepsTheBarOnce)
+// However many elements, the bar is told a few dozen times a second and
+// ends at the full count.
+TEST_F(LoadSaveProgress, ManyElementsUpdateTheBarAFewTimesASecond)
 {
     s_nBarUpdates = 0;
     s_pfnBarProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingBarProc)));
     g_pLoadSaveDlg = &m_dlg;
-    const int nCount = 40;
+    SendMessage(m_hBar, PBM_SETPOS, 0, 0);
+    s_nBarUpdates = 0;
+    const int nCount = 200000;
+    const ULONGLONG ullStart = GetTickCount64();
     CExObArray::SetProgressRange(nCount);
     for (int i = 0; i < nCount; i++)
         CExObArray::StepProgress();
+    const ULONGLONG ullDauer = GetTickCount64() - ullStart;
     g_pLoadSaveDlg = NULL;
     SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pfnBarProc));
-    EXPECT_EQ(s_nBarUpdates, nCount);
-    EXPECT_EQ(Range().iHigh, nCount);
     EXPECT_EQ(Pos(), nCount);
+    EXPECT_EQ(Range().iHigh, nCount);
+    EXPECT_GE(s_nBarUpdates, 1);
+    EXPECT_LE(s_nBarUpdates, static_cast<int>(ullDauer / 25) + 2) << ullDauer << " ms";
 }
 
 TEST_F(LoadSaveProgress, NothingHappensWithoutADialogWindow)
