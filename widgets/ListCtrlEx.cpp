@@ -104,7 +104,6 @@ void CListCtrlEx::PreSubclassWindow()
             m_EditorFont.CreateFont(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
     }
-    CreateCheckBoxImages();
     CExtListCtrl::PreSubclassWindow();
 }
 
@@ -292,17 +291,19 @@ void CListCtrlEx::SchreibeZelle(int nItem, int nCol, LPCTSTR pszText)
     SetItemText(nItem, nCol, pszText);
 }
 
-BOOL CListCtrlEx::SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax)
+BOOL CListCtrlEx::SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax, BOOL bEditor)
 {
     CEditReplace* pEdit = GetColumnReplaceEdit(nCol);
     if (pEdit == NULL)
         return FALSE;
     int nRadix = pEdit->GetRadix();
     int nLimit = GetDigitCount(dwMax, nRadix < 2 ? 10 : nRadix);
-    pEdit->SetLimitText(nLimit);
-    pEdit->SetMin(dwMin);
-    pEdit->SetMax(dwMax);
-    pEdit->SetValue(dwValue, FALSE);
+    if (bEditor) {
+        pEdit->SetLimitText(nLimit);
+        pEdit->SetMin(dwMin);
+        pEdit->SetMax(dwMax);
+        pEdit->SetValue(dwValue, FALSE);
+    }
     SchreibeZelle(nItem, nCol, pEdit->FormatText(dwValue, dwMin, dwMax, nLimit, TRUE));
     return TRUE;
 }
@@ -586,6 +587,10 @@ void CListCtrlEx::SetItemImage(int nItem, int nImage)
 
 void CListCtrlEx::EnableCheckBoxes()
 {
+    // Made on first use: most lists show none, and their drawing asks the
+    // system for the screen's device context and the theme.
+    if (m_CheckImages.GetSafeHandle() == NULL)
+        CreateCheckBoxImages();
     SetImageList(&m_CheckImages, LVSIL_SMALL);
     m_bCheckBoxen = TRUE;
 }
@@ -803,9 +808,10 @@ void CListCtrlEx::OnLButtonDown(UINT nFlags, CPoint point)
 void CListCtrlEx::OnSysColorChange()
 {
     CWnd::OnSysColorChange();
-    CreateCheckBoxImages();
-    if (m_bCheckBoxen)
+    if (m_bCheckBoxen) {
+        CreateCheckBoxImages();
         SetImageList(&m_CheckImages, LVSIL_SMALL);
+    }
 }
 
 void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)
