@@ -55,6 +55,7 @@ protected:
     BOOL m_bHover;
     HTHEME m_hTheme;
     HICON m_hIcon;
+    UINT m_nIconId; // resource of m_hIcon (shared, not destroyed), 0 when given as a handle
     int m_nIconAlign;
     BOOL m_bCheck;
     BOOL m_bCheckMode;

@@ -824,48 +824,50 @@ TEST(StaticPlus, TreeSheetPageLabelsStayDarkOnTheLightPageInTheDarkLooks)
     sheet.DestroyWindow();
 }
 
-// An icon of the resources is loaded anew at every call and belongs to the
-// button: the one it replaces and the last one at the button's end are
-// destroyed; id 0 takes the icon away.
-TEST(ButtonTheme, IconsOfResourcesBelongToTheButton)
+// Icons of resources are loaded once and shared: set again, a button keeps
+// its icon; another button gets the same one, which outlives the first
+// button; id 0 takes the icon away.
+TEST(ButtonTheme, IconsOfResourcesAreLoadedOnceAndShared)
 {
     CTestParent parent;
     ASSERT_TRUE(parent.Erzeugen(300, 120));
     HINSTANCE hAlt = AfxGetResourceHandle();
     AfxSetResourceHandle(::GetModuleHandle(_T("user32.dll")));
     const UINT nIcon = 32512; // the system's sample icon
-    auto istIcon = [](HICON h) {
-        ICONINFO ii = {};
-        if (!::GetIconInfo(h, &ii))
-            return false;
-        ::DeleteObject(ii.hbmColor);
-        ::DeleteObject(ii.hbmMask);
-        return true;
+    auto neu = [&](int nId) {
+        auto p = std::make_unique<CButtonTheme>();
+        HWND h = ::CreateWindow(_T("BUTTON"), _T("OK"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10 + 30 * (nId - 401),
+                                100, 26, parent.m_hWnd, (HMENU)(INT_PTR)nId, NULL, NULL);
+        EXPECT_TRUE(p->SubclassWindow(h));
+        return p;
     };
-    auto pButton = std::make_unique<CButtonTheme>();
-    HWND h = ::CreateWindow(_T("BUTTON"), _T("OK"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 100, 26,
-                            parent.m_hWnd, (HMENU)401, NULL, NULL);
-    ASSERT_TRUE(pButton->SubclassWindow(h));
-    pButton->SetIconResource(nIcon, CButtonTheme::ICON_LEFT);
-    const HICON hErstes = pButton->GetButtonIcon();
-    ASSERT_NE(hErstes, nullptr);
-    pButton->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
-    const HICON hZweites = pButton->GetButtonIcon();
-    ASSERT_NE(hZweites, nullptr);
-    EXPECT_EQ(pButton->GetIconAlign(), CButtonTheme::ICON_RIGHT);
-    EXPECT_FALSE(istIcon(hErstes));
-    EXPECT_TRUE(istIcon(hZweites));
+    auto pErster = neu(401);
+    pErster->SetIconResource(nIcon, CButtonTheme::ICON_LEFT);
+    const HICON hIcon = pErster->GetButtonIcon();
+    ASSERT_NE(hIcon, nullptr);
+    pErster->SetIconResource(nIcon, CButtonTheme::ICON_LEFT);
+    EXPECT_EQ(pErster->GetButtonIcon(), hIcon);
 
-    pButton->SetIconResource(0, CButtonTheme::ICON_RIGHT);
-    EXPECT_EQ(pButton->GetButtonIcon(), nullptr);
-    EXPECT_FALSE(istIcon(hZweites));
+    auto pZweiter = neu(402);
+    pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
+    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
+    EXPECT_EQ(pZweiter->GetIconAlign(), CButtonTheme::ICON_RIGHT);
+    pErster->DestroyWindow();
+    pErster.reset();
+    ICONINFO ii = {};
+    ASSERT_TRUE(::GetIconInfo(hIcon, &ii));
+    ::DeleteObject(ii.hbmColor);
+    ::DeleteObject(ii.hbmMask);
 
-    pButton->SetIconResource(nIcon, CButtonTheme::ICON_LEFT);
-    const HICON hLetztes = pButton->GetButtonIcon();
-    ASSERT_TRUE(istIcon(hLetztes));
-    pButton->DestroyWindow();
-    pButton.reset();
-    EXPECT_FALSE(istIcon(hLetztes));
+    pZweiter->SetIconResource(0, CButtonTheme::ICON_RIGHT);
+    EXPECT_EQ(pZweiter->GetButtonIcon(), nullptr);
+    pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
+    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
+    // An icon given by its handle belongs to the button and is replaced by the resource's.
+    pZweiter->SetIcon(MakeFramedIcon(), CButtonTheme::ICON_RIGHT);
+    EXPECT_NE(pZweiter->GetButtonIcon(), hIcon);
+    pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
+    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
     AfxSetResourceHandle(hAlt);
 }
 
