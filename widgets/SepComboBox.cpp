@@ -75,6 +75,13 @@ void DrawTextFitted(CDC* pDC, const CString& strText, CRect rc, UINT nFormat)
                                          nFormat | DT_SINGLELINE);
 }
 
+// A hidden combo box is painted whole when it shows.
+void RedrawIfShown(CWnd* pWnd)
+{
+    if (pWnd->IsWindowVisible())
+        pWnd->Invalidate();
+}
+
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -107,7 +114,7 @@ void CSepComboBox::SetColumnCount(int nAnzahl)
     for (int i = nAlt; i < nAnzahl; i++)
         m_arrBreiten[i] = 50;
     if (m_hWnd != NULL)
-        Invalidate();
+        RedrawIfShown(this);
 }
 
 void CSepComboBox::SetColumnWidth(int nSpalte, int nBreite)
@@ -116,7 +123,7 @@ void CSepComboBox::SetColumnWidth(int nSpalte, int nBreite)
         return;
     m_arrBreiten[nSpalte] = nBreite;
     if (m_hWnd != NULL)
-        Invalidate();
+        RedrawIfShown(this);
 }
 
 int CSepComboBox::GetColumnWidth(int nSpalte) const
@@ -178,7 +185,7 @@ void CSepComboBox::SetItemTextColor(int nItem, COLORREF clr)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->clrText = clr;
-        Invalidate();
+        RedrawIfShown(this);
     }
 }
 
@@ -186,7 +193,7 @@ void CSepComboBox::SetItemIcon(int nItem, int nIcon)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->nIcon = nIcon;
-        Invalidate();
+        RedrawIfShown(this);
     }
 }
 
@@ -194,7 +201,7 @@ void CSepComboBox::SetItemBold(int nItem, BOOL bBold)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->bBold = bBold;
-        Invalidate();
+        RedrawIfShown(this);
     }
 }
 
