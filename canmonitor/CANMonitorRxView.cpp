@@ -35,14 +35,13 @@ int ProfileInt(LPCTSTR pszEntry, int nDefault)
     return pApp != NULL ? (int)pApp->GetProfileInt(kSection, pszEntry, nDefault) : nDefault;
 }
 
-// A stored value of another size is left alone: a column order of the wrong
-// length would put indexes into the header that it does not have.
+// A shorter stored value is left alone: copying nSize bytes would read past it.
 void ProfileBinary(LPCTSTR pszEntry, void* pOut, UINT nSize)
 {
     CWinApp* pApp = AfxGetApp();
     BYTE* pData = NULL;
     UINT n = 0;
-    if (pApp != NULL && pApp->GetProfileBinary(kSection, pszEntry, &pData, &n) && n == nSize)
+    if (pApp != NULL && pApp->GetProfileBinary(kSection, pszEntry, &pData, &n) && n >= nSize)
         memcpy(pOut, pData, nSize);
     delete[] pData;
 }
@@ -66,7 +65,8 @@ ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
 ON_NOTIFY_REFLECT(LVN_ODFINDITEMA, OnFindItem)
 ON_NOTIFY_REFLECT(LVN_ODFINDITEMW, OnFindItem)
 ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
-ON_WM_CONTEXTMENU()
+ON_NOTIFY(HDN_ITEMDBLCLICKA, 0, OnHeaderItemDblClick)
+ON_NOTIFY(HDN_ITEMDBLCLICKW, 0, OnHeaderItemDblClick)
 ON_COMMAND(ID_CANRX_SCROLL, OnScroll)
 ON_COMMAND(ID_CANRX_OVERWRITE, OnOverwrite)
 ON_UPDATE_COMMAND_UI(ID_CANRX_SCROLL, OnUpdateScroll)
@@ -218,6 +218,8 @@ void CCANMonitorRxView::OnDestroy()
     if (m_font.GetSafeHandle() != NULL && m_font.GetLogFont(&lf))
         WriteBinary("CANMonitorRxFont", &lf, sizeof(lf));
     GetListCtrl().SetImageList(NULL, LVSIL_SMALL);
+    m_imageList.DeleteImageList();
+    m_font.DeleteObject();
     CListView::OnDestroy();
 }
 
@@ -256,19 +258,7 @@ void CCANMonitorRxView::SetHeaderTips()
 
 void CCANMonitorRxView::FitColumn(int nColumn)
 {
-    CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl();
-    int nCaption = 0;
-    if (pHeader != NULL) {
-        char sz[128] = "";
-        HDITEMA item = {};
-        item.mask = HDI_TEXT;
-        item.pszText = sz;
-        item.cchTextMax = sizeof(sz);
-        pHeader->GetItem(nColumn, &item);
-        CClientDC dc(pHeader);
-        CScopedSelect font(dc.GetSafeHdc(), (HGDIOBJ)pHeader->SendMessage(WM_GETFONT));
-        nCaption = dc.GetTextExtent(sz).cx + 16;
-    }
+    const int nCaption = m_wndHeader.GetSafeHwnd() != NULL ? m_wndHeader.CalcItemBestSize(nColumn).cx : 0;
     GetListCtrl().SetColumnWidth(nColumn, LVSCW_AUTOSIZE);
     const int nContent = GetListCtrl().GetColumnWidth(nColumn);
     GetListCtrl().SetColumnWidth(nColumn, nContent > nCaption ? nContent : nCaption);
@@ -283,22 +273,8 @@ void CCANMonitorRxView::OnAutoWidth()
     GetListCtrl().Invalidate();
 }
 
-void CCANMonitorRxView::OnContextMenu(CWnd*, CPoint ptScreen)
+void CCANMonitorRxView::ShowColumnsMenu()
 {
-    // Only over the header: the column items of the current mode, checked
-    // while their column is shown. The list itself has no menu.
-    CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl();
-    if (pHeader == NULL)
-        return;
-    if (ptScreen.x == -1 && ptScreen.y == -1)
-        ::GetCursorPos(&ptScreen);
-    HDHITTESTINFO hit = {};
-    hit.pt = ptScreen;
-    pHeader->ScreenToClient(&hit.pt);
-    CRect rcHeader;
-    pHeader->GetClientRect(rcHeader);
-    if (!rcHeader.PtInRect(hit.pt) || pHeader->HitTest(&hit) < 0 || hit.iItem >= 5)
-        return;
     const BOOL bOverwrite = GetStore()->GetViewMode() == 1;
     const UINT nItems[5] = {ID_CANRX_COLUMN_NR, bOverwrite ? (UINT)ID_CANRX_COLUMN_COUNT : (UINT)ID_CANRX_COLUMN_TIME,
                             ID_CANRX_COLUMN_ID, ID_CANRX_COLUMN_DATA, ID_CANRX_COLUMN_ASCII};
@@ -306,6 +282,45 @@ void CCANMonitorRxView::OnContextMenu(CWnd*, CPoint ptScreen)
     for (int i = 0; i < 5; i++)
         items[i] = {nItems[i], GetListCtrl().GetColumnWidth(i) > 0, TRUE};
     CANMonitorTrackMenu(this, IDR_CANMONITOR_RX, items, 5);
+}
+
+void CCANMonitorRxView::StoreColumnWidth(int nColumn)
+{
+    if (nColumn >= 0 && nColumn < 5)
+        (GetStore()->GetViewMode() == 1 ? m_nColumnWidthOverwrite : m_nColumnWidthScroll)[nColumn] =
+            GetListCtrl().GetColumnWidth(nColumn);
+}
+
+BOOL CCANMonitorRxView::PreTranslateHeaderMessage(MSG* pMsg)
+{
+    const CPoint pt((short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam));
+    bool bOnDivider = false;
+    const int nItem = m_wndHeader.HitTest(pt, NULL, &bOnDivider, true);
+    switch (pMsg->message) {
+        case WM_LBUTTONUP:
+            // A divider dragged: the column keeps the width it was given.
+            if (bOnDivider) {
+                ::DispatchMessage(pMsg);
+                StoreColumnWidth(nItem);
+                return TRUE;
+            }
+            break;
+        case WM_LBUTTONDBLCLK:
+            // On a divider the list fits the column left of it, which keeps
+            // that width; the divider has moved afterwards, so the column is
+            // the one hit before.
+            ::DispatchMessage(pMsg);
+            if (bOnDivider)
+                StoreColumnWidth(nItem);
+            return TRUE;
+        case WM_RBUTTONUP:
+            if (nItem >= 0 && nItem < 5) {
+                ShowColumnsMenu();
+                return TRUE;
+            }
+            break;
+    }
+    return FALSE;
 }
 
 void CCANMonitorRxView::UpdateItemCount()
@@ -393,6 +408,8 @@ BOOL CCANMonitorRxView::PreTranslateMessage(MSG* pMsg)
 {
     // While frames arrive the rows move under the pointer: a click selects
     // nothing then; a right click never selects.
+    if (pMsg->hwnd == m_wndHeader.GetSafeHwnd() && GetStore() != NULL && PreTranslateHeaderMessage(pMsg))
+        return TRUE;
     if (pMsg->hwnd == m_hWnd) {
         if (pMsg->message == WM_RBUTTONDOWN)
             return TRUE;
@@ -419,7 +436,8 @@ void CCANMonitorRxView::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
     CCANMonitorRxMessageListe* pStore = GetStore();
     if (pStore == NULL)
         return;
-    // Only the trigger row has an image.
+    // The list's request is not cleared before it asks: an image left in it
+    // would show on rows other than the trigger row.
     NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)pNMHDR;
     if (pInfo->item.mask & LVIF_IMAGE)
         pInfo->item.iImage = I_IMAGENONE;
@@ -434,36 +452,14 @@ void CCANMonitorRxView::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
     *pResult = pStore != NULL ? pStore->FindItem((const NMLVFINDITEMA*)pNMHDR) : -1;
 }
 
-BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+void CCANMonitorRxView::OnHeaderItemDblClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    NMHDR* pHdr = (NMHDR*)lParam;
-    CCANMonitorRxMessageListe* pStore = GetStore();
-    CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl();
-    if (pHdr != NULL && pHeader != NULL && pHdr->hwndFrom == pHeader->GetSafeHwnd() && pStore != NULL) {
-        switch (pHdr->code) {
-            case HDN_ITEMDBLCLICKA:
-            case HDN_ITEMDBLCLICKW:
-            case HDN_DIVIDERDBLCLICKA:
-            case HDN_DIVIDERDBLCLICKW: {
-                const int nItem = ((NMHEADERA*)lParam)->iItem;
-                if (nItem >= 0 && nItem < 5)
-                    FitColumn(nItem);
-                GetListCtrl().Invalidate();
-                *pResult = 0;
-                return TRUE;
-            }
-            case HDN_ENDTRACKA:
-            case HDN_ENDTRACKW: {
-                // A dragged divider keeps the new width in the current mode.
-                const NMHEADERA* pInfo = (const NMHEADERA*)lParam;
-                if (pInfo->iItem >= 0 && pInfo->iItem < 5 && pInfo->pitem != NULL && (pInfo->pitem->mask & HDI_WIDTH))
-                    (pStore->GetViewMode() == 1 ? m_nColumnWidthOverwrite : m_nColumnWidthScroll)[pInfo->iItem] =
-                        pInfo->pitem->cxy;
-                break;
-            }
-        }
-    }
-    return CListView::OnNotify(wParam, lParam, pResult);
+    *pResult = 0;
+    const int nItem = ((NMHEADERA*)pNMHDR)->iItem;
+    if (GetStore() == NULL || nItem < 0 || nItem >= 5)
+        return;
+    FitColumn(nItem);
+    GetListCtrl().Invalidate();
 }
 
 namespace {

@@ -48,7 +48,6 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
@@ -59,6 +58,12 @@ protected:
     // The larger of the caption's and the content's width (not kept).
     void FitColumn(int nColumn);
     void SetHeaderTips();
+    void ShowColumnsMenu();
+    // The column's width in the list becomes its current width (columns 0 to 4).
+    void StoreColumnWidth(int nColumn);
+    // Mouse messages of the header: divider drags and double clicks keep the
+    // new width, a right click opens the columns menu. TRUE: handled.
+    BOOL PreTranslateHeaderMessage(MSG* pMsg);
     void UpdateItemCount();
     // The header's order into pOrder (five columns shown).
     void SaveOrder(int* pOrder);
@@ -90,7 +95,7 @@ protected:
     afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnFindItem(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnContextMenu(CWnd* pWnd, CPoint ptScreen);
+    afx_msg void OnHeaderItemDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnScroll();
     afx_msg void OnOverwrite();
     afx_msg void OnUpdateScroll(CCmdUI* pCmdUI);

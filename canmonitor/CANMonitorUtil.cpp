@@ -58,7 +58,7 @@ void canmon::ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf)
     CWinApp* pApp = AfxGetApp();
     BYTE* pData = NULL;
     UINT nBytes = 0;
-    if (pApp != NULL && pApp->GetProfileBinary("CANMonitor", lpszEntry, &pData, &nBytes) && nBytes == sizeof(lf))
+    if (pApp != NULL && pApp->GetProfileBinary("CANMonitor", lpszEntry, &pData, &nBytes) && nBytes >= sizeof(lf))
         memcpy(&lf, pData, sizeof(lf));
     delete[] pData;
 }

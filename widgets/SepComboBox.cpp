@@ -75,13 +75,6 @@ void DrawTextFitted(CDC* pDC, const CString& strText, CRect rc, UINT nFormat)
                                          nFormat | DT_SINGLELINE);
 }
 
-// A hidden combo box is painted whole when it shows.
-void RedrawIfShown(CWnd* pWnd)
-{
-    if (pWnd->IsWindowVisible())
-        pWnd->Invalidate();
-}
-
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -114,7 +107,7 @@ void CSepComboBox::SetColumnCount(int nAnzahl)
     for (int i = nAlt; i < nAnzahl; i++)
         m_arrBreiten[i] = 50;
     if (m_hWnd != NULL)
-        RedrawIfShown(this);
+        Invalidate();
 }
 
 void CSepComboBox::SetColumnWidth(int nSpalte, int nBreite)
@@ -123,7 +116,7 @@ void CSepComboBox::SetColumnWidth(int nSpalte, int nBreite)
         return;
     m_arrBreiten[nSpalte] = nBreite;
     if (m_hWnd != NULL)
-        RedrawIfShown(this);
+        Invalidate();
 }
 
 int CSepComboBox::GetColumnWidth(int nSpalte) const
@@ -185,7 +178,7 @@ void CSepComboBox::SetItemTextColor(int nItem, COLORREF clr)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->clrText = clr;
-        RedrawIfShown(this);
+        Invalidate();
     }
 }
 
@@ -193,7 +186,7 @@ void CSepComboBox::SetItemIcon(int nItem, int nIcon)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->nIcon = nIcon;
-        RedrawIfShown(this);
+        Invalidate();
     }
 }
 
@@ -201,7 +194,7 @@ void CSepComboBox::SetItemBold(int nItem, BOOL bBold)
 {
     if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->bBold = bBold;
-        RedrawIfShown(this);
+        Invalidate();
     }
 }
 

@@ -417,25 +417,12 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 
 void CMainFrame::FitToView()
 {
-    CView* pView = GetActiveView();
-    if (pView == NULL || !pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx)) || m_hWnd == NULL)
-        return;
-    CSize want = static_cast<CVELKFormViewEx*>(pView)->GetFixedSize();
-    // Twice: a menu that wraps changes the client height once more.
-    for (int i = 0; i < 2; ++i) {
-        RecalcLayout(FALSE);
-        CRect rcView;
-        pView->GetWindowRect(&rcView);
-        int dx = want.cx - rcView.Width();
-        int dy = want.cy - rcView.Height();
-        if (dx == 0 && dy == 0)
-            break;
-        CRect rcFrame;
-        GetWindowRect(&rcFrame);
-        SetWindowPos(NULL, 0, 0, rcFrame.Width() + dx, rcFrame.Height() + dy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Shrinking first, then exactly: a menu bar that wraps in the narrower
+    // frame takes height from the view, which the second pass gives back.
+    if (CScrollView* pView = DYNAMIC_DOWNCAST(CScrollView, GetActiveView())) {
+        pView->ResizeParentToFit(TRUE);
+        pView->ResizeParentToFit(FALSE);
     }
-    RecalcLayout(TRUE);
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
@@ -832,6 +819,7 @@ BOOL CMainFrame::OnBarToggle(UINT nID)
     if (CControlBar* pBar = GetControlBar(nID))
         ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
     FitToView();
+    RecalcLayout(TRUE);
     return TRUE;
 }
 

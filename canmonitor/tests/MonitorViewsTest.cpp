@@ -1242,6 +1242,88 @@ TEST_F(RxView, TheScrollingListKeepsItsPlaceAcrossTheOverwriteList)
     }
 }
 
+// Column widths through the header as the user changes them: a dragged
+// divider and a double click on a divider (the list fits the column left of
+// it) keep the new width in the current mode; a double click on an item fits
+// that column only until the columns are built again.
+TEST_F(RxView, HeaderDividerDragsAndDoubleClicksKeepTheirWidthsAnItemDoubleClickDoesNot)
+{
+    CCANMonitorRxView* pView = Open(3, 900);
+    ASSERT_NE(pView, nullptr);
+    CListCtrl& list = pView->GetListCtrl();
+    CHeaderCtrl* pHeader = list.GetHeaderCtrl();
+    ASSERT_TRUE(Pump([&] { return list.GetItemCount() == 3; }));
+    auto divider = [&](int nCol) {
+        CRect rc;
+        pHeader->GetItemRect(nCol, rc);
+        POINT pt = {rc.right - 1, rc.CenterPoint().y};
+        pHeader->ClientToScreen(&pt);
+        return pt;
+    };
+    auto send = [](DWORD dwFlags, POINT pt) {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        in.mi.dx = (LONG)((pt.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN));
+        in.mi.dy = (LONG)((pt.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN));
+        ::SendInput(1, &in, sizeof(in));
+        PumpFor(60);
+    };
+    // The columns built anew from the current widths: to the other mode and back.
+    auto rebuild = [&] {
+        pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
+        pFrame->SendMessage(WM_COMMAND, ID_CANRX_SCROLL);
+        EXPECT_EQ(pDoc->m_pDaten->m_pListe->GetViewMode(), 0);
+    };
+    const int kDefault[5] = {75, 210, 85, 220, 120};
+    for (int i = 0; i < 5; i++)
+        ASSERT_EQ(list.GetColumnWidth(i), kDefault[i]) << i;
+
+    // Column 2 dragged 40 pixels wider.
+    POINT pt = divider(2);
+    MoveTo(pt);
+    PumpFor(40);
+    send(MOUSEEVENTF_LEFTDOWN, pt);
+    for (int dx = 10; dx <= 40; dx += 10)
+        send(0, POINT{pt.x + dx, pt.y});
+    send(MOUSEEVENTF_LEFTUP, POINT{pt.x + 40, pt.y});
+    EXPECT_EQ(list.GetColumnWidth(2), kDefault[2] + 40);
+    rebuild();
+    EXPECT_EQ(list.GetColumnWidth(2), kDefault[2] + 40);
+
+    // A double click on column 3's item (the header's notification: a header
+    // without sort buttons sends none of its own) fits it to its rows and its
+    // caption, narrower than the default; built anew it has its kept width.
+    NMHEADERW nm = {};
+    nm.hdr.hwndFrom = pHeader->m_hWnd;
+    nm.hdr.code = HDN_ITEMDBLCLICKW;
+    nm.iItem = 3;
+    pView->SendMessage(WM_NOTIFY, 0, (LPARAM)&nm);
+    const int nFit3 = list.GetColumnWidth(3);
+    EXPECT_LT(nFit3, kDefault[3]);
+    CClientDC dc(pHeader);
+    CFont* pOld = dc.SelectObject(pHeader->GetFont());
+    EXPECT_GT(nFit3, dc.GetTextExtent(cmtest::IsGerman() ? "Daten (hex)" : "Data (hex)").cx);
+    dc.SelectObject(pOld);
+    rebuild();
+    EXPECT_EQ(list.GetColumnWidth(3), kDefault[3]);
+
+    // A double click on column 1's divider: the list fits column 1, which
+    // keeps that width.
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
+    DoubleClick(divider(1));
+    ASSERT_TRUE(Pump([&] { return list.GetColumnWidth(1) != kDefault[1]; }, 2000));
+    const int nFitted = list.GetColumnWidth(1);
+    rebuild();
+    EXPECT_EQ(list.GetColumnWidth(1), nFitted);
+    // The overwrite mode keeps its own widths.
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
+    const int kOverwrite[5] = {50, 80, 85, 220, 120};
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(list.GetColumnWidth(i), kOverwrite[i]) << i;
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_SCROLL);
+}
+
 // The trigger row's image is a square as high as a row of the list in its
 // font: a large stored font gives a larger image than the 16-pixel icon.
 TEST_F(RxView, TheTriggerImageIsAsHighAsARowInTheListFont)

@@ -1669,6 +1669,9 @@ public:
     void ScrollToPosition(POINT pt); // logical units
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL) override;
     virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    // Sizes the parent frame so that the view shows its total size without
+    // scroll bars; with bShrinkOnly the frame only gets smaller, per side.
+    void ResizeParentToFit(BOOL bShrinkOnly = TRUE);
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

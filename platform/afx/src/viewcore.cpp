@@ -353,6 +353,31 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     }
 }
 
+void CScrollView::ResizeParentToFit(BOOL bShrinkOnly)
+{
+    CWnd* pFrame = GetParentFrame();
+    if (m_hWnd == nullptr || pFrame == nullptr)
+        return;
+    // The window the view needs: the total size as client area, its borders
+    // around it, no scroll bars.
+    RECT rcIdeal = {0, 0, m_totalDev.cx, m_totalDev.cy};
+    ::AdjustWindowRectEx(&rcIdeal, GetStyle() & ~(WS_HSCROLL | WS_VSCROLL), FALSE, GetExStyle());
+    RECT rcView;
+    ::GetWindowRect(m_hWnd, &rcView);
+    int dx = (rcIdeal.right - rcIdeal.left) - (rcView.right - rcView.left);
+    int dy = (rcIdeal.bottom - rcIdeal.top) - (rcView.bottom - rcView.top);
+    if (bShrinkOnly) {
+        dx = min(dx, 0);
+        dy = min(dy, 0);
+    }
+    if (dx == 0 && dy == 0)
+        return;
+    RECT rcFrame;
+    ::GetWindowRect(pFrame->m_hWnd, &rcFrame);
+    pFrame->SetWindowPos(nullptr, 0, 0, rcFrame.right - rcFrame.left + dx, rcFrame.bottom - rcFrame.top + dy,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CScrollView::GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const
 {
     nMapMode = m_nMapMode;
@@ -390,8 +415,25 @@ void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 
 void CScrollView::UpdateBars()
 {
+    // The page is the client area the bars leave: judged from the area
+    // without bars, so that a bar shown before goes once the total fits.
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
+    const DWORD dwStyle = GetStyle();
+    if (dwStyle & WS_VSCROLL)
+        rc.right += ::GetSystemMetrics(SM_CXVSCROLL);
+    if (dwStyle & WS_HSCROLL)
+        rc.bottom += ::GetSystemMetrics(SM_CYHSCROLL);
+    bool bHorz = m_totalDev.cx > rc.right - rc.left;
+    bool bVert = m_totalDev.cy > rc.bottom - rc.top;
+    if (bHorz && !bVert)
+        bVert = m_totalDev.cy > rc.bottom - rc.top - ::GetSystemMetrics(SM_CYHSCROLL);
+    if (bVert && !bHorz)
+        bHorz = m_totalDev.cx > rc.right - rc.left - ::GetSystemMetrics(SM_CXVSCROLL);
+    if (bVert)
+        rc.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+    if (bHorz)
+        rc.bottom -= ::GetSystemMetrics(SM_CYHSCROLL);
     SCROLLINFO si = {};
     si.cbSize = sizeof(si);
     si.fMask = SIF_PAGE | SIF_RANGE;

@@ -33,6 +33,9 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     RECT rcTemplate;
     ::GetWindowRect(m_hWnd, &rcTemplate);
     m_sizeTemplate = CSize(rcTemplate.right - rcTemplate.left, rcTemplate.bottom - rcTemplate.top);
+    // The form's size is known from here on, before the first update: the
+    // frame can fit itself to it while it is being created.
+    SetScrollSizes(MM_TEXT, m_sizeTemplate);
 
     // The view's style instead of the template's frame.
     ::SetWindowLongPtr(m_hWnd, GWLP_ID, (LONG_PTR)nID);

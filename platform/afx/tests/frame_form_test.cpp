@@ -150,6 +150,47 @@ TEST(FrameForm, FormViewShowsTheDocumentInAFrameWithStatusBar)
     pFrame->GetWindowText(szTitle, sizeof(szTitle));
     EXPECT_STREQ(szTitle, "Prüfung - VELK Formular");
 
+    // A form view has its form's size from its creation on, before any update.
+    CTestFormView* pSecond = new CTestFormView;
+    ASSERT_TRUE(pSecond->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), pFrame, 0x7001, NULL));
+    EXPECT_EQ(pSecond->GetTotalSize(), pView->GetTotalSize());
+    pSecond->DestroyWindow();
+
+    // The frame fits the form: shrinking only keeps a side that is too short,
+    // the exact fit then shows the whole form without scroll bars.
+    const CSize sizeForm = pView->GetTotalSize();
+    auto frameSize = [&] {
+        RECT rc;
+        pFrame->GetWindowRect(&rc);
+        return CSize(rc.right - rc.left, rc.bottom - rc.top);
+    };
+    auto viewClient = [&] {
+        RECT rc;
+        pView->GetClientRect(&rc);
+        return CSize(rc.right, rc.bottom);
+    };
+    auto noScrollBars = [&] { return (pView->GetStyle() & (WS_HSCROLL | WS_VSCROLL)) == 0; };
+    pFrame->SetWindowPos(nullptr, 0, 0, sizeForm.cx + 300, sizeForm.cy + 300, SWP_NOMOVE | SWP_NOZORDER);
+    pView->ResizeParentToFit(TRUE);
+    EXPECT_EQ(viewClient(), sizeForm);
+    EXPECT_TRUE(noScrollBars());
+    // (The frame's bars and caption take more than 20 pixels: the view is too
+    // low, but not squeezed to nothing.)
+    pFrame->SetWindowPos(nullptr, 0, 0, sizeForm.cx + 300, sizeForm.cy + 20, SWP_NOMOVE | SWP_NOZORDER);
+    const int cyShort = frameSize().cy;
+    pView->ResizeParentToFit(TRUE);
+    EXPECT_EQ(frameSize().cy, cyShort);
+    EXPECT_LT(frameSize().cx, sizeForm.cx + 300);
+    pView->ResizeParentToFit(FALSE);
+    EXPECT_EQ(viewClient(), sizeForm);
+    EXPECT_TRUE(noScrollBars());
+    pFrame->SetWindowPos(nullptr, 0, 0, sizeForm.cx / 2, sizeForm.cy + 300, SWP_NOMOVE | SWP_NOZORDER);
+    const int cxShort = frameSize().cx;
+    pView->ResizeParentToFit(TRUE);
+    EXPECT_EQ(frameSize().cx, cxShort);
+    pView->ResizeParentToFit(FALSE);
+    EXPECT_EQ(viewClient(), sizeForm);
+
     if (const char* dir = std::getenv("VELK_SCREENSHOT_DIR")) {
         pView->SetDlgItemText(IDC_NAME, "Prüfstand 1");
         pView->CheckDlgButton(IDC_ACTIVE, BST_CHECKED);
