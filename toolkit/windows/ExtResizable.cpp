@@ -220,8 +220,10 @@ void CExtResizableDialog::PreSubclassWindow()
     m_nNavFlags &= ~1;
     CExtWA::PreSubclassWindow();
     // The sent messages join only while the focus is inside (SpyCbt): a hook on
-    // every sent message of the thread makes each of them dear, and a dialog that
-    // stays open beside the program's work (a bar's dialog) would slow all of it.
+    // every sent message of the thread makes each of them dear (under Wine a
+    // round trip to the server each), and a dialog that stays open beside the
+    // program's work (a bar's dialog) would slow all of it: filling a node
+    // choice of 20000 entries then took minutes instead of seconds.
     CExtHookSpy::Register(EHSEF_PRE_SECOND | EHSEF_MOUSE_MOVE_CLIENT | EHSEF_MOUSE_MOVE_NC | EHSEF_MOUSE_CLICK_CLIENT
                               | EHSEF_MOUSE_CLICK_NC | EHSEF_CBT,
                           true);
