@@ -141,7 +141,9 @@ function(velk_test name)
       set_tests_properties(${name}.${lang} PROPERTIES ENVIRONMENT "${_env}")
       set(_tests ${name}.${lang})
     endif()
-    set_tests_properties(${_tests} PROPERTIES TIMEOUT 600)
+    # tools/test-run ends a hung run itself at 570 s; the rest is for its stacks, dumps and
+    # clean-up: ended half-way by ctest, it left the slot's display to be stopped under the next run.
+    set_tests_properties(${_tests} PROPERTIES TIMEOUT 780)
   endforeach()
 endfunction()
 

@@ -126,6 +126,13 @@ BOOL CreatePopup(CWnd& wnd, DWORD dwStyle = 0)
     return wnd.CreateEx(0, nullptr, _T("popup"), WS_POPUP | dwStyle, 0, 0, 300, 200, nullptr, nullptr);
 }
 
+// A push button child of parent with the id IDC_CHILD.
+HWND CreateChildButton(CWnd& parent)
+{
+    return ::CreateWindow("BUTTON", "b", WS_CHILD | BS_PUSHBUTTON, 0, 0, 50, 20, parent.m_hWnd,
+                          (HMENU)(UINT_PTR)IDC_CHILD, ::GetModuleHandle(nullptr), nullptr);
+}
+
 } // namespace
 
 TEST(WndCrack, HandlersGetTheirArgumentsAndResults)
@@ -399,8 +406,7 @@ TEST(WndReflect, ChildSeesItsNotificationsFirst)
 {
     CReflectParent parent;
     ASSERT_TRUE(CreatePopup(parent));
-    HWND hButton = ::CreateWindow("BUTTON", "b", WS_CHILD | BS_PUSHBUTTON, 0, 0, 50, 20, parent.m_hWnd,
-                                  (HMENU)(UINT_PTR)IDC_CHILD, ::GetModuleHandle(nullptr), nullptr);
+    HWND hButton = CreateChildButton(parent);
     ASSERT_NE(hButton, nullptr);
     CReflectChild child;
     ASSERT_TRUE(child.SubclassDlgItem(IDC_CHILD, &parent));
@@ -745,8 +751,7 @@ TEST(WndCommand, ControlNotificationCodesReachOnCmdMsgAsTheyAre)
 {
     CCodeWnd parent;
     ASSERT_TRUE(CreatePopup(parent));
-    HWND hButton = ::CreateWindow("BUTTON", "b", WS_CHILD | BS_PUSHBUTTON, 0, 0, 50, 20, parent.m_hWnd,
-                                  (HMENU)(UINT_PTR)IDC_CHILD, ::GetModuleHandle(nullptr), nullptr);
+    HWND hButton = CreateChildButton(parent);
     ASSERT_NE(hButton, nullptr);
     // A click is a plain command; other codes come as they are; menus and accelerators are commands.
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHILD, BN_CLICKED), (LPARAM)hButton);

@@ -833,13 +833,17 @@ TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
 
 namespace {
 
-// A bar of the platform with a border of its own.
-class CPlatformRowBar : public CControlBar
+// A bar of the platform (not of the toolkit) of a fixed size.
+template <int CX, int CY>
+class CPlatformBarOf : public CControlBar
 {
 public:
-    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(220, 28); }
+    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(CX, CY); }
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
 };
+
+// A bar of the platform with a border of its own.
+using CPlatformRowBar = CPlatformBarOf<220, 28>;
 
 } // namespace
 
@@ -1588,12 +1592,7 @@ TEST(Dock, ABarDockedInANewRowTakesTheSideAndIsShown)
 namespace {
 
 // A bar of the platform, not of the toolkit.
-class CPlatformBar : public CControlBar
-{
-public:
-    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(160, 90); }
-    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
-};
+using CPlatformBar = CPlatformBarOf<160, 90>;
 
 } // namespace
 

@@ -1014,8 +1014,9 @@ TEST(ExtScrollBar, HoverChangesAreAnimatedWhenTheThemeAsks)
     f.SetInfo(0, 99, 10, 45);
     ::RedrawWindow(f.parent.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     theme.pPM->Clear();
-    PostMouse(f.bar.m_hWnd, WM_MOUSEMOVE, CPoint(8, 100), 0);
-    afxtest::PumpFor(10);
+    // Sent, not posted: the steps are seen running before any pumping, which
+    // on a loaded machine could outlast the whole animation.
+    f.bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(8, 100));
     // Old and new look captured by painting the bar, the steps running.
     EXPECT_GE(theme.pPM->Count("PaintScrollBar"), 2);
     EXPECT_FALSE(f.bar.AreAnimationFramesEmpty());

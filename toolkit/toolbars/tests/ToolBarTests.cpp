@@ -2089,6 +2089,17 @@ void CALLBACK DragStepTimer(HWND, UINT, UINT_PTR nID, DWORD)
     }
 }
 
+// Ends the calling thread timer and presses Escape (down and up).
+void StopAndPressEscape(UINT_PTR nID)
+{
+    ::KillTimer(NULL, nID);
+    INPUT k[2] = {};
+    k[0].type = k[1].type = INPUT_KEYBOARD;
+    k[0].ki.wVk = k[1].ki.wVk = VK_ESCAPE;
+    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, k, sizeof(INPUT));
+}
+
 // Moves the pointer to g_ptDragTo while the drag runs, then presses Escape
 // once the bar floats there.
 void CALLBACK DragThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
@@ -2104,12 +2115,7 @@ void CALLBACK DragThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
     CControlBar* pBar = CExtPopupMenuWnd::g_pRunningTearOff->m_pBar;
     if (pBar == NULL || !pBar->IsFloating() || !pBar->IsWindowVisible())
         return;
-    ::KillTimer(NULL, nID);
-    INPUT k[2] = {};
-    k[0].type = k[1].type = INPUT_KEYBOARD;
-    k[0].ki.wVk = k[1].ki.wVk = VK_ESCAPE;
-    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, k, sizeof(INPUT));
+    StopAndPressEscape(nID);
 }
 
 // A thread timer that stops with the test, whether or not it stopped itself.
@@ -2308,12 +2314,7 @@ void CALLBACK DragOutThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
     ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
     if (++g_nOutsideTicks < 6)
         return;
-    ::KillTimer(NULL, nID);
-    INPUT k[2] = {};
-    k[0].type = k[1].type = INPUT_KEYBOARD;
-    k[0].ki.wVk = k[1].ki.wVk = VK_ESCAPE;
-    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, k, sizeof(INPUT));
+    StopAndPressEscape(nID);
 }
 
 } // namespace
@@ -2367,12 +2368,7 @@ void CALLBACK DragThenBackTimer(HWND, UINT, UINT_PTR nID, DWORD)
     ::SetCursorPos(g_ptBackTo.x, g_ptBackTo.y);
     if (++g_nBackTicks < 6)
         return;
-    ::KillTimer(NULL, nID);
-    INPUT k[2] = {};
-    k[0].type = k[1].type = INPUT_KEYBOARD;
-    k[0].ki.wVk = k[1].ki.wVk = VK_ESCAPE;
-    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, k, sizeof(INPUT));
+    StopAndPressEscape(nID);
 }
 
 } // namespace
