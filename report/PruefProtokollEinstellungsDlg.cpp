@@ -45,6 +45,14 @@ void CPruefProtokollEinstellungsDlg::DoDataExchange(CDataExchange* pDX)
     CThemedDialog::DoDataExchange(pDX);
     DDX_Control(pDX, 1069, m_comboMessung);
     DDX_Control(pDX, 1070, m_comboTeilnehmer);
+    DDX_Control(pDX, 1295, m_wndTeilnehmer);
+    DDX_Control(pDX, 1307, m_wndMessung);
+    DDX_Control(pDX, 1308, m_wndFussnoten);
+    DDX_Control(pDX, 1309, m_wndHinweis);
+    DDX_Control(pDX, 1085, m_wndDruckoptionen);
+    DDX_Control(pDX, 1083, m_wndAnhaenge);
+    DDX_Control(pDX, IDOK, m_btnWeiter);
+    DDX_Control(pDX, IDCANCEL, m_btnAbbrechen);
     for (int i = 0; i < DRUCK_SCHALTER; i++) {
         int n = m_Einstellungen.adwSchalter[i] ? 1 : 0;
         DDX_Check(pDX, DRUCK_BOXEN[i], n);

@@ -4,7 +4,10 @@
 
 #include <afxwin.h>
 #include "model/VELKDocDaten.h"
+#include "toolkit/controls/ExtButton.h"
+#include "widgets/GroupLine.h"
 #include "widgets/SepComboBox.h"
+#include "widgets/StaticPlus.h"
 #include "widgets/ThemedDialog.h"
 
 class CVELKDoc;
@@ -42,5 +45,13 @@ protected:
     int m_nTeilnehmer;
     CSepComboBox m_comboMessung;
     CSepComboBox m_comboTeilnehmer;
+    CStaticPlus m_wndTeilnehmer;    // 1295
+    CStaticPlus m_wndMessung;       // 1307
+    CStaticPlus m_wndFussnoten;     // 1308
+    CStaticPlus m_wndHinweis;       // 1309
+    CGroupLine m_wndDruckoptionen;  // 1085
+    CGroupLine m_wndAnhaenge;       // 1083
+    CExtButton m_btnWeiter;
+    CExtButton m_btnAbbrechen;
     DECLARE_MESSAGE_MAP()
 };

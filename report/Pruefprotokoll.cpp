@@ -14,7 +14,6 @@
 #include "toolkit/preview/ExtPPVW.h"
 
 #include <afxcmn.h>
-#include <afxgdiscope.h>
 #include <gdiplus.h>
 
 #include <string>
@@ -23,13 +22,16 @@ void (*g_pfnDruckGrafik)(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDo
                          int nTeilnehmer) = NULL;
 void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen) = NULL;
 
-// Design size of the cable graphic: its cells' width, header and body height.
+// Design width of the cable graphic.
 static const int KABEL_BREITE = 497;
-static const int KABEL_HOEHE = 26 + 115;
 
 namespace {
 
-const UINT DT_ZEILE = DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS;
+Gdiplus::RectF RF(double x, double y, double w, double h)
+{
+    return Gdiplus::RectF(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), static_cast<Gdiplus::REAL>(w),
+                          static_cast<Gdiplus::REAL>(h));
+}
 
 CString ProfilText(LPCTSTR pszEintrag)
 {
@@ -121,14 +123,6 @@ BOOL CPruefprotokoll::IsSchalter(int nSchalter) const
     return m_Einstellungen.adwSchalter[nSchalter] != 0;
 }
 
-Gdiplus::Font* CPruefprotokoll::Font(int nFont) const
-{
-    Gdiplus::Font* const apFont[FONTS] = {m_pFont6,         m_pFont6FettKursiv, m_pFont8,      m_pFont9,
-                                          m_pFont9Fett,     m_pFont9Kursiv,     m_pFont9FettKursiv,
-                                          m_pFont11Fett,    m_pFont11Kursiv,    m_pFont12Fett, m_pFont16Fett};
-    return nFont >= 0 && nFont < FONTS ? apFont[nFont] : NULL;
-}
-
 /////////////////////////////////////////////////////////////////////////////
 // Frame
 
@@ -165,7 +159,7 @@ BOOL CPruefprotokoll::BeginPrinting(CDC* pDC, CPrintInfo* pInfo)
             Gdiplus::Font** ppFont;
             double dPunkte;
             INT nStil;
-        } const aFonts[FONTS] = {
+        } const aFonts[] = {
             {&m_pFont6, 6, Gdiplus::FontStyleRegular},         {&m_pFont6FettKursiv, 6, Gdiplus::FontStyleBoldItalic},
             {&m_pFont8, 8, Gdiplus::FontStyleRegular},         {&m_pFont9, 9, Gdiplus::FontStyleRegular},
             {&m_pFont9Fett, 9, Gdiplus::FontStyleBold},        {&m_pFont9Kursiv, 9, Gdiplus::FontStyleItalic},
@@ -398,9 +392,13 @@ void CPruefprotokoll::ComposePruefprotokollSeite(Gdiplus::Graphics* g, CPrintInf
     } else if (m_bDruckFortsetzungsHinweis) {
         CString str;
         str.Format(Text(701), pInfo->m_nCurPage + 1);
-        DrawDruckText(str, F9K,
-                      CRect(PageX(0), m_DruckLayout.rectInhalt.bottom - HmmToDevY(400), PageXFromRight(0), m_DruckLayout.rectInhalt.bottom),
-                      DT_ZEILE | DT_RIGHT | DT_BOTTOM);
+        Gdiplus::StringFormat format;
+        format.SetAlignment(Gdiplus::StringAlignmentFar);
+        format.SetLineAlignment(Gdiplus::StringAlignmentFar);
+        DrawDruckText(g, str, m_pFont9Kursiv,
+                      RF(PageX(0), m_DruckLayout.rectInhalt.bottom - HmmToDevY(400), PageXFromRight(0) - PageX(0),
+                         HmmToDevY(400)),
+                      &format);
     }
 }
 
@@ -413,23 +411,24 @@ void CPruefprotokoll::Umbruch(int nAbschnitt, int nFortsetzung, BOOL bHinweis)
     m_fDruckPosY = m_DruckLayout.rectInhalt.top;
 }
 
-BOOL CPruefprotokoll::NaechsteZeile(CRect* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt, int nFortsetzung)
+BOOL CPruefprotokoll::NaechsteZeile(Gdiplus::RectF* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt,
+                                    int nFortsetzung)
 {
     const int h = HmmToDevY(400);
     m_fDruckPosY += h;
     for (int k = 0; k < nZellen; k++)
-        aZellen[k].OffsetRect(0, h);
+        aZellen[k].Y += h;
     // The first cell's bottom is the next row's bottom.
-    if (bWeitere && aZellen[0].bottom > m_DruckLayout.rectInhalt.bottom - h) {
+    if (bWeitere && aZellen[0].GetBottom() > m_DruckLayout.rectInhalt.bottom - h) {
         Umbruch(nAbschnitt, nFortsetzung, TRUE);
         return TRUE;
     }
     return FALSE;
 }
 
-void CPruefprotokoll::TabellenEnde(const CRect& rectErste)
+void CPruefprotokoll::TabellenEnde(const Gdiplus::RectF& rectErste)
 {
-    m_fDruckPosY = rectErste.bottom + HmmToDevY(400);
+    m_fDruckPosY = rectErste.GetBottom() + HmmToDevY(400);
     m_nDruckFortsetzung = 0;
 }
 
@@ -450,7 +449,7 @@ int CPruefprotokoll::SucheAktiven(int nAb) const
 Gdiplus::Status CPruefprotokoll::DrawDruckText(Gdiplus::Graphics* g, const CString& str, const Gdiplus::Font* font,
                                                const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format)
 {
-    if (m_bUnsichtbar)
+    if (m_bUnsichtbar || str.IsEmpty())
         return Gdiplus::Ok;
     // Wine's GDI+ draws the CR of a CR LF as a glyph: the LF alone breaks.
     // It also drops an empty line: a blank keeps it.
@@ -461,69 +460,35 @@ Gdiplus::Status CPruefprotokoll::DrawDruckText(Gdiplus::Graphics* g, const CStri
     return g->DrawString(Breit(strText).c_str(), -1, font, rect, format, m_pBrushSchwarz);
 }
 
-void CPruefprotokoll::DrawDruckText(const CString& str, int nFont, const CRect& rect, UINT nFormat)
-{
-    Gdiplus::Font* pFont = Font(nFont);
-    if (m_pGraphics == NULL || pFont == NULL || str.IsEmpty())
-        return;
-    Gdiplus::StringFormat format;
-    INT nFlags = 0;
-    if ((nFormat & DT_WORDBREAK) == 0)
-        nFlags |= Gdiplus::StringFormatFlagsNoWrap;
-    if (nFormat & DT_NOCLIP)
-        nFlags |= Gdiplus::StringFormatFlagsNoClip;
-    format.SetFormatFlags(nFlags);
-    format.SetAlignment((nFormat & DT_CENTER)  ? Gdiplus::StringAlignmentCenter
-                        : (nFormat & DT_RIGHT) ? Gdiplus::StringAlignmentFar
-                                               : Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment((nFormat & DT_VCENTER)  ? Gdiplus::StringAlignmentCenter
-                            : (nFormat & DT_BOTTOM) ? Gdiplus::StringAlignmentFar
-                                                    : Gdiplus::StringAlignmentNear);
-    format.SetTrimming((nFormat & DT_PATH_ELLIPSIS)  ? Gdiplus::StringTrimmingEllipsisPath
-                       : (nFormat & DT_END_ELLIPSIS) ? Gdiplus::StringTrimmingEllipsisCharacter
-                                                     : Gdiplus::StringTrimmingNone);
-    DrawDruckText(m_pGraphics, str, pFont,
-                  Gdiplus::RectF(static_cast<Gdiplus::REAL>(rect.left), static_cast<Gdiplus::REAL>(rect.top),
-                                 static_cast<Gdiplus::REAL>(rect.Width()), static_cast<Gdiplus::REAL>(rect.Height())),
-                  &format);
-}
-
-void CPruefprotokoll::DrawLinie(int x1, int y1, int x2, int y2)
+void CPruefprotokoll::DrawLinie(Gdiplus::REAL x1, Gdiplus::REAL y1, Gdiplus::REAL x2, Gdiplus::REAL y2)
 {
     if (!m_bUnsichtbar && m_pGraphics != NULL && m_pPenSchwarz != NULL)
         m_pGraphics->DrawLine(m_pPenSchwarz, x1, y1, x2, y2);
 }
 
-void CPruefprotokoll::DrawTitelBalken(const CString& strTitel, BOOL bNoWrap)
+void CPruefprotokoll::DrawTitelBalken(Gdiplus::Graphics* g, const CString& strTitel, Gdiplus::StringFormat& format)
 {
-    const Gdiplus::Rect rect(PageX(0), m_fDruckPosY, PageXFromRight(0) - PageX(0), HmmToDevY(550));
-    if (m_pGraphics != NULL) {
-        if (!m_bUnsichtbar && m_pBrushGrau != NULL)
-            m_pGraphics->FillRectangle(m_pBrushGrau, rect);
-        Gdiplus::StringFormat format;
-        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-        format.SetAlignment(Gdiplus::StringAlignmentNear);
-        if (bNoWrap)
-            format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
-        DrawDruckText(m_pGraphics, " " + strTitel, m_pFont11Fett,
-                      Gdiplus::RectF(static_cast<Gdiplus::REAL>(rect.X),
-                                     static_cast<Gdiplus::REAL>(rect.Y) + m_fUnterlaenge / 2,
-                                     static_cast<Gdiplus::REAL>(rect.Width), static_cast<Gdiplus::REAL>(rect.Height)),
-                      &format);
-    }
+    const Gdiplus::RectF rect = RF(PageX(0), m_fDruckPosY, PageXFromRight(0) - PageX(0), HmmToDevY(550));
+    if (!m_bUnsichtbar)
+        g->FillRectangle(m_pBrushGrau, rect);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    Gdiplus::RectF rectText = rect;
+    rectText.Y += m_fUnterlaenge / 2;
+    DrawDruckText(g, " " + strTitel, m_pFont11Fett, rectText, &format);
     m_fDruckPosY += HmmToDevY(400) + rect.Height;
 }
 
-void CPruefprotokoll::DrawZeile(int nLabelX, int nLabelBreite, const CString& strLabel, int nWertX,
-                                const CString& strWert, int nLabelFont)
+void CPruefprotokoll::DrawZeile(Gdiplus::Graphics* g, const Gdiplus::StringFormat& format, int nLabelX,
+                                int nLabelBreite, const CString& strLabel, const Gdiplus::Font* pLabelFont,
+                                Gdiplus::REAL fWertX, const CString& strWert)
 {
     const int h = HmmToDevY(400);
-    DrawDruckText(strLabel, nLabelFont,
-                  CRect(PageX(nLabelX), m_fDruckPosY, PageX(nLabelX) + HmmToDevX(nLabelBreite), m_fDruckPosY + h), DT_ZEILE);
-    DrawDruckText(strWert, F9, CRect(nWertX, m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + h), DT_ZEILE);
+    DrawDruckText(g, strLabel, pLabelFont, RF(PageX(nLabelX), m_fDruckPosY, HmmToDevX(nLabelBreite), h), &format);
+    DrawDruckText(g, strWert, m_pFont9, RF(fWertX, m_fDruckPosY, PageXFromRight(0) - fWertX, h), &format);
 }
 
-void CPruefprotokoll::DrawMessungZeile()
+void CPruefprotokoll::DrawMessungZeile(Gdiplus::Graphics* g, const Gdiplus::StringFormat& format)
 {
     _STRUCT_MESSUNG_INTERN messung;
     CString strWert;
@@ -533,7 +498,8 @@ void CPruefprotokoll::DrawMessungZeile()
         else
             strWert = messung.strMessort;
     }
-    DrawZeile(400, 2800, Text(731), PageX(400) + HmmToDevX(2800), strWert, F9F);
+    DrawZeile(g, format, 400, 2800, Text(731), m_pFont9Fett, static_cast<Gdiplus::REAL>(PageX(400) + HmmToDevX(2800)),
+              strWert);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -658,40 +624,23 @@ void CPruefprotokoll::DrawCanTypLogo(Gdiplus::Graphics* g, CPrintInfo*)
     g->SetInterpolationMode(nModus);
 }
 
-void CPruefprotokoll::DrawBild(HBITMAP hBitmap, const CRect& rect)
-{
-    if (m_bUnsichtbar)
-        return;
-    BITMAP bm = {};
-    ::GetObject(hBitmap, sizeof(bm), &bm);
-    CDC dcSpeicher;
-    dcSpeicher.CreateCompatibleDC(NULL);
-    CScopedSelect auswahl(dcSpeicher.GetSafeHdc(), hBitmap);
-    m_pDC->SetStretchBltMode(HALFTONE);
-    m_pDC->StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), &dcSpeicher, 0, 0, bm.bmWidth, bm.bmHeight,
-                      SRCCOPY);
-}
-
-void CPruefprotokoll::DrawMessartIcon(int nArt, const CRect& rect)
+void CPruefprotokoll::DrawMessartIcon(Gdiplus::Graphics* g, int nArt, const Gdiplus::RectF& rect)
 {
     CImageList* pBilder = CVELKDocDaten::GetMessartImageList();
     if (m_bUnsichtbar || pBilder == NULL || pBilder->GetSafeHandle() == NULL || nArt < 0
         || nArt >= pBilder->GetImageCount())
         return;
-    const int n = 16;
-    HDC hScreen = ::GetDC(NULL);
-    CScopedGdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(hScreen, n, n));
-    ::ReleaseDC(NULL, hScreen);
-    if (bitmap.Get() == NULL)
+    HICON hIcon = pBilder->ExtractIcon(nArt);
+    if (hIcon == NULL)
         return;
-    {
-        CDC dc;
-        dc.CreateCompatibleDC(NULL);
-        CScopedSelect auswahl(dc.GetSafeHdc(), bitmap.Get());
-        dc.FillSolidRect(0, 0, n, n, RGB(255, 255, 255));
-        pBilder->Draw(&dc, nArt, CPoint(0, 0), ILD_TRANSPARENT);
+    if (Gdiplus::Bitmap* pBild = Gdiplus::Bitmap::FromHICON(hIcon)) {
+        const Gdiplus::InterpolationMode nModus = g->GetInterpolationMode();
+        g->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+        g->DrawImage(pBild, rect);
+        g->SetInterpolationMode(nModus);
+        delete pBild;
     }
-    DrawBild(bitmap.Get(), rect);
+    ::DestroyIcon(hIcon);
 }
 
 CRect CPruefprotokoll::LogoRechteck(const CRect& rectKopf, int w, int h)
@@ -707,37 +656,52 @@ CRect CPruefprotokoll::LogoRechteck(const CRect& rectKopf, int w, int h)
 /////////////////////////////////////////////////////////////////////////////
 // Page 1: address, contact, title, segment, monitoring
 
-void CPruefprotokoll::DrawAdressfeld(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawAdressfeld(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    const CRect S(PageX(0), PageY(2850), PageX(0) + HmmToDevX(8500), PageY(2850) + HmmToDevY(500));
-    DrawLinie(S.left, S.bottom, S.right, S.bottom);
+    const Gdiplus::RectF S = RF(PageX(0), PageY(2850), HmmToDevX(8500), HmmToDevY(500));
+    DrawLinie(S.X, S.Y + S.Height, S.X + S.Width, S.Y + S.Height);
     const CString strLand = ProfilText("Contact_Country");
     CString strAbsender;
     strAbsender.Format("%s \xB7 %s \xB7 %s%s %s", (LPCTSTR)ProfilText("Contact_Company"),
                        (LPCTSTR)ProfilText("Contact_Street"), (LPCTSTR)ProfilText("Contact_Town"),
                        strLand.IsEmpty() ? "" : ",", (LPCTSTR)strLand);
-    DrawDruckText(strAbsender, F8, S, DT_ZEILE | DT_VCENTER | DT_LEFT);
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    DrawDruckText(g, strAbsender, m_pFont8, S, &format);
     const _STRUCT_KUNDENDATEN kunde = m_pDaten->GetKundendaten();
     CString strAdresse;
     strAdresse.Format("%s\r\n%s\r\n\r\n%s\r\n%s", (LPCTSTR)kunde.strFirma, (LPCTSTR)kunde.strStrasse,
                       (LPCTSTR)kunde.strOrt, (LPCTSTR)kunde.strLand);
-    DrawDruckText(strAdresse, F12F,
-                  CRect(PageX(0), PageY(3550), PageX(0) + HmmToDevX(8500), PageY(3550) + HmmToDevY(4000)),
-                  DT_NOPREFIX | DT_LEFT | DT_TOP);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    format.SetTrimming(Gdiplus::StringTrimmingCharacter);
+    DrawDruckText(g, strAdresse, m_pFont12Fett, RF(PageX(0), PageY(3550), HmmToDevX(8500), HmmToDevY(4000)), &format);
 }
 
-void CPruefprotokoll::DrawKontaktdaten(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawKontaktdaten(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    DrawDruckText(" " + Text(705), F11F,
-                  CRect(PageXFromRight(7500), PageY(3550), PageXFromRight(0), PageY(3550) + HmmToDevY(550)),
-                  DT_ZEILE | DT_VCENTER | DT_LEFT);
-    int y = PageY(4500);
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetTrimming(Gdiplus::StringTrimmingCharacter);
+    DrawDruckText(g, " " + Text(705), m_pFont11Fett,
+                  RF(PageXFromRight(7500), PageY(3550) + m_fUnterlaenge / 2, HmmToDevX(7500), HmmToDevY(550)), &format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     const int h = HmmToDevY(400);
+    Gdiplus::RectF L = RF(PageXFromRight(7100), PageY(4500), HmmToDevX(7100), h);
+    Gdiplus::RectF V = RF(PageXFromRight(5000), PageY(4500), HmmToDevX(5000), h);
+    auto naechste = [&](int nZeilen) {
+        L.Y += HmmToDevY(nZeilen * 400);
+        V.Y += HmmToDevY(nZeilen * 400);
+    };
     auto zeile = [&](UINT nLabel, const CString& strWert) {
         if (nLabel != 0)
-            DrawDruckText(Text(nLabel), F9FK, CRect(PageXFromRight(7100), y, PageXFromRight(0), y + h), DT_ZEILE);
-        DrawDruckText(strWert, F9, CRect(PageXFromRight(5000), y, PageXFromRight(0), y + h), DT_ZEILE);
-        y += h;
+            DrawDruckText(g, Text(nLabel), m_pFont9FettKursiv, L, &format);
+        DrawDruckText(g, strWert, m_pFont9, V, &format);
+        naechste(1);
     };
     zeile(706, ProfilText("Contact_Name"));
     zeile(707, ProfilText("Contact_Company"));
@@ -747,42 +711,50 @@ void CPruefprotokoll::DrawKontaktdaten(Gdiplus::Graphics*, CPrintInfo*)
         zeile(0, ProfilText("Contact_Country"));
     zeile(708, ProfilText("Contact_Phone"));
     // The e-mail address may wrap; the date follows below its last line.
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoClip);
+    format.SetTrimming(Gdiplus::StringTrimmingNone);
+    DrawDruckText(g, Text(709), m_pFont9FettKursiv, L, &format);
     const CString strMail = ProfilText("Contact_EMail");
-    CRect rectMail(PageXFromRight(5000), y, PageXFromRight(0), y + h);
-    DrawDruckText(Text(709), F9FK, CRect(PageXFromRight(7100), y, PageXFromRight(0), y + h), DT_ZEILE);
-    int nZeilen = 1;
+    // An empty address still takes its line: the date would stand beside
+    // the label "E-Mail:" otherwise.
+    int n = 1;
     if (!strMail.IsEmpty()) {
-        // Measured as one character range: whole 4 mm lines.
-        Gdiplus::StringFormat format;
-        format.SetFormatFlags(Gdiplus::StringFormatFlagsNoClip);
-        format.SetTrimming(Gdiplus::StringTrimmingNone);
         const Gdiplus::CharacterRange bereich(0, strMail.GetLength());
         format.SetMeasurableCharacterRanges(1, &bereich);
-        const Gdiplus::RectF V(static_cast<Gdiplus::REAL>(rectMail.left), static_cast<Gdiplus::REAL>(rectMail.top),
-                               static_cast<Gdiplus::REAL>(rectMail.Width()), static_cast<Gdiplus::REAL>(h));
         const std::wstring w = Breit(strMail);
         Gdiplus::Region region;
         Gdiplus::RectF rectGrenzen;
-        if (m_pGraphics->MeasureCharacterRanges(w.c_str(), -1, m_pFont9, V, &format, 1, &region) == Gdiplus::Ok
-            && region.GetBounds(&rectGrenzen, m_pGraphics) == Gdiplus::Ok && h > 0)
-            nZeilen = max(1, static_cast<int>(rectGrenzen.Height / V.Height + 0.5f));
-        DrawDruckText(m_pGraphics, strMail, m_pFont9, V, &format);
+        if (g->MeasureCharacterRanges(w.c_str(), -1, m_pFont9, V, &format, 1, &region) == Gdiplus::Ok
+            && region.GetBounds(&rectGrenzen, g) == Gdiplus::Ok && V.Height > 0)
+            n = max(1, static_cast<int>(rectGrenzen.Height / V.Height + 0.5f));
+        DrawDruckText(g, strMail, m_pFont9, V, &format);
     }
-    y += HmmToDevY(nZeilen * 400);
-    zeile(710, m_pDaten->GetMessungenListe()->GetDatumText().Left(10));
+    naechste(n);
+    DrawDruckText(g, Text(710), m_pFont9FettKursiv, L, &format);
+    DrawDruckText(g, m_pDaten->GetMessungenListe()->GetDatumText().Left(10), m_pFont9, V, &format);
 }
 
-void CPruefprotokoll::DrawPruefungsergebnisseTitel(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawPruefungsergebnisseTitel(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    const int y0 = (IsSchalter(DRUCK_ADRESSFELD) || IsSchalter(DRUCK_KONTAKTDATEN)) ? PageY(8100) : PageY(2880);
-    const CRect rect(PageX(0), y0, PageXFromRight(0), y0 + HmmToDevY(800));
-    DrawDruckText(Text(711), F16F, rect, DT_ZEILE | DT_VCENTER | DT_LEFT);
-    m_fDruckPosY = y0 + HmmToDevY(800) + rect.Height();
+    const float y0 = static_cast<float>(
+        (IsSchalter(DRUCK_ADRESSFELD) || IsSchalter(DRUCK_KONTAKTDATEN)) ? PageY(8100) : PageY(2880));
+    m_fDruckPosY = y0;
+    const Gdiplus::RectF rect = RF(PageX(0), y0, PageXFromRight(0) - PageX(0), HmmToDevY(800));
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetTrimming(Gdiplus::StringTrimmingCharacter);
+    DrawDruckText(g, Text(711), m_pFont16Fett, rect, &format);
+    m_fDruckPosY = y0 + HmmToDevY(800) + rect.Height;
 }
 
-void CPruefprotokoll::DrawSegmentuebersicht(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawSegmentuebersicht(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    DrawTitelBalken(Text(712));
+    Gdiplus::StringFormat format;
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    DrawTitelBalken(g, Text(712), format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     CString strBaudrate = m_pDaten->GetBaudrateText(-1);
     while (strBaudrate.Replace("  ", " ") > 0) {
     }
@@ -790,24 +762,27 @@ void CPruefprotokoll::DrawSegmentuebersicht(Gdiplus::Graphics*, CPrintInfo*)
     const UINT anLabel[3] = {713, 714, 715};
     const CString astrWert[3] = {m_pDaten->GetCanTypName(), m_pDaten->GetBezeichnung(), strBaudrate};
     for (int i = 0; i < 3; i++) {
-        DrawZeile(400, 5000, Text(anLabel[i]), PageX(5500), astrWert[i]);
+        DrawZeile(g, format, 400, 5000, Text(anLabel[i]), m_pFont9FettKursiv, static_cast<Gdiplus::REAL>(PageX(5500)),
+                  astrWert[i]);
         m_fDruckPosY += HmmToDevY(400);
     }
     m_fDruckPosY += HmmToDevY(800);
 }
 
-void CPruefprotokoll::DrawOnlineueberwachungen(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawOnlineueberwachungen(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    DrawTitelBalken(Text(729));
+    Gdiplus::StringFormat format;
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    DrawTitelBalken(g, Text(729), format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     const BYTE* pbLast = m_pDaten->GetBusauslastungWerte();
     const _STRUCT_ERRORFRAME_WERTE ef = m_pDaten->GetErrorFrameWerte();
     const int h = HmmToDevY(400);
     auto zelle = [&](int x, const CString& str) {
-        DrawDruckText(str, F9, CRect(PageX(x), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + h), DT_ZEILE);
+        DrawDruckText(g, str, m_pFont9, RF(PageX(x), m_fDruckPosY, PageXFromRight(0) - PageX(x), h), &format);
     };
     auto zeile = [&](UINT nLabel, BOOL bKeinWert, const CString astr[3], const CString* pstrSumme) {
-        DrawDruckText(Text(nLabel), F9FK, CRect(PageX(400), m_fDruckPosY, PageX(400) + HmmToDevX(5000), m_fDruckPosY + h),
-                      DT_ZEILE);
+        DrawDruckText(g, Text(nLabel), m_pFont9FettKursiv, RF(PageX(400), m_fDruckPosY, HmmToDevX(5000), h), &format);
         if (bKeinWert) {
             zelle(5500, "-");
         } else {
@@ -840,20 +815,24 @@ void CPruefprotokoll::DrawOnlineueberwachungen(Gdiplus::Graphics*, CPrintInfo*)
 /////////////////////////////////////////////////////////////////////////////
 // Evaluation and wiring test
 
-void CPruefprotokoll::DrawAutomatischeBewertung(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawAutomatischeBewertung(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    DrawTitelBalken(Text(783), TRUE);
+    Gdiplus::StringFormat format;
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    DrawTitelBalken(g, Text(783), format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     const UINT anLabel[4] = {784, 785, 786, 787};
     const CString astr[4] = {m_pDaten->GetKritQualitaetswertText(), m_pDaten->GetKritStoerspannungsabstandText(),
                              m_pDaten->GetKritFlankeSteigendText(), m_pDaten->GetKritFlankeFallendText()};
     for (int i = 0; i < 4; i++) {
-        DrawZeile(400, 5000, Text(anLabel[i]), PageX(5500), astr[i]);
+        DrawZeile(g, format, 400, 5000, Text(anLabel[i]), m_pFont9FettKursiv, static_cast<Gdiplus::REAL>(PageX(5500)),
+                  astr[i]);
         m_fDruckPosY += HmmToDevY(400);
     }
     m_fDruckPosY += HmmToDevY(800);
 }
 
-void CPruefprotokoll::DrawVerdrahtungstest(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawVerdrahtungstest(Gdiplus::Graphics* g, CPrintInfo*)
 {
     if (!(m_DruckLayout.rectInhalt.bottom - HmmToDevY(1200) > m_fDruckPosY + HmmToDevY(5300))) {
         Umbruch(PP_VERDRAHTUNGSTEST, 0, FALSE);
@@ -861,22 +840,43 @@ void CPruefprotokoll::DrawVerdrahtungstest(Gdiplus::Graphics*, CPrintInfo*)
     }
     m_bDruckFortsetzungsHinweis = FALSE;
     const _STRUCT_VERDRAHTUNGSTEST_DATEN daten = m_pDaten->GetVerdrahtungstestDaten();
-    DrawTitelBalken(Text(788));
-    const int y1 = m_fDruckPosY, h = HmmToDevY(400);
+    Gdiplus::StringFormat format;
+    DrawTitelBalken(g, Text(788), format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    const float y1 = m_fDruckPosY;
+    const int h = HmmToDevY(400);
     const int nBreiteA = HmmToDevX(4000);
-    const int nBreiteB = PageXFromRight(0) - PageX(400) - nBreiteA - HmmToDevX(12000);
-    const int anBreite[5] = {nBreiteA, nBreiteB, HmmToDevX(2000), HmmToDevX(2750), HmmToDevX(7250)};
-    // The graphic first: its picture is opaque and leaves the header row empty.
-    DrawKabelGrafik(daten, CRect(PageX(400), y1 - HmmToDevY(200), PageXFromRight(0), y1 + HmmToDevY(4500)));
+    const int anBreite[5] = {nBreiteA, PageXFromRight(0) - PageX(400) - nBreiteA - HmmToDevX(12000), HmmToDevX(2000),
+                             HmmToDevX(2750), HmmToDevX(7250)};
     const UINT anText[5] = {517, 518, 519, 521, 520};
-    int x = PageX(400);
+    float x = static_cast<float>(PageX(400));
     for (int i = 0; i < 5; i++) {
-        DrawDruckText(Text(anText[i]), F9FK, CRect(x, y1, x + anBreite[i], y1 + h), DT_ZEILE);
+        DrawDruckText(g, Text(anText[i]), m_pFont9FettKursiv, RF(x, y1, anBreite[i], h), &format);
         x += anBreite[i];
     }
-    DrawLinie(PageX(400), y1 + HmmToDevY(600), PageXFromRight(0), y1 + HmmToDevY(600));
+    DrawLinie(static_cast<Gdiplus::REAL>(PageX(400)), y1 + HmmToDevY(600), static_cast<Gdiplus::REAL>(PageXFromRight(0)),
+              y1 + HmmToDevY(600));
+    {
+        // The graphic reads the third and fourth values as its right and
+        // bottom edges: its width is the content width less PageX(400).
+        const RECT rectKabel = {PageX(400), static_cast<LONG>(y1) - HmmToDevY(200), PageXFromRight(0) - PageX(0),
+                                m_DruckLayout.rectInhalt.bottom - static_cast<LONG>(y1) - HmmToDevY(400)};
+        CKabelGrafik kabel;
+        SetzeKabelGrafik(kabel, m_pDoc, daten, rectKabel, VerdrahtungstestGewaehlterStecker());
+        const Gdiplus::REAL f = static_cast<Gdiplus::REAL>(rectKabel.right - rectKabel.left) / KABEL_BREITE;
+        Gdiplus::Matrix matrix;
+        matrix.Scale(f, f, Gdiplus::MatrixOrderAppend);
+        matrix.Translate(static_cast<Gdiplus::REAL>(PageX(400)), y1 - HmmToDevY(200), Gdiplus::MatrixOrderAppend);
+        if (!m_bUnsichtbar) {
+            g->SetTransform(&matrix);
+            kabel.Draw(*g, TRUE);
+            g->ResetTransform();
+        }
+    }
     m_fDruckPosY += HmmToDevY(4500);
-    const BOOL bWerte = !daten.bFehler;
+    const BOOL bWerte = daten.bFehler == 0;
     struct
     {
         UINT nLabel1;
@@ -893,87 +893,72 @@ void CPruefprotokoll::DrawVerdrahtungstest(Gdiplus::Graphics*, CPrintInfo*)
         {789, FormatLeitungslaenge(daten.d, TRUE), 10500, 0, CString()},
     };
     for (const auto& z : aZeilen) {
-        const int xWert = PageX(400) + HmmToDevX(4000);
-        DrawDruckText(Text(z.nLabel1), F9FK, CRect(PageX(400), m_fDruckPosY, xWert, m_fDruckPosY + h), DT_ZEILE);
+        const Gdiplus::RectF L1 = RF(PageX(400), m_fDruckPosY, HmmToDevX(4000), h);
+        const Gdiplus::RectF W1 = RF(L1.GetRight(), m_fDruckPosY, PageXFromRight(z.nEnde1) - L1.GetRight(), h);
+        DrawDruckText(g, Text(z.nLabel1), m_pFont9FettKursiv, L1, &format);
         if (bWerte)
-            DrawDruckText(z.strWert1, F9, CRect(xWert, m_fDruckPosY, PageXFromRight(z.nEnde1), m_fDruckPosY + h), DT_ZEILE);
+            DrawDruckText(g, z.strWert1, m_pFont9, W1, &format);
         if (z.nLabel2 != 0) {
-            const int x2 = PageXFromRight(z.nEnde1);
-            DrawDruckText(Text(z.nLabel2), F9FK, CRect(x2, m_fDruckPosY, x2 + HmmToDevX(7000), m_fDruckPosY + h), DT_ZEILE);
+            const Gdiplus::RectF L2 = RF(W1.GetRight(), m_fDruckPosY, HmmToDevX(7000), h);
+            DrawDruckText(g, Text(z.nLabel2), m_pFont9FettKursiv, L2, &format);
             if (bWerte)
-                DrawDruckText(z.strWert2, F9, CRect(x2 + HmmToDevX(7000), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + h),
-                              DT_ZEILE);
+                DrawDruckText(g, z.strWert2, m_pFont9,
+                              RF(L2.GetRight(), m_fDruckPosY, PageXFromRight(0) - L2.GetRight(), h), &format);
         }
         m_fDruckPosY += h;
     }
     m_fDruckPosY += HmmToDevY(800);
 }
 
-// The cable graphic of the wiring test at rect's top left, scaled by one
-// factor from its design width to rect's width and cut at rect's bottom,
-// where the section's rows begin.
-void CPruefprotokoll::DrawKabelGrafik(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CRect& rect)
-{
-    if (rect.IsRectEmpty())
-        return;
-    const float f = static_cast<float>(rect.Width()) / KABEL_BREITE;
-    const int nHoehe = min(rect.Height(), static_cast<int>(KABEL_HOEHE * f + 0.5f));
-    // Drawn in a bitmap of three times the design size, then stretched.
-    const float fBild = 3.0f;
-    Gdiplus::Bitmap bild(static_cast<INT>(KABEL_BREITE * fBild), max(1, static_cast<INT>(nHoehe / f * fBild)),
-                         PixelFormat32bppARGB);
-    {
-        CKabelGrafik kabel;
-        SetzeKabelGrafik(kabel, m_pDoc, daten, CRect(0, 0, KABEL_BREITE, KABEL_HOEHE),
-                         VerdrahtungstestGewaehlterStecker());
-        Gdiplus::Graphics g(&bild);
-        g.Clear(Gdiplus::Color(255, 255, 255, 255));
-        g.ScaleTransform(fBild, fBild);
-        kabel.Draw(g, TRUE);
-    }
-    HBITMAP hBitmap = NULL;
-    if (bild.GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) == Gdiplus::Ok && hBitmap != NULL) {
-        DrawBild(hBitmap, CRect(rect.left, rect.top, rect.right, rect.top + nHoehe));
-        ::DeleteObject(hBitmap);
-    }
-}
-
 /////////////////////////////////////////////////////////////////////////////
 // Tables
 
-void CPruefprotokoll::DrawTeilnehmerliste(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawTeilnehmerliste(Gdiplus::Graphics* g, CPrintInfo*)
 {
     if (!Passt(HmmToDevY(2950))) {
         Umbruch(PP_TEILNEHMERLISTE, 0, FALSE);
         return;
     }
     m_bDruckFortsetzungsHinweis = FALSE;
-    DrawTitelBalken(Text(716) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
-    const int y = m_fDruckPosY, h = HmmToDevY(400);
-    CRect aZellen[3];
-    CRect& rName = aZellen[0];
-    CRect& rTyp = aZellen[1];
-    CRect& rID = aZellen[2];
-    rName.SetRect(PageX(400), y, PageXFromRight(10000), y + HmmToDevY(800));
-    rTyp.SetRect(rName.right, y, rName.right + HmmToDevX(3000), y + HmmToDevY(800));
-    rID.SetRect(rTyp.right, y, PageXFromRight(0), y + h);
-    DrawDruckText(Text(717), F9FK, rName, DT_ZEILE | DT_VCENTER | DT_LEFT);
-    DrawDruckText(Text(722), F9FK, rTyp, DT_ZEILE | DT_VCENTER | DT_CENTER);
-    DrawDruckText(Text(723), F9FK, rID, DT_ZEILE | DT_TOP | DT_CENTER);
+    Gdiplus::StringFormat format;
+    DrawTitelBalken(g, Text(716) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);
+    const float y = m_fDruckPosY;
+    const int h = HmmToDevY(400);
+    Gdiplus::RectF aZellen[3];
+    Gdiplus::RectF& rName = aZellen[0];
+    Gdiplus::RectF& rTyp = aZellen[1];
+    Gdiplus::RectF& rID = aZellen[2];
+    rName = RF(PageX(400), y, PageXFromRight(10000) - PageX(400), HmmToDevY(800));
+    rTyp = RF(rName.GetRight(), y, HmmToDevX(3000), HmmToDevY(800));
+    rID = RF(rTyp.GetRight(), y, PageXFromRight(0) - rTyp.GetRight(), h);
+    DrawDruckText(g, Text(717), m_pFont9FettKursiv, rName, &format);
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    DrawDruckText(g, Text(722), m_pFont9FettKursiv, rTyp, &format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    DrawDruckText(g, Text(723), m_pFont9FettKursiv, rID, &format);
     const int nCanTyp = m_pDaten->GetCanTyp();
     const CString strBasis = nCanTyp == 1 ? Text(724) : (nCanTyp >= 2 && nCanTyp <= 4 ? Text(795) : CString());
-    DrawDruckText(strBasis, F9FK, CRect(rID.left, y + h, rID.right, y + 2 * h), DT_ZEILE | DT_TOP | DT_CENTER);
-    DrawLinie(PageX(400), y + HmmToDevY(1000), PageXFromRight(0), y + HmmToDevY(1000));
-    rName.top = rTyp.top = rID.top = y + HmmToDevY(1200);
-    rName.bottom = rTyp.bottom = rID.bottom = rName.top + h;
-    rID.right -= HmmToDevY(2500);
+    DrawDruckText(g, strBasis, m_pFont9FettKursiv, RF(rID.X, y + h, rID.Width, h), &format);
+    DrawLinie(static_cast<Gdiplus::REAL>(PageX(400)), y + HmmToDevY(1000), static_cast<Gdiplus::REAL>(PageXFromRight(0)),
+              y + HmmToDevY(1000));
+    for (Gdiplus::RectF& r : aZellen) {
+        r.Y += HmmToDevY(1200);
+        r.Height = static_cast<Gdiplus::REAL>(h);
+    }
+    rID.Width -= HmmToDevY(2500);
     m_fDruckPosY += h;
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     const CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
     for (int i = SucheAktiven(m_nDruckFortsetzung); i >= 0;) {
         const CTeilnehmer* p = pListe->GetTeilnehmer(i);
-        DrawDruckText(p->GetDisplayName(), F9, rName, DT_ZEILE | DT_LEFT);
-        DrawDruckText(p->GetIDTypText(), F9, rTyp, DT_ZEILE | DT_CENTER);
-        DrawDruckText(p->GetIDText(), F9, rID, DT_ZEILE | DT_RIGHT);
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
+        DrawDruckText(g, p->GetDisplayName(), m_pFont9, rName, &format);
+        format.SetAlignment(Gdiplus::StringAlignmentCenter);
+        DrawDruckText(g, p->GetIDTypText(), m_pFont9, rTyp, &format);
+        format.SetAlignment(Gdiplus::StringAlignmentFar);
+        DrawDruckText(g, p->GetIDText(), m_pFont9, rID, &format);
         const int nNaechster = SucheAktiven(i + 1);
         if (NaechsteZeile(aZellen, 3, nNaechster >= 0, PP_TEILNEHMERLISTE, i + 1))
             return;
@@ -982,43 +967,51 @@ void CPruefprotokoll::DrawTeilnehmerliste(Gdiplus::Graphics*, CPrintInfo*)
     TabellenEnde(rName);
 }
 
-void CPruefprotokoll::DrawMessungenliste(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawMessungenliste(Gdiplus::Graphics* g, CPrintInfo*)
 {
     if (!Passt(HmmToDevY(2950))) {
         Umbruch(PP_MESSUNGENLISTE, 0, FALSE);
         return;
     }
     m_bDruckFortsetzungsHinweis = FALSE;
-    DrawTitelBalken(Text(725) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
-    const int y = m_fDruckPosY, h = HmmToDevY(400);
+    Gdiplus::StringFormat format;
+    DrawTitelBalken(g, Text(725) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);
+    const float y = m_fDruckPosY;
+    const int h = HmmToDevY(400);
     const int nTyp = HmmToDevX(2000), nDatum = HmmToDevX(4500);
-    CRect aZellen[4];
-    CRect& rText = aZellen[0];
-    CRect& rTyp = aZellen[1];
-    CRect& rDatum = aZellen[2];
-    CRect& rZeit = aZellen[3];
-    rTyp.SetRect(PageX(400), y, PageX(400) + nTyp, y + h);
-    rText.SetRect(rTyp.right, y, PageXFromRight(0) - 2 * nDatum, y + h);
-    rDatum.SetRect(rText.right, y, rText.right + nDatum, y + h);
-    rZeit.SetRect(rDatum.right, y, rDatum.right + nDatum, y + h);
-    DrawDruckText(Text(726), F9FK, rTyp, DT_ZEILE | DT_VCENTER);
-    DrawDruckText(Text(727), F9FK, rText, DT_ZEILE | DT_VCENTER);
-    DrawDruckText(Text(728), F9FK, rDatum, DT_ZEILE | DT_VCENTER | DT_CENTER);
-    DrawDruckText(Text(251), F9FK, rZeit, DT_ZEILE | DT_VCENTER | DT_CENTER);
-    DrawLinie(PageX(400), y + HmmToDevY(600), PageXFromRight(0), y + HmmToDevY(600));
-    for (CRect* p : {&rTyp, &rText, &rDatum, &rZeit})
-        p->OffsetRect(0, HmmToDevY(800));
+    // The text cell first: the break test reads the first cell.
+    Gdiplus::RectF aZellen[4];
+    Gdiplus::RectF& rText = aZellen[0];
+    Gdiplus::RectF& rTyp = aZellen[1];
+    Gdiplus::RectF& rDatum = aZellen[2];
+    Gdiplus::RectF& rZeit = aZellen[3];
+    rTyp = RF(PageX(400), y, nTyp, h);
+    rText = RF(rTyp.GetRight(), y, PageXFromRight(0) - PageX(400) - nTyp - 2 * nDatum, h);
+    rDatum = RF(rText.GetRight(), y, nDatum, h);
+    rZeit = RF(rDatum.GetRight(), y, nDatum, h);
+    DrawDruckText(g, Text(726), m_pFont9FettKursiv, rTyp, &format);
+    DrawDruckText(g, Text(727), m_pFont9FettKursiv, rText, &format);
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    DrawDruckText(g, Text(728), m_pFont9FettKursiv, rDatum, &format);
+    DrawDruckText(g, Text(251), m_pFont9FettKursiv, rZeit, &format);
+    DrawLinie(static_cast<Gdiplus::REAL>(PageX(400)), y + HmmToDevY(600), static_cast<Gdiplus::REAL>(PageXFromRight(0)),
+              y + HmmToDevY(600));
+    for (Gdiplus::RectF& r : aZellen)
+        r.Y += HmmToDevY(800);
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
     const CMessungenListe* pListe = m_pDaten->GetMessungenListe();
     const int nAnzahl = pListe->GetCount();
     for (int i = m_nDruckFortsetzung; i < nAnzahl; i++) {
         _STRUCT_MESSUNG_INTERN messung;
         if (pListe->GetMessungAt(i, messung)) {
-            DrawMessartIcon(messung.nArt,
-                            CRect(rTyp.left, rTyp.top, rTyp.left + HmmToDevX(300), rTyp.top + HmmToDevY(300)));
+            DrawMessartIcon(g, messung.nArt, RF(rTyp.X, rTyp.Y, HmmToDevX(300), HmmToDevY(300)));
             // The column is the measuring point: the measurement's name, as in every other list.
-            DrawDruckText(messung.strMessort, F9, rText, DT_ZEILE | DT_VCENTER);
-            DrawDruckText(FormatDatum(messung.Zeit), F9, rDatum, DT_ZEILE | DT_VCENTER | DT_CENTER);
-            DrawDruckText(FormatUhrzeit(messung.Zeit, FALSE), F9, rZeit, DT_ZEILE | DT_VCENTER | DT_CENTER);
+            format.SetAlignment(Gdiplus::StringAlignmentNear);
+            DrawDruckText(g, messung.strMessort, m_pFont9, rText, &format);
+            format.SetAlignment(Gdiplus::StringAlignmentCenter);
+            DrawDruckText(g, FormatDatum(messung.Zeit), m_pFont9, rDatum, &format);
+            DrawDruckText(g, FormatUhrzeit(messung.Zeit, FALSE), m_pFont9, rZeit, &format);
         }
         if (NaechsteZeile(aZellen, 4, i < nAnzahl - 1, PP_MESSUNGENLISTE, i + 1))
             return;
@@ -1026,79 +1019,100 @@ void CPruefprotokoll::DrawMessungenliste(Gdiplus::Graphics*, CPrintInfo*)
     TabellenEnde(rText);
 }
 
-void CPruefprotokoll::DrawQualitaetswertTabelle(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawQualitaetswertTabelle(Gdiplus::Graphics* g, CPrintInfo*)
 {
-    const BOOL bStoerabstand = m_nDruckAbschnitt == PP_STOERABSTAND + 1;
+    DrawWerteTabelle(g, FALSE);
+}
+
+void CPruefprotokoll::DrawStoerabstandTabelle(Gdiplus::Graphics* g, CPrintInfo*)
+{
+    DrawWerteTabelle(g, TRUE);
+}
+
+void CPruefprotokoll::DrawWerteTabelle(Gdiplus::Graphics* g, BOOL bStoerabstand)
+{
     const int nAbschnitt = bStoerabstand ? PP_STOERABSTAND : PP_QUALITAETSWERT;
     if (!Passt(HmmToDevY(2950))) {
         Umbruch(nAbschnitt, 0, FALSE);
         return;
     }
     m_bDruckFortsetzungsHinweis = FALSE;
-    const CRect rectBalken(PageX(0), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + HmmToDevY(550));
-    DrawTitelBalken(Text(bStoerabstand ? 733 : 730) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
-    if (m_pDaten->IsAutomatischeBewertung())
-        DrawDruckText(Text(bStoerabstand ? 732 : 735), F6, rectBalken,
-                      DT_NOPREFIX | DT_RIGHT | DT_VCENTER | (bStoerabstand ? 0u : DT_SINGLELINE));
-    DrawMessungZeile();
+    const Gdiplus::RectF rectBalken = RF(PageX(0), m_fDruckPosY, PageXFromRight(0) - PageX(0), HmmToDevY(550));
+    Gdiplus::StringFormat format;
+    DrawTitelBalken(g, Text(bStoerabstand ? 733 : 730) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()),
+                    format);
+    if (m_pDaten->IsAutomatischeBewertung()) {
+        Gdiplus::StringFormat formatLegende;
+        formatLegende.SetAlignment(Gdiplus::StringAlignmentFar);
+        formatLegende.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        DrawDruckText(g, Text(bStoerabstand ? 732 : 735), m_pFont6, rectBalken, &formatLegende);
+    }
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    DrawMessungZeile(g, format);
     const int h = HmmToDevY(400);
     m_fDruckPosY += h + h;
-    const int y = m_fDruckPosY;
-    // Column geometry of both tables: name, the quality group of three cells,
-    // then the table's own columns.
-    const int nName = PageXFromRight(bStoerabstand ? 12500 : 10000);
-    const int nQBreite = HmmToDevX(bStoerabstand ? 3600 : 6000), nZelle = HmmToDevX(bStoerabstand ? 1200 : 2000);
+    const float y = m_fDruckPosY;
     // Row cells: the name, then up to seven values.
-    CRect aZellen[8];
-    CRect& rName = aZellen[0];
-    CRect* aWert = aZellen + 1;
-    rName.SetRect(PageX(400), y, nName, y + 2 * h);
-    const int xQ = rName.right + HmmToDevX(200);
-    DrawDruckText(Text(717), F9FK, rName, DT_ZEILE | DT_VCENTER);
-    DrawDruckText(Text(730), F9FK, CRect(xQ, y, xQ + nQBreite, y + h), DT_ZEILE | DT_CENTER);
+    Gdiplus::RectF aZellen[8];
+    Gdiplus::RectF& rName = aZellen[0];
+    Gdiplus::RectF* aWert = aZellen + 1;
+    rName = RF(PageX(400), y, PageXFromRight(bStoerabstand ? 12500 : 10000) - PageX(400), 2 * h);
+    const int nQBreite = HmmToDevX(bStoerabstand ? 3600 : 6000), nZelle = HmmToDevX(bStoerabstand ? 1200 : 2000);
+    const Gdiplus::REAL xQ = rName.GetRight() + HmmToDevX(200);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    DrawDruckText(g, Text(717), m_pFont9FettKursiv, rName, &format);
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    DrawDruckText(g, Text(730), m_pFont9FettKursiv, RF(xQ, y, nQBreite, h), &format);
     int nWerte = 0;
     for (int i = 0; i < 3; i++) {
-        aWert[nWerte] = CRect(xQ + i * nZelle, y + h, xQ + (i + 1) * nZelle, y + 2 * h);
-        DrawDruckText(i == 0 ? Text(736) : (i == 2 ? Text(737) : CString()), F9FK, aWert[nWerte], DT_ZEILE | DT_CENTER);
+        aWert[nWerte] = RF(xQ + i * nZelle, y + h, nZelle, h);
+        DrawDruckText(g, i == 0 ? Text(736) : (i == 2 ? Text(737) : CString()), m_pFont9FettKursiv, aWert[nWerte],
+                      &format);
         nWerte++;
     }
-    int xEval;
+    Gdiplus::REAL xBewertung;
     if (bStoerabstand) {
-        const int xSnr = xQ + nQBreite + HmmToDevX(200);
-        aWert[nWerte] = CRect(xSnr, y, xSnr + HmmToDevX(2000), y + 2 * h);
-        DrawDruckText(Text(740), F9FK, aWert[nWerte], DT_ZEILE | DT_VCENTER | DT_CENTER);
+        const Gdiplus::REAL xSnr = xQ + nQBreite + HmmToDevX(200);
+        aWert[nWerte] = RF(xSnr, y, HmmToDevX(2000), 2 * h);
+        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        DrawDruckText(g, Text(740), m_pFont9FettKursiv, aWert[nWerte], &format);
         nWerte++;
-        const int xFl = xSnr + HmmToDevX(2000) + HmmToDevX(200);
-        DrawDruckText(Text(739), F9FK, CRect(xFl, y, xFl + HmmToDevX(2600), y + h), DT_ZEILE | DT_VCENTER | DT_CENTER);
-        DrawDruckText(Text(741), F6FK,
-                      CRect(xFl + HmmToDevX(1950), y + HmmToDevY(150), xFl + HmmToDevX(2350), y + HmmToDevY(550)),
-                      DT_ZEILE | DT_CENTER);
+        const Gdiplus::RectF rFlanken = RF(aWert[nWerte - 1].GetRight() + HmmToDevX(200), y, HmmToDevX(2600), h);
+        DrawDruckText(g, Text(739), m_pFont9FettKursiv, rFlanken, &format);
+        DrawDruckText(g, Text(741), m_pFont6FettKursiv,
+                      RF(rFlanken.X + HmmToDevX(1950), rFlanken.Y + HmmToDevY(150), HmmToDevX(400), HmmToDevY(400)),
+                      &format);
         for (int i = 0; i < 2; i++) {
-            aWert[nWerte] = CRect(xFl + i * nZelle, y + h, xFl + (i + 1) * nZelle, y + 2 * h);
+            aWert[nWerte] = RF(rFlanken.X + i * nZelle, y + h, nZelle, h);
             const HENHMETAFILE hBild = m_pDoc->GetDruckBild(i);
             if (hBild != NULL && !m_bUnsichtbar) {
-                const int x0 = aWert[nWerte].left + HmmToDevX(i == 0 ? 400 : 500),
-                          y0 = aWert[nWerte].top + HmmToDevY(100);
-                const CRect rBild(x0, y0, x0 + HmmToDevX(300), y0 + HmmToDevX(300));
-                ::PlayEnhMetaFile(m_pDC->GetSafeHdc(), hBild, &rBild);
+                Gdiplus::Metafile bild(hBild, FALSE);
+                g->DrawImage(&bild, RF(aWert[nWerte].X + HmmToDevX(i == 0 ? 400 : 500), aWert[nWerte].Y + HmmToDevY(100),
+                                       HmmToDevX(300), HmmToDevX(300)));
             }
             nWerte++;
         }
-        xEval = xFl + 3 * nZelle + HmmToDevX(200);
+        // The gap, one value cell wide, before the evaluation.
+        xBewertung = aWert[nWerte - 1].GetRight() + nZelle + HmmToDevX(200);
     } else {
-        xEval = xQ + nQBreite + HmmToDevX(800) + HmmToDevX(200);
+        xBewertung = xQ + nQBreite + HmmToDevX(800) + HmmToDevX(200);
     }
-    aWert[nWerte] = CRect(xEval, y, xEval + HmmToDevX(2100), y + 2 * h);
-    DrawDruckText(Text(738), F9FK, aWert[nWerte], DT_ZEILE | DT_VCENTER | DT_CENTER);
+    aWert[nWerte] = RF(xBewertung, y, HmmToDevX(2100), 2 * h);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    DrawDruckText(g, Text(738), m_pFont9FettKursiv, aWert[nWerte], &format);
     nWerte++;
-    DrawLinie(PageX(400), y + HmmToDevY(1000), PageXFromRight(0), y + HmmToDevY(1000));
-    rName.top = y + HmmToDevY(1200);
-    rName.bottom = rName.top + h;
-    for (int k = 0; k < nWerte; k++) {
-        aWert[k].top = rName.top;
-        aWert[k].bottom = rName.bottom;
+    DrawLinie(static_cast<Gdiplus::REAL>(PageX(400)), y + HmmToDevY(1000), static_cast<Gdiplus::REAL>(PageXFromRight(0)),
+              y + HmmToDevY(1000));
+    // Two-line cells move by 12 mm and become one row high, second-line cells by 8 mm.
+    for (int k = 0; k < 1 + nWerte; k++) {
+        aZellen[k].Y += aZellen[k].Height > h ? HmmToDevY(1200) : HmmToDevY(800);
+        aZellen[k].Height = static_cast<Gdiplus::REAL>(h);
     }
     m_fDruckPosY += h;
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     const CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
     const DWORD dwID = static_cast<DWORD>(m_pDoc->GetAusgabeMessungID());
     for (int i = SucheAktiven(m_nDruckFortsetzung); i >= 0;) {
@@ -1122,9 +1136,11 @@ void CPruefprotokoll::DrawQualitaetswertTabelle(Gdiplus::Graphics*, CPrintInfo*)
             astr[5] = s->GetFlankeFallendText(FALSE);
             astr[6] = s->GetBewertungText();
         }
-        DrawDruckText(p->GetDisplayName(), F9, rName, DT_ZEILE);
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
+        DrawDruckText(g, p->GetDisplayName(), m_pFont9, rName, &format);
+        format.SetAlignment(Gdiplus::StringAlignmentCenter);
         for (int k = 0; k < nWerte; k++)
-            DrawDruckText(astr[k], F9, aWert[k], DT_ZEILE | DT_CENTER);
+            DrawDruckText(g, astr[k], m_pFont9, aWert[k], &format);
         const int nNaechster = SucheAktiven(i + 1);
         if (NaechsteZeile(aZellen, 1 + nWerte, nNaechster >= 0, nAbschnitt, i + 1))
             return;
@@ -1133,12 +1149,7 @@ void CPruefprotokoll::DrawQualitaetswertTabelle(Gdiplus::Graphics*, CPrintInfo*)
     TabellenEnde(rName);
 }
 
-void CPruefprotokoll::DrawStoerabstandTabelle(Gdiplus::Graphics* g, CPrintInfo* pInfo)
-{
-    DrawQualitaetswertTabelle(g, pInfo);
-}
-
-void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
 {
     if (!Passt(HmmToDevY(2950))) {
         Umbruch(PP_ONLINETRIGGER, 0, FALSE);
@@ -1148,8 +1159,10 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
         AsOnlinetrigger(m_pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjektByID(
             static_cast<DWORD>(m_pDoc->GetAusgabeMessungID())));
     m_bDruckFortsetzungsHinweis = FALSE;
-    DrawTitelBalken(Text(760) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
-    DrawMessungZeile();
+    Gdiplus::StringFormat format;
+    DrawTitelBalken(g, Text(760) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    DrawMessungZeile(g, format);
     const int h = HmmToDevY(400);
     m_fDruckPosY += h + h;
     if (pObjekt == NULL) {
@@ -1160,14 +1173,16 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
     }
     const _STRUCT_AUFZEICHNUNG* pAufzeichnung = pObjekt->GetKanaele();
     const _STRUCT_ZEITSTEMPEL start = pObjekt->GetStartzeit(), ende = pObjekt->GetEndzeit();
-    const int y0 = m_fDruckPosY, xWert = PageX(400) + HmmToDevX(2800);
-    auto block = [&](int y, UINT nLabel, const CString& strWert, int nEnde, UINT nLabel2, const CString& strWert2) {
-        DrawDruckText(Text(nLabel), F9FK, CRect(PageX(400), y, xWert, y + h), DT_ZEILE);
-        DrawDruckText(strWert, F9, CRect(xWert, y, PageXFromRight(nEnde), y + h), DT_ZEILE);
+    const float y0 = m_fDruckPosY;
+    auto block = [&](float y, UINT nLabel, const CString& strWert, int nEnde, UINT nLabel2, const CString& strWert2) {
+        const Gdiplus::RectF L = RF(PageX(400), y, HmmToDevX(2800), h);
+        const Gdiplus::RectF W = RF(L.GetRight(), y, PageXFromRight(nEnde) - L.GetRight(), h);
+        DrawDruckText(g, Text(nLabel), m_pFont9FettKursiv, L, &format);
+        DrawDruckText(g, strWert, m_pFont9, W, &format);
         if (nLabel2 != 0) {
-            const int x2 = PageXFromRight(nEnde);
-            DrawDruckText(Text(nLabel2), F9FK, CRect(x2, y, x2 + HmmToDevX(4000), y + h), DT_ZEILE);
-            DrawDruckText(strWert2, F9, CRect(x2 + HmmToDevX(4000), y, PageXFromRight(0), y + h), DT_ZEILE);
+            const Gdiplus::RectF L2 = RF(W.GetRight(), y, HmmToDevX(4000), h);
+            DrawDruckText(g, Text(nLabel2), m_pFont9FettKursiv, L2, &format);
+            DrawDruckText(g, strWert2, m_pFont9, RF(L2.GetRight(), y, PageXFromRight(0) - L2.GetRight(), h), &format);
         }
     };
     // As the graphic's hint: an imported recording's own resolution in ms.
@@ -1176,40 +1191,45 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
     block(y0 + 3 * h, 777, FormatDatum(start), 8000, 779, FormatDatum(ende));
     block(y0 + 4 * h, 776, FormatUhrzeit(start, FALSE), 8000, 778, FormatUhrzeit(ende, FALSE));
     m_fDruckPosY = y0 + HmmToDevY(2800);
-    const int y = m_fDruckPosY;
-    const int nSpur = HmmToDevX(1000);
-    CRect aZellen[8];
-    CRect& rSpur = aZellen[0];
-    CRect& rTyp = aZellen[1];
-    CRect& rSchwelle = aZellen[2];
-    CRect& rMin = aZellen[3];
-    CRect& rAkt = aZellen[4];
-    CRect& rMax = aZellen[5];
-    CRect& rAnzahl = aZellen[6];
-    CRect& rProzent = aZellen[7];
-    rSpur.SetRect(PageX(400), y, PageX(400) + nSpur, y + h);
-    rTyp.SetRect(rSpur.right, y, PageXFromRight(0) - HmmToDevX(12500), y + h);
-    rSchwelle.SetRect(rTyp.right, y, rTyp.right + HmmToDevX(2000), y + h);
-    const CRect rIst(rSchwelle.right, y, rSchwelle.right + HmmToDevX(5400), y + h);
-    rMin.SetRect(rSchwelle.right + HmmToDevX(200), y + h, rSchwelle.right + HmmToDevX(2000), y + 2 * h);
-    rAkt.SetRect(rMin.right, y + h, rMin.right + HmmToDevX(1800), y + 2 * h);
-    rMax.SetRect(rAkt.right, y + h, rAkt.right + HmmToDevX(1800), y + 2 * h);
-    rAnzahl.SetRect(rIst.right, y, rIst.right + HmmToDevX(2800), y + h);
-    rProzent.SetRect(rAnzahl.right, y, rAnzahl.right + HmmToDevX(1800), y + h);
-    DrawDruckText(Text(775), F9FK, rSpur, DT_ZEILE);
-    DrawDruckText(Text(761), F9FK, rTyp, DT_ZEILE);
-    DrawDruckText(Text(774), F9FK, rSchwelle, DT_ZEILE | DT_CENTER);
-    DrawDruckText(Text(796), F9FK, rIst, DT_ZEILE | DT_CENTER);
-    DrawDruckText(Text(736), F9FK, rMin, DT_ZEILE | DT_CENTER);
-    DrawDruckText(Text(737), F9FK, rMax, DT_ZEILE | DT_CENTER);
-    DrawDruckText(Text(773), F9FK, CRect(rIst.right, y, rIst.right + HmmToDevX(4600), y + 2 * h),
-                  DT_ZEILE | DT_VCENTER);
-    DrawLinie(PageX(400), y + HmmToDevY(1000), PageXFromRight(0), y + HmmToDevY(1000));
-    for (CRect* p : {&rSpur, &rTyp, &rSchwelle, &rAnzahl, &rProzent})
-        p->OffsetRect(0, HmmToDevY(1200));
-    for (CRect* p : {&rMin, &rAkt, &rMax})
-        p->OffsetRect(0, HmmToDevY(800));
+    const float y = m_fDruckPosY;
+    Gdiplus::RectF aZellen[8];
+    Gdiplus::RectF& rSpur = aZellen[0];
+    Gdiplus::RectF& rTyp = aZellen[1];
+    Gdiplus::RectF& rSchwelle = aZellen[2];
+    Gdiplus::RectF& rMin = aZellen[3];
+    Gdiplus::RectF& rAkt = aZellen[4];
+    Gdiplus::RectF& rMax = aZellen[5];
+    Gdiplus::RectF& rAnzahl = aZellen[6];
+    Gdiplus::RectF& rProzent = aZellen[7];
+    rSpur = RF(PageX(400), y, HmmToDevX(1000), h);
+    rTyp = RF(rSpur.GetRight(), y, PageXFromRight(0) - PageX(400) - rSpur.Width - HmmToDevX(12500), h);
+    rSchwelle = RF(rTyp.GetRight(), y, HmmToDevX(2000), h);
+    const Gdiplus::RectF rIst = RF(rSchwelle.GetRight(), y, HmmToDevX(5400), h);
+    rMin = RF(rSchwelle.GetRight() + HmmToDevX(200), y + h, HmmToDevX(1800), h);
+    rAkt = RF(rMin.GetRight(), y + h, HmmToDevX(1800), h);
+    rMax = RF(rAkt.GetRight(), y + h, HmmToDevX(1800), h);
+    rAnzahl = RF(rIst.GetRight(), y, HmmToDevX(2800), h);
+    rProzent = RF(rAnzahl.GetRight(), y, HmmToDevX(1800), h);
+    DrawDruckText(g, Text(775), m_pFont9FettKursiv, rSpur, &format);
+    DrawDruckText(g, Text(761), m_pFont9FettKursiv, rTyp, &format);
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    DrawDruckText(g, Text(774), m_pFont9FettKursiv, rSchwelle, &format);
+    DrawDruckText(g, Text(796), m_pFont9FettKursiv, rIst, &format);
+    DrawDruckText(g, Text(736), m_pFont9FettKursiv, rMin, &format);
+    DrawDruckText(g, Text(737), m_pFont9FettKursiv, rMax, &format);
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    DrawDruckText(g, Text(773), m_pFont9FettKursiv, RF(rIst.GetRight(), y, HmmToDevX(4600), h), &format);
+    DrawLinie(static_cast<Gdiplus::REAL>(PageX(400)), y + HmmToDevY(1000), static_cast<Gdiplus::REAL>(PageXFromRight(0)),
+              y + HmmToDevY(1000));
+    for (Gdiplus::RectF* p : {&rSpur, &rTyp, &rSchwelle, &rAnzahl, &rProzent})
+        p->Y += HmmToDevY(1200);
+    for (Gdiplus::RectF* p : {&rMin, &rAkt, &rMax})
+        p->Y += HmmToDevY(800);
     m_fDruckPosY += 2 * h;
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+    format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     auto naechsterKanal = [&](int k) {
         for (; k < TRIGGERKANAELE; k++)
             if (pAufzeichnung->Kanal[k].bEingeschaltet)
@@ -1220,19 +1240,22 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
         const _STRUCT_TRIGGERKANAL& kanal = pAufzeichnung->Kanal[k];
         CString str;
         str.Format("%d", k);
-        DrawDruckText(str, F9, rSpur, DT_ZEILE);
-        DrawDruckText(Text(764 + k), F9, rTyp, DT_ZEILE);
-        DrawDruckText(Oder(kanal.strGrenzwert, "-"), F9, rSchwelle, DT_ZEILE | DT_CENTER);
-        DrawDruckText(Oder(kanal.strSchlechtest, "-"), F9, rMin, DT_ZEILE | DT_CENTER);
-        DrawDruckText(Oder(kanal.strAktuell, "-"), F9, rAkt, DT_ZEILE | DT_CENTER);
-        DrawDruckText(Oder(kanal.strBest, "-"), F9, rMax, DT_ZEILE | DT_CENTER);
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
+        DrawDruckText(g, str, m_pFont9, rSpur, &format);
+        DrawDruckText(g, Text(764 + k), m_pFont9, rTyp, &format);
+        format.SetAlignment(Gdiplus::StringAlignmentCenter);
+        DrawDruckText(g, Oder(kanal.strGrenzwert, "-"), m_pFont9, rSchwelle, &format);
+        DrawDruckText(g, Oder(kanal.strSchlechtest, "-"), m_pFont9, rMin, &format);
+        DrawDruckText(g, Oder(kanal.strAktuell, "-"), m_pFont9, rAkt, &format);
+        DrawDruckText(g, Oder(kanal.strBest, "-"), m_pFont9, rMax, &format);
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
         const DWORD dwFehler = pObjekt->GetFehlerdauer(k);
         str.Format("%lu/%lu", static_cast<unsigned long>(dwFehler), static_cast<unsigned long>(pAufzeichnung->dwSlots));
-        DrawDruckText(str, F9, rAnzahl, DT_ZEILE);
+        DrawDruckText(g, str, m_pFont9, rAnzahl, &format);
         // A recording without slots has no share to print.
         if (pAufzeichnung->dwSlots != 0) {
             str.Format("(%.2f %%)", 100.0 * dwFehler / pAufzeichnung->dwSlots);
-            DrawDruckText(str, F9, rProzent, DT_ZEILE);
+            DrawDruckText(g, str, m_pFont9, rProzent, &format);
         }
         const int nNaechster = naechsterKanal(k + 1);
         if (NaechsteZeile(aZellen, 8, nNaechster >= 0, PP_ONLINETRIGGER, k + 1))
@@ -1245,7 +1268,7 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
 /////////////////////////////////////////////////////////////////////////////
 // Remarks and signatures
 
-void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics* g, CPrintInfo*)
 {
     const int nBedarf = HmmToDevY(950) + (IsSchalter(DRUCK_UNTERSCHRIFTEN) ? HmmToDevY(3600) : 0);
     if (!(m_DruckLayout.rectInhalt.bottom - HmmToDevY(1200) > m_fDruckPosY + nBedarf)) {
@@ -1254,17 +1277,16 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics*, CPrintInfo*)
         return;
     }
     m_bDruckFortsetzungsHinweis = FALSE;
-    DrawTitelBalken(Text(721) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
+    Gdiplus::StringFormat format;
+    DrawTitelBalken(g, Text(721) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);
     const CString strText = m_pDaten->GetBemerkungen();
     const std::wstring wText = Breit(strText);
-    Gdiplus::StringFormat format;
     format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetTrimming(Gdiplus::StringTrimmingWord);
     format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip);
     const int h = HmmToDevY(400);
-    Gdiplus::RectF E(static_cast<Gdiplus::REAL>(PageX(400)), static_cast<Gdiplus::REAL>(m_fDruckPosY),
-                     static_cast<Gdiplus::REAL>(PageXFromRight(0) - PageX(400)), static_cast<Gdiplus::REAL>(h));
+    Gdiplus::RectF E = RF(PageX(400), m_fDruckPosY, PageXFromRight(0) - PageX(400), h);
     const int L = static_cast<int>(wText.size());
     int p = m_nDruckFortsetzung2;
     int c = 0;
@@ -1272,7 +1294,7 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics*, CPrintInfo*)
         const WCHAR* pszRest = wText.c_str() + p;
         INT nPasst = 0, nZeilen = 0;
         Gdiplus::RectF rectGrenzen;
-        m_pGraphics->MeasureString(pszRest, L - p, m_pFont9, E, &format, &rectGrenzen, &nPasst, &nZeilen);
+        g->MeasureString(pszRest, L - p, m_pFont9, E, &format, &rectGrenzen, &nPasst, &nZeilen);
         // Only the measured line is drawn and a line break after it is
         // passed over: Wine's GDI+ draws the CR as a glyph and, without a
         // clip, the lines after the break over the next lines. A measurement
@@ -1282,7 +1304,7 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics*, CPrintInfo*)
         while (nZeile > 0 && (pszRest[nZeile - 1] == L'\r' || pszRest[nZeile - 1] == L'\n'))
             nZeile--;
         if (!m_bUnsichtbar && nZeile > 0)
-            m_pGraphics->DrawString(pszRest, nZeile, m_pFont9, E, &format, m_pBrushSchwarz);
+            g->DrawString(pszRest, nZeile, m_pFont9, E, &format, m_pBrushSchwarz);
         p += nPasst;
         if (p < L && wText[p] == L'\r')
             p++;
@@ -1290,7 +1312,7 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics*, CPrintInfo*)
             p++;
         m_fDruckPosY += h;
         E.Y += h;
-        if (p < L && E.Y + E.Height > m_DruckLayout.rectInhalt.bottom - h) {
+        if (p < L && E.GetBottom() > m_DruckLayout.rectInhalt.bottom - h) {
             m_bDruckFortsetzungsHinweis = TRUE;
             m_nDruckAbschnitt = PP_BEMERKUNGEN;
             m_nDruckFortsetzung = c;
@@ -1304,7 +1326,7 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics*, CPrintInfo*)
     m_nDruckFortsetzung = m_nDruckFortsetzung2 = 0;
 }
 
-void CPruefprotokoll::DrawUnterschriften(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawUnterschriften(Gdiplus::Graphics* g, CPrintInfo*)
 {
     if (!(m_DruckLayout.rectInhalt.bottom > m_fDruckPosY + HmmToDevY(3600))) {
         Umbruch(PP_UNTERSCHRIFTEN, 0, FALSE);
@@ -1330,10 +1352,14 @@ void CPruefprotokoll::DrawUnterschriften(Gdiplus::Graphics*, CPrintInfo*)
         {PageXFromRight(3500), yB + HmmToDevY(1600), HmmToDevX(3500), Text(720)},
         {PageXFromRight(8000), yB + HmmToDevY(3200), HmmToDevX(8000), strRechts},
     };
+    Gdiplus::StringFormat format;
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    format.SetAlignment(Gdiplus::StringAlignmentFar);
+    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
     for (const auto& f : aFelder) {
-        DrawDruckText(f.str, F9FK, CRect(f.x, f.y, f.x + f.nBreite, f.y + HmmToDevY(400)),
-                      DT_ZEILE | DT_VCENTER | DT_RIGHT);
-        DrawLinie(f.x, f.y, f.x + f.nBreite, f.y);
+        DrawDruckText(g, f.str, m_pFont9FettKursiv, RF(f.x, f.y, f.nBreite, HmmToDevY(400)), &format);
+        DrawLinie(static_cast<Gdiplus::REAL>(f.x), static_cast<Gdiplus::REAL>(f.y),
+                  static_cast<Gdiplus::REAL>(f.x + f.nBreite), static_cast<Gdiplus::REAL>(f.y));
     }
     m_fDruckPosY += HmmToDevY(3600);
 }
@@ -1351,22 +1377,25 @@ void CPruefprotokoll::DrawGrafik(int nGrafik, const CRect& rect, int nTeilnehmer
     m_pDC->RestoreDC(nGespeichert);
 }
 
-void CPruefprotokoll::DrawGrafikQualitaetswert(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawGrafikQualitaetswert(Gdiplus::Graphics* g, CPrintInfo*)
 {
     if (m_fDruckPosY != m_DruckLayout.rectInhalt.top) {
         Umbruch(PP_GRAFIK_QUALITAETSWERT, 0, FALSE);
         return;
     }
-    DrawTitelBalken(Text(734));
-    DrawMessungZeile();
-    m_fDruckPosY += HmmToDevY(800);
+    Gdiplus::StringFormat format;
+    DrawTitelBalken(g, Text(734), format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    DrawMessungZeile(g, format);
+    m_fDruckPosY += HmmToDevY(400) + HmmToDevY(400);
+    const int y = static_cast<int>(m_fDruckPosY);
     DrawGrafik(PP_GRAFIK_QUALITAETSWERT,
-               CRect(PageX(400), m_fDruckPosY, PageXFromRight(0), m_DruckLayout.rectInhalt.bottom - HmmToDevY(400)), -1);
-    // The graphic takes the rest of the page.
-    m_fDruckPosY = m_DruckLayout.rectInhalt.bottom;
+               CRect(CPoint(PageX(400), y),
+                     CSize(PageXFromRight(0) - PageX(400), m_DruckLayout.rectInhalt.bottom - y - HmmToDevY(400))),
+               -1);
 }
 
-void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo*)
 {
     if (m_fDruckPosY != m_DruckLayout.rectInhalt.top) {
         Umbruch(PP_GRAFIK_OSZI, 0, FALSE);
@@ -1377,24 +1406,28 @@ void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics*, CPrintInfo*)
     const int nAusgabe = m_pDoc->GetAusgabeTeilnehmer();
     const BOOL bEiner = nAusgabe >= 0 && nAusgabe < pListe->GetSize();
     const int h = HmmToDevY(400);
+    Gdiplus::StringFormat format;
     for (int i = bEiner ? nAusgabe : SucheAktiven(m_nDruckFortsetzung); i >= 0;) {
         const CTeilnehmer* p = pListe->GetTeilnehmer(i);
         if (m_fDruckPosY == m_DruckLayout.rectInhalt.top)
-            DrawTitelBalken(Text(742) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
-        DrawMessungZeile();
+            DrawTitelBalken(g, Text(742) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);
+        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        DrawMessungZeile(g, format);
         m_fDruckPosY += h;
         CString strTeilnehmer;
         if (p != NULL)
             strTeilnehmer.Format("%s, %s, %s", (LPCTSTR)p->GetDisplayName(), (LPCTSTR)p->GetIDTypText(),
                                  (LPCTSTR)p->GetIDText());
-        DrawZeile(400, 2800, Text(743), PageX(400) + HmmToDevX(2800), strTeilnehmer, F9F);
+        DrawZeile(g, format, 400, 2800, Text(743), m_pFont9Fett,
+                  static_cast<Gdiplus::REAL>(PageX(400) + HmmToDevX(2800)), strTeilnehmer);
         m_fDruckPosY += 2 * h;
         for (int nSignal = 0; nSignal < 2; nSignal++) {
-            DrawDruckText(Text(nSignal == 0 ? 744 : 745), F9FK,
-                          CRect(PageX(400), m_fDruckPosY, PageX(400) + HmmToDevX(2800), m_fDruckPosY + h), DT_ZEILE);
+            DrawDruckText(g, Text(nSignal == 0 ? 744 : 745), m_pFont9FettKursiv,
+                          RF(PageX(400), m_fDruckPosY, HmmToDevX(2800), h), &format);
             m_fDruckPosY += HmmToDevY(200) + h;
+            const int y = static_cast<int>(m_fDruckPosY);
             DrawGrafik(PP_GRAFIK_OSZI + (nSignal == 0 ? 0 : 100),
-                       CRect(PageX(400), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + HmmToDevY(3500)), i);
+                       CRect(PageX(400), y, PageXFromRight(0), y + HmmToDevY(3500)), i);
             m_fDruckPosY += HmmToDevY(3900);
         }
         m_fDruckPosY += HmmToDevY(800);
@@ -1410,19 +1443,22 @@ void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics*, CPrintInfo*)
     m_nDruckFortsetzung = 0;
 }
 
-void CPruefprotokoll::DrawGrafikOnlineTrigger(Gdiplus::Graphics*, CPrintInfo*)
+void CPruefprotokoll::DrawGrafikOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
 {
     if (m_fDruckPosY != m_DruckLayout.rectInhalt.top) {
         Umbruch(PP_GRAFIK_ONLINETRIGGER, 0, FALSE);
         return;
     }
-    DrawTitelBalken(Text(749));
-    DrawMessungZeile();
+    Gdiplus::StringFormat format;
+    DrawTitelBalken(g, Text(749), format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    DrawMessungZeile(g, format);
     m_fDruckPosY += HmmToDevY(800);
-    DrawGrafik(PP_GRAFIK_ONLINETRIGGER, CRect(PageX(400), m_fDruckPosY, PageXFromRight(0), m_fDruckPosY + HmmToDevY(8400)), -1);
+    const int y = static_cast<int>(m_fDruckPosY);
+    DrawGrafik(PP_GRAFIK_ONLINETRIGGER, CRect(PageX(400), y, PageXFromRight(0), y + HmmToDevY(8400)), -1);
     m_fDruckPosY += HmmToDevY(8800);
-    DrawDruckText(Text(745), F9FK, CRect(PageX(400), m_fDruckPosY, PageX(400) + HmmToDevX(2800), m_fDruckPosY + HmmToDevY(400)),
-                  DT_ZEILE);
+    DrawDruckText(g, Text(745), m_pFont9FettKursiv, RF(PageX(400), m_fDruckPosY, HmmToDevX(2800), HmmToDevY(400)),
+                  &format);
     m_fDruckPosY = m_DruckLayout.rectInhalt.bottom;
 }
 

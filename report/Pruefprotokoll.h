@@ -144,30 +144,31 @@ protected:
     // Every text of the record goes through DrawDruckText.
     Gdiplus::Status DrawDruckText(Gdiplus::Graphics* g, const CString& str, const Gdiplus::Font* font,
                                   const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format);
-    // The sections' texts: a font of the table below and DrawText's flags.
-    void DrawDruckText(const CString& str, int nFont, const CRect& rect, UINT nFormat);
-    void DrawLinie(int x1, int y1, int x2, int y2);
-    void DrawTitelBalken(const CString& strTitel, BOOL bNoWrap = FALSE);
-    void DrawZeile(int nLabelX, int nLabelBreite, const CString& strLabel, int nWertX, const CString& strWert,
-                   int nLabelFont = F9FK);
-    void DrawMessungZeile();
+    void DrawLinie(Gdiplus::REAL x1, Gdiplus::REAL y1, Gdiplus::REAL x2, Gdiplus::REAL y2);
+    // The grey bar with its title; sets the line alignment centre and the
+    // alignment near on the section's format, which the section goes on with.
+    void DrawTitelBalken(Gdiplus::Graphics* g, const CString& strTitel, Gdiplus::StringFormat& format);
+    // A label of nLabelBreite (1/100 mm) at PageX(nLabelX) and its value from
+    // fWertX to the content's right edge, one row high at the position.
+    void DrawZeile(Gdiplus::Graphics* g, const Gdiplus::StringFormat& format, int nLabelX, int nLabelBreite,
+                   const CString& strLabel, const Gdiplus::Font* pLabelFont, Gdiplus::REAL fWertX,
+                   const CString& strWert);
+    void DrawMessungZeile(Gdiplus::Graphics* g, const Gdiplus::StringFormat& format);
     BOOL Passt(int nHoehe) const { return m_DruckLayout.rectInhalt.bottom - HmmToDevY(1200) > m_fDruckPosY + nHoehe; }
     void Umbruch(int nAbschnitt, int nFortsetzung, BOOL bHinweis);
     int SucheAktiven(int nAb) const;
     // Moves the row cells one row down; when another row follows and would
     // not fit, breaks the page (resuming at nFortsetzung) and returns TRUE.
-    BOOL NaechsteZeile(CRect* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt, int nFortsetzung);
+    BOOL NaechsteZeile(Gdiplus::RectF* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt, int nFortsetzung);
     // After the last row of a table: the position 4 mm below the row after it.
-    void TabellenEnde(const CRect& rectErste);
+    void TabellenEnde(const Gdiplus::RectF& rectErste);
 
     void DrawFalzmarken(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawKopfFusszeile(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawVersionszeile(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawCanTypLogo(Gdiplus::Graphics* g, CPrintInfo* pInfo);
-    // Stretches the picture into rect of the page (smoothed).
-    void DrawBild(HBITMAP hBitmap, const CRect& rect);
     // The icon of a measurement kind from the program's image list.
-    void DrawMessartIcon(int nArt, const CRect& rect);
+    void DrawMessartIcon(Gdiplus::Graphics* g, int nArt, const Gdiplus::RectF& rect);
     void DrawAdressfeld(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawKontaktdaten(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawPruefungsergebnisseTitel(Gdiplus::Graphics* g, CPrintInfo* pInfo);
@@ -175,11 +176,12 @@ protected:
     void DrawOnlineueberwachungen(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawAutomatischeBewertung(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawVerdrahtungstest(Gdiplus::Graphics* g, CPrintInfo* pInfo);
-    void DrawKabelGrafik(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CRect& rect);
     void DrawTeilnehmerliste(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawMessungenliste(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawQualitaetswertTabelle(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawStoerabstandTabelle(Gdiplus::Graphics* g, CPrintInfo* pInfo);
+    // Both tables of values per node: quality value, or signal/noise margin and edges.
+    void DrawWerteTabelle(Gdiplus::Graphics* g, BOOL bStoerabstand);
     void DrawOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawBemerkungen(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawUnterschriften(Gdiplus::Graphics* g, CPrintInfo* pInfo);
@@ -187,23 +189,6 @@ protected:
     void DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawGrafikOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawGrafik(int nGrafik, const CRect& rect, int nTeilnehmer);
-
-    enum
-    {
-        F6,
-        F6FK,
-        F8,
-        F9,
-        F9F,
-        F9K,
-        F9FK,
-        F11F,
-        F11K,
-        F12F,
-        F16F,
-        FONTS
-    };
-    Gdiplus::Font* Font(int nFont) const;
 
     CVELKDoc* m_pDoc;
     CVELKDocDaten* m_pDaten;

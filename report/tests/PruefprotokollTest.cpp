@@ -642,6 +642,8 @@ TEST_F(PruefprotokollDruck, WiringTestSectionPrintsTheCableGraphicOfItsResult)
         ASSERT_EQ(1u, seiten.size()) << f.pszName;
         ASSERT_EQ(1u, bilder.size()) << f.pszName;
         EXPECT_TRUE(Enthaelt(seiten[0], S(788))) << f.pszName;
+        // The graphic is drawn on the page itself: its signal names are text.
+        EXPECT_TRUE(Enthaelt(seiten[0], "CAN_SHLD")) << f.pszName << "\n" << seiten[0];
         const SeitenBild& b = bilder[0];
         // A4 at 100 dpi: 827 x 1169. The graphic's green check mark of a passed
         // test; the red of a fault, only on the faulty record.
@@ -674,6 +676,64 @@ TEST_F(PruefprotokollDruck, OnlineTriggerRecordingPrintsItsChannels)
     EXPECT_TRUE(Enthaelt(seiten[0], "432/86400"));
     EXPECT_TRUE(Enthaelt(seiten[0], "(0.50 %)"));
     EXPECT_TRUE(Enthaelt(seiten[0], "1.60 V"));
+}
+
+// The lines of text (top rows of ink bands at least 5 pixels high, rules
+// are thinner) in the columns nVonMM..nBisMM of a page of 100 dpi.
+std::vector<int> Textzeilen(const SeitenBild& b, int nVonMM, int nBisMM)
+{
+    std::vector<int> zeilen;
+    const int x0 = nVonMM * 1000 / 254, x1 = nBisMM * 1000 / 254;
+    int nOben = -1;
+    for (int y = 0; y <= b.cy; y++) {
+        bool bTinte = false;
+        for (int x = x0; y < b.cy && x < x1 && x < b.cx && !bTinte; x++) {
+            const COLORREF c = b.At(x, y);
+            bTinte = GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+        }
+        if (bTinte && nOben < 0)
+            nOben = y;
+        if (!bTinte && nOben >= 0) {
+            if (y - nOben >= 5)
+                zeilen.push_back(nOben);
+            nOben = -1;
+        }
+    }
+    return zeilen;
+}
+
+TEST_F(PruefprotokollDruck, OnlineTriggerHeaderCellsAreOneRowHigh)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDoc->SetAusgabeAuswahl(0, -1);
+    Einstellungen({10});
+    std::vector<SeitenBild> bilder;
+    Drucke(nullptr, &bilder);
+    ASSERT_EQ(1u, bilder.size());
+    // A4 with the content from 25 mm to 200 mm: the track column from 29 mm,
+    // the error count from 149 mm. "Fehleranzahl" stands on the line of
+    // "Spur", as the count "432/86400" on the line of the track "5".
+    const std::vector<int> spur = Textzeilen(bilder[0], 29, 34);
+    const std::vector<int> anzahl = Textzeilen(bilder[0], 150, 158);
+    ASSERT_EQ(2u, anzahl.size());
+    for (int y : anzahl)
+        EXPECT_TRUE(std::any_of(spur.begin(), spur.end(), [y](int ySpur) { return abs(ySpur - y) <= 2; })) << y;
+}
+
+TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderWrapsItsCaptionsInTheirCells)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDoc->SetAusgabeAuswahl(1, -1);
+    Einstellungen({DRUCK_STOERABSTAND});
+    const std::vector<std::string> seiten = Drucke();
+    ASSERT_EQ(1u, seiten.size());
+    EXPECT_TRUE(Enthaelt(seiten[0], S(733)));
+    // "Störsp.-Abstand (V)" is wider than its 20 mm cell: it goes on in the
+    // cell's second line, whole.
+    EXPECT_TRUE(Enthaelt(seiten[0], "(V)")) << seiten[0];
+    EXPECT_TRUE(Enthaelt(seiten[0], "Knoten 001"));
 }
 
 TEST_F(PruefprotokollDruck, ResolutionLineNamesTheTableEntryOrAnImportedRecordingsOwnValue)

@@ -45,6 +45,25 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hEinstellungen, 1070)));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hEinstellungen, 1295)));
     SaveShot(NULL, "settings");
+    // The group captions "Druckoptionen" and "Anhänge" carry a line beside
+    // them: some row of the caption's right half is one colour, and not the
+    // dialog's background.
+    for (const int nGruppe : {1085, 1083}) {
+        RECT rc;
+        ASSERT_TRUE(::GetWindowRect(::GetDlgItem(hEinstellungen, nGruppe), &rc));
+        HDC hScreen = ::GetDC(NULL);
+        const COLORREF clrGrund = ::GetPixel(hScreen, rc.right - 2, rc.top - 2);
+        BOOL bLinie = FALSE;
+        for (int y = rc.top; y < rc.bottom && !bLinie; y++) {
+            const COLORREF clr = ::GetPixel(hScreen, (rc.left + rc.right) / 2, y);
+            BOOL bGleich = clr != clrGrund;
+            for (int x = (rc.left + rc.right) / 2; x < rc.right - 4 && bGleich; x++)
+                bGleich = ::GetPixel(hScreen, x, y) == clr;
+            bLinie = bGleich;
+        }
+        ::ReleaseDC(NULL, hScreen);
+        EXPECT_TRUE(bLinie) << nGruppe;
+    }
     // The preview's container: a pane (0xE900) of the frame beside the view.
     auto vorschau = [&] {
         for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
