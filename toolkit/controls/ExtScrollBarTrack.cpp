@@ -166,10 +166,12 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
     if (bHasStep && !bStop)
         ::PostMessage(m_hWnd, WM_TIMER, ESB_TIMER_START, 0);
 
-    // The cursor as the bar's own mouse messages report it (the bar holds
-    // the capture, so every move reaches it).
-    CPoint ptCursor = ptPress;
-    auto CursorPos = [&]() { return ptCursor; };
+    auto CursorPos = [&]() {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(hWndOwn, &pt);
+        return pt;
+    };
 
     while (!bStop && IsAlive()) {
         if (nScrollable == 0 || (m_nState & ESBS_PRESSED) == 0)
@@ -197,13 +199,6 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
         }
         if (bStop)
             break;
-        if (m.message == WM_MOUSEMOVE && m.hwnd != NULL) {
-            // A move over another window (no real capture in the hook-spy mode) counts in the bar's coordinates.
-            POINT pt = {(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)};
-            if (m.hwnd != hWndOwn)
-                ::MapWindowPoints(m.hwnd, hWndOwn, &pt, 1);
-            ptCursor = pt;
-        }
         // Buttons: the primary down, the middle and secondary up.
         bool bButtonsOK;
         if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEWHEEL)

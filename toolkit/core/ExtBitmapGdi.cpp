@@ -1,6 +1,7 @@
 // CExtBitmap and GDI: bitmap and icon handles, clipboard, drawing, alpha
 // blending, nine-part skins and skin regions; CExtBitmapCache.
 #include "toolkit/core/ExtBitmap.h"
+#include "toolkit/core/ExtBitmapPlatform.h"
 #include <afxgdiscope.h>
 
 #include <commctrl.h>
@@ -27,7 +28,57 @@ int NinePartStretchMode(bool bHalftone)
     return bHalftone && (::GetVersion() & 0x80000000) == 0 ? HALFTONE : COLORONCOLOR;
 }
 
+int g_nHandMadeIcons = -1;
+
+// A colour as a 32-bit DIB pixel.
+inline DWORD ToDib(COLORREF c)
+{
+    return (DWORD)((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+}
+
+// Windows 9x, or the NT family before 5.0.
+bool HandMadeIcons()
+{
+    if (g_nHandMadeIcons >= 0)
+        return g_nHandMadeIcons != 0;
+    DWORD dwVersion = ::GetVersion();
+    return (dwVersion & 0x80000000) != 0 || LOBYTE(LOWORD(dwVersion)) < 5;
+}
+
+// An icon from a 32-bit bottom-up DIB section: pixels of the transparent colour turn black and stay out of the
+// mask; the hot spot is (cx, cy).
+HICON HandMadeIcon(HBITMAP hColor, DWORD* pBits, int cx, int cy, DWORD dwTransparent)
+{
+    const int nStride = ((cx + 15) / 16) * 2;
+    CArray<BYTE, BYTE> mask;
+    mask.SetSize((INT_PTR)nStride * cy);
+    memset(mask.GetData(), 0xFF, (size_t)mask.GetSize());
+    for (int y = 0; y < cy; ++y) {
+        DWORD* row = pBits + (size_t)(cy - 1 - y) * cx;
+        BYTE* maskRow = mask.GetData() + (size_t)y * nStride;
+        for (int x = 0; x < cx; ++x) {
+            if ((row[x] & 0x00FFFFFF) == dwTransparent)
+                row[x] = 0;
+            else
+                maskRow[x / 8] &= (BYTE) ~(0x80 >> (x % 8));
+        }
+    }
+    ::GdiFlush();
+    HBITMAP hMask = ::CreateBitmap(cx, cy, 1, 1, mask.GetData());
+    if (hMask == NULL)
+        return NULL;
+    ICONINFO ii = {TRUE, (DWORD)cx, (DWORD)cy, hMask, hColor};
+    HICON hIcon = ::CreateIconIndirect(&ii);
+    ::DeleteObject(hMask);
+    return hIcon;
+}
+
 } // namespace
+
+void ExtBitmapOverrideHandMadeIcons(int nOverride)
+{
+    g_nHandMadeIcons = nOverride;
+}
 
 // The paint layer binds the same function for its owner; this layer lies below it and binds its own.
 CExtBitmap::PFN_AlphaBlend CExtBitmap::stat_GetAlphaBlendFunction()
@@ -296,8 +347,9 @@ HBITMAP CExtBitmap::CreateHBITMAPOnColor(HDC hDC, void** ppBits, COLORREF clrBac
             ::ExtTextOut(hMem, 0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
             ::SetBkColor(hMem, clrOld);
         }
-        CExtBitmap copy(*this);
-        copy.AlphaBlend(hMem, 0, 0, sz.cx, sz.cy, 0, 0, sz.cx, sz.cy, 255);
+        // Blending premultiplies the image in place, as any blend of it does; the caller's object stays the one
+        // that draws (a cached bitmap blends through its cache).
+        const_cast<CExtBitmap*>(this)->AlphaBlend(hMem, 0, 0, sz.cx, sz.cy, 0, 0, sz.cx, sz.cy, 255);
     }
     ::DeleteDC(hMem);
     ::GdiFlush();
@@ -397,20 +449,21 @@ HICON CExtBitmap::CreateHICON(bool bMapSysColors, COLORREF clrTransparent) const
                      {RGB(192, 192, 192), COLOR_BTNFACE},
                      {RGB(223, 223, 223), COLOR_3DLIGHT}};
         DWORD* px = (DWORD*)pBits;
-        auto toDib = [](COLORREF c) { return (DWORD)((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
-        DWORD dwT = toDib(clrTransparent);
+        DWORD dwT = ToDib(clrTransparent);
         for (auto& r : rows) {
             COLORREF sys = ::GetSysColor(r.sys);
             if (r.std == clrTransparent || sys == r.std)
                 continue;
-            DWORD dwStd = toDib(r.std), dwSys = toDib(sys);
+            DWORD dwStd = ToDib(r.std), dwSys = ToDib(sys);
             size_t cnt = (size_t)sz.cx * sz.cy;
             for (size_t i = 0; i < cnt; ++i)
                 if (px[i] != dwT && px[i] == dwStd)
                     px[i] = dwSys;
         }
     }
-    if (hList != NULL && hCopy != NULL) {
+    if (hCopy != NULL && pBits != NULL && HandMadeIcons())
+        hIcon = HandMadeIcon(hCopy, (DWORD*)pBits, sz.cx, sz.cy, ToDib(clrTransparent));
+    if (hIcon == NULL && hList != NULL && hCopy != NULL) {
         if (ImageList_AddMasked(hList, hCopy, clrTransparent) >= 0)
             hIcon = ImageList_GetIcon(hList, 0, ILD_NORMAL);
     }

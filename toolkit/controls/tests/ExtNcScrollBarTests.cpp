@@ -248,8 +248,8 @@ TEST(ExtNcScrollBar, TheBarsScrollTheControl)
     Script s;
     HWND hWndBar = pV->m_hWnd;
     s.At(60, [=] {
-        SetLeftButtonState(false);
         PostMouse(hWndBar, WM_LBUTTONUP, ptDown, 0);
+        SetLeftButtonState(false);
     });
     SetLeftButtonState(true);
     PostMouse(hWndBar, WM_LBUTTONDOWN, ptDown, MK_LBUTTON);
@@ -269,8 +269,8 @@ TEST(ExtNcScrollBar, TheBarsScrollTheControl)
     s2.At(40, [=] { PostMouse(hWndBar, WM_MOUSEMOVE, CPoint(ptThumb.x, rcBar.bottom + 200), MK_LBUTTON); });
     s2.At(150, [&] { nDuring = (int)f.edit.SendMessage(EM_GETFIRSTVISIBLELINE); });
     s2.At(200, [=] {
-        SetLeftButtonState(false);
         PostMouse(hWndBar, WM_LBUTTONUP, CPoint(ptThumb.x, rcBar.bottom + 200), 0);
+        SetLeftButtonState(false);
     });
     SetLeftButtonState(true);
     PostMouse(hWndBar, WM_LBUTTONDOWN, ptThumb, MK_LBUTTON);

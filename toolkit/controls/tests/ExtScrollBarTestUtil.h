@@ -72,9 +72,22 @@ inline CRect ChildRc(CWnd& parent, CWnd& child)
     return CRect(afxtest::ChildRect(parent, child));
 }
 
-// The thread's own state of the left button (what GetKeyState answers).
+// The thread's own state of the left button (what GetKeyState answers);
+// letting go also lets go of the real buttons still down.
 inline void SetLeftButtonState(bool bDown)
 {
+    if (!bDown) {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        if ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
+            in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            ::SendInput(1, &in, sizeof(in));
+        }
+        if ((::GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0) {
+            in.mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+            ::SendInput(1, &in, sizeof(in));
+        }
+    }
     BYTE ks[256];
     ::GetKeyboardState(ks);
     ks[VK_LBUTTON] = bDown ? 0x80 : 0;
@@ -83,9 +96,58 @@ inline void SetLeftButtonState(bool bDown)
     ::SetKeyboardState(ks);
 }
 
-inline void PostMouse(HWND hWnd, UINT message, POINT pt, WPARAM nFlags)
+// The screen point of pt (client coordinates of hWnd), kept on the screen.
+inline POINT ScreenPoint(HWND hWnd, POINT pt)
 {
-    ::PostMessage(hWnd, message, nFlags, MAKELPARAM((WORD)(short)pt.x, (WORD)(short)pt.y));
+    ::ClientToScreen(hWnd, &pt);
+    pt.x = max(0L, min(pt.x, (LONG)::GetSystemMetrics(SM_CXSCREEN) - 1));
+    pt.y = max(0L, min(pt.y, (LONG)::GetSystemMetrics(SM_CYSCREEN) - 1));
+    return pt;
+}
+
+// Waits for the pointer without pumping, so that a tracking loop meets the
+// script's steps in order.
+inline void WaitForPointer(POINT ptScreen)
+{
+    for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 2000;) {
+        POINT ptNow = {};
+        if (::GetCursorPos(&ptNow) && ptNow.x == ptScreen.x && ptNow.y == ptScreen.y)
+            break;
+        ::Sleep(1);
+    }
+}
+
+// Puts the pointer at pt (client coordinates of hWnd) with no message
+// reaching any window (the bar reads the pointer while it tracks).
+inline void PointerTo(HWND hWnd, POINT pt)
+{
+    POINT ptScreen = ScreenPoint(hWnd, pt);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    WaitForPointer(ptScreen);
+}
+
+// Real mouse input at pt (client coordinates of hWnd): a move there and, for
+// a button message, the button event; the window under the pointer or the
+// capture gets the messages.
+inline void PostMouse(HWND hWnd, UINT message, POINT pt, WPARAM)
+{
+    POINT ptScreen = ScreenPoint(hWnd, pt);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[0].mi.dx = (LONG)((ptScreen.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN));
+    in[0].mi.dy = (LONG)((ptScreen.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN));
+    UINT n = 1;
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: in[n++].mi.dwFlags = MOUSEEVENTF_LEFTDOWN; break;
+        case WM_LBUTTONUP: in[n++].mi.dwFlags = MOUSEEVENTF_LEFTUP; break;
+        case WM_RBUTTONDOWN: in[n++].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN; break;
+        case WM_RBUTTONUP: in[n++].mi.dwFlags = MOUSEEVENTF_RIGHTUP; break;
+        default: break;
+    }
+    ::SendInput(n, in, sizeof(INPUT));
+    WaitForPointer(ptScreen);
 }
 
 // Steps run at given times from a thread timer, so that they also run

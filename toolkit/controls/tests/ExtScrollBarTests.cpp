@@ -57,8 +57,8 @@ struct BarFixture
 void ReleaseAt(Script& script, DWORD nMs, HWND hWnd, POINT pt)
 {
     script.At(nMs, [=] {
-        SetLeftButtonState(false);
         PostMouse(hWnd, WM_LBUTTONUP, pt, 0);
+        SetLeftButtonState(false);
     });
 }
 
@@ -236,9 +236,13 @@ TEST(ExtScrollBar, ArrowClickStepsOnce)
         EXPECT_MESSAGES(f.parent.m_rec,
                         {Note(c.nMsg, c.nCode, 0, f.bar.m_hWnd), Note(c.nMsg, SB_ENDSCROLL, 0, f.bar.m_hWnd)});
         EXPECT_EQ(f.Pos(), c.nPos);
-        EXPECT_EQ(::GetCapture(), (HWND)NULL);
         EXPECT_EQ(f.bar.m_nState & (CExtScrollBar::ESBS_PRESSED | CExtScrollBar::ESBS_TRACK_POS), 0);
         EXPECT_EQ(f.bar.m_nTrackedPos, -1);
+        // The pointer still on the bar: it keeps the mouse for hovering, and lets it go when the pointer leaves.
+        EXPECT_EQ(::GetCapture(), f.bar.m_hWnd);
+        PostMouse(f.parent.m_hWnd, WM_MOUSEMOVE, CPoint(250, 200), 0);
+        afxtest::PumpFor(60);
+        EXPECT_EQ(::GetCapture(), (HWND)NULL);
     }
 }
 
@@ -271,6 +275,24 @@ TEST(ExtScrollBar, HeldArrowRepeatsAndLeavingPausesIt)
         EXPECT_EQ(f.Pos(), 51);
         EXPECT_TRUE(bOutside);
     }
+}
+
+// The repeat follows the pointer itself: a move message that names another
+// point (posted, the pointer staying on the arrow) does not pause it.
+TEST(ExtScrollBar, HeldArrowFollowsThePointerNotTheMessages)
+{
+    ThemeScope<CExtPaintManagerRecorder> theme;
+    BarFixture f;
+    f.SetInfo(0, 100, 10, 50);
+    Script s;
+    HWND hWnd = f.bar.m_hWnd;
+    s.At(80, [=] { ::PostMessage(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 192)); });
+    bool bOutside = true;
+    s.At(700, [&] { bOutside = (f.bar.m_nState & CExtScrollBar::ESBS_OUTSIDE) != 0; });
+    ReleaseAt(s, 900, hWnd, CPoint(8, 192));
+    ASSERT_TRUE(f.Track(CPoint(8, 192), s));
+    EXPECT_GE(f.parent.CountCode(SB_LINEDOWN), 2);
+    EXPECT_FALSE(bOutside);
 }
 
 TEST(ExtScrollBar, PageAreaRepeatsUntilTheThumbReachesTheCursor)

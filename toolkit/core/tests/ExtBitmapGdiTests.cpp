@@ -1,6 +1,7 @@
 // CExtBitmap with GDI: drawing, alpha blending, handles, icons, clipboard,
 // nine-part skins and regions; CExtBitmapCache and CExtCmdIcon.
 #include "toolkit/core/ExtBitmap.h"
+#include "toolkit/core/ExtBitmapPlatform.h"
 #include <afxgdiscope.h>
 #include "toolkit/core/ExtCmdIcon.h"
 #include "TestUtil.h"
@@ -391,6 +392,85 @@ TEST(ExtBitmapDraw, OldIconTakesAlphaFromMask)
     EXPECT_EQ(255, a);
     bmp.GetPixelColor(1, 0, &a);
     EXPECT_EQ(0, a);
+}
+
+// The image is blended onto the background as itself: a plain bitmap is
+// premultiplied by the blend, a cached one blends through its cache.
+TEST(ExtBitmapDraw, OnColorBlendsTheImageItself)
+{
+    CExtBitmap plain;
+    CExtBitmapCache cached;
+    for (CExtBitmap* p : {&plain, static_cast<CExtBitmap*>(&cached)}) {
+        p->CreateSolidColor(RGB(200, 100, 0), SIZE{2, 1}, 255);
+        p->SetPixelColor(1, 0, RGB(200, 100, 0), 0);
+        void* pBits = (void*)1;
+        HBITMAP h = p->CreateHBITMAPOnColor(&pBits, RGB(0, 0, 200));
+        ASSERT_NE(nullptr, h);
+        ASSERT_NE(nullptr, pBits);
+        const DWORD* px = (const DWORD*)pBits;
+        EXPECT_EQ(0xC86400u, px[0] & 0xFFFFFF);
+        EXPECT_EQ(0x0000C8u, px[1] & 0xFFFFFF);
+        ::DeleteObject(h);
+        EXPECT_EQ(RGB(200, 100, 0), p->GetPixelColor(0, 0));
+    }
+    EXPECT_TRUE(plain.IsPreMultiplied());
+    EXPECT_NE(nullptr, cached.GetCachedBitmap());
+    void* pBits = (void*)1;
+    EXPECT_EQ(nullptr, CExtBitmap().CreateHBITMAPOnColor(&pBits, 0));
+    EXPECT_EQ(nullptr, pBits);
+}
+
+// On Windows 9x and the NT family before 5.0 the icon is built by hand: the
+// transparent colour turns black in the colour bitmap and white in the mask,
+// every other pixel black in the mask.
+TEST(ExtBitmapDraw, HandMadeIconsOnOlderPlatforms)
+{
+    struct Reset
+    {
+        ~Reset() { ExtBitmapOverrideHandMadeIcons(-1); }
+    } reset;
+    ExtBitmapOverrideHandMadeIcons(1);
+    const COLORREF clrGreen = RGB(0, 255, 0), clrRed = RGB(255, 0, 0);
+    struct Case
+    {
+        COLORREF clrTransparent; // as passed
+        COLORREF clrKey;         // the colour that is transparent
+    } cases[] = {{COLORREF(-1), RGB(255, 0, 255)}, {clrGreen, clrGreen}};
+    for (const Case& c : cases) {
+        CExtBitmap bmp;
+        bmp.CreateSolidColor(clrRed, SIZE{3, 2}, 255);
+        bmp.SetPixelColor(0, 0, c.clrKey);
+        bmp.SetPixelColor(2, 1, c.clrKey);
+        HICON hIcon = bmp.CreateHICON(false, c.clrTransparent);
+        ASSERT_NE(nullptr, hIcon);
+        ICONINFO ii = {};
+        ASSERT_TRUE(::GetIconInfo(hIcon, &ii));
+        // (The platform puts an icon's hot spot in its centre whatever is asked.)
+        EXPECT_TRUE(ii.fIcon);
+        HDC hScreen = ::GetDC(NULL);
+        struct
+        {
+            BITMAPINFOHEADER h;
+            RGBQUAD pal[2];
+        } bi = {};
+        bi.h = {sizeof(BITMAPINFOHEADER), 3, -2, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD maskRows[2] = {};
+        ASSERT_EQ(2, ::GetDIBits(hScreen, ii.hbmMask, 0, 2, maskRows, (BITMAPINFO*)&bi, DIB_RGB_COLORS));
+        BITMAPINFOHEADER bih32 = {sizeof(bih32), 3, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD colour[6] = {};
+        ASSERT_EQ(2, ::GetDIBits(hScreen, ii.hbmColor, 0, 2, colour, (BITMAPINFO*)&bih32, DIB_RGB_COLORS));
+        ::ReleaseDC(NULL, hScreen);
+        // The top three bits of each mask row: 1 = transparent.
+        EXPECT_EQ(0x80u, maskRows[0] & 0xE0);
+        EXPECT_EQ(0x20u, maskRows[1] & 0xE0);
+        const DWORD dwRed = 0xFF0000;
+        EXPECT_EQ((std::array<DWORD, 6>{0, dwRed, dwRed, dwRed, dwRed, 0}),
+                  (std::array<DWORD, 6>{colour[0] & 0xFFFFFF, colour[1] & 0xFFFFFF, colour[2] & 0xFFFFFF,
+                                        colour[3] & 0xFFFFFF, colour[4] & 0xFFFFFF, colour[5] & 0xFFFFFF}));
+        ::DeleteObject(ii.hbmMask);
+        ::DeleteObject(ii.hbmColor);
+        ::DestroyIcon(hIcon);
+    }
 }
 
 namespace {
