@@ -5,7 +5,11 @@
 #include "toolkit/windows/ExtMsgBoxResource.h"
 #include "toolkit/core/ExtResourceManager.h"
 
-IMPLEMENT_DYNAMIC(CExtMsgBox, CExtResizableDialog)
+IMPLEMENT_DYNCREATE(CExtMsgBox, CExtResizableDialog)
+
+BEGIN_MESSAGE_MAP(CExtMsgBox, CExtNCW<CExtResizableDialog>)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
 
 CString CExtMsgBox::LoadToolkitString(UINT nStringId)
 {
@@ -25,11 +29,11 @@ CExtMsgBox::CExtMsgBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UIN
     : m_strCaption(strCaption != NULL ? strCaption : _T("")), m_strText(strText != NULL ? strText : _T("")),
       m_strUniqueId(strUniqueId != NULL ? strUniqueId : _T("")), m_nStyle(nStyle), m_nStyleEx(nStyleEx),
       m_nHelpId(nHelpId), m_nTimeout(0), m_nTimerId(0), m_nDefaultButtonID(-1), m_nCancelButtonID(-1),
-      m_nMsgBoxFlags(0), m_wndTextEdit(true, false), m_hWndCheck(NULL), m_nButtonWidth(0), m_nButtonHeight(0),
+      m_nMsgBoxFlags(0), m_wndTextEdit(true, false), m_nButtonWidth(0), m_nButtonHeight(0),
       m_nCheckBoxWidth(0), m_nCheckBoxHeight(0), m_nTextWidth(0), m_nTextHeight(0), m_nOuterMarginX(8),
       m_nOuterMarginY(8), m_nMinButtonWidth(50), m_nMinButtonHeight(12), m_nButtonInnerMarginX(5),
       m_nButtonInnerMarginY(1), m_nCheckBoxExtraWidth(14), m_nButtonGap(6), m_nMinEditHeight(32), m_nMaxEditHeight(80),
-      m_hWndParentBox(hWndParent), m_clrEditText(0), m_clrEditBkgnd(0xFFFFFF)
+      m_hWndParentBox(hWndParent), m_clrEditText(0), m_clrEditBkgnd(0xFFFFFF), m_hWndCheck(NULL)
 {
     if (m_strCaption.IsEmpty() && AfxGetAppName() != NULL)
         m_strCaption = AfxGetAppName();
@@ -474,14 +478,10 @@ BOOL CExtMsgBox::PreTranslateMessage(MSG* pMsg)
             if (hFocus == NULL)
                 break;
             int nID = ::GetDlgCtrlID(hFocus);
-            // Copy and Help act like a click and leave the box open (Copy is no answer; ending the box with it
-            // would report one).
+            // Copy acts like a click and leaves the box open: it is no answer, and ending the box with it would
+            // report one.
             if (nID == ID_EXT_MBB_COPY && IsButtonId(m_arrButtons, nID)) {
                 CopyToClipboard();
-                return TRUE;
-            }
-            if (nID == IDHELP && IsButtonId(m_arrButtons, nID)) {
-                OnHelpRequest();
                 return TRUE;
             }
             if (IsButtonId(m_arrButtons, nID))
@@ -512,59 +512,58 @@ BOOL CExtMsgBox::PreTranslateMessage(MSG* pMsg)
     return CExtNCW<CExtResizableDialog>::PreTranslateMessage(pMsg);
 }
 
-LRESULT CExtMsgBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+BOOL CExtMsgBox::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    switch (message) {
-        case WM_COMMAND: {
-            int nID = (int)(short)LOWORD(wParam);
-            if (HIWORD(wParam) != 0 || nID == ID_EXT_MBB_CHECK_BOX || nID == -1)
-                break;
-            if (nID == IDHELP)
-                OnHelpRequest();
-            else if (nID == ID_EXT_MBB_COPY)
-                CopyToClipboard();
-            else if (nID == IDCANCEL && !IsButtonId(m_arrButtons, nID)) {
-                // The dialog manager's Escape: only a box with a cancel button ends.
-                if (m_nCancelButtonID != -1)
-                    EndDialogAndRemember(m_nCancelButtonID);
-            } else
-                EndDialogAndRemember(nID);
-            return 0;
-        }
-        case WM_CLOSE:
-            if (!(m_nTimeout > 0 && (m_nMsgBoxFlags & 1) != 0) && m_nCancelButtonID != -1)
-                EndDialogAndRemember(m_nCancelButtonID);
-            return 0;
-        case WM_TIMER:
-            if (wParam != TIMER_ID)
-                break;
-            {
-                bool bExpired = TimeoutTick();
-                if (bExpired) {
-                    KillTimer(TIMER_ID);
-                    m_nTimerId = 0;
-                    if ((m_nMsgBoxFlags & 1) != 0) {
-                        for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
-                            ::EnableWindow(::GetDlgItem(m_hWnd, (int)m_arrButtons[i]->m_nID), TRUE);
-                        if (m_hWndCheck != NULL)
-                            ::EnableWindow(m_hWndCheck, TRUE);
-                    } else if (m_nDefaultButtonID != -1) {
-                        EndDialogAndRemember(m_nDefaultButtonID);
-                        return 0;
-                    }
-                }
-                for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
-                    if ((int)m_arrButtons[i]->m_nID == m_nDefaultButtonID) {
-                        CString s = m_arrButtons[i]->m_strText;
-                        if (m_nTimeout > 0)
-                            s.Format(_T("%s = %d"), (LPCTSTR)m_arrButtons[i]->m_strText, (int)m_nTimeout);
-                        ::SetDlgItemText(m_hWnd, m_nDefaultButtonID, (LPCTSTR)s);
-                    }
-            }
-            return 0;
-        default: break;
+    if (nID == IDHELP && nCode == CN_COMMAND) {
+        OnHelpRequest();
+        return TRUE;
     }
-    return CExtNCW<CExtResizableDialog>::WindowProc(message, wParam, lParam);
+    if (nID == ID_EXT_MBB_CHECK_BOX || (WORD)nID == 0xFFFF || nCode != CN_COMMAND)
+        return CExtNCW<CExtResizableDialog>::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (nID == ID_EXT_MBB_COPY)
+        CopyToClipboard();
+    else
+        EndDialogAndRemember((int)nID);
+    return TRUE;
+}
+
+BOOL CExtMsgBox::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_CLOSE)
+        return CExtNCW<CExtResizableDialog>::OnWndMsg(message, wParam, lParam, pResult);
+    if (!(m_nTimeout > 0 && (m_nMsgBoxFlags & 1) != 0) && m_nCancelButtonID != -1)
+        EndDialogAndRemember(m_nCancelButtonID);
+    if (pResult != NULL)
+        *pResult = 0;
+    return TRUE;
+}
+
+void CExtMsgBox::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != TIMER_ID) {
+        CExtNCW<CExtResizableDialog>::OnTimer(nIDEvent);
+        return;
+    }
+    if (TimeoutTick()) {
+        KillTimer(TIMER_ID);
+        m_nTimerId = 0;
+        if ((m_nMsgBoxFlags & 1) != 0) {
+            for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
+                ::EnableWindow(::GetDlgItem(m_hWnd, (int)m_arrButtons[i]->m_nID), TRUE);
+            if (m_hWndCheck != NULL)
+                ::EnableWindow(m_hWndCheck, TRUE);
+        } else if (m_nDefaultButtonID != -1) {
+            EndDialogAndRemember(m_nDefaultButtonID);
+            return;
+        }
+    }
+    for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
+        if ((int)m_arrButtons[i]->m_nID == m_nDefaultButtonID) {
+            CString s = m_arrButtons[i]->m_strText;
+            if (m_nTimeout > 0)
+                s.Format(_T("%s = %d"), (LPCTSTR)m_arrButtons[i]->m_strText, (int)m_nTimeout);
+            ::SetDlgItemText(m_hWnd, m_nDefaultButtonID, (LPCTSTR)s);
+        }
 }
 
 static INT_PTR ShowBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UINT nStyle, UINT nHelpId,

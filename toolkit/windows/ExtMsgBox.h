@@ -41,7 +41,7 @@
 
 class CExtMsgBox : public CExtNCW<CExtResizableDialog>
 {
-    DECLARE_DYNAMIC(CExtMsgBox)
+    DECLARE_DYNCREATE(CExtMsgBox)
 public:
     struct msgbox_button_info_t
     {
@@ -83,6 +83,7 @@ public:
 
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void ApplyDefaultIcon();
@@ -100,7 +101,6 @@ public:
     CExtLabel& GetTextLabel() { return m_wndTextLabel; }
     CExtNCSB<CExtEdit>& GetTextEdit() { return m_wndTextEdit; }
     HWND GetCheckBoxHwnd() const { return m_hWndCheck; }
-    CExtBitmap m_bmpIcon; // the icon left of the text
 
     enum
     {
@@ -108,7 +108,9 @@ public:
     };
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    DECLARE_MESSAGE_MAP()
     void OnOK() override {}
     void OnCancel() override {}
 
@@ -120,12 +122,17 @@ protected:
     CTypedPtrArray<CPtrArray, msgbox_button_info_t*> m_arrButtons;
     CExtLabel m_wndIconLabel, m_wndTextLabel;
     CExtNCSB<CExtEdit> m_wndTextEdit;
-    HWND m_hWndCheck;
     int m_nButtonWidth, m_nButtonHeight, m_nCheckBoxWidth, m_nCheckBoxHeight, m_nTextWidth, m_nTextHeight;
     int m_nOuterMarginX, m_nOuterMarginY, m_nMinButtonWidth, m_nMinButtonHeight, m_nButtonInnerMarginX,
         m_nButtonInnerMarginY, m_nCheckBoxExtraWidth, m_nButtonGap, m_nMinEditHeight, m_nMaxEditHeight;
     HWND m_hWndParentBox;
     COLORREF m_clrEditText, m_clrEditBkgnd;
+
+public:
+    CExtBitmap m_bmpIcon; // the icon left of the text
+
+protected:
+    HWND m_hWndCheck; // the check box, while it exists
 };
 
 INT_PTR ShowToolkitMessageBoxText(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption = NULL, UINT nStyle = MB_OK,

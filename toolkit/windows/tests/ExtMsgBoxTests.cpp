@@ -42,6 +42,8 @@ public:
     std::string m_defCaption, m_title;
     bool m_bCloseGrayed = false, m_bHasIcon = false;
     int m_nFocusId = 0;
+    int m_nHelpRequests = 0;
+    void OnHelpRequest() override { m_nHelpRequests++; }
 
     CTestBox(LPCTSTR text, UINT nStyle, UINT nStyleEx = 0, LPCTSTR id = NULL)
         : CExtMsgBox(NULL, text, _T("Titel"), nStyle | EXT_MB_NO_SOUND, 0, id, nStyleEx)
@@ -182,10 +184,28 @@ TEST(MsgBox, KeyboardResults)
         box.m_fnAction = [](CTestBox& b) {
             PostKey(::GetFocus(), VK_ESCAPE);
             b.PostMessage(WM_CLOSE);
-            b.PostMessage(WM_COMMAND, IDCANCEL, 0);
             b.PostMessage(WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
         };
         EXPECT_EQ(box.DoModal(), IDNO);
+    }
+    // A command ends the box with its id, also the cancel command of a box without a cancel button.
+    {
+        CTestBox box(_T("Text"), MB_YESNO);
+        box.m_fnAction = [](CTestBox& b) { b.PostMessage(WM_COMMAND, IDCANCEL, 0); };
+        EXPECT_EQ(box.DoModal(), IDCANCEL);
+    }
+    // Return on a focused Help button clicks it (the toolkit button takes the key before the box): help is
+    // asked for and the box stays open.
+    {
+        CTestBox box(_T("Text"), MB_OKCANCEL | MB_HELP);
+        box.m_fnAction = [](CTestBox& b) {
+            HWND hHelp = ::GetDlgItem(b.m_hWnd, IDHELP);
+            ::SetFocus(hHelp);
+            PostKey(hHelp, VK_RETURN);
+            b.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        };
+        EXPECT_EQ(box.DoModal(), IDCANCEL);
+        EXPECT_EQ(box.m_nHelpRequests, 1);
     }
     // The help command asks for help also without a Help button; the box stays open.
     {
@@ -220,6 +240,18 @@ TEST(MsgBox, KeyboardResults)
         ::GlobalUnlock(h);
         ::CloseClipboard();
     }
+}
+
+TEST(MsgBox, CreatedByItsRuntimeClass)
+{
+    CRuntimeClass* pClass = RUNTIME_CLASS(CExtMsgBox);
+    EXPECT_STREQ(pClass->m_lpszClassName, "CExtMsgBox");
+    EXPECT_TRUE(pClass->IsDerivedFrom(RUNTIME_CLASS(CExtResizableDialog)));
+    CObject* p = pClass->CreateObject();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CExtMsgBox)));
+    EXPECT_TRUE(static_cast<CExtMsgBox*>(p)->GetText().IsEmpty());
+    delete p;
 }
 
 TEST(MsgBox, DefaultIconsAndCopyOrder)
