@@ -119,10 +119,8 @@ void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaption
         memset(&lf, 0, sizeof(lf));
         if (hFont != NULL)
             ::GetObject(hFont, sizeof(lf), &lf);
-        int nHeight = abs(lf.lfHeight);
-        int x = rcText.left + 1 + (rcText.Width() - nHeight) / 2;
-        int y = rcText.bottom;
-        CRect rcDraw(x, rcText.top, x + nHeight, y);
+        const CPoint ptStart(rcText.left + 1 + (rcText.Width() - abs(lf.lfHeight)) / 2, rcText.bottom);
+        CRect rcDraw(ptStart, ptStart);
         rcDraw.DeflateRect(2, 2);
         rcDraw.OffsetRect(-2, -3);
         int nSaved = dc.SaveDC();
@@ -130,7 +128,7 @@ void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaption
         rcAbove.bottom = rcText.top;
         if (!rcAbove.IsRectEmpty())
             dc.ExcludeClipRect(&rcAbove);
-        dc.TextOut(rcDraw.left, rcDraw.bottom, strText);
+        dc.DrawText(strText, &rcDraw, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
         dc.RestoreDC(nSaved);
     } else {
         // No prefix processing: a bar title with '&' would lose it to an underline.
@@ -403,15 +401,20 @@ void CExtPaintManager::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool 
     FrameRect3d(dc, r, GetColor(1009, pHelper, lParam), GetColor(1006, pHelper, lParam));
 }
 
-void CExtPaintManager::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
+namespace {
+
+// The base look's caption or gripper; with bSysColors the caption colours
+// are the platform's own rather than the theme's.
+void PaintBaseGripper(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptionPaintData_t& data, bool bSysColors)
 {
-    typedef BarCaptionPaintData_t D;
+    typedef CExtPaintManager::BarCaptionPaintData_t D;
     CRect rc(data.CaptionRect);
     if (rc.IsRectEmpty())
         return;
-    const COLORREF clrShadow = GetColor(1009, data.Source, data.LParam);
-    const COLORREF clrLight = GetColor(1006, data.Source, data.LParam);
+    auto color = [&](int n) { return bSysColors ? ::GetSysColor(n) : pm.GetColor(n, data.Source, data.LParam); };
     if (!data.Has(D::FLOATING_CAPTION) && !data.Has(D::RESIZABLE)) {
+        const COLORREF clrShadow = pm.GetColor(1009, data.Source, data.LParam);
+        const COLORREF clrLight = pm.GetColor(1006, data.Source, data.LParam);
         // A tool bar's gripper: two raised bars.
         if (data.Has(D::SIDE_GRIPPER)) {
             for (int x : {rc.left + 4, rc.left + 7})
@@ -430,23 +433,29 @@ void CExtPaintManager::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
         if (bFlash && data.FlashBkColor != (COLORREF)-1) {
             dc.FillSolidRect(&rc, data.FlashBkColor);
         } else if (!data.Has(D::RESIZABLE)) {
-            dc.FillSolidRect(&rc, GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam));
+            dc.FillSolidRect(&rc, color(COLOR_HIGHLIGHT));
         } else {
             bool bActive = data.Has(D::ACTIVE);
-            int nA = bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
-            int nB = bActive ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION;
-            COLORREF clrA = GetColor(nA, data.Source, data.LParam), clrB = GetColor(nB, data.Source, data.LParam);
+            COLORREF clrA = color(bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            COLORREF clrB = color(bActive ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
             if (data.Has2(D::RTL) && !data.Has(D::SIDE_GRIPPER))
                 std::swap(clrA, clrB);
             if (IsLowColor(dc))
                 dc.FillSolidRect(&rc, clrA);
             else
-                PaintGradientRect(dc, rc, clrA, clrB, data.Has(D::SIDE_GRIPPER));
+                CExtPaintManager::PaintGradientRect(dc, rc, clrA, clrB, data.Has(D::SIDE_GRIPPER));
         }
     }
     if (data.Has(D::RESIZABLE))
         nText = data.Has(D::ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT;
-    DrawCaptionText(*this, dc, data, GetColor(nText, data.Source, data.LParam));
+    DrawCaptionText(pm, dc, data, color(nText));
+}
+
+} // namespace
+
+void CExtPaintManager::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
+{
+    PaintBaseGripper(*this, dc, data, false);
 }
 
 void CExtPaintManager::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
@@ -658,7 +667,7 @@ void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data
                         ::GetSysColor(data.Has(D::ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         return;
     }
-    CExtPaintManager::PaintGripper(dc, data);
+    PaintBaseGripper(*this, dc, data, true);
 }
 
 void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
@@ -686,15 +695,15 @@ void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_
             rcDock.OffsetRect(-rcBar.left, -rcBar.top);
             AdjustControlBarClientRect(data.Source, rcDock);
             DrawNativePart(dc, data.Source, L"REBAR", 0, 0, rcDock, &rcWnd);
-        }
-        // The rebar's edge colour (property 3806), where the style has one, frames the bar.
-        CExtUxTheme& ux = g_PaintManager.m_UxTheme;
-        if (hBar != NULL && ux.OpenThemeData(hBar, L"REBAR") != NULL) {
-            COLORREF clrEdge = 0;
-            const bool bEdge = SUCCEEDED(ux.GetThemeColor(0, 0, 3806, &clrEdge));
-            ux.CloseTheme(true);
-            if (bEdge)
-                FrameRect3d(dc, rcWnd, ::GetSysColor(COLOR_BTNHIGHLIGHT), clrEdge);
+            // The rebar's edge colour (property 3806), where the style has one, frames the bar.
+            CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+            if (ux.OpenThemeData(hBar, L"REBAR") != NULL) {
+                COLORREF clrEdge = 0;
+                const bool bEdge = SUCCEEDED(ux.GetThemeColor(0, 0, 3806, &clrEdge));
+                ux.CloseTheme(true);
+                if (bEdge)
+                    FrameRect3d(dc, rcWnd, ::GetSysColor(COLOR_BTNHIGHLIGHT), clrEdge);
+            }
         }
     } else if (data.Has(D::FLOATING)) {
         CRect rcCl(data.ClientRect);

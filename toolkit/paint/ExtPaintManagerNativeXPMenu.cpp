@@ -201,6 +201,8 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
         else
             rcItem.right -= ARROW_AREA;
     }
+    // Only the item's background decides: once its text is drawn, handing the
+    // item to the classic painter would draw the text a second time.
     if (ux.DrawThemeBackground(hDC, MP_POPUPITEM, nState, rcItem, &rcItem) != S_OK) {
         ux.CloseTheme(false);
         return false;

@@ -184,7 +184,7 @@ HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
     OpenTheme_t& open = Open();
     // The whole cached list must match: one that merely begins with the
     // requested list ("MENU" of "MENUBAND") is another class.
-    if (open.hTheme != NULL && hWnd == open.hWnd && ::IsWindow(open.hWnd) && nLen > 0
+    if (open.hTheme != NULL && hWnd == open.hWnd && ::IsWindow(open.hWnd)
         && _wcsnicmp(szList, open.szClassList, (size_t)nLen) == 0 && open.szClassList[nLen] == 0)
         return open.hTheme;
     CloseTheme(false);
@@ -201,13 +201,12 @@ HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
     return hTheme;
 }
 
-// The handle is closed even when its window is gone: the handle belongs to
-// the theme service, not to the window, and would be lost otherwise.
 HRESULT CExtUxTheme::CloseThemeData(HTHEME hTheme)
 {
     PFN_CloseThemeData pfn = (PFN_CloseThemeData)(void (*)())m_arrEntries[ENTRY_CloseThemeData];
-    // Also closed when its window is gone: skipping it would leak a handle for
-    // every themed window destroyed (each popup menu).
+    // Also closed when its window is gone: the handle belongs to the theme
+    // service, and skipping it would leak one for every themed window
+    // destroyed (each popup menu).
     if (hTheme == NULL || pfn == NULL)
         return 1;
     try {
@@ -233,7 +232,7 @@ HRESULT CExtUxTheme::DrawThemeBackground(HDC hDC, int nPart, int nState, const R
 {
     PFN_DrawThemeBackground pfn = (PFN_DrawThemeBackground)(void (*)())m_arrEntries[ENTRY_DrawThemeBackground];
     HTHEME hTheme = GetOpenHandle();
-    if (pfn == NULL || hTheme == NULL)
+    if (pfn == NULL)
         return 1;
     return pfn(hTheme, hDC, nPart, nState, &rc, pClip);
 }
@@ -253,7 +252,7 @@ HRESULT CExtUxTheme::DrawThemeText(HDC hDC, int nPart, int nState, LPCWSTR lpszT
 {
     PFN_DrawThemeText pfn = (PFN_DrawThemeText)(void (*)())m_arrEntries[ENTRY_DrawThemeText];
     HTHEME hTheme = GetOpenHandle();
-    if (pfn == NULL || hTheme == NULL)
+    if (pfn == NULL)
         return 1;
     return pfn(hTheme, hDC, nPart, nState, lpszText, nLength, dwFlags, dwFlags2, &rc);
 }
@@ -275,7 +274,7 @@ HRESULT CExtUxTheme::GetThemePartSize(HDC hDC, int nPart, int nState, const RECT
 {
     PFN_GetThemePartSize pfn = (PFN_GetThemePartSize)(void (*)())m_arrEntries[ENTRY_GetThemePartSize];
     HTHEME hTheme = GetOpenHandle();
-    if (pfn == NULL || hTheme == NULL)
+    if (pfn == NULL)
         return 1;
     return pfn(hTheme, hDC, nPart, nState, pRect, eSize, pSize);
 }
@@ -284,7 +283,7 @@ HRESULT CExtUxTheme::GetThemeColor(int nPart, int nState, int nProp, COLORREF* p
 {
     PFN_GetThemeColor pfn = (PFN_GetThemeColor)(void (*)())m_arrEntries[ENTRY_GetThemeColor];
     HTHEME hTheme = GetOpenHandle();
-    if (pfn == NULL || hTheme == NULL)
+    if (pfn == NULL)
         return 1;
     return pfn(hTheme, nPart, nState, nProp, pColor);
 }
@@ -293,7 +292,7 @@ HRESULT CExtUxTheme::GetThemeMetric(HDC hDC, int nPart, int nState, int nProp, i
 {
     PFN_GetThemeMetric pfn = (PFN_GetThemeMetric)(void (*)())m_arrEntries[ENTRY_GetThemeMetric];
     HTHEME hTheme = GetOpenHandle();
-    if (pfn == NULL || hTheme == NULL)
+    if (pfn == NULL)
         return 1;
     return pfn(hTheme, hDC, nPart, nState, nProp, pValue);
 }

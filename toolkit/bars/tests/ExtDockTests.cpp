@@ -7,12 +7,16 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/tests/PaintTestUtil.h"
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/DibCanvas.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <commctrl.h>
 #include <string>
+#include <vector>
 
 using namespace DockTest;
 
@@ -1613,4 +1617,50 @@ TEST(Dock, HidingAContainerHidesEveryBarInside)
     EXPECT_FALSE(b.IsVisible());
     EXPECT_FALSE(plain.IsVisible());
     EXPECT_FALSE(pDyn->IsVisible());
+}
+
+// The Office 2003 look behind a tool bar that has no dock site (one inside a
+// child window of a frame): the frame's dialog background over the frame's
+// client area when the frame docks along the toolkit's outer dock bars; under
+// the platform's own dock bars the bar does not take part.
+TEST(Dock, ToolBarWithoutADockSiteTakesTheFramesBackgroundUnderOuterDockBars)
+{
+    class CNotingOffice2003 : public CExtPaintManagerOffice2003
+    {
+    public:
+        std::vector<CRect> faces;
+        bool PaintDialogBkgnd(bool, CDC&, const RECT& rc, const RECT&, LPARAM) override
+        {
+            faces.push_back(rc);
+            return true;
+        }
+    };
+    CNotingOffice2003* pPM = new CNotingOffice2003;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+    ScopedBitsPerPixel bits(32);
+    for (bool bToolkitDocking : {false, true}) {
+        SCOPED_TRACE(bToolkitDocking);
+        CDockFrame frame;
+        ASSERT_TRUE(frame.CreateFrame(300, 200));
+        if (bToolkitDocking)
+            ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+        else
+            frame.EnableDocking(CBRS_ALIGN_ANY);
+        HWND hHost = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, frame.m_hWnd, NULL,
+                                    NULL, NULL);
+        CFakeBar bar;
+        bar.Attach(::CreateWindow(_T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE, 5, 5, 120, 24, hHost, NULL, NULL, NULL));
+        ASSERT_TRUE(bar.PaintBar_GetDockSite() == NULL);
+        CRect rcFrame;
+        frame.GetClientRect(&rcFrame);
+        frame.MapWindowPoints(&bar, &rcFrame);
+        pPM->faces.clear();
+        CTestCanvas c(120, 24);
+        pPM->PaintControlBkgndIfTransparent(c.dc(), CRect(0, 0, 120, 24), &bar);
+        const bool bFrameFace = std::find(pPM->faces.begin(), pPM->faces.end(), rcFrame) != pPM->faces.end();
+        EXPECT_EQ(bFrameFace, bToolkitDocking);
+        ::DestroyWindow(bar.Detach());
+        frame.DestroyWindow();
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

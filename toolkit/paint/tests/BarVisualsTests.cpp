@@ -5,6 +5,7 @@
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <afxext.h>
+#include <algorithm>
 #include <map>
 
 TEST(BarVisuals, StatusPaneFrameIsSunkenInTheBaseThemeAndFlatInXP)
@@ -634,4 +635,135 @@ TEST(BarVisuals, ExpandGlyphsSwapOnVerticalBarsWithStyleBit2)
             EXPECT_EQ(nRight, 9);
         }
     }
+}
+
+// A side gripper's text runs bottom to top from the point (text left + 1 +
+// (text width - font height) / 2, text bottom) moved by (-2, -3) after a
+// deflation by 2, that is from (x, bottom - 1); nothing spills above the text
+// rectangle.
+TEST(BarVisuals, SideGripperTextStartsAboveTheTextRectanglesBottom)
+{
+    ScopedTheme<CIndexColors<CExtPaintManager>> pm;
+    HFONT hFont = pm->GetFont(CExtPaintManager::FONT_COPY_CAPTION_90);
+    ASSERT_TRUE(hFont != NULL);
+    LOGFONT lf;
+    ASSERT_NE(::GetObject(hFont, sizeof(lf), &lf), 0);
+    const CRect rcCaption(0, 0, 30, 120), rcText(3, 10, 23, 110);
+    const COLORREF clrText = Idx(COLOR_CAPTIONTEXT);
+    CTestCanvas c(30, 120, RGB(250, 250, 250));
+    CExtPaintManager::BarCaptionPaintData_t data(NULL, rcCaption, rcText, true, false, true, true, _T("Hg&W"), false);
+    data.Flags2 |= CExtPaintManager::BarCaptionPaintData_t::BKGND_PAINTED;
+    pm->PaintGripper(c.dc(), data);
+    // The same text from the Part's point, drawn by hand.
+    CTestCanvas ref(30, 120, RGB(250, 250, 250));
+    HGDIOBJ hOld = ::SelectObject(ref.hdc(), hFont);
+    ::SetTextColor(ref.hdc(), clrText);
+    ::SetBkMode(ref.hdc(), TRANSPARENT);
+    const int x = rcText.left + 1 + (rcText.Width() - abs(lf.lfHeight)) / 2;
+    ::TextOut(ref.hdc(), x, rcText.bottom - 1, _T("Hg&W"), 4);
+    ::SelectObject(ref.hdc(), hOld);
+    ASSERT_GT(ref.Count(clrText), 20);
+    EXPECT_EQ(c.Pixels(), ref.Pixels());
+
+    // A long text is cut at the text rectangle's top.
+    CTestCanvas l(30, 120, RGB(250, 250, 250));
+    CExtPaintManager::BarCaptionPaintData_t longText(NULL, rcCaption, CRect(3, 60, 23, 110), true, false, true, true,
+                                                     _T("HHHHHHHHHHHHHHHHHHHHHHHH"), false);
+    longText.Flags2 |= CExtPaintManager::BarCaptionPaintData_t::BKGND_PAINTED;
+    pm->PaintGripper(l.dc(), longText);
+    int nTop = 120;
+    for (int y = 0; y < 120; ++y)
+        for (int xx = 0; xx < 30; ++xx)
+            if (l.At(xx, y) == clrText)
+                nTop = std::min(nTop, y);
+    // Cut at the top (the glyphs leave a gap of a pixel or two between them).
+    EXPECT_GE(nTop, 60);
+    EXPECT_LE(nTop, 63);
+}
+
+// NativeXP with visual styles: a docked resizable bar's caption is the base
+// caption in the platform's caption colours, not the theme's.
+TEST(BarVisuals, NativeResizableCaptionTakesThePlatformCaptionColours)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    ScopedTheme<CIndexColors<CExtPaintManagerNativeXP>> pm;
+    ASSERT_TRUE(g_PaintManager.m_UxTheme.IsControlsThemingActive(true));
+    struct Case
+    {
+        bool bActive;
+        int nBk, nText;
+    } cases[] = {{true, COLOR_ACTIVECAPTION, COLOR_CAPTIONTEXT}, {false, COLOR_INACTIVECAPTION, COLOR_INACTIVECAPTIONTEXT}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bActive);
+        CTestCanvas c(120, 20);
+        CExtPaintManager::BarCaptionPaintData_t data(NULL, CRect(0, 0, 120, 20), CRect(0, 0, 120, 20), k.bActive,
+                                                     false, false, true, NULL, false);
+        pm->PaintGripper(c.dc(), data);
+        EXPECT_EQ(c.At(1, 10), ::GetSysColor(k.nBk)); // the gradient's start inside the 1-pixel margin
+        EXPECT_EQ(c.At(0, 10), RGB(1, 2, 3));
+        // Text on a painted background.
+        CTestCanvas t(120, 20, RGB(250, 250, 250));
+        ASSERT_NE(::GetSysColor(k.nText), RGB(250, 250, 250));
+        CExtPaintManager::BarCaptionPaintData_t text(NULL, CRect(0, 0, 120, 20), CRect(0, 0, 120, 20), k.bActive,
+                                                     false, false, true, _T("HHHHHHHH"), false);
+        text.Flags2 |= CExtPaintManager::BarCaptionPaintData_t::BKGND_PAINTED;
+        pm->PaintGripper(t.dc(), text);
+        EXPECT_GT(t.Count(::GetSysColor(k.nText)), 20);
+        EXPECT_EQ(t.Count(Idx(k.nText)), 0);
+    }
+}
+
+namespace {
+COLORREF g_clrEdge = RGB(0, 90, 180);
+HRESULT g_hrEdge = S_OK;
+HRESULT WINAPI FakeThemeColor(HTHEME, int, int, int nProp, COLORREF* pColor)
+{
+    if (nProp != 3806 || FAILED(g_hrEdge))
+        return E_FAIL;
+    *pColor = g_clrEdge;
+    return S_OK;
+}
+} // namespace
+
+// NativeXP with visual styles: a docked fixed-mode bar in a dock bar is
+// framed in the button highlight and the rebar's colour 3806 where the style
+// has that colour; without it, or outside a dock bar, only the button face.
+TEST(BarVisuals, NativeDockedBarFrameTakesTheRebarEdgeColour)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    g_PaintManager.m_UxTheme.SetEntry(CExtUxTheme::ENTRY_GetThemeColor, Proc(FakeThemeColor));
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    ASSERT_TRUE(g_PaintManager.m_UxTheme.IsControlsThemingActive(true));
+    WindowedBar w(40, 24);
+    HWND hDock = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 200, 40, NULL, NULL, NULL, NULL);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE), light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    ASSERT_NE(face, light);
+    struct Case
+    {
+        const char* name;
+        HWND hDockBar;
+        HRESULT hr;
+        bool bFramed;
+    } cases[] = {
+        {"in a dock bar", hDock, S_OK, true},
+        {"no colour 3806", hDock, E_FAIL, false},
+        {"no dock bar", NULL, S_OK, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        w.bar.dockBar = k.hDockBar;
+        g_hrEdge = k.hr;
+        CTestCanvas c(40, 24);
+        CExtPaintManager::GripperPaintData_t data(&w.bar, CRect(0, 0, 40, 24), CRect(3, 3, 37, 21), false, false,
+                                                  false, false);
+        pm->PaintDockBarClientArea(c.dc(), data);
+        EXPECT_EQ(c.At(0, 0), k.bFramed ? light : face);
+        EXPECT_EQ(c.At(20, 0), k.bFramed ? light : face);
+        EXPECT_EQ(c.At(39, 23), k.bFramed ? g_clrEdge : face);
+        EXPECT_EQ(c.At(39, 10), k.bFramed ? g_clrEdge : face);
+        EXPECT_EQ(c.At(1, 1), face);
+        EXPECT_EQ(c.At(20, 10), RGB(1, 2, 3)); // the client area
+    }
+    g_hrEdge = S_OK;
+    ::DestroyWindow(hDock);
 }

@@ -1080,3 +1080,72 @@ TEST(PaintOwner, ACallRunWhileItsListenerIsBeingRemovedSkipsIt)
         ::CloseHandle(hQueued);
     }
 }
+
+namespace {
+int g_nCountedThemesDeleted = 0;
+
+// A sink of the same thread that counts the states it is handed.
+class CCountingSink : public CExtPmSynchronizeSink
+{
+public:
+    int nApplied = 0;
+    LPSTREAM CreateSynchronizationStream(HGLOBAL) override { return NULL; }
+    void ApplySynchronizationStream(LPSTREAM pStream) override
+    {
+        if (pStream != NULL)
+            ++nApplied;
+    }
+};
+} // namespace
+
+class CCountedTheme : public CExtPaintManager
+{
+    DECLARE_SERIAL(CCountedTheme)
+public:
+    ~CCountedTheme() override { ++g_nCountedThemesDeleted; }
+};
+IMPLEMENT_SERIAL(CCountedTheme, CExtPaintManager, VERSIONABLE_SCHEMA | 1)
+
+// A state received while the owner installs a theme is refused (the install
+// is running): the theme read from the stream is deleted, and the owner's
+// sinks are handed its state all the same.
+TEST(PaintOwner, AStateAppliedDuringAnInstallIsRefusedAndStillHandedOn)
+{
+    struct ApplyingBridge : CExtPmBridge
+    {
+        CExtPaintManager::CExtPaintManagerAutoPtr* pOwner = NULL;
+        CCountingSink* pSink = NULL;
+        LPSTREAM pStream = NULL;
+        int nDeletedByApply = -1, nHandedOnByApply = -1;
+        void OnPaintManagerChanged(CExtPaintManager*) override
+        {
+            if (pStream == NULL)
+                return;
+            const int nDeleted = g_nCountedThemesDeleted, nApplied = pSink->nApplied;
+            pOwner->ApplySynchronizationStream(pStream);
+            nDeletedByApply = g_nCountedThemesDeleted - nDeleted;
+            nHandedOnByApply = pSink->nApplied - nApplied;
+            pStream = NULL;
+        }
+    };
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    ASSERT_TRUE(owner.InstallPaintManager(new CCountedTheme));
+    LPSTREAM pStream = owner.CreateSynchronizationStream();
+    ASSERT_TRUE(pStream != NULL);
+    CCountingSink sink;
+    ASSERT_TRUE(owner.RegisterSink(&sink, true, false));
+    ApplyingBridge bridge;
+    bridge.pOwner = &owner;
+    bridge.pSink = &sink;
+    bridge.pStream = pStream;
+    owner.RegisterBridge(&bridge);
+    CExtPaintManager* pNew = new CExtPaintManagerXP;
+    ASSERT_TRUE(owner.InstallPaintManager(pNew));
+    EXPECT_EQ(bridge.nDeletedByApply, 1);
+    EXPECT_EQ(bridge.nHandedOnByApply, 1);
+    EXPECT_EQ(owner.GetPaintManager(), pNew);
+    EXPECT_FALSE(owner.IsSynchronizing());
+    owner.UnregisterBridge(&bridge);
+    owner.RegisterSink(NULL, false);
+    pStream->Release();
+}

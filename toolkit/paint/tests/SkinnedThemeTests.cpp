@@ -1428,3 +1428,31 @@ TEST(SkinnedThemes, SmallCaptionStripFromTheThemesFrameMetrics)
     EXPECT_FALSE(base.NcFrame_RecalcWindowRect(rc, NULL));
     frame.DestroyWindow();
 }
+
+// The dialog face is blended over what lies below it, but on Windows 95 it
+// is copied: a see-through skin then shows nothing of the background.
+TEST(SkinnedThemes, DialogFaceIsCopiedOnWindows95)
+{
+    Restore restore;
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue));
+    ASSERT_TRUE((pPM->m_nDialogBkFlags & 1) != 0);
+    CExtBitmap& bmp = pPM->m_bmpFrame[0];
+    const SIZE size = bmp.GetSize();
+    for (int y = 0; y < size.cy; y++)
+        for (int x = 0; x < size.cx; x++) {
+            BYTE rgba[4];
+            ASSERT_TRUE(bmp.GetPixel(x, y, rgba));
+            rgba[3] = 96;
+            bmp.SetPixel(x, y, rgba, false, false, false, true);
+        }
+    const BYTE nSavedFlags = g_PaintManager.m_nOsFlagsA;
+    for (bool bWindows95 : {false, true}) {
+        SCOPED_TRACE(bWindows95);
+        g_PaintManager.m_nOsFlagsA = bWindows95 ? (BYTE)(nSavedFlags | 0x04) : (BYTE)(nSavedFlags & ~0x04);
+        CTestCanvas dark(240, 120, RGB(0, 0, 0)), light(240, 120, RGB(255, 255, 255));
+        EXPECT_TRUE(pPM->PaintDialogBkgnd(true, dark.dc(), RECT{0, 0, 240, 120}, RECT{0, 0, 240, 120}));
+        EXPECT_TRUE(pPM->PaintDialogBkgnd(true, light.dc(), RECT{0, 0, 240, 120}, RECT{0, 0, 240, 120}));
+        EXPECT_EQ(dark.Pixels() == light.Pixels(), bWindows95);
+    }
+    g_PaintManager.m_nOsFlagsA = nSavedFlags;
+}

@@ -180,3 +180,26 @@ TEST(UxThemeWrapper, EachThreadHasItsOwnOpenHandle)
     EXPECT_EQ(g_nClose, 2);
     ::DestroyWindow(hMine);
 }
+
+// Without an open handle the calls still reach the system, which refuses the
+// null handle: a caller never takes a part that was not drawn for drawn.
+TEST(UxThemeWrapper, CallsWithoutAnOpenHandleReachTheSystem)
+{
+    {
+        CExtUxTheme real;
+        ASSERT_TRUE(real.GetOpenHandle() == NULL);
+        CTestCanvas c(4, 4);
+        RECT rc = {0, 0, 4, 4};
+        EXPECT_TRUE(FAILED(real.DrawThemeBackground(c.hdc(), 1, 1, rc, &rc)));
+        COLORREF clr = 0;
+        EXPECT_TRUE(FAILED(real.GetThemeColor(0, 0, 3806, &clr)));
+    }
+    CExtUxTheme ux;
+    FakeThemes fake(ux, false);
+    ASSERT_TRUE(ux.GetOpenHandle() == NULL);
+    g_hrDraw = E_HANDLE;
+    RECT rc = {0, 0, 4, 4};
+    EXPECT_EQ(ux.DrawThemeBackground(NULL, 1, 1, rc, &rc), E_HANDLE);
+    EXPECT_EQ(ux.DrawThemeText(NULL, 1, 1, L"x", 1, 0, 0, rc), E_HANDLE);
+    EXPECT_EQ(g_calls.size(), 2u);
+}
