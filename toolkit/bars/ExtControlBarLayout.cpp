@@ -882,6 +882,9 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
     if (GetSafeDockBar() == NULL && !IsStandalone())
         return;
     if (IsFloating()) {
+        // A fixed-mode bar keeps its whole window as client area where it
+        // lies: moved to the parent's origin, the client area of a bar that
+        // does not lie there would leave its window.
         if (!IsFixedMode())
             ::InflateRect(&pParams->rgrc[0], -1, -1);
         return;
@@ -972,8 +975,8 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
                 rcGrip.OffsetRect(0, IsDockedAtBottom() ? -1 : 1);
             }
         } else {
-            rcGrip.SetRect(rc.left, rc.top, rc.left + G, rc.bottom);
-            m_nNcSizeHorz += G;
+            rcGrip.SetRect(rc.left, rc.top, rc.left + T, rc.bottom);
+            m_nNcSizeHorz += T;
             if (IsFixedMode()) {
                 rcGrip.DeflateRect(0, 1);
                 rcGrip.OffsetRect(IsDockedAtRight() ? -1 : 1, 0);

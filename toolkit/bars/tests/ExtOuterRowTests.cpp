@@ -228,6 +228,9 @@ TEST(OuterRow, ARowKeepsGapsFitsWrapsAndMovesBarsBackToTheirPlaces)
         {"wrap", {{0, 0, 100}, {0, 0, 100}}, {100, 130}, {false, false}, 150, {{0, 100}, {0, 130}}, {0, 1}, true},
         // A resizable bar is only cut at the end, never below its minimum.
         {"resizable cut", {{0, 0, 20}, {0, 0, 80}}, {100, 100}, {false, true}, 150, {{0, 100}, {100, 180}}, {0, 0}, false},
+        // Only a cut stops at the smallest length: a bar asking for less
+        // than that keeps what it asks for.
+        {"below its minimum", {{0, 0, 150}, {0, 0, 20}}, {100, 100}, {false, false}, 400, {{0, 100}, {100, 200}}, {0, 0}, false},
         // A bar remembered further right slides there when the row has room.
         {"slides right",
          {{0, 100, 20, 1, 0, 100, 100}, {100, 200, 20, 2, 250, 350, 100}, {400, 480, 20, 3, 400, 480, 80}},
