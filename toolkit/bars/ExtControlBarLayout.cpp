@@ -1165,6 +1165,12 @@ void CExtControlBar::DistributeRowSpaceOnShowHide()
 {
     if (IsFixedMode() || IsFloating() || GetSafeDockBar() == NULL)
         return;
+    if (IsDynControlBar(this)) {
+        CArray<CExtControlBar*, CExtControlBar*> arrInner;
+        static_cast<CExtDynControlBar*>(this)->CollectInnerBars(arrInner);
+        if (arrInner.GetSize() == 0)
+            return;
+    }
     bool bHorz = IsDockedHorizontally();
     if (!IsVisible()) {
         m_nHiddenExtent = GetAlongExtent(this, bHorz);
