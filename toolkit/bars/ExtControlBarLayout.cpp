@@ -1257,7 +1257,7 @@ void CExtControlBar::AdjustCaptionTextRect(RECT& rc)
             continue;
         const CRect& rcBtn = pBtn->GetRect();
         if (bSide)
-            rc.bottom = min(rc.bottom, rcBtn.top - 1);
+            rc.top = max(rc.top, rcBtn.bottom + 1);
         else if (bRTL)
             rc.left = max(rc.left, rcBtn.right + 1);
         else
