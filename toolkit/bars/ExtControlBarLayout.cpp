@@ -966,6 +966,9 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
             }
         }
     }
+    // The caption starts after a previous splitter already (it is cut from
+    // what the splitters leave); shifted once more it would reach into the
+    // next splitter.
     if (bGripper) {
         if (bCaptionAtTop) {
             rcGrip.SetRect(rc.left, rc.top, rc.right, rc.top + T);
