@@ -978,8 +978,10 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
                 rcGrip.OffsetRect(0, IsDockedAtBottom() ? -1 : 1);
             }
         } else {
-            rcGrip.SetRect(rc.left, rc.top, rc.left + T, rc.bottom);
-            m_nNcSizeHorz += T;
+            // A gripper at the left is the side gripper's width: the client
+            // gives up that width, and a tool bar's caption height is not it.
+            rcGrip.SetRect(rc.left, rc.top, rc.left + G, rc.bottom);
+            m_nNcSizeHorz += G;
             if (IsFixedMode()) {
                 rcGrip.DeflateRect(0, 1);
                 rcGrip.OffsetRect(IsDockedAtRight() ? -1 : 1, 0);
