@@ -882,6 +882,9 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
     if (GetSafeDockBar() == NULL && !IsStandalone())
         return;
     if (IsFloating()) {
+        // A fixed-mode bar keeps its whole window as client area where it
+        // lies: moved to the parent's origin, the client area of a bar that
+        // does not lie there would leave its window.
         if (!IsFixedMode())
             ::InflateRect(&pParams->rgrc[0], -1, -1);
         return;
@@ -963,6 +966,9 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
             }
         }
     }
+    // The caption starts after a previous splitter already (it is cut from
+    // what the splitters leave); shifted once more it would reach into the
+    // next splitter.
     if (bGripper) {
         if (bCaptionAtTop) {
             rcGrip.SetRect(rc.left, rc.top, rc.right, rc.top + T);
@@ -972,6 +978,8 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
                 rcGrip.OffsetRect(0, IsDockedAtBottom() ? -1 : 1);
             }
         } else {
+            // A gripper at the left is the side gripper's width: the client
+            // gives up that width, and a tool bar's caption height is not it.
             rcGrip.SetRect(rc.left, rc.top, rc.left + G, rc.bottom);
             m_nNcSizeHorz += G;
             if (IsFixedMode()) {
@@ -1162,6 +1170,12 @@ void CExtControlBar::DistributeRowSpaceOnShowHide()
 {
     if (IsFixedMode() || IsFloating() || GetSafeDockBar() == NULL)
         return;
+    if (IsDynControlBar(this)) {
+        CArray<CExtControlBar*, CExtControlBar*> arrInner;
+        static_cast<CExtDynControlBar*>(this)->CollectInnerBars(arrInner);
+        if (arrInner.GetSize() == 0)
+            return;
+    }
     bool bHorz = IsDockedHorizontally();
     if (!IsVisible()) {
         m_nHiddenExtent = GetAlongExtent(this, bHorz);
@@ -1248,7 +1262,7 @@ void CExtControlBar::AdjustCaptionTextRect(RECT& rc)
             continue;
         const CRect& rcBtn = pBtn->GetRect();
         if (bSide)
-            rc.bottom = min(rc.bottom, rcBtn.top - 1);
+            rc.top = max(rc.top, rcBtn.bottom + 1);
         else if (bRTL)
             rc.left = max(rc.left, rcBtn.right + 1);
         else

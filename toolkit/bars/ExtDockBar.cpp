@@ -1314,40 +1314,71 @@ void CExtDockBar::RenumberRowOrder(CControlBar* pBar)
 
 IMPLEMENT_DYNCREATE(CExtDockOuterBar, CExtDockBar)
 
+namespace {
+
+// Along the row of a horizontal (x) or vertical (y) dock bar.
+int SpanLo(const RECT& rc, bool bHorz)
+{
+    return bHorz ? rc.left : rc.top;
+}
+int SpanHi(const RECT& rc, bool bHorz)
+{
+    return bHorz ? rc.right : rc.bottom;
+}
+int SpanLen(const RECT& rc, bool bHorz)
+{
+    return SpanHi(rc, bHorz) - SpanLo(rc, bHorz);
+}
+void SpanMove(RECT& rc, int nBy, bool bHorz)
+{
+    ::OffsetRect(&rc, bHorz ? nBy : 0, bHorz ? 0 : nBy);
+}
+// The span [nLo, nHi) along, the rest kept.
+void SpanSet(RECT& rc, int nLo, int nHi, bool bHorz)
+{
+    (bHorz ? rc.left : rc.top) = nLo;
+    (bHorz ? rc.right : rc.bottom) = nHi;
+}
+int Along(const SIZE& size, bool bHorz)
+{
+    return bHorz ? size.cx : size.cy;
+}
+
+CExtControlBar::DockRowPosition* RowPositionOf(const CExtDockOuterBar::OuterLayoutItemData& item)
+{
+    CExtControlBar* pExt = AsExt(item.m_pLayoutBar);
+    return pExt != NULL ? pExt->GetDockRowPosition() : NULL;
+}
+
+int& RememberedLength(CExtControlBar::DockRowPosition& pos, bool bHorz)
+{
+    return bHorz ? pos.m_nWidth : pos.m_nHeight;
+}
+
+} // namespace
+
 CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
 {
     const bool bHorz = bHorzIn != FALSE;
     const CSize sizeAvail = LayoutAvailableSize();
     const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
-    AFX_SIZEPARENTPARAMS layoutQuery = {};
-    AFX_SIZEPARENTPARAMS* pLayout = m_pLayoutQuery != NULL ? m_pLayoutQuery : &layoutQuery;
-    // The rows' own batch (none: a query).
-    AFX_SIZEPARENTPARAMS layoutRows = {};
-    layoutRows.hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
+    AFX_SIZEPARENTPARAMS layout = {};
+    layout.hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
     CSize sizeResult(bStretch && bHorz ? 32767 : 0, bStretch && !bHorz ? 32767 : 0);
     CPoint ptPos(0, 0);
     OuterLayoutItemArray arrItems;
-    auto layRow = [&]() {
-        if (arrItems.empty())
-            return;
-        LayoutRow(sizeResult, sizeAvail, ptPos, bHorz, &layoutRows, arrItems);
-        arrItems.clear();
-    };
-    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
-        if (m_arrBars[i] == NULL) {
-            layRow();
-            continue;
-        }
+    const INT_PTR nCount = m_arrBars.GetSize();
+    for (INT_PTR i = 0; i < nCount; ++i) {
         CControlBar* p = EntryBar(m_arrBars, i);
-        if (p == NULL || p->m_hWnd == NULL)
-            continue;
-        if ((p->RecalcDelayShow(pLayout) & WS_VISIBLE) == 0)
-            continue;
-        arrItems.push_back(OuterLayoutItemData(p, bHorz, sizeAvail));
+        if (p != NULL && p->m_hWnd != NULL)
+            arrItems.push_back(OuterLayoutItemData(p, bHorz, sizeAvail));
+        if ((m_arrBars[i] == NULL || i == nCount - 1) && !arrItems.empty()) {
+            LayoutRow(sizeResult, sizeAvail, ptPos, bHorz, &layout, arrItems);
+            arrItems.clear();
+        }
     }
-    layRow();
-    if (layoutRows.hDWP != NULL)
-        ::EndDeferWindowPos(layoutRows.hDWP);
+    if (layout.hDWP != NULL)
+        ::EndDeferWindowPos(layout.hDWP);
     if (sizeResult.cx != 0 && !(bStretch && bHorz))
         ++sizeResult.cx;
     if (sizeResult.cy != 0 && !(bStretch && !bHorz))
@@ -1362,6 +1393,8 @@ CExtDockOuterBar::OuterLayoutItemData::OuterLayoutItemData(CControlBar* pBar, bo
 {
     m_pLayoutBar = pBar;
     m_bShown = pBar->IsVisible() != FALSE;
+    if (!m_bShown)
+        return;
     CExtControlBar* pExt = AsExt(pBar);
     // Smallest size: a platform bar's non-client extent; a toolkit bar's
     // minimal size, which counts its non-client size already (both added
@@ -1380,64 +1413,208 @@ void CExtDockOuterBar::LayoutRow(CSize& sizeResult, const CSize& sizeAvail, CPoi
                                  AFX_SIZEPARENTPARAMS* pLayout, OuterLayoutItemArray& arrItems, int* pnLines,
                                  bool* pbRowFull)
 {
-    const int nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
-    std::vector<ExtDockLayout::RowItem> items;
-    std::vector<int> wanted;
-    std::vector<bool> resizable;
-    for (OuterLayoutItemData& rec : arrItems) {
-        rec.m_pLayoutBar->GetWindowRect(&rec.m_rcActual);
-        ScreenToClient(&rec.m_rcActual);
-        items.push_back(RowItemOf(rec, bHorz));
-        wanted.push_back(bHorz ? rec.m_sizeWanted.cx : rec.m_sizeWanted.cy);
-        CExtControlBar* pExt = AsExt(rec.m_pLayoutBar);
-        resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
-    }
-    bool bFull = false;
-    std::vector<int> lines = ExtDockLayout::LayoutRowItems(items, wanted, resizable, nAvail, false, &bFull);
-    if (pbRowFull != NULL)
-        *pbRowFull = bFull;
-    const int nLines = lines.empty() ? 0 : lines.back() + 1;
     if (pnLines != NULL)
-        *pnLines = max(nLines, 1);
-    // The records keep what the layout gave them (numbers, places, lengths).
-    for (size_t i = 0; i < items.size(); ++i)
-        StoreRowRecord(arrItems[i].m_pLayoutBar, items[i], bHorz);
-    // Line by line: each record at its wanted thickness from the line's start.
-    for (int nLine = 0, nFirst = 0; nLine < nLines; ++nLine) {
-        int nLast = nFirst, nThickness = 0, nLineEnd = 0;
-        while (nLast + 1 < (int)items.size() && lines[(size_t)nLast + 1] == nLine)
-            ++nLast;
-        for (int i = nFirst; i <= nLast; ++i) {
-            const ExtDockLayout::RowItem& it = items[(size_t)i];
-            OuterLayoutItemData& rec = arrItems[(size_t)i];
-            const int nThick = bHorz ? rec.m_sizeWanted.cy : rec.m_sizeWanted.cx;
-            rec.m_rcLayoutArea = bHorz ? CRect(it.nStart, ptPos.y, it.nEnd, ptPos.y + nThick)
-                                       : CRect(ptPos.x, it.nStart, ptPos.x + nThick, it.nEnd);
-            nThickness = max(nThickness, nThick);
-            nLineEnd = max(nLineEnd, it.nEnd);
-        }
-        ShareRowThickness(bHorz, arrItems, nFirst, nLast);
-        (bHorz ? ptPos.x : ptPos.y) = nLineEnd;
-        CloseRow(nThickness, sizeResult, ptPos, bHorz);
-        nFirst = nLast + 1;
-    }
-    if (pLayout == NULL || pLayout->hDWP == NULL)
-        return;
-    for (const OuterLayoutItemData& rec : arrItems) {
-        CControlBar* p = rec.m_pLayoutBar;
-        const CRect& rcNew = rec.m_rcLayoutArea;
-        if (rcNew == rec.m_rcActual)
+        *pnLines = 1;
+    if (pbRowFull != NULL)
+        *pbRowFull = false;
+    bool bRestoreEnable = true;
+    AFX_SIZEPARENTPARAMS layoutQuery = {};
+    AFX_SIZEPARENTPARAMS* pShow = pLayout != NULL ? pLayout : &layoutQuery;
+    for (size_t i = 0; i < arrItems.size();) {
+        OuterLayoutItemData& item = arrItems[i];
+        // Shown bars too: a bar waiting for a delayed show counts as visible
+        // and would be laid out but stay hidden.
+        item.m_pLayoutBar->RecalcDelayShow(pShow);
+        if (!item.m_bShown) {
+            arrItems.erase(arrItems.begin() + (ptrdiff_t)i);
             continue;
-        pLayout->hDWP = ::DeferWindowPos(pLayout->hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(),
-                                         rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        if (!p->IsFloating() && p->m_pDockContext != NULL) {
-            CRect rcScreen(rcNew);
-            ClientToScreen(&rcScreen);
-            p->m_pDockContext->m_rectMRUDockPos = rcScreen;
         }
-        if (pLayout->hDWP == NULL)
-            break;
+        item.m_pLayoutBar->GetWindowRect(&item.m_rcActual);
+        ScreenToClient(&item.m_rcActual);
+        ++i;
     }
+    const int nCount = (int)arrItems.size();
+    if (nCount == 0)
+        return;
+    std::vector<int> arrOrder;
+    BuildRowOrder(bHorz, arrOrder, arrItems, true, 0);
+    const int nAvail = Along(sizeAvail, bHorz);
+    LONG& nAlong = bHorz ? ptPos.x : ptPos.y;
+    int nRowStart = 0, nThickness = 0;
+    for (int i = 0; i < nCount; ++i) {
+        OuterLayoutItemData& item = arrItems[(size_t)i];
+        CRect& rc = item.m_rcLayoutArea;
+        rc = CRect(ptPos, item.m_sizeWanted);
+        // The user's gap in front of the bar stays.
+        if (SpanLo(rc, bHorz) < SpanLo(item.m_rcActual, bHorz) && !m_bFloating)
+            SpanMove(rc, SpanLo(item.m_rcActual, bHorz) - SpanLo(rc, bHorz), bHorz);
+        CExtControlBar* pExt = AsExt(item.m_pLayoutBar);
+        if (SpanHi(rc, bHorz) <= nAvail || (pExt != NULL && !pExt->IsFixedMode())) {
+            nAlong = SpanHi(rc, bHorz);
+        } else if (FitRow(arrItems, nRowStart, i, nAvail, bHorz, bRestoreEnable, pbRowFull)) {
+            nAlong = SpanHi(rc, bHorz);
+        } else if (i == nRowStart) {
+            // Alone on its line the bar stays and is cut at the end: a wrap
+            // would count an empty line and call the row full.
+            nAlong = SpanHi(rc, bHorz);
+        } else {
+            if (pnLines != NULL)
+                ++*pnLines;
+            if (pbRowFull != NULL)
+                *pbRowFull = true;
+            ShareRowThickness(bHorz, arrItems, nRowStart, i - 1);
+            bRestoreEnable = false;
+            CloseRow(nThickness, sizeResult, ptPos, bHorz);
+            rc = CRect(ptPos, item.m_sizeWanted);
+            nAlong = SpanHi(rc, bHorz);
+            nRowStart = i;
+        }
+        nThickness = max(nThickness, (int)Along(item.m_sizeWanted, !bHorz));
+    }
+    ShareRowThickness(bHorz, arrItems, nRowStart, nCount - 1);
+    if (bRestoreEnable) {
+        // Back towards the remembered places, lowest priority first.
+        auto away = [&](int i) -> CExtControlBar::DockRowPosition* {
+            CExtControlBar::DockRowPosition* pPos = RowPositionOf(arrItems[(size_t)i]);
+            if (pPos == NULL || pPos->m_nOrder == 0 || ::IsRectEmpty(&pPos->m_rc)
+                || CRect(pPos->m_rc) == arrItems[(size_t)i].m_rcLayoutArea)
+                return NULL;
+            return pPos;
+        };
+        for (auto k = arrOrder.rbegin(); k != arrOrder.rend(); ++k)
+            if (CExtControlBar::DockRowPosition* pPos = away(*k))
+                PushTowardsRemembered(bHorz, arrItems, arrItems[(size_t)*k], *k, *pPos, nAvail);
+        for (auto k = arrOrder.rbegin(); k != arrOrder.rend(); ++k)
+            if (CExtControlBar::DockRowPosition* pPos = away(*k))
+                SlideTowardsRemembered(bHorz, arrItems, arrItems[(size_t)*k], *k, *pPos, nAvail);
+    }
+    // Cut at the end, never below the smallest length.
+    for (OuterLayoutItemData& item : arrItems) {
+        CRect& rc = item.m_rcLayoutArea;
+        if (SpanHi(rc, bHorz) <= nAvail)
+            continue;
+        const int nLo = SpanLo(rc, bHorz);
+        SpanSet(rc, nLo, max(nAvail, nLo + (int)Along(item.m_sizeLeast, bHorz)), bHorz);
+    }
+    if (pLayout != NULL && pLayout->hDWP != NULL) {
+        for (const OuterLayoutItemData& item : arrItems) {
+            CControlBar* p = item.m_pLayoutBar;
+            const CRect& rcNew = item.m_rcLayoutArea;
+            if (rcNew == item.m_rcActual)
+                continue;
+            pLayout->hDWP = ::DeferWindowPos(pLayout->hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(),
+                                             rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            if (!p->IsFloating() && p->m_pDockContext != NULL) {
+                CRect rcScreen(rcNew);
+                ClientToScreen(&rcScreen);
+                p->m_pDockContext->m_rectMRUDockPos = rcScreen;
+            }
+            if (pLayout->hDWP == NULL)
+                break;
+        }
+    }
+    CloseRow(nThickness, sizeResult, ptPos, bHorz);
+}
+
+bool CExtDockOuterBar::FitRow(OuterLayoutItemArray& arrItems, int nFirst, int nLast, int nRowLength, bool bHorz,
+                              bool& bRestoreEnable, bool* pbRowFull)
+{
+    ASSERT(nFirst >= 0 && nFirst <= nLast && nLast < (int)arrItems.size());
+    const int n = nLast - nFirst + 1;
+    std::vector<CRect> rc((size_t)n);
+    for (int i = 0; i < n; ++i)
+        rc[(size_t)i] = arrItems[(size_t)(nFirst + i)].m_rcLayoutArea;
+    int nGaps = SpanLo(rc[0], bHorz), nSum = SpanLen(rc[0], bHorz);
+    for (int i = 1; i < n; ++i) {
+        nGaps += SpanLo(rc[(size_t)i], bHorz) - SpanHi(rc[(size_t)i - 1], bHorz);
+        nSum += SpanLen(rc[(size_t)i], bHorz);
+    }
+    nGaps += nRowLength - SpanHi(rc[(size_t)n - 1], bHorz);
+    const int nOverflow = nSum - nRowLength;
+    bool bFits = false, bShrunk = false;
+    if (nGaps > 0) {
+        // Closing the gaps, from the end.
+        std::vector<CRect> moved(rc);
+        int nLimit = nRowLength;
+        for (int i = n - 1; i >= 0; --i) {
+            const int nExcess = SpanHi(moved[(size_t)i], bHorz) - nLimit;
+            if (nExcess > 0)
+                SpanMove(moved[(size_t)i], -nExcess, bHorz);
+            nLimit = SpanLo(moved[(size_t)i], bHorz);
+        }
+        if (SpanLo(moved[0], bHorz) >= 0) {
+            rc = moved;
+            bFits = true;
+        }
+    }
+    if (!bFits) {
+        // Shrinking, the last bar first.
+        std::vector<CRect> shrunk(rc);
+        int nLimit = nRowLength, nLeft = nOverflow;
+        if (nOverflow >= 0) {
+            for (int i = n - 1; i >= 0; --i) {
+                CRect& r = shrunk[(size_t)i];
+                const int nMin = Along(arrItems[(size_t)(nFirst + i)].m_sizeLeast, bHorz);
+                const int nGive = min(max(0, SpanLen(r, bHorz) - nMin), nLeft);
+                nLeft -= nGive;
+                const int nLen = SpanLen(r, bHorz) - nGive;
+                SpanSet(r, nLimit - nLen, nLimit, bHorz);
+                nLimit = SpanLo(r, bHorz);
+            }
+        }
+        if (nOverflow < 0 || nLeft > 0 || SpanLo(shrunk[0], bHorz) < 0) {
+            bRestoreEnable = false;
+            return false;
+        }
+        rc = shrunk;
+        bShrunk = true;
+    }
+    // Squeezed from 0: lengths go back by priority; a bar below its
+    // remembered length takes the difference from the bars after it in
+    // priority, the last first.
+    const bool bGiveBack = bShrunk && SpanLo(rc[0], bHorz) == 0 && n > 1;
+    if (bGiveBack) {
+        std::vector<int> arrOrder;
+        BuildRowOrder(bHorz, arrOrder, arrItems, false, nFirst, nLast);
+        bool bChanged = false;
+        for (int k = (int)arrOrder.size() - 2; k >= 0; --k) {
+            const int t = arrOrder[(size_t)k] - nFirst;
+            CExtControlBar::DockRowPosition* pTaker = RowPositionOf(arrItems[(size_t)(nFirst + t)]);
+            if (pTaker == NULL || pTaker->m_nOrder == 0 || SpanLen(rc[(size_t)t], bHorz) > RememberedLength(*pTaker, bHorz))
+                continue;
+            int nWant = RememberedLength(*pTaker, bHorz) - SpanLen(rc[(size_t)t], bHorz);
+            for (int g = (int)arrOrder.size() - 1; g > k && nWant > 0; --g) {
+                const int o = arrOrder[(size_t)g] - nFirst;
+                const OuterLayoutItemData& giver = arrItems[(size_t)(nFirst + o)];
+                CExtControlBar::DockRowPosition* pGiver = RowPositionOf(giver);
+                if (pGiver == NULL || pGiver->m_nOrder == 0)
+                    continue;
+                const int nGive = min(max(0, SpanLen(rc[(size_t)o], bHorz) - (int)Along(giver.m_sizeLeast, bHorz)), nWant);
+                SpanSet(rc[(size_t)o], SpanLo(rc[(size_t)o], bHorz), SpanHi(rc[(size_t)o], bHorz) - nGive, bHorz);
+                SpanSet(rc[(size_t)t], SpanLo(rc[(size_t)t], bHorz), SpanHi(rc[(size_t)t], bHorz) + nGive, bHorz);
+                nWant -= nGive;
+                bChanged = bChanged || nGive > 0;
+            }
+        }
+        if (bChanged) {
+            int nPos = 0;
+            for (CRect& r : rc) {
+                const int nLen = SpanLen(r, bHorz);
+                SpanSet(r, nPos, nPos + nLen, bHorz);
+                nPos += nLen;
+            }
+        }
+    }
+    if (pbRowFull != NULL && !*pbRowFull && (nFirst == 0 || nLast == (int)arrItems.size() - 1)) {
+        bool bPacked = SpanLo(rc[0], bHorz) == 0;
+        for (int i = 1; i < n && bPacked; ++i)
+            bPacked = SpanLo(rc[(size_t)i], bHorz) <= SpanHi(rc[(size_t)i - 1], bHorz);
+        if (bGiveBack || (bPacked && SpanHi(rc[(size_t)n - 1], bHorz) >= nRowLength))
+            *pbRowFull = true;
+    }
+    for (int i = 0; i < n; ++i)
+        arrItems[(size_t)(nFirst + i)].m_rcLayoutArea = rc[(size_t)i];
+    return true;
 }
 
 void CExtDockOuterBar::CloseRow(int& nThickness, CSize& sizeResult, CPoint& ptPos, bool bHorz)
@@ -1480,6 +1657,104 @@ void CExtDockOuterBar::ShareRowThickness(bool bHorz, OuterLayoutItemArray& arrIt
     }
 }
 
+void CExtDockOuterBar::BuildRowOrder(bool bHorz, std::vector<int>& arrOrder, OuterLayoutItemArray& arrItems,
+                                     bool bAssign, int nFirst, int nLast)
+{
+    arrOrder.clear();
+    if (nLast < 0)
+        nLast = (int)arrItems.size() - 1;
+    ASSERT(nFirst >= 0 && nLast < (int)arrItems.size());
+    if (bAssign) {
+        int nNext = (nLast - nFirst + 1) + nFirst + 1;
+        auto used = [&](int nOrder) {
+            for (int i = nFirst; i <= nLast; ++i) {
+                const CExtControlBar::DockRowPosition* pPos = RowPositionOf(arrItems[(size_t)i]);
+                if (pPos != NULL && pPos->m_nOrder == nOrder)
+                    return true;
+            }
+            return false;
+        };
+        for (int i = nFirst; i <= nLast; ++i) {
+            const OuterLayoutItemData& item = arrItems[(size_t)i];
+            CExtControlBar::DockRowPosition* pPos = RowPositionOf(item);
+            if (pPos == NULL)
+                continue;
+            if (pPos->m_nOrder == 0) {
+                while (used(nNext))
+                    ++nNext;
+                pPos->m_nOrder = nNext++;
+            }
+            if (::IsRectEmpty(&pPos->m_rc))
+                pPos->m_rc = item.m_rcActual;
+            int& nRemembered = RememberedLength(*pPos, bHorz);
+            if (nRemembered == 0)
+                nRemembered = SpanLen(item.m_rcActual, bHorz);
+            nRemembered = min(nRemembered, (int)Along(item.m_sizeWanted, bHorz));
+        }
+    }
+    std::vector<int> arrRest;
+    for (int i = nFirst; i <= nLast; ++i) {
+        const CExtControlBar::DockRowPosition* pPos = RowPositionOf(arrItems[(size_t)i]);
+        if (pPos == NULL || (!bAssign && (pPos->m_nOrder == 0 || ::IsRectEmpty(&pPos->m_rc)))) {
+            arrRest.push_back(i);
+            continue;
+        }
+        auto at = arrOrder.begin();
+        while (at != arrOrder.end() && RowPositionOf(arrItems[(size_t)*at])->m_nOrder <= pPos->m_nOrder)
+            ++at;
+        arrOrder.insert(at, i);
+    }
+    arrOrder.insert(arrOrder.end(), arrRest.begin(), arrRest.end());
+}
+
+void CExtDockOuterBar::SlideTowardsRemembered(bool bHorz, OuterLayoutItemArray& arrItems, OuterLayoutItemData& item,
+                                              int nIndex, CExtControlBar::DockRowPosition& pos, int)
+{
+    CRect& rc = item.m_rcLayoutArea;
+    const int nLo = nIndex > 0 ? SpanHi(arrItems[(size_t)nIndex - 1].m_rcLayoutArea, bHorz) : 0;
+    int nTo = max(SpanLo(pos.m_rc, bHorz), nLo);
+    if (nIndex < (int)arrItems.size() - 1)
+        nTo = min(nTo, SpanLo(arrItems[(size_t)nIndex + 1].m_rcLayoutArea, bHorz) - SpanLen(rc, bHorz));
+    else
+        nTo = min(nTo, SpanLo(rc, bHorz)); // the last one never moves to the right
+    nTo = max(nTo, nLo);
+    SpanMove(rc, nTo - SpanLo(rc, bHorz), bHorz);
+}
+
+void CExtDockOuterBar::PushTowardsRemembered(bool bHorz, OuterLayoutItemArray& arrItems, OuterLayoutItemData& item,
+                                             int nIndex, CExtControlBar::DockRowPosition& pos, int nRowLength)
+{
+    const int nOffset = SpanLo(pos.m_rc, bHorz) - SpanLo(item.m_rcLayoutArea, bHorz);
+    if (nOffset < 0)
+        ShiftRecordRange(bHorz, arrItems, 0, nIndex, nOffset, nRowLength);
+    else if (nOffset > 0)
+        ShiftRecordRange(bHorz, arrItems, nIndex, (int)arrItems.size() - 1, nOffset, nRowLength);
+}
+
+int CExtDockOuterBar::ShiftRecordRange(bool bHorz, OuterLayoutItemArray& arrItems, int nFirst, int nLast, int nOffset,
+                                       int nRowLength)
+{
+    if (nOffset == 0 || nFirst > nLast)
+        return 0;
+    // Towards the start the last record goes, the ones before it make room;
+    // towards the end the first one, the ones after it making room.
+    const bool bBack = nOffset < 0;
+    const int nIndex = bBack ? nLast : nFirst;
+    CRect& rc = arrItems[(size_t)nIndex].m_rcLayoutArea;
+    int nGap = bBack ? SpanLo(rc, bHorz) - (nIndex > nFirst ? SpanHi(arrItems[(size_t)nIndex - 1].m_rcLayoutArea, bHorz) : 0)
+                     : (nIndex < nLast ? SpanLo(arrItems[(size_t)nIndex + 1].m_rcLayoutArea, bHorz) : nRowLength)
+                           - SpanHi(rc, bHorz);
+    int nMove = bBack ? -nOffset : nOffset;
+    if (nGap < nMove && nFirst < nLast) {
+        const int nMissing = nMove - nGap;
+        nGap += bBack ? -ShiftRecordRange(bHorz, arrItems, nFirst, nLast - 1, -nMissing, nRowLength)
+                      : ShiftRecordRange(bHorz, arrItems, nFirst + 1, nLast, nMissing, nRowLength);
+    }
+    nMove = max(0, min(nMove, nGap));
+    SpanMove(rc, bBack ? -nMove : nMove, bHorz);
+    return bBack ? -nMove : nMove;
+}
+
 void CExtDockOuterBar::SwapRowRecords(OuterLayoutItemArray& arrItems, int a, int b)
 {
     const int nA = FindBar(arrItems.at((size_t)a).m_pLayoutBar);
@@ -1487,41 +1762,6 @@ void CExtDockOuterBar::SwapRowRecords(OuterLayoutItemArray& arrItems, int a, int
     if (nA > 0 && nB > 0)
         std::swap(m_arrBars[nA], m_arrBars[nB]);
     std::swap(arrItems[(size_t)a], arrItems[(size_t)b]);
-}
-
-ExtDockLayout::RowItem CExtDockOuterBar::RowItemOf(const OuterLayoutItemData& rec, bool bHorz) const
-{
-    ExtDockLayout::RowItem it;
-    it.nStart = bHorz ? rec.m_rcActual.left : rec.m_rcActual.top;
-    it.nEnd = bHorz ? rec.m_rcActual.right : rec.m_rcActual.bottom;
-    it.nMin = bHorz ? rec.m_sizeLeast.cx : rec.m_sizeLeast.cy;
-    CExtControlBar* pExt = AsExt(rec.m_pLayoutBar);
-    if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
-        it.bHasRecord = true;
-        it.nOrder = pPos->m_nOrder;
-        if (!::IsRectEmpty(&pPos->m_rc)) {
-            it.nRemStart = bHorz ? pPos->m_rc.left : pPos->m_rc.top;
-            it.nRemEnd = bHorz ? pPos->m_rc.right : pPos->m_rc.bottom;
-        }
-        it.nRemLength = bHorz ? pPos->m_nWidth : pPos->m_nHeight;
-    }
-    return it;
-}
-
-void CExtDockOuterBar::StoreRowRecord(CControlBar* pBar, const ExtDockLayout::RowItem& it, bool bHorz) const
-{
-    CExtControlBar* pExt = AsExt(pBar);
-    CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL;
-    if (pPos == NULL)
-        return;
-    pPos->m_nOrder = it.nOrder;
-    if (::IsRectEmpty(&pPos->m_rc)) {
-        pExt->GetWindowRect(&pPos->m_rc);
-        ScreenToClient(&pPos->m_rc);
-    }
-    (bHorz ? pPos->m_rc.left : pPos->m_rc.top) = it.nRemStart;
-    (bHorz ? pPos->m_rc.right : pPos->m_rc.bottom) = it.nRemEnd;
-    (bHorz ? pPos->m_nWidth : pPos->m_nHeight) = it.nRemLength;
 }
 
 void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowFull)
@@ -1532,89 +1772,142 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
     if (nOffset == 0 || nAt <= 0)
         return;
     const bool bHorz = IsHorzDockBar();
-    // The bar's row: its visible bars between the row breaks around it.
     INT_PTR nFirst = nAt, nEnd = nAt;
     while (nFirst > 1 && m_arrBars[nFirst - 1] != NULL)
         --nFirst;
     while (nEnd < m_arrBars.GetSize() && m_arrBars[nEnd] != NULL)
         ++nEnd;
-    CArray<CControlBar*, CControlBar*> row;
-    int nBar = -1;
-    for (INT_PTR i = nFirst; i < nEnd; ++i) {
-        CControlBar* p = EntryBar(m_arrBars, i);
-        if (p == NULL || p->m_hWnd == NULL || (p != pBar && !p->IsVisible()))
-            continue;
-        if (p == pBar)
-            nBar = (int)row.GetSize();
-        row.Add(p);
-    }
-    if (nBar < 0)
-        return;
     CRect rcClient;
     GetClientRect(&rcClient);
-    const int nAvail = bHorz ? rcClient.Width() : rcClient.Height();
-    OuterLayoutItemArray arrItems;
-    std::vector<ExtDockLayout::RowItem> items;
-    std::vector<int> wanted;
-    std::vector<bool> resizable;
-    for (INT_PTR i = 0; i < row.GetSize(); ++i) {
-        OuterLayoutItemData rec(row[i], bHorz, rcClient.Size());
-        row[i]->GetWindowRect(&rec.m_rcActual);
-        ScreenToClient(&rec.m_rcActual);
-        items.push_back(RowItemOf(rec, bHorz));
-        wanted.push_back(bHorz ? rec.m_sizeWanted.cx : rec.m_sizeWanted.cy);
-        CExtControlBar* pExt = AsExt(row[i]);
-        resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
-        arrItems.push_back(rec);
-    }
-    const ExtDockLayout::RowDrag drag = ExtDockLayout::DragItemInRow(items, wanted, resizable, nBar, nOffset, nAvail);
-    if (drag.nKind == ExtDockLayout::ROW_DRAG_NONE)
-        return;
-    // Nothing more while the dock bar answers a layout query.
-    if (m_pLayoutQuery != NULL)
-        return;
-    if (drag.nSwapWith >= 0) {
-        SwapRowRecords(arrItems, nBar, drag.nSwapWith);
-        nBar = drag.nSwapWith;
-    }
-    const ExtDockLayout::RowItem& it = items[(size_t)nBar];
-    if (it.bHasRecord) {
-        if (drag.bFirstPriority)
-            RenumberRowOrder(pBar);
-        ExtDockLayout::RowItem rec(it);
-        CExtControlBar::DockRowPosition* pPos = AsExt(pBar)->GetDockRowPosition();
-        rec.nOrder = pPos->m_nOrder;
-        StoreRowRecord(pBar, rec, bHorz);
+    const CSize sizeAvail = rcClient.Size();
+    const int nAvail = Along(sizeAvail, bHorz);
+    CExtControlBar* pExt = AsExt(pBar);
+    CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL;
+    CRect rcBar;
+    pBar->GetWindowRect(&rcBar);
+    ScreenToClient(&rcBar);
+    if (pPos != NULL) {
+        if (::IsRectEmpty(&pPos->m_rc))
+            pPos->m_rc = rcBar;
+        int nShift = nOffset;
+        if (SpanHi(pPos->m_rc, bHorz) + nShift > nAvail)
+            nShift = nAvail - SpanHi(pPos->m_rc, bHorz);
+        if (SpanLo(pPos->m_rc, bHorz) + nShift < 0)
+            nShift = -SpanLo(pPos->m_rc, bHorz);
+        SpanMove(pPos->m_rc, nShift, bHorz);
     } else {
-        // No record: the bar itself moves; the layout keeps it there.
-        CRect rc;
-        pBar->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        if (bHorz)
-            rc.OffsetRect(it.nStart - rc.left, 0);
-        else
-            rc.OffsetRect(0, it.nStart - rc.top);
-        pBar->SetWindowPos(NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // Without a row-position record the bar's window moves: the layout
+        // places every record afresh from the windows and keeps the gap in
+        // front, so a moved layout area alone would leave the bar in place.
+        SpanMove(rcBar, nOffset, bHorz);
+        pBar->SetWindowPos(NULL, rcBar.left, rcBar.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (pbRowFull != NULL && drag.nKind != ExtDockLayout::ROW_DRAG_PLACE && it.bHasRecord && row.GetSize() > 1)
-        *pbRowFull = drag.bRowFull;
-    // The row alone is laid out again, from where it lies across the dock bar.
+    OuterLayoutItemArray arrItems;
     int nAcross = MAXINT;
-    for (INT_PTR i = 0; i < row.GetSize(); ++i) {
-        CRect rc;
-        row[i]->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        nAcross = min(nAcross, (int)(bHorz ? rc.top : rc.left));
+    for (INT_PTR i = nFirst; i < nEnd; ++i) {
+        CControlBar* p = EntryBar(m_arrBars, i);
+        if (p == NULL || p->m_hWnd == NULL)
+            continue;
+        arrItems.push_back(OuterLayoutItemData(p, bHorz, sizeAvail));
+        if (p->IsVisible()) {
+            CRect rc;
+            p->GetWindowRect(&rc);
+            ScreenToClient(&rc);
+            nAcross = min(nAcross, (int)(bHorz ? rc.top : rc.left));
+        }
     }
-    CPoint ptPos(bHorz ? 0 : nAcross, bHorz ? nAcross : 0);
+    // The row keeps its place across the dock bar.
+    const CPoint ptStart(bHorz ? 0 : (nAcross == MAXINT ? 0 : nAcross), bHorz ? (nAcross == MAXINT ? 0 : nAcross) : 0);
+    CPoint ptPos(ptStart);
     CSize sizeResult(0, 0);
+    int nLines = 1;
+    bool bRowFull = false;
+    LayoutRow(sizeResult, sizeAvail, ptPos, bHorz, NULL, arrItems, &nLines, &bRowFull);
+    if (IsInLayoutQuery())
+        return;
+    int nBar = -1;
+    for (size_t i = 0; i < arrItems.size(); ++i)
+        if (arrItems[i].m_pLayoutBar == pBar)
+            nBar = (int)i;
+    const int nLast = (int)arrItems.size() - 1;
+    if (nLast > 0 && pPos != NULL && nBar >= 0) {
+        const CRect rcLaid = arrItems[(size_t)nBar].m_rcLayoutArea;
+        const int nLen = SpanLen(rcLaid, bHorz);
+        bool bPlace = true, bRenumber = true;
+        if (bRowFull && nLines == 1) {
+            if (nBar == 0) {
+                bRenumber = false;
+            } else {
+                // A full row: the drag changes the bar's remembered length.
+                if (pPos->m_nOrder != 1)
+                    RenumberRowOrder(pBar);
+                const OuterLayoutItemData& item = arrItems[(size_t)nBar];
+                const int nWanted = Along(item.m_sizeWanted, bHorz);
+                int& nRemembered = RememberedLength(*pPos, bHorz);
+                int nNew = nRemembered;
+                if (nOffset < 0 && nLen < nWanted)
+                    nNew = min(nWanted, nLen - nOffset);
+                else if (nOffset > 0)
+                    nNew = max((int)Along(item.m_sizeLeast, bHorz), nLen - nOffset);
+                if (nNew != nRemembered) {
+                    nRemembered = nNew;
+                    bPlace = false;
+                }
+            }
+        } else if (!bRowFull && nLines == 1) {
+            // Free space in the drag direction: the bar simply moves.
+            bool bGap = false;
+            if (nOffset > 0) {
+                for (int k = nBar; k <= nLast && !bGap; ++k)
+                    bGap = (k < nLast ? SpanLo(arrItems[(size_t)k + 1].m_rcLayoutArea, bHorz) : nAvail)
+                           > SpanHi(arrItems[(size_t)k].m_rcLayoutArea, bHorz);
+            } else {
+                bGap = SpanLo(rcLaid, bHorz) > (nBar > 0 ? SpanHi(arrItems[(size_t)nBar - 1].m_rcLayoutArea, bHorz) : 0);
+            }
+            bPlace = !bGap;
+        }
+        if (!bPlace && pbRowFull != NULL)
+            *pbRowFull = bRowFull;
+        if (bPlace) {
+            if (bRenumber)
+                RenumberRowOrder(pBar);
+            pPos->m_rc = rcLaid;
+            int nOther = -1;
+            if (nOffset < 0 && nBar > 0) {
+                const OuterLayoutItemData& prev = arrItems[(size_t)nBar - 1];
+                const CExtControlBar::DockRowPosition* pPrev = RowPositionOf(prev);
+                if (SpanLo(rcLaid, bHorz) + nOffset <= SpanLo(prev.m_rcLayoutArea, bHorz) + 1
+                    || (pPrev != NULL && !::IsRectEmpty(&pPrev->m_rc) && SpanLo(pPrev->m_rc, bHorz) >= SpanLo(rcLaid, bHorz)))
+                    nOther = nBar - 1;
+            } else if (nOffset > 0 && nBar < nLast) {
+                const OuterLayoutItemData& next = arrItems[(size_t)nBar + 1];
+                const CExtControlBar::DockRowPosition* pNext = RowPositionOf(next);
+                if (SpanHi(rcLaid, bHorz) + nOffset >= SpanHi(next.m_rcLayoutArea, bHorz) - 1
+                    || (pNext != NULL && !::IsRectEmpty(&pNext->m_rc)
+                        && SpanLo(pNext->m_rc, bHorz) < SpanLo(next.m_rcLayoutArea, bHorz) - nLen))
+                    nOther = nBar + 1;
+            }
+            if (nOther >= 0) {
+                // Past its neighbour the bar remembers the neighbour's place:
+                // kept at its own, it would stay there with the neighbour
+                // pushed behind it and the neighbour's place left empty.
+                const CRect& rcOther = arrItems[(size_t)nOther].m_rcLayoutArea;
+                const int nLo = nOther < nBar ? SpanLo(rcOther, bHorz) : SpanHi(rcOther, bHorz) - nLen;
+                SpanMove(pPos->m_rc, nLo - SpanLo(pPos->m_rc, bHorz), bHorz);
+                SwapRowRecords(arrItems, nBar, nOther);
+            }
+        }
+    }
+    // The row alone is laid out again.
+    ptPos = ptStart;
+    sizeResult = CSize(0, 0);
     AFX_SIZEPARENTPARAMS layout = {};
-    layout.hDWP = ::BeginDeferWindowPos((int)row.GetSize());
-    LayoutRow(sizeResult, rcClient.Size(), ptPos, bHorz, &layout, arrItems);
+    layout.hDWP = ::BeginDeferWindowPos((int)arrItems.size());
+    LayoutRow(sizeResult, sizeAvail, ptPos, bHorz, &layout, arrItems);
     if (layout.hDWP != NULL)
         ::EndDeferWindowPos(layout.hDWP);
-    for (INT_PTR i = 0; i < row.GetSize(); ++i)
-        if (row[i]->IsVisible())
-            row[i]->RedrawWindow(NULL, NULL,
-                                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_NOFRAME);
+    for (const OuterLayoutItemData& item : arrItems)
+        if (item.m_pLayoutBar->IsVisible())
+            item.m_pLayoutBar->RedrawWindow(NULL, NULL,
+                                            RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_NOFRAME);
 }

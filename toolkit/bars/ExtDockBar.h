@@ -138,8 +138,10 @@ class CExtDockOuterBar : public CExtDockBar
 public:
     CExtDockOuterBar() : CExtDockBar(0) {}
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    // Moves a bar along its row by nOffset (see ExtDockLayout::DragItemInRow);
-    // pbRowFull reports a full row when the drag changed a length or moved the bar.
+    // Moves a bar along its row by nOffset: its remembered place moves, or
+    // in a full row its remembered length changes, or it takes priority 1
+    // and passes the neighbour it has passed. pbRowFull reports a full row
+    // when the drag changed a length or simply moved the bar.
     void DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowFull = NULL);
 
     // One bar of the row being laid out.
@@ -156,21 +158,39 @@ public:
     };
     typedef std::vector<OuterLayoutItemData> OuterLayoutItemArray;
 
-protected:
     // Lays the row's records out from ptPos (moved on to the next row);
     // the bars move through pLayout's batch (none: a query, nothing moves).
+    // Records of bars that do not show are dropped.
     void LayoutRow(CSize& sizeResult, const CSize& sizeAvail, CPoint& ptPos, bool bHorz,
                    AFX_SIZEPARENTPARAMS* pLayout, OuterLayoutItemArray& arrItems, int* pnLines = NULL,
                    bool* pbRowFull = NULL);
+    // Makes records [nFirst, nLast] fit into [0, nRowLength]: the gaps close
+    // from the end, then the bars shrink towards their minimum, the last
+    // first, and lengths are given back by priority. False (the restore
+    // flag cleared, nothing changed) when even that does not fit.
+    static bool FitRow(OuterLayoutItemArray& arrItems, int nFirst, int nLast, int nRowLength, bool bHorz,
+                       bool& bRestoreEnable, bool* pbRowFull = NULL);
     // Ends a row nThickness thick: the position moves on to the next row.
     static void CloseRow(int& nThickness, CSize& sizeResult, CPoint& ptPos, bool bHorz);
     // Bars that ask for it share the largest thickness of records [nFirst, nLast].
     static void ShareRowThickness(bool bHorz, OuterLayoutItemArray& arrItems, int nFirst, int nLast);
+    // The records [nFirst, nLast] (-1: to the end) in priority order; with
+    // bAssign the bars' row-position records get what they lack first.
+    static void BuildRowOrder(bool bHorz, std::vector<int>& arrOrder, OuterLayoutItemArray& arrItems, bool bAssign,
+                              int nFirst, int nLast = -1);
+    // Moves record nIndex towards its remembered place: only into the free
+    // space between its neighbours (Slide), or pushing them (Push).
+    static void SlideTowardsRemembered(bool bHorz, OuterLayoutItemArray& arrItems, OuterLayoutItemData& item,
+                                       int nIndex, CExtControlBar::DockRowPosition& pos, int nRowLength);
+    static void PushTowardsRemembered(bool bHorz, OuterLayoutItemArray& arrItems, OuterLayoutItemData& item,
+                                      int nIndex, CExtControlBar::DockRowPosition& pos, int nRowLength);
+    // Moves records [nFirst, nLast] by nOffset within [0, nRowLength]: the
+    // record at the back of the move goes, the ones in front of it making
+    // room first. Answers the amount moved.
+    static int ShiftRecordRange(bool bHorz, OuterLayoutItemArray& arrItems, int nFirst, int nLast, int nOffset,
+                                int nRowLength);
     // Exchanges records a and b and their bars' entries in the bar array.
     void SwapRowRecords(OuterLayoutItemArray& arrItems, int a, int b);
-    // A record along the row only, with the bar's row-position record, and back.
-    ExtDockLayout::RowItem RowItemOf(const OuterLayoutItemData& item, bool bHorz) const;
-    void StoreRowRecord(CControlBar* pBar, const ExtDockLayout::RowItem& it, bool bHorz) const;
 };
 
 /////////////////////////////////////////////////////////////////////////////

@@ -1,5 +1,5 @@
-// The arrangement rules of the dock layer that are pure arithmetic: fitting
-// a row of bars into a dock bar, sharing a nested row's length, the drop
+// The arrangement rules of the dock layer that are pure arithmetic: where a
+// dragged bar lies across its rows, sharing a nested row's length, the drop
 // strips along the edges of an area, and keeping a floating frame on the
 // screen. The dock bars, containers and mini frames apply them to windows.
 #pragma once
@@ -8,84 +8,6 @@
 #include <vector>
 
 namespace ExtDockLayout {
-
-// One bar of a row, along the row only.
-struct RowItem
-{
-    int nStart = 0;
-    int nEnd = 0;
-    int nMin = 0; // smallest length
-    int Length() const { return nEnd - nStart; }
-    // The bar's row-position record, along the row (bHasRecord false: none).
-    bool bHasRecord = false;
-    int nOrder = 0;                 // priority in the row, 1 highest; 0 none yet
-    int nRemStart = 0, nRemEnd = 0; // remembered place; empty: none
-    int nRemLength = 0;             // length to get back when there is room; 0 none
-    bool HasRemembered() const { return nRemEnd > nRemStart; }
-};
-
-// The items [nFirst, nLast] in priority order: those with a record by order
-// number (equal numbers in row order), then the others. With bAssign every
-// record gets what it lacks: a free order number, its present place as the
-// remembered one, its present length (never above wanted) as the remembered
-// length. Without bAssign records lacking a number or a place go last.
-std::vector<int> BuildRowOrder(std::vector<RowItem>& items, int nFirst, int nLast, bool bAssign,
-                               const std::vector<int>* pWanted = NULL);
-
-// Makes items [nFirst, nLast] fit into [0, nLength]: first the gaps close
-// (from the end of the row), then the bars shrink towards their minimum
-// lengths, the last bar first. False, and nothing changed, when even that
-// does not fit. pbRowFull (when given and still false) becomes true when
-// the run starts at the row's first item or ends at its last one and the
-// bars now lie from 0 without gaps up to at least nLength. A run made to fit
-// by shrinking gives lengths back by priority: a bar shorter than its
-// remembered length takes it back from the bars after it in priority.
-bool FitRow(std::vector<RowItem>& items, int nFirst, int nLast, int nLength, bool* pbRowFull);
-
-// Moves item nIndex of [nFirst, nLast] towards its remembered place: only
-// into the free space between its neighbours (Slide), or pushing the
-// neighbours in front of it within [0, nLength] (Push).
-void SlideTowardsRemembered(std::vector<RowItem>& items, int nFirst, int nLast, int nIndex);
-void PushTowardsRemembered(std::vector<RowItem>& items, int nFirst, int nLast, int nIndex, int nLength);
-
-// Lays a row of an outer dock bar out: each bar at its wanted length from
-// the current position, not before its present start (the user's gaps
-// stay); a bar reaching past nLength makes the run fit (FitRow) and, when
-// that fails, the row wraps there. Resizable bars never fit or wrap; they
-// are only cut at the end. Items with records get their order numbers and
-// remembered places first; when no fitting failed and nothing wrapped, the bars move
-// back towards their remembered places, lowest priority first. Answers the
-// line index of each item.
-std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<int>& wanted,
-                                const std::vector<bool>& resizable, int nLength, bool bFloating, bool* pbRowFull);
-
-// What dragging item nBar of a row by nOffset along it does (DragItemInRow).
-enum e_row_drag_t
-{
-    ROW_DRAG_NONE = 0,
-    ROW_DRAG_LENGTH = 1, // a full row: the bar's remembered length changed
-    ROW_DRAG_MOVE = 2,   // the bar moves into free space (or keeps no record)
-    ROW_DRAG_PLACE = 3   // the bar is placed: it takes priority, may pass a neighbour
-};
-struct RowDrag
-{
-    int nKind = ROW_DRAG_NONE;
-    bool bFirstPriority = false; // the bar takes priority 1 in its row
-    int nSwapWith = -1;          // the neighbour it passed (the two exchange places)
-    bool bRowFull = false;       // the row is full (a length change or a move)
-};
-// The bar's remembered place moves by nOffset (kept in [0, nLength]); a bar
-// without a record moves itself. The row is laid out as a query: in a full
-// row on one line dragging a bar other than the first towards the start
-// lengthens it (up to its wanted length), towards the end shortens it (not
-// below its minimum); in a row that is not full the bar moves when there is
-// a gap after it (towards the end) or right before it (towards the start).
-// Otherwise the bar is placed: it remembers its laid-out place, takes
-// priority 1 (not the first bar of a full one-line row) and exchanges
-// places with the neighbour in the drag direction once it has passed it.
-// items holds the records; nSwapWith is already exchanged in items.
-RowDrag DragItemInRow(std::vector<RowItem>& items, const std::vector<int>& wanted, const std::vector<bool>& resizable,
-                      int nBar, int nOffset, int nLength);
 
 // A fixed bar dragged across its own dock bar. Where the pointer lies
 // across the bar's row [nRowStart, nRowEnd): in it, before it or after it.

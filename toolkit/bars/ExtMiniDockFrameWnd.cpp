@@ -540,6 +540,8 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             GetNcMetrics(fw, fh, ch);
             ::InflateRect(pRect, -fw, -fh);
             pRect->top += ch;
+            // A frame lower than its caption keeps an empty client area, not
+            // an inverted one.
             if (pRect->bottom < pRect->top)
                 pRect->bottom = pRect->top;
             return 0;

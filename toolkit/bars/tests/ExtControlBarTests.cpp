@@ -564,6 +564,13 @@ TEST(ControlBar, NonClientPartsOfDockedBars)
     EXPECT_TRUE(top.IsBarWithGripper(&bTop, &bText));
     EXPECT_FALSE(bTop);
     EXPECT_TRUE(bText);
+    // The buttons stand at the top of a gripper at the left; its text runs
+    // below them.
+    CExtBarNcAreaButton* pClose = top.GetNcAreaButton(0);
+    ASSERT_TRUE(pClose != NULL && pClose->OnQueryVisibility());
+    CRect rcText = top.GetNcGripperRect();
+    top.AdjustCaptionTextRect(rcText);
+    EXPECT_EQ(rcText, CRect(0, pClose->GetRect().bottom + 1, G, rcWnd.Height()));
     // Without CBRS_GRIPPER there is no caption.
     left.SetBarStyle(left.GetBarStyle() & ~CBRS_GRIPPER);
     left.RecalcNcArea();
