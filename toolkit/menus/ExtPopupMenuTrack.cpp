@@ -223,6 +223,8 @@ bool RouteToTearOff(UINT message, const MOUSEHOOKSTRUCT* pMHS)
 
 LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
+    // No module state is saved and restored around the call: the framework
+    // keeps one state for the whole process (no per-thread module state).
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (nCode != HC_ACTION || lParam == 0)
         return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
@@ -1151,6 +1153,8 @@ void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
     bool bHosted = (m_dwTrackFlags & TPMX_HOSTED) != 0;
     if (!bHosted) {
         HideItemTip();
+        // A level opened again paints its shadow from what lies below it then.
+        FreeWindowResources();
         ReleaseInputMenu();
     }
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
