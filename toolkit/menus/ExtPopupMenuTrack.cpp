@@ -1172,17 +1172,17 @@ void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
             m_wndShadow.ShowWindow(SW_HIDE);
         ShowWindow(SW_HIDE);
     }
+    bool bTop = IsTopMenu();
     if (!bHosted) {
         KillTimer(ID_TIMER_DELAYED_CLOSE);
         KillTimer(ID_TIMER_DELAYED_OPEN);
         KillTimer(ID_TIMER_SCROLL);
         KillTimer(ID_TIMER_EXPAND_HOVER);
         KillTimer(ID_TIMER_AUTO_EXPAND);
-        bool bTop = IsTopMenu();
-        DestroyWindow();
-        if (bTop && !bFade && CExtPopupMenuWnd::IsBarMenuTracking())
-            NotifyBarsBeforeTracking();
+        DestroyWindow(); // may delete this menu
     }
+    if (bTop && !bFade && CExtPopupMenuWnd::IsBarMenuTracking())
+        NotifyBarsBeforeTracking();
 }
 
 BOOL CExtPopupMenuWnd::DestroyWindow()

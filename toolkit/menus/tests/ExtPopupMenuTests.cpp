@@ -3277,3 +3277,39 @@ TEST_F(PopupMenu, TheMnemonicOfAHiddenCommandChoosesItWithoutExpanding)
     EXPECT_EQ(0, m_wnd.m_nExpanded);
     EXPECT_EQ(2223u, m_wnd.LastCommand());
 }
+
+namespace {
+int g_nBarsTold = 0;
+} // namespace
+
+// While a bar tracks menus, a top menu closed by the application's
+// deactivation tells the bars, also a menu that shows a bar's content (which
+// runs without the site and keeps its window).
+TEST_F(PopupMenu, ATopMenuClosedWhileABarTracksTellsTheBars)
+{
+    bool (*pfnTrackingSaved)() = CExtPopupMenuWnd::g_pfnIsBarMenuTracking;
+    void (*pfnBeforeSaved)() = CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking;
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return true; };
+    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = [] { ++g_nBarsTold; };
+    for (bool bHosted : {false, true}) {
+        SCOPED_TRACE(bHosted);
+        CExtPopupMenuWnd* p = new CExtPopupMenuWnd;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(p->ItemInsertSpecific(2300, -1, _T("Item")));
+        ASSERT_TRUE(p->TrackPopupMenu(bHosted ? CExtPopupMenuWnd::TPMX_HOSTED : 0, X0() + 100, 100, NULL, NULL,
+                                      NULL, NULL));
+        WaitUntilOpened();
+        ASSERT_TRUE(p->GetSafeHwnd() != NULL && p->IsWindowVisible());
+        g_nBarsTold = 0;
+        p->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+        EXPECT_GE(g_nBarsTold, 1);
+        if (bHosted) {
+            p->DestroyWindow();
+            delete p;
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnTrackingSaved;
+    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = pfnBeforeSaved;
+}
