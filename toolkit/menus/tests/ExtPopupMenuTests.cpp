@@ -354,6 +354,20 @@ protected:
         }
         return p;
     }
+    // A popup edit item "&Value" (edit field 60 wide on *pValue, sub-menu "&Ten") and a command "&Other".
+    CExtPopupMenuWnd* NewValueMenu(CString* pValue, CExtPopupMenuWnd** ppSub)
+    {
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        EXPECT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        *ppSub = new CStayOpenMenu;
+        EXPECT_TRUE((*ppSub)->CreatePopupMenu(m_wnd.m_hWnd));
+        EXPECT_TRUE((*ppSub)->ItemInsertSpecific(2610, -1, _T("&Ten")));
+        EXPECT_TRUE(p->ItemInsertPopup(*ppSub, -1, _T("&Value")));
+        EXPECT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+        p->ItemGetInfo(0).m_pInplaceValue = pValue;
+        p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
+        return p;
+    }
     // Tracks and waits until the menu has finished opening.
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
     {
@@ -2845,15 +2859,8 @@ TEST_F(PopupMenu, OnlyTheLastItemOfTheMenuIsOnePixelShorter)
 TEST_F(PopupMenu, HitTestTellsTheEditFieldAndItsDropDownButton)
 {
     CString sValue = _T("12");
-    CExtPopupMenuWnd* p = new CStayOpenMenu;
-    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
-    CExtPopupMenuWnd* pSub = new CStayOpenMenu;
-    ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
-    ASSERT_TRUE(pSub->ItemInsertSpecific(2610, -1, _T("&Ten")));
-    ASSERT_TRUE(p->ItemInsertPopup(pSub, -1, _T("&Value")));
-    ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
-    p->ItemGetInfo(0).m_pInplaceValue = &sValue;
-    p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
+    CExtPopupMenuWnd* pSub = NULL;
+    CExtPopupMenuWnd* p = NewValueMenu(&sValue, &pSub);
     ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
     RECT rcItem;
     p->GetItemRect(0, rcItem, true);
@@ -3019,6 +3026,8 @@ TEST_F(PopupMenu, PaletteCellsFollowAtTheirWidthAndRowsAtTheirTallestCell)
     EXPECT_EQ(rc[0].top + h0, rc[4].top);
     EXPECT_EQ(rc[4].top + (h4 - h3) / 2, rc[3].top);
     EXPECT_EQ(rc[3].top, rc[5].top);
+    PaintNow(p);
+    SaveShot(p, "palette_cells");
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
@@ -3218,15 +3227,8 @@ TEST_F(PopupMenu, APopupEditItemEditsOnEnterMnemonicAndFieldClickItsDropDownPart
     };
     for (Way way : {ENTER, MNEMONIC, FIELD_CLICK, DROP_DOWN_CLICK}) {
         SCOPED_TRACE(way);
-        CExtPopupMenuWnd* p = new CStayOpenMenu;
-        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
-        CExtPopupMenuWnd* pSub = new CStayOpenMenu;
-        ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
-        ASSERT_TRUE(pSub->ItemInsertSpecific(2610, -1, _T("&Ten")));
-        ASSERT_TRUE(p->ItemInsertPopup(pSub, -1, _T("&Value")));
-        ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
-        p->ItemGetInfo(0).m_pInplaceValue = &sValue;
-        p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
+        CExtPopupMenuWnd* pSub = NULL;
+        CExtPopupMenuWnd* p = NewValueMenu(&sValue, &pSub);
         ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
         RECT rcItem;
         p->GetItemRect(0, rcItem, true);
