@@ -178,6 +178,13 @@ void CExtPopupBaseWnd::FreeAnimationImages()
     m_pBitsBack = m_pBitsFinal = m_pBitsWork = NULL;
 }
 
+void CExtPopupBaseWnd::FreeWindowResources()
+{
+    m_shadowMenu.Destroy();
+    m_shadowOwner.Destroy();
+    FreeAnimationImages();
+}
+
 void CExtPopupBaseWnd::OnAnimationTimer()
 {
     if (IsAnimationFinished()) {

@@ -110,6 +110,9 @@ public:
     CObject* GetCombinedAreaOwner() const;
     // The four animation images freed, pixel pointers cleared.
     void FreeAnimationImages();
+    // The bitmaps the window holds: the painted shadows' saved screen and
+    // caches and the animation images.
+    void FreeWindowResources();
 
     // Process-wide settings.
     static bool g_bMenuShadows;

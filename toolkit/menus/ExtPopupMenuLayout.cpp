@@ -385,14 +385,15 @@ void CExtPopupMenuWnd::GetItemRectPalette(int nIndex, RECT& rc, bool bWithoutMar
     CExtPaintManager* pPM = PmOr(GetBridgePaintManager());
     int nSep = pPM != NULL ? pPM->GetMenuSeparatorHeight() : 6;
     RECT b = GetMenuBorders();
-    int xStart = b.left + 2;
+    int xStart = (mi.IsSeparator() || mi.IsNoLeftArea()) ? b.left + 2 : b.left;
     int x = xStart, y = m_nScrollPos + b.top;
     int nRowFirst = 0, nRowTallest = 0;
+    // Cells advance by their width + 2, rows by their tallest item's height.
     for (int i = 0; i < nIndex; i++) {
         MENUITEMDATA& m = m_arrItems[i];
         if (!m.IsDisplayed())
             continue;
-        nRowTallest = max(nRowTallest, m.IsSeparator() ? 0 : m.GetFullHeight());
+        nRowTallest = max(nRowTallest, m.IsSeparator() ? 0 : m.m_nHeight);
         if (m.IsSeparator() || ItemIsRowEnd(i)) {
             y += nRowTallest;
             x = xStart;
@@ -401,7 +402,7 @@ void CExtPopupMenuWnd::GetItemRectPalette(int nIndex, RECT& rc, bool bWithoutMar
             nRowTallest = 0;
             nRowFirst = i + 1;
         } else
-            x += m.GetFullWidth() + 2 + (m.IsEditItem() ? (i == 0 ? 3 : 6) : 0);
+            x += m.m_nWidth + 2 + (m.IsEditItem() ? (i == 0 ? 3 : 6) : 0);
     }
     RECT r;
     if (mi.IsSeparator())
@@ -412,13 +413,13 @@ void CExtPopupMenuWnd::GetItemRectPalette(int nIndex, RECT& rc, bool bWithoutMar
             if (m_arrItems[i].IsSeparator())
                 break;
             if (m_arrItems[i].IsDisplayed())
-                nTall = max(nTall, m_arrItems[i].GetFullHeight());
+                nTall = max(nTall, m_arrItems[i].m_nHeight);
             if (ItemIsRowEnd(i))
                 break;
         }
         int xItem = x + ((mi.IsEditItem() && nIndex != 0) ? 3 : 0);
-        int yItem = y + 2 + (nTall - mi.GetFullHeight()) / 2;
-        ::SetRect(&r, xItem, yItem, xItem + mi.GetFullWidth(), yItem + mi.GetFullHeight());
+        int yItem = y + 2 + (nTall - mi.m_nHeight) / 2;
+        ::SetRect(&r, xItem, yItem, xItem + mi.GetFullWidth(), yItem + mi.m_nHeight);
     }
     ::OffsetRect(&r, m_rcMenuArea.left + m_nLeftAreaExtra,
                  m_rcMenuArea.top + (IsTearOffEnabled() ? GetTearOffBarHeight() : 0));
@@ -879,9 +880,7 @@ void CExtPopupMenuWnd::ResetLayout()
     if (GetSafeHwnd() != NULL)
         ::SetWindowRgn(m_hWnd, NULL, FALSE);
     m_rgnWnd.DeleteObject();
-    m_shadowMenu.Destroy();
-    m_shadowOwner.Destroy();
-    FreeAnimationImages();
+    FreeWindowResources();
     if (GetSafeHwnd() != NULL)
         KillTimer(ID_TIMER_ANIMATION);
 }

@@ -223,6 +223,8 @@ bool RouteToTearOff(UINT message, const MOUSEHOOKSTRUCT* pMHS)
 
 LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
+    // No module state is saved and restored around the call: the framework
+    // keeps one state for the whole process (no per-thread module state).
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (nCode != HC_ACTION || lParam == 0)
         return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
@@ -1151,6 +1153,8 @@ void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
     bool bHosted = (m_dwTrackFlags & TPMX_HOSTED) != 0;
     if (!bHosted) {
         HideItemTip();
+        // A level opened again paints its shadow from what lies below it then.
+        FreeWindowResources();
         ReleaseInputMenu();
     }
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
@@ -1168,17 +1172,17 @@ void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
             m_wndShadow.ShowWindow(SW_HIDE);
         ShowWindow(SW_HIDE);
     }
+    bool bTop = IsTopMenu();
     if (!bHosted) {
         KillTimer(ID_TIMER_DELAYED_CLOSE);
         KillTimer(ID_TIMER_DELAYED_OPEN);
         KillTimer(ID_TIMER_SCROLL);
         KillTimer(ID_TIMER_EXPAND_HOVER);
         KillTimer(ID_TIMER_AUTO_EXPAND);
-        bool bTop = IsTopMenu();
-        DestroyWindow();
-        if (bTop && !bFade && CExtPopupMenuWnd::IsBarMenuTracking())
-            NotifyBarsBeforeTracking();
+        DestroyWindow(); // may delete this menu
     }
+    if (bTop && !bFade && CExtPopupMenuWnd::IsBarMenuTracking())
+        NotifyBarsBeforeTracking();
 }
 
 BOOL CExtPopupMenuWnd::DestroyWindow()

@@ -138,11 +138,11 @@ protected:
     }
 };
 
-// A white top-most window of 400 x 400 pixels for shadows to fall on.
-bool CreateWhiteBelow(CWnd& below, int x, int y)
+// A white (or other stock brush's) top-most window of 400 x 400 pixels for shadows to fall on.
+bool CreateWhiteBelow(CWnd& below, int x, int y, int nStockBrush = WHITE_BRUSH)
 {
     if (!below.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-                        AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(WHITE_BRUSH)), _T(""),
+                        AfxRegisterWndClass(0, NULL, (HBRUSH)::GetStockObject(nStockBrush)), _T(""),
                         WS_POPUP | WS_VISIBLE, x, y, 400, 400, NULL, NULL))
         return false;
     below.UpdateWindow();
@@ -175,6 +175,7 @@ public:
     afxtest::MessageRecorder m_log;
     bool m_bEnableSecond = false, m_bCheckThird = false;
     int m_nClosed = 0;
+    int m_nExpanded = 0;
     int m_nPaints = 0;
     int m_nPrepareTop = 0, m_nPrepareLevel = 0;
     BYTE m_nPrepareAnswer = 0;
@@ -204,6 +205,8 @@ public:
         }
         if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
             ++m_nClosed;
+        if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded)
+            ++m_nExpanded;
         if (message == WM_PAINT)
             ++m_nPaints;
         if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu) {
@@ -349,6 +352,20 @@ protected:
             s.Format(_T("Item %d"), i);
             EXPECT_TRUE(p->ItemInsertSpecific(2300 + i, -1, s));
         }
+        return p;
+    }
+    // A popup edit item "&Value" (edit field 60 wide on *pValue, sub-menu "&Ten") and a command "&Other".
+    CExtPopupMenuWnd* NewValueMenu(CString* pValue, CExtPopupMenuWnd** ppSub)
+    {
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        EXPECT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        *ppSub = new CStayOpenMenu;
+        EXPECT_TRUE((*ppSub)->CreatePopupMenu(m_wnd.m_hWnd));
+        EXPECT_TRUE((*ppSub)->ItemInsertSpecific(2610, -1, _T("&Ten")));
+        EXPECT_TRUE(p->ItemInsertPopup(*ppSub, -1, _T("&Value")));
+        EXPECT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+        p->ItemGetInfo(0).m_pInplaceValue = pValue;
+        p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
         return p;
     }
     // Tracks and waits until the menu has finished opening.
@@ -1652,28 +1669,55 @@ TEST_F(PopupMenu, ReceiverPreparesTranslatesAndDrawsItems)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+// Any button message on another window's caption closes the menu and reaches
+// that window (the left button's release by way of the menu, which passes it
+// on); a floating mini frame's caption is no such caption: a press is eaten.
 TEST_F(PopupMenu, ClickOnAnotherWindowsCaptionClosesTheMenuAndReachesTheWindow)
 {
     CWnd wndOther;
     ASSERT_TRUE(wndOther.CreateEx(0, AfxRegisterWndClass(0), _T("Other"), WS_OVERLAPPEDWINDOW, X0() + 60, 420,
                                   X0() + 360, 560, NULL, 0));
     wndOther.ShowWindow(SW_SHOWNOACTIVATE);
+    CMiniFrameWnd* pMini = new CMiniFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(pMini->CreateEx(WS_EX_TOOLWINDOW, NULL, _T("Mini"), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                CRect(X0() + 260, 300, X0() + 400, 380), NULL));
+    pMini->ShowWindow(SW_SHOWNOACTIVATE);
     afxtest::PumpFor(20);
-    CExtPopupMenuWnd* p = NewMenu(2200, true);
-    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
-    RECT rcWnd, rcClient;
-    wndOther.GetWindowRect(&rcWnd);
-    wndOther.GetClientRect(&rcClient);
-    wndOther.ClientToScreen(&rcClient);
-    POINT ptCaption = {(rcWnd.left + rcWnd.right) / 2, (rcWnd.top + rcClient.top) / 2 + 1};
-    ASSERT_EQ(HTCAPTION, (int)wndOther.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)));
+    auto captionPoint = [](CWnd& wnd) {
+        RECT rcWnd, rcClient;
+        wnd.GetWindowRect(&rcWnd);
+        wnd.GetClientRect(&rcClient);
+        wnd.ClientToScreen(&rcClient);
+        return POINT{(rcWnd.left + rcWnd.right) / 2, (rcWnd.top + rcClient.top) / 2 + 1};
+    };
+    struct Case
+    {
+        UINT nMessage;
+        bool bMini;
+        LRESULT lResult; // 0 passed on, 1 eaten
+    } cases[] = {
+        {WM_NCLBUTTONDOWN, false, 0},  {WM_NCRBUTTONDOWN, false, 0}, {WM_NCMBUTTONDOWN, false, 0},
+        {WM_NCRBUTTONUP, false, 0},    {WM_NCMBUTTONUP, false, 0},   {WM_NCLBUTTONDBLCLK, false, 0},
+        {WM_NCLBUTTONUP, false, 0},    {WM_NCLBUTTONDOWN, true, 1},  {WM_NCRBUTTONUP, true, 1},
+    };
     // Without desktop composition the click is passed on to the window.
     bool (*pfnSaved)() = CExtPmBridge::g_pfnIsCompositionEnabled;
     CExtPmBridge::g_pfnIsCompositionEnabled = []() { return false; };
-    LRESULT l = Mouse(WM_NCLBUTTONDOWN, ptCaption);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.nMessage << (c.bMini ? " mini frame" : ""));
+        CWnd& wnd = c.bMini ? *(CWnd*)pMini : wndOther;
+        POINT ptCaption = captionPoint(wnd);
+        ASSERT_EQ(HTCAPTION, (int)wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)));
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        LRESULT l = Mouse(c.nMessage, ptCaption);
+        EXPECT_EQ(c.lResult, l);
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
     CExtPmBridge::g_pfnIsCompositionEnabled = pfnSaved;
-    EXPECT_EQ(0, l);
-    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    pMini->DestroyWindow();
     wndOther.DestroyWindow();
 }
 
@@ -2815,15 +2859,8 @@ TEST_F(PopupMenu, OnlyTheLastItemOfTheMenuIsOnePixelShorter)
 TEST_F(PopupMenu, HitTestTellsTheEditFieldAndItsDropDownButton)
 {
     CString sValue = _T("12");
-    CExtPopupMenuWnd* p = new CStayOpenMenu;
-    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
-    CExtPopupMenuWnd* pSub = new CStayOpenMenu;
-    ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
-    ASSERT_TRUE(pSub->ItemInsertSpecific(2610, -1, _T("&Ten")));
-    ASSERT_TRUE(p->ItemInsertPopup(pSub, -1, _T("&Value")));
-    ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
-    p->ItemGetInfo(0).m_pInplaceValue = &sValue;
-    p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
+    CExtPopupMenuWnd* pSub = NULL;
+    CExtPopupMenuWnd* p = NewValueMenu(&sValue, &pSub);
     ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
     RECT rcItem;
     p->GetItemRect(0, rcItem, true);
@@ -2955,4 +2992,326 @@ TEST_F(PopupMenu, AnyActivationChangeOfTheApplicationEndsTheMenu)
         p->SendMessage(WM_ACTIVATEAPP, bActive, 0);
         EXPECT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000));
     }
+}
+
+// Palette cells follow one another at their width + 2, rows at the height of
+// their tallest cell; each cell is its full width wide and its height high, a
+// lower cell centred in its row.
+TEST_F(PopupMenu, PaletteCellsFollowAtTheirWidthAndRowsAtTheirTallestCell)
+{
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    const LPCTSTR texts[] = {_T("A"), _T("Wide cell"), _T("BB"), _T("C"), _T("Two"), _T("D")};
+    for (int i = 0; i < 6; i++)
+        ASSERT_TRUE(p->ItemInsertSpecific(2400 + i, -1, texts[i]));
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_PALETTE, X0() + 100, 100));
+    p->ItemSetColumnBreak(2, true);
+    p->ItemGetInfo(4).m_sExtText = _T("second line");
+    p->SyncItems();
+    RECT rc[6];
+    for (int i = 0; i < 6; i++) {
+        p->GetItemRect(i, rc[i]);
+        const CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(i);
+        EXPECT_EQ(mi.GetFullWidth(), rc[i].right - rc[i].left) << i;
+        EXPECT_EQ(mi.m_nHeight, rc[i].bottom - rc[i].top) << i;
+        if (i != 0 && i != 3) {
+            EXPECT_EQ(rc[i - 1].left + p->ItemGetInfo(i - 1).m_nWidth + 2, rc[i].left) << i;
+        }
+    }
+    EXPECT_EQ(rc[0].left, rc[3].left);
+    // The first row's cells are one line high; the second row is as high as its two-line cell.
+    const int h0 = p->ItemGetInfo(0).m_nHeight, h3 = p->ItemGetInfo(3).m_nHeight, h4 = p->ItemGetInfo(4).m_nHeight;
+    ASSERT_GT(h4, h3);
+    EXPECT_EQ(rc[0].top, rc[1].top);
+    EXPECT_EQ(rc[0].top + h0, rc[4].top);
+    EXPECT_EQ(rc[4].top + (h4 - h3) / 2, rc[3].top);
+    EXPECT_EQ(rc[3].top, rc[5].top);
+    PaintNow(p);
+    SaveShot(p, "palette_cells");
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A sub-menu opened again paints its painted shadow from what lies below it
+// now, not from what lay there when it was open before.
+TEST_F(PopupMenu, ASubMenuOpenedAgainShadowsWhatLiesBelowItNow)
+{
+    menutest::ScopedScreenBlends blends(0); // the painted shadow
+    CWnd white;
+    ASSERT_TRUE(CreateWhiteBelow(white, X0() + 50, 50));
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RIGHT);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible(); }, 3000));
+    PaintNow(pSub);
+    CRect rcBody = pSub->GetContentRect();
+    pSub->ClientToScreen(&rcBody);
+    const POINT pt = {rcBody.right, rcBody.CenterPoint().y};
+    ExpectShadowAt(pt);
+    Key(VK_LEFT);
+    ASSERT_TRUE(pSub->GetSafeHwnd() == NULL);
+    // Black below the sub-menu's place now (clear of the top menu).
+    white.DestroyWindow();
+    CRect rcTop;
+    p->GetWindowRect(&rcTop);
+    CWnd black;
+    ASSERT_TRUE(CreateWhiteBelow(black, std::max((int)rcTop.right + 2, (int)rcBody.right - 40), rcBody.top, BLACK_BRUSH));
+    Key(VK_RIGHT);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible(); }, 3000));
+    PaintNow(pSub);
+    COLORREF clr = CLR_INVALID;
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            HDC hScreen = ::GetDC(NULL);
+            clr = ::GetPixel(hScreen, pt.x, pt.y);
+            ::ReleaseDC(NULL, hScreen);
+            return GetRValue(clr) < 60 && GetGValue(clr) < 60 && GetBValue(clr) < 60;
+        },
+        2000))
+        << std::hex << clr;
+    CExtPopupMenuWnd::CancelMenuTracking();
+    black.DestroyWindow();
+}
+
+// A press on the visible item tip of a menu is eaten and leaves the menu open.
+TEST_F(PopupMenu, APressOnTheMenusItemTipIsEaten)
+{
+    CExtPopupMenuWnd* pPal = NewPalette(m_wnd.m_hWnd);
+    pPal->ItemGetInfo(4).SetTipText(_T("Cell four"));
+    ASSERT_TRUE(Track(pPal, CExtPopupMenuWnd::TPMX_PALETTE | CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
+    Mouse(WM_MOUSEMOVE, ItemCenter(pPal, 4));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return TipShows(pPal); }, 2000));
+    CRect rcTip, rcMenu;
+    pPal->GetItemTipWnd()->GetWindowRect(&rcTip);
+    pPal->GetWindowRect(&rcMenu);
+    // A point of the tip outside the menu.
+    POINT pt = {rcTip.right - 3, rcTip.bottom - 3};
+    if (rcMenu.PtInRect(pt))
+        pt = {rcTip.left + 3, rcTip.bottom - 3};
+    ASSERT_FALSE(rcMenu.PtInRect(pt));
+    ASSERT_EQ(pPal->GetItemTipWnd()->GetSafeHwnd(), ::WindowFromPoint(pt));
+    ::SetCursorPos(pt.x, pt.y);
+    MOUSEHOOKSTRUCT mhs = {};
+    mhs.pt = pt;
+    mhs.hwnd = ::WindowFromPoint(pt);
+    EXPECT_EQ(1, CExtPopupMenuSite::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, (LPARAM)&mhs));
+    afxtest::PumpFor(20);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A non-client move goes on to the window below; only client moves reach the menu.
+TEST_F(PopupMenu, ANonClientMoveIsNoMoveOfTheMenu)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    Mouse(WM_MOUSEMOVE, ItemCenter(p, 0));
+    ASSERT_EQ(0, p->GetCurIndex());
+    // Handed to the hook only: the real pointer stays on the first item.
+    auto hook = [](UINT message, POINT pt) {
+        MOUSEHOOKSTRUCT mhs = {};
+        mhs.pt = pt;
+        mhs.hwnd = ::WindowFromPoint(pt);
+        LRESULT l = CExtPopupMenuSite::MouseHookProc(HC_ACTION, message, (LPARAM)&mhs);
+        afxtest::PumpFor(20);
+        return l;
+    };
+    EXPECT_EQ(0, hook(WM_NCMOUSEMOVE, ItemCenter(p, 1)));
+    EXPECT_EQ(0, p->GetCurIndex());
+    EXPECT_EQ(1, hook(WM_MOUSEMOVE, ItemCenter(p, 1)));
+    EXPECT_EQ(1, p->GetCurIndex());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// Any key released while a modifier is held down ends a tracking that has no
+// input menu; without a modifier the key is only eaten.
+TEST_F(PopupMenu, AKeyReleasedWithAModifierHeldEndsATrackingWithoutInputMenu)
+{
+    BYTE saved[256];
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    for (int vkHeld : {0, VK_CONTROL, VK_SHIFT, VK_MENU}) {
+        SCOPED_TRACE(vkHeld);
+        BYTE state[256];
+        memcpy(state, saved, sizeof(state));
+        for (int vk : {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT, VK_MENU, VK_LMENU})
+            state[vk] = 0;
+        if (vkHeld != 0)
+            state[vkHeld] = 0x80;
+        ASSERT_TRUE(::SetKeyboardState(state));
+        CExtPopupMenuWnd* p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        g_PopupMenuSite.SetInputMenu(NULL);
+        LRESULT l = CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, 'A', (LPARAM)0xC0000001);
+        EXPECT_EQ(CExtPopupMenuWnd::IsMenuTracking(), vkHeld == 0);
+        if (vkHeld == 0) {
+            EXPECT_EQ(1, l);
+        }
+        ::SetKeyboardState(saved);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
+namespace {
+// A bar window told of the menu's end: notes whether the menu's item tip still showed then.
+class CBarNotifyWnd : public CWnd
+{
+public:
+    HWND m_hWndTip = NULL;
+    int m_nClosed = 0;
+    bool m_bTipShownAtClose = false;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed && m_nClosed++ == 0)
+            m_bTipShownAtClose = ::IsWindow(m_hWndTip) && ::IsWindowVisible(m_hWndTip);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+} // namespace
+
+// A chosen cell hides the menu's item tip before the bar hears of the end.
+TEST_F(PopupMenu, TheItemTipIsHiddenBeforeTheBarHearsOfTheChosenCommand)
+{
+    CBarNotifyWnd bar;
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), _T("Bar"), WS_POPUP, 0, 0, 10, 10, NULL, 0));
+    CExtPopupMenuWnd* pPal = NewPalette(m_wnd.m_hWnd);
+    pPal->ItemGetInfo(4).SetTipText(_T("Cell four"));
+    pPal->m_hWndBarNotify = bar.m_hWnd;
+    ASSERT_TRUE(Track(pPal, CExtPopupMenuWnd::TPMX_PALETTE | CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
+    Mouse(WM_MOUSEMOVE, ItemCenter(pPal, 4));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return TipShows(pPal); }, 2000));
+    bar.m_hWndTip = pPal->GetItemTipWnd()->GetSafeHwnd();
+    Key(VK_RETURN);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(2504u, m_wnd.LastCommand());
+    ASSERT_GE(bar.m_nClosed, 1);
+    EXPECT_FALSE(bar.m_bTipShownAtClose);
+    bar.DestroyWindow();
+}
+
+// A fading chain ended at a menu whose sub-menu is open ends through that
+// sub-menu: nothing chosen, the whole chain closes at once.
+TEST_F(PopupMenu, AFadingChainEndedAboveItsOpenSubMenuClosesWhole)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_FADE_OUT, X0() + 100, 100));
+    HWND hWnd = p->GetSafeHwnd();
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RIGHT);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible(); }, 3000));
+    HWND hWndSub = pSub->GetSafeHwnd();
+    // The top menu takes the input again with its sub-menu left open (as when the pointer goes back to it).
+    p->SetAsInputMenu();
+    ASSERT_EQ(3, p->GetCurIndex());
+    Key(VK_MENU);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hWnd) && !::IsWindow(hWndSub); }, 2000));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+}
+
+// Enter and the mnemonic on a focused popup edit item and a click on its field
+// show its edit field; a click on the field's drop-down part opens its sub-menu.
+TEST_F(PopupMenu, APopupEditItemEditsOnEnterMnemonicAndFieldClickItsDropDownPartOpens)
+{
+    CString sValue = _T("12");
+    enum Way
+    {
+        ENTER,
+        MNEMONIC,
+        FIELD_CLICK,
+        DROP_DOWN_CLICK
+    };
+    for (Way way : {ENTER, MNEMONIC, FIELD_CLICK, DROP_DOWN_CLICK}) {
+        SCOPED_TRACE(way);
+        CExtPopupMenuWnd* pSub = NULL;
+        CExtPopupMenuWnd* p = NewValueMenu(&sValue, &pSub);
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        RECT rcItem;
+        p->GetItemRect(0, rcItem, true);
+        const RECT rcField = p->GetInplaceEditRect(p->ItemGetInfo(0), rcItem);
+        POINT ptField = {(rcField.left + rcField.right) / 2, (rcField.top + rcField.bottom) / 2};
+        POINT ptDropDown = {rcField.right + 2, ptField.y};
+        p->ClientToScreen(&ptField);
+        p->ClientToScreen(&ptDropDown);
+        switch (way) {
+            case ENTER:
+                Key(VK_DOWN);
+                ASSERT_EQ(0, p->GetCurIndex());
+                Key(VK_RETURN);
+                break;
+            case MNEMONIC: // on the focused item
+                Key(VK_DOWN);
+                ASSERT_EQ(0, p->GetCurIndex());
+                Key('V');
+                break;
+            case FIELD_CLICK:
+                Mouse(WM_LBUTTONDOWN, ptField);
+                Mouse(WM_LBUTTONUP, ptField);
+                break;
+            case DROP_DOWN_CLICK:
+                Mouse(WM_LBUTTONDOWN, ptDropDown);
+                Mouse(WM_LBUTTONUP, ptDropDown);
+                break;
+        }
+        afxtest::PumpFor(40);
+        const bool bOpens = way == DROP_DOWN_CLICK;
+        EXPECT_EQ(!bOpens, p->ItemGetInfo(0).IsInplaceEditVisible());
+        EXPECT_EQ(bOpens, pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible());
+        EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
+// The mnemonic of a hidden command item that no other item shares chooses it
+// without expanding the menu first.
+TEST_F(PopupMenu, TheMnemonicOfAHiddenCommandChoosesItWithoutExpanding)
+{
+    CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+    ASSERT_TRUE(p != NULL);
+    ASSERT_TRUE(p->HasHiddenItems());
+    Key('T');
+    afxtest::PumpFor(30);
+    EXPECT_EQ(0, m_wnd.m_nExpanded);
+    EXPECT_EQ(2223u, m_wnd.LastCommand());
+}
+
+namespace {
+int g_nBarsTold = 0;
+} // namespace
+
+// While a bar tracks menus, a top menu closed by the application's
+// deactivation tells the bars, also a menu that shows a bar's content (which
+// runs without the site and keeps its window).
+TEST_F(PopupMenu, ATopMenuClosedWhileABarTracksTellsTheBars)
+{
+    bool (*pfnTrackingSaved)() = CExtPopupMenuWnd::g_pfnIsBarMenuTracking;
+    void (*pfnBeforeSaved)() = CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking;
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return true; };
+    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = [] { ++g_nBarsTold; };
+    for (bool bHosted : {false, true}) {
+        SCOPED_TRACE(bHosted);
+        CExtPopupMenuWnd* p = new CExtPopupMenuWnd;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(p->ItemInsertSpecific(2300, -1, _T("Item")));
+        ASSERT_TRUE(p->TrackPopupMenu(bHosted ? CExtPopupMenuWnd::TPMX_HOSTED : 0, X0() + 100, 100, NULL, NULL,
+                                      NULL, NULL));
+        WaitUntilOpened();
+        ASSERT_TRUE(p->GetSafeHwnd() != NULL && p->IsWindowVisible());
+        g_nBarsTold = 0;
+        p->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+        EXPECT_GE(g_nBarsTold, 1);
+        if (bHosted) {
+            p->DestroyWindow();
+            delete p;
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnTrackingSaved;
+    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = pfnBeforeSaved;
 }
