@@ -739,7 +739,7 @@ void CCANMonitorRxFrameWnd::StoreWaiting(BOOL bAfterMessage)
 {
     if (g_pVELKModell == NULL)
         return;
-    CVELKReaderCANMessage& reader = g_pVELKModell->Link().CANReader();
+    CVELKReaderCANMessage& reader = g_pVELKModell->CANReader();
     DWORD nRecords = 0;
     while (BYTE* pBlock = (BYTE*)reader.TakeWaiting(&nRecords, bAfterMessage))
         StoreBlock(pBlock, nRecords);

@@ -163,7 +163,7 @@ void CCANMonitorThread::ForgetRecordsInFlight()
     // Records posted to a receive frame that is gone (or not yet there) are
     // never taken: the reader is told so, or it would keep them waiting.
     if (IsReceive() && g_pVELKModell != NULL)
-        g_pVELKModell->Link().CANReader().ResetWaiting();
+        g_pVELKModell->CANReader().ResetWaiting();
 }
 
 BOOL CCANMonitorThread::PreTranslateMessage(MSG* pMsg)

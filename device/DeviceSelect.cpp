@@ -130,7 +130,7 @@ void CDeviceSelect::PrepareShow()
 
 DEVICESELECT_ACTION CDeviceSelect::OnDeviceConnected(const USB_DEVICE_INFO* pInfo)
 {
-    m_pModel->Link().PrintDebug("OnDeviceConnected : %s\r\n", (LPCSTR)DeviceTextA(pInfo->szSerialNumber));
+    m_pModel->PrintDebug("OnDeviceConnected : %s\r\n", (LPCSTR)DeviceTextA(pInfo->szSerialNumber));
     Refresh();
     m_pModel->FillDeviceSelectList();
     if (m_Testers.GetSize() == 0)
@@ -146,7 +146,7 @@ DEVICESELECT_ACTION CDeviceSelect::OnDeviceConnected(const USB_DEVICE_INFO* pInf
 
 DEVICESELECT_ACTION CDeviceSelect::OnDeviceRemoved(const USB_DEVICE_INFO* pInfo)
 {
-    m_pModel->Link().PrintDebug("OnDeviceRemoved   : %s\r\n", (LPCSTR)DeviceTextA(pInfo->szSerialNumber));
+    m_pModel->PrintDebug("OnDeviceRemoved   : %s\r\n", (LPCSTR)DeviceTextA(pInfo->szSerialNumber));
     // The rows below the removed one move up: the selection stays with its
     // tester, or the list would mark another one as the one opened.
     CStringA strGewaehlt;

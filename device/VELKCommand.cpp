@@ -1,21 +1,8 @@
-// Command protocol and command set of the tester.
-#include "VELKCommand.h"
+// Command protocol and command set of the tester (members of the device model).
+#include "VELKModell.h"
 #include "platform/usbio/LockCs.h"
 
-CVELKCommandSet::CVELKCommandSet()
-    : m_pControl(NULL), m_wMaxPacketSize(0), m_bMaxPacketSizeQueried(FALSE), m_bDebugLevel(255), m_pfnLog(NULL),
-      m_pLogContext(NULL)
-{
-    ::InitializeCriticalSection(&m_csKommando);
-}
-
-CVELKCommandSet::~CVELKCommandSet()
-{
-    CloseCommandPipes();
-    ::DeleteCriticalSection(&m_csKommando);
-}
-
-DWORD CVELKCommandSet::OpenCommandPipes(int nNumber, void* list, const GUID* pGuid)
+DWORD CVELKModell::OpenCommandPipes(int nNumber, void* list, const GUID* pGuid)
 {
     DWORD dwStatus = m_CommandPipe.BindPipe(nNumber, 0x02, list, pGuid, TRUE);
     DWORD dwReply = m_ReplyPipe.BindPipe(nNumber, 0x81, list, pGuid, TRUE);
@@ -26,7 +13,7 @@ DWORD CVELKCommandSet::OpenCommandPipes(int nNumber, void* list, const GUID* pGu
     return dwStatus;
 }
 
-void CVELKCommandSet::CloseCommandPipes()
+void CVELKModell::CloseCommandPipes()
 {
     CLockCs lock(&m_csKommando);
     if (m_CommandPipe.IsOpen()) {
@@ -41,7 +28,7 @@ void CVELKCommandSet::CloseCommandPipes()
     m_bMaxPacketSizeQueried = FALSE;
 }
 
-void CVELKCommandSet::PrintDebug(LPCSTR pszFormat, ...)
+void CVELKModell::PrintDebug(LPCSTR pszFormat, ...)
 {
     if (m_pfnLog == NULL)
         return;
@@ -53,7 +40,7 @@ void CVELKCommandSet::PrintDebug(LPCSTR pszFormat, ...)
     m_pfnLog(szText, m_pLogContext);
 }
 
-void CVELKCommandSet::PrintUsbError(DWORD dwCode)
+void CVELKModell::PrintUsbError(DWORD dwCode)
 {
     if (dwCode == 0)
         return;
@@ -62,7 +49,7 @@ void CVELKCommandSet::PrintUsbError(DWORD dwCode)
     PrintDebug("%s\r\n", szText);
 }
 
-WORD CVELKCommandSet::CalcChecksum(const BYTE* pData, DWORD dwCount)
+WORD CVELKModell::CalcChecksum(const BYTE* pData, DWORD dwCount)
 {
     WORD sum = 0;
     for (DWORD i = 0; i < dwCount; i++) {
@@ -76,7 +63,7 @@ WORD CVELKCommandSet::CalcChecksum(const BYTE* pData, DWORD dwCount)
 
 // The packet size of the command endpoint, learned once per opened tester
 // (testers may differ: 64 bytes at full speed, 512 at high speed).
-BOOL CVELKCommandSet::LearnMaxPacketSize()
+BOOL CVELKModell::LearnMaxPacketSize()
 {
     if (m_wMaxPacketSize != 0 || m_bMaxPacketSizeQueried)
         return m_wMaxPacketSize != 0;
@@ -96,7 +83,7 @@ BOOL CVELKCommandSet::LearnMaxPacketSize()
     return m_wMaxPacketSize != 0;
 }
 
-DWORD CVELKCommandSet::WriteRequest(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout)
+DWORD CVELKModell::WriteRequest(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout)
 {
     LearnMaxPacketSize();
     DWORD dwSize = VELK_FRAME_HEADER + pFrame->wLength;
@@ -110,7 +97,7 @@ DWORD CVELKCommandSet::WriteRequest(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout)
     return dwStatus;
 }
 
-DWORD CVELKCommandSet::ReadReply(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout, DWORD* pdwBytes)
+DWORD CVELKModell::ReadReply(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout, DWORD* pdwBytes)
 {
     DWORD dwSize = VELK_FRAME_SIZE;
     DWORD dwStatus = m_ReplyPipe.ReadBlocking(pFrame, dwSize, dwTimeout);
@@ -123,8 +110,7 @@ DWORD CVELKCommandSet::ReadReply(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout, DWOR
     return dwStatus;
 }
 
-DWORD CVELKCommandSet::VELKKommando(_STRUCT_KOMMANDO* pRequest, _STRUCT_KOMMANDO* pReply, DWORD dwTimeout,
-                                    BYTE attempts)
+DWORD CVELKModell::VELKKommando(_STRUCT_KOMMANDO* pRequest, _STRUCT_KOMMANDO* pReply, DWORD dwTimeout, BYTE attempts)
 {
     if (pRequest == NULL || pRequest->wLength > VELK_MAX_PAYLOAD)
         return USBIO_ERR_INVALID_PARAMETER;
@@ -170,8 +156,8 @@ DWORD CVELKCommandSet::VELKKommando(_STRUCT_KOMMANDO* pRequest, _STRUCT_KOMMANDO
     return USBIO_ERR_TIMEOUT;
 }
 
-BOOL CVELKCommandSet::Command(LPCSTR pszLogName, BYTE code, const void* pPayload, WORD wPayload, void* pReply,
-                              WORD wReply, DWORD dwTimeout, BYTE attempts, UINT nFlags, WORD* pwReplyLength)
+BOOL CVELKModell::Command(LPCSTR pszLogName, BYTE code, const void* pPayload, WORD wPayload, void* pReply, WORD wReply,
+                          DWORD dwTimeout, BYTE attempts, UINT nFlags, WORD* pwReplyLength)
 {
     BOOL bLog = (nFlags & CMD_SILENT) == 0;
     if (bLog)
@@ -218,17 +204,17 @@ BOOL CVELKCommandSet::Command(LPCSTR pszLogName, BYTE code, const void* pPayload
     return FALSE;
 }
 
-BOOL CVELKCommandSet::VELKResetController()
+BOOL CVELKModell::VELKResetController()
 {
     return Command("VELKResetController", VELK_CMD_RESET_CONTROLLER, NULL, 0, NULL, 0, 500, 1, CMD_NO_REPLY);
 }
 
-BOOL CVELKCommandSet::ReadStatus(BYTE* pStatus)
+BOOL CVELKModell::ReadStatus(BYTE* pStatus)
 {
     return Command("ReadStatus", VELK_CMD_READ_STATUS, NULL, 0, pStatus, VELK_STATUS_SIZE, 50, 0, CMD_SILENT);
 }
 
-BOOL CVELKCommandSet::VELKWriteDeviceTime(DWORD dwSeconds, WORD wMilliseconds)
+BOOL CVELKModell::VELKWriteDeviceTime(DWORD dwSeconds, WORD wMilliseconds)
 {
     BYTE p[6];
     memcpy(p, &dwSeconds, 4);
@@ -236,7 +222,7 @@ BOOL CVELKCommandSet::VELKWriteDeviceTime(DWORD dwSeconds, WORD wMilliseconds)
     return Command("VELKWriteDeviceTime", VELK_CMD_WRITE_DEVICE_TIME, p, 6, NULL, 0);
 }
 
-BOOL CVELKCommandSet::VELKWriteMemory(DWORD dwAddress, const BYTE* pData, WORD wCount)
+BOOL CVELKModell::VELKWriteMemory(DWORD dwAddress, const BYTE* pData, WORD wCount)
 {
     BYTE p[VELK_MEMORY_BLOCK_SIZE];
     memset(p, 0, sizeof(p));
@@ -248,7 +234,7 @@ BOOL CVELKCommandSet::VELKWriteMemory(DWORD dwAddress, const BYTE* pData, WORD w
     return Command("VELKWriteMemory", VELK_CMD_WRITE_MEMORY, p, sizeof(p), NULL, 0, 5000, 5);
 }
 
-BOOL CVELKCommandSet::VELKCopyMemory(DWORD dwSource, DWORD dwDestination, DWORD dwCount, BYTE flag)
+BOOL CVELKModell::VELKCopyMemory(DWORD dwSource, DWORD dwDestination, DWORD dwCount, BYTE flag)
 {
     BYTE p[13];
     memcpy(p, &dwSource, 4);
@@ -259,7 +245,7 @@ BOOL CVELKCommandSet::VELKCopyMemory(DWORD dwSource, DWORD dwDestination, DWORD 
     return Command("VELKCopyMemory", VELK_CMD_COPY_MEMORY, p, sizeof(p), NULL, 0, 500, 1, CMD_NO_REPLY);
 }
 
-BOOL CVELKCommandSet::VELKReadVersion(_STRUCT_VERSION* pVersion)
+BOOL CVELKModell::VELKReadVersion(_STRUCT_VERSION* pVersion)
 {
     BYTE r[VELK_VERSION_SIZE];
     if (!Command("VELKReadVersion", VELK_CMD_READ_VERSION, NULL, 0, r, sizeof(r))) {
@@ -289,12 +275,12 @@ BOOL CVELKCommandSet::VELKReadVersion(_STRUCT_VERSION* pVersion)
     return TRUE;
 }
 
-BOOL CVELKCommandSet::VELKSetBaudrate(const BYTE* pRegister)
+BOOL CVELKModell::VELKSetBaudrate(const BYTE* pRegister)
 {
     return Command("VELKSetBaudrate", VELK_CMD_SET_BAUDRATE, pRegister, 22, NULL, 0);
 }
 
-BOOL CVELKCommandSet::VELKReadDebugLevel()
+BOOL CVELKModell::VELKReadDebugLevel()
 {
     BYTE level;
     if (!Command("VELKReadDebugLevel", VELK_CMD_READ_DEBUG_LEVEL, NULL, 0, &level, 1))
@@ -303,7 +289,7 @@ BOOL CVELKCommandSet::VELKReadDebugLevel()
     return TRUE;
 }
 
-BOOL CVELKCommandSet::VELKWriteDebugLevel(BYTE level)
+BOOL CVELKModell::VELKWriteDebugLevel(BYTE level)
 {
     char szName[48];
     snprintf(szName, sizeof(szName), "VELKWriteDebugLevel(%u)", (unsigned)level);
@@ -313,165 +299,164 @@ BOOL CVELKCommandSet::VELKWriteDebugLevel(BYTE level)
     return TRUE;
 }
 
-BOOL CVELKCommandSet::VELKSetErrorFrameCounter(BYTE b0, BYTE b1)
+BOOL CVELKModell::VELKSetErrorFrameCounter(BYTE b0, BYTE b1)
 {
     BYTE p[2] = {b0, b1};
     return Command("VELKSetErrorFrameCounter()", VELK_CMD_SET_ERROR_FRAME_COUNTER, p, 2, NULL, 0);
 }
 
-BOOL CVELKCommandSet::VELKSetBusauslastung(BYTE b0, BYTE b1)
+BOOL CVELKModell::VELKSetBusauslastung(BYTE b0, BYTE b1)
 {
     BYTE p[2] = {b0, b1};
     return Command("VELKSetBusauslastung()", VELK_CMD_SET_BUSAUSLASTUNG, p, 2, NULL, 0);
 }
 
-BOOL CVELKCommandSet::VELKGetCanTypes(BYTE* pTable)
+BOOL CVELKModell::VELKGetCanTypes(BYTE* pTable)
 {
     return Command("VELKGetCanTypes", VELK_CMD_GET_CAN_TYPES, NULL, 0, pTable, VELK_CANTYPES_SIZE, 50, 1);
 }
 
-BOOL CVELKCommandSet::VELKSetCanTypes(const BYTE* pTable)
+BOOL CVELKModell::VELKSetCanTypes(const BYTE* pTable)
 {
     return Command("VELKSetCanTypes", VELK_CMD_SET_CAN_TYPES, pTable, VELK_CANTYPES_SIZE, NULL, 0);
 }
 
-BOOL CVELKCommandSet::VELKStopM0()
+BOOL CVELKModell::VELKStopM0()
 {
     return Command("VELKStopM0", VELK_CMD_STOP_M0, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStartM0(const BYTE* p)
+BOOL CVELKModell::VELKStartM0(const BYTE* p)
 {
     return Command("VELKStartM0", VELK_CMD_START_M0, p, 24, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKReadM0(BYTE* r)
+BOOL CVELKModell::VELKReadM0(BYTE* r)
 {
     return Command("VELKReadM0", VELK_CMD_READ_M0, NULL, 0, r, 12);
 }
-BOOL CVELKCommandSet::VELKStartM1(const BYTE* p)
+BOOL CVELKModell::VELKStartM1(const BYTE* p)
 {
     return Command("VELKStartM1", VELK_CMD_START_M1, p, 4, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopM1()
+BOOL CVELKModell::VELKStopM1()
 {
     return Command("VELKStopM1", VELK_CMD_STOP_M1, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKReadM1(BYTE* r)
+BOOL CVELKModell::VELKReadM1(BYTE* r)
 {
     return Command("VELKReadM1", VELK_CMD_READ_M1, NULL, 0, r, 5);
 }
-BOOL CVELKCommandSet::VELKStartM2(const BYTE* p)
+BOOL CVELKModell::VELKStartM2(const BYTE* p)
 {
     return Command("VELKStartM2", VELK_CMD_START_M2, p, 10, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopM2()
+BOOL CVELKModell::VELKStopM2()
 {
     return Command("VELKStopM2", VELK_CMD_STOP_M2, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKReadM2(BYTE* r)
+BOOL CVELKModell::VELKReadM2(BYTE* r)
 {
     return Command("VELKReadM2", VELK_CMD_READ_M2, NULL, 0, r, 10324, 2000, 2);
 }
-BOOL CVELKCommandSet::VELKStartM3(const BYTE* p)
+BOOL CVELKModell::VELKStartM3(const BYTE* p)
 {
     return Command("VELKStartM3", VELK_CMD_START_M3, p, 8, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopM3()
+BOOL CVELKModell::VELKStopM3()
 {
     return Command("VELKStopM3", VELK_CMD_STOP_M3, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKReadM3(BYTE* r)
+BOOL CVELKModell::VELKReadM3(BYTE* r)
 {
     return Command("VELKReadM3", VELK_CMD_READ_M3, NULL, 0, r, 35);
 }
-BOOL CVELKCommandSet::VELKStartM4(const BYTE* p)
+BOOL CVELKModell::VELKStartM4(const BYTE* p)
 {
     return Command("VELKStartM4", VELK_CMD_START_M4, p, 24, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopM4()
+BOOL CVELKModell::VELKStopM4()
 {
     return Command("VELKStopM4", VELK_CMD_STOP_M4, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKReadM4(BYTE* r)
+BOOL CVELKModell::VELKReadM4(BYTE* r)
 {
     return Command("VELKReadM4", VELK_CMD_READ_M4, NULL, 0, r, 4102);
 }
-BOOL CVELKCommandSet::VELKStartM5(const BYTE* p)
+BOOL CVELKModell::VELKStartM5(const BYTE* p)
 {
     return Command("VELKStartM5", VELK_CMD_START_M5, p, 17, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopM5OnNextTrigger()
+BOOL CVELKModell::VELKStopM5OnNextTrigger()
 {
     return Command("VELKStopM5 On Next Trigger", VELK_CMD_STOP_M5_ON_NEXT_TRIGGER, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopM5()
+BOOL CVELKModell::VELKStopM5()
 {
     return Command("VELKStopM5", VELK_CMD_STOP_M5, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKReadM5A(BYTE* r)
+BOOL CVELKModell::VELKReadM5A(BYTE* r)
 {
     return Command("VELKReadM5A", VELK_CMD_READ_M5A, NULL, 0, r, VELK_M5A_SIZE, 500, 5, CMD_ANY_LENGTH);
 }
-BOOL CVELKCommandSet::VELKReadM5B(BYTE* r)
+BOOL CVELKModell::VELKReadM5B(BYTE* r)
 {
     return Command("VELKReadM5B", VELK_CMD_READ_M5B, NULL, 0, r, 10314);
 }
-BOOL CVELKCommandSet::VELKStartM6(const BYTE* p)
+BOOL CVELKModell::VELKStartM6(const BYTE* p)
 {
     return Command("VELKStartM6", VELK_CMD_START_M6, p, 35, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopM6()
+BOOL CVELKModell::VELKStopM6()
 {
     return Command("VELKStopM6", VELK_CMD_STOP_M6, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKReadM6(BYTE* r)
+BOOL CVELKModell::VELKReadM6(BYTE* r)
 {
     return Command("VELKReadM6", VELK_CMD_READ_M6, NULL, 0, r, 4, 500, 5, CMD_EMPTY_NOT_READY);
 }
-BOOL CVELKCommandSet::VELKStartP0(const BYTE* p)
+BOOL CVELKModell::VELKStartP0(const BYTE* p)
 {
     return Command("VELKStartP0", VELK_CMD_START_P0, p, 2, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopP0()
+BOOL CVELKModell::VELKStopP0()
 {
     return Command("VELKStopP0", VELK_CMD_STOP_P0, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKReadP0(BYTE* r)
+BOOL CVELKModell::VELKReadP0(BYTE* r)
 {
     return Command("VELKReadP0", VELK_CMD_READ_P0, NULL, 0, r, 10);
 }
 
-BOOL CVELKCommandSet::VELKCANControllerSetConfiguration(const BYTE* p)
+BOOL CVELKModell::VELKCANControllerSetConfiguration(const BYTE* p)
 {
     return Command("VELKCANControllerSetConfiguration", VELK_CMD_CAN_SET_CONFIGURATION, p, 2061, NULL, 0);
 }
 
-BOOL CVELKCommandSet::VELKCANControllerSendCANMessage(const BYTE* p)
+BOOL CVELKModell::VELKCANControllerSendCANMessage(const BYTE* p)
 {
     return Command("VELKCANControllerSendCANMessage", VELK_CMD_CAN_SEND_MESSAGE, p, VELK_TRANSMIT_SIZE, NULL, 0);
 }
 
-BOOL CVELKCommandSet::VELKCANControllerAddCyclicCANMessage(const BYTE* p, BYTE* pReply5)
+BOOL CVELKModell::VELKCANControllerAddCyclicCANMessage(const BYTE* p, BYTE* pReply5)
 {
     return Command("VELKCANControllerAddCyclicCANMessage", VELK_CMD_CAN_ADD_CYCLIC, p, VELK_TRANSMIT_SIZE, pReply5, 5);
 }
 
-BOOL CVELKCommandSet::VELKCANControllerRemoveCyclicCANMessage(const BYTE* p)
+BOOL CVELKModell::VELKCANControllerRemoveCyclicCANMessage(const BYTE* p)
 {
     return Command("VELKCANControllerRemoveCyclicCANMessage", VELK_CMD_CAN_REMOVE_CYCLIC, p, VELK_TRANSMIT_SIZE, NULL,
                    0);
 }
 
-BOOL CVELKCommandSet::ReadSerialNumber(std::string& strSerial)
+BOOL CVELKModell::ReadSerialNumber(std::string& strSerial)
 {
-    CUsbIo* pDevice = m_pControl != NULL ? m_pControl : &m_CommandPipe;
-    if (!pDevice->IsOpen())
+    if (!IsOpen())
         return FALSE;
     BYTE device[18];
     DWORD dwSize = sizeof(device);
-    if (pDevice->GetDescriptor(device, dwSize, 0, 1, 0, 0) != 0 || dwSize < sizeof(device))
+    if (GetDescriptor(device, dwSize, 0, 1, 0, 0) != 0 || dwSize < sizeof(device))
         return FALSE;
     WCHAR wsz[128];
-    if (pDevice->GetStringText(device[16], wsz, 128) != 0)
+    if (GetStringText(device[16], wsz, 128) != 0)
         return FALSE;
     char sz[256];
     int n = ::WideCharToMultiByte(CP_ACP, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
@@ -481,17 +466,16 @@ BOOL CVELKCommandSet::ReadSerialNumber(std::string& strSerial)
     return TRUE;
 }
 
-BOOL CVELKCommandSet::WriteSerialNumber(LPCSTR pszSerial)
+BOOL CVELKModell::WriteSerialNumber(LPCSTR pszSerial)
 {
-    CUsbIo* pDevice = m_pControl != NULL ? m_pControl : &m_CommandPipe;
-    if (!pDevice->IsOpen() || pszSerial == NULL)
+    if (!IsOpen() || pszSerial == NULL)
         return FALSE;
     BYTE block[16];
     memset(block, 0, sizeof(block));
     memcpy(block, pszSerial, strnlen(pszSerial, 15));
     DWORD dwSize = 8;
-    if (pDevice->VendorOutRequest(0x0F, 0x4846, 0x4853, block, dwSize) != 0)
+    if (VendorOutRequest(0x0F, 0x4846, 0x4853, block, dwSize) != 0)
         return FALSE;
     dwSize = 8;
-    return pDevice->VendorOutRequest(0x0F, 0x4846, 0x4854, block + 8, dwSize) == 0;
+    return VendorOutRequest(0x0F, 0x4846, 0x4854, block + 8, dwSize) == 0;
 }

@@ -42,8 +42,11 @@ DWORD WINAPI ThreadTrampoline(LPVOID p)
 CVELKModell::CVELKModell()
     : m_pHost(&m_DefaultHost), m_Select(this), m_bConfigSheet(FALSE), m_nRunMode(0), m_nBusState(0), m_bBusLoad(254),
       m_wErrorFlags(0), m_bConnected(FALSE), m_nStatusTimer(0), m_nMeasuredNode(-1), m_bFatalShown(FALSE),
-      m_hMainWnd(NULL), m_nWaitDepth(0)
+      m_bDebugLevel(255), m_hMainWnd(NULL), m_nWaitDepth(0), m_wMaxPacketSize(0), m_bMaxPacketSizeQueried(FALSE),
+      m_pfnLog(NULL), m_pLogContext(NULL)
 {
+    ::InitializeCriticalSection(&m_csKommando);
+    m_Pool.SetLimit(VELK_POOL_BUDGET);
     memset(m_bEnable, 0, sizeof(m_bEnable));
     memset(m_Status, 0, sizeof(m_Status));
     m_hResultTaken = ::CreateEventA(NULL, FALSE, FALSE, NULL);
@@ -56,12 +59,15 @@ CVELKModell::CVELKModell()
         h = ::CreateEventA(NULL, FALSE, FALSE, NULL);
     m_szImportFile[0] = 0;
     ResetState();
-    m_Link.SetControlDevice(this);
 }
 
 CVELKModell::~CVELKModell()
 {
     CloseDevice();
+    m_DebugReader.StopWorker();
+    m_CANReader.StopWorker();
+    ClosePipes();
+    ::DeleteCriticalSection(&m_csKommando);
     for (HANDLE h : m_hStateEvents)
         ::CloseHandle(h);
     for (HANDLE h : m_hStopEvents)
@@ -69,6 +75,85 @@ CVELKModell::~CVELKModell()
     ::CloseHandle(m_hResultTaken);
     if (g_pVELKModell == this)
         g_pVELKModell = NULL;
+}
+
+DWORD CVELKModell::OpenPipes(int nNumber, void* list, const GUID* pGuid, DWORD* pdwStatus4)
+{
+    DWORD st[4];
+    st[0] = m_CommandPipe.BindPipe(nNumber, 0x02, list, pGuid, TRUE);
+    st[1] = m_ReplyPipe.BindPipe(nNumber, 0x81, list, pGuid, TRUE);
+    st[2] = m_CANReader.BindPipe(nNumber, 0x83, list, pGuid, TRUE);
+    st[3] = m_DebugReader.BindPipe(nNumber, 0x85, list, pGuid, TRUE);
+    if (pdwStatus4 != NULL)
+        memcpy(pdwStatus4, st, sizeof(st));
+    for (DWORD s : st) {
+        if (s != 0) {
+            ClosePipes();
+            return s;
+        }
+    }
+    return 0;
+}
+
+void CVELKModell::ClosePipes()
+{
+    CloseCommandPipes();
+    for (CUsbIoPipe* p : {(CUsbIoPipe*)&m_CANReader, (CUsbIoPipe*)&m_DebugReader}) {
+        if (p->IsOpen()) {
+            p->UnbindPipe();
+            p->Close();
+        }
+    }
+}
+
+// Starts a reader's worker with fresh buffers, logging under the thread's name.
+void CVELKModell::StartReader(CUsbIoThread& reader, LPCSTR pszName, DWORD dwSize, int nCount)
+{
+    PrintDebug("Starten des %s ... ", pszName);
+    reader.ReleaseBuffers();
+    if (!reader.CreateBuffers(dwSize, nCount)) {
+        PrintDebug("Kann Pufferspeicher für %s nicht allokieren\r\n", pszName);
+        return;
+    }
+    if (reader.StartWorker(3))
+        PrintDebug("%s gestartet.\r\n", pszName);
+    else
+        PrintDebug("Kann %s nicht starten.\r\n", pszName);
+}
+
+// Stops a running reader's worker and frees its buffers.
+void CVELKModell::StopReader(CUsbIoThread& reader, LPCSTR pszName)
+{
+    if (reader.GetThreadId() == 0)
+        return;
+    PrintDebug("Schließen des %s  ... ", pszName);
+    if (reader.StopWorker()) {
+        reader.ReleaseBuffers();
+        PrintDebug("%s geschlossen.\r\n", pszName);
+    } else {
+        PrintDebug("Kann %s nicht schließen.\r\n", pszName);
+    }
+}
+
+void CVELKModell::StartCANMessageThread()
+{
+    m_CANReader.SetBatchDelay(VELK_CAN_BATCH_DELAY);
+    StartReader(m_CANReader, "CANMessageThread", VELK_CAN_BUFFER_SIZE, VELK_CAN_BUFFER_COUNT);
+}
+
+void CVELKModell::StopCANMessageThread()
+{
+    StopReader(m_CANReader, "CANMessageThread");
+}
+
+void CVELKModell::StartDebugThread()
+{
+    StartReader(m_DebugReader, "DebugThread", VELK_DEBUG_BUFFER_SIZE, VELK_DEBUG_BUFFER_COUNT);
+}
+
+void CVELKModell::StopDebugThread()
+{
+    StopReader(m_DebugReader, "DebugThread");
 }
 
 void CVELKModell::ResetState()
@@ -88,7 +173,7 @@ void CVELKModell::ResetState()
     m_bBusLoad = 254;
     m_nMeasuredNode = -1;
     m_bConfigSheet = FALSE;
-    m_Link.ForgetDebugLevel();
+    m_bDebugLevel = 255;
 }
 
 BOOL CVELKModell::PostCanRecord(UINT msg, WPARAM wParam, LPARAM lParam, void* pContext)
@@ -134,28 +219,28 @@ BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
     char szErr[256];
     BOOL ok = OpenByName(info) == 0;
     if (ok) {
-        m_Link.PrintDebug("Setze neue Konfiguration ... ");
+        PrintDebug("Setze neue Konfiguration ... ");
         DWORD st = SetConfiguration(12351);
         if (st != 0) {
-            m_Link.PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), st));
+            PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), st));
             Close();
             ok = FALSE;
         } else {
-            m_Link.PrintDebug("OK\r\n");
+            PrintDebug("OK\r\n");
         }
     }
     if (ok) {
-        m_Link.PrintDebug("Öffnen der Pipes ... ");
+        PrintDebug("Öffnen der Pipes ... ");
         DWORD st4[4];
-        if (m_Link.OpenPipes((int)info.dwDeviceNumber, GetDeviceList(), &GetGuid(), st4) != 0) {
+        if (OpenPipes((int)info.dwDeviceNumber, GetDeviceList(), &GetGuid(), st4) != 0) {
             for (DWORD s : st4)
                 if (s != 0)
-                    m_Link.PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), s));
+                    PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), s));
             UnconfigureDevice();
             Close();
             ok = FALSE;
         } else {
-            m_Link.PrintDebug("OK\r\n");
+            PrintDebug("OK\r\n");
         }
     }
     if (ok) {
@@ -164,7 +249,7 @@ BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
         t.pPool = &Pool();
         t.nMessage = WM_USER_DEBUGFROMDEVICE;
         t.hWnd = GetSafeHwnd();
-        m_Link.DebugReader().SetTarget(t);
+        DebugReader().SetTarget(t);
         t.nMessage = WM_USER_CANMESSAGE_RECEIVED;
         t.hWnd = NULL;
         t.pfnPost = PostCanRecord;
@@ -174,23 +259,23 @@ BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
         // A receive frame that falls behind for a moment (a repaint, a busy
         // machine) loses nothing: the tester's data waits in the reads.
         t.dwWaitForRoomMs = 1000;
-        m_Link.CANReader().SetTarget(t);
-        m_Link.StartCANMessageThread();
-        m_Link.StartDebugThread();
+        CANReader().SetTarget(t);
+        StartCANMessageThread();
+        StartDebugThread();
 
-        m_Link.VELKReadDebugLevel();
-        m_Link.VELKWriteDeviceTime((DWORD)time(NULL), 0);
+        VELKReadDebugLevel();
+        VELKWriteDeviceTime((DWORD)time(NULL), 0);
         BYTE reg[22];
         if (m_pHost->GetBaudrateRegister(reg))
-            m_Link.VELKSetBaudrate(reg);
-        m_Link.VELKSetBusauslastung(1, 1);
-        m_Link.VELKSetErrorFrameCounter(1, 1);
-        if (!m_Link.VELKGetCanTypes(m_CanTypes))
+            VELKSetBaudrate(reg);
+        VELKSetBusauslastung(1, 1);
+        VELKSetErrorFrameCounter(1, 1);
+        if (!VELKGetCanTypes(m_CanTypes))
             memset(m_CanTypes, 255, sizeof(m_CanTypes));
         if (m_pHost->IsCanTypeChosen())
             CheckCanTypeSupported(m_pHost->GetCanTyp());
         _STRUCT_VERSION ver;
-        if (!m_Link.VELKReadVersion(&ver)) {
+        if (!VELKReadVersion(&ver)) {
             ver.wFirmware = 0;
             ver.wFpga = 0;
         }
@@ -210,17 +295,17 @@ void CVELKModell::CloseDevice()
         ::KillTimer(GetSafeHwnd(), VELK_STATUS_TIMER);
         m_nStatusTimer = 0;
     }
-    m_Link.StopDebugThread();
-    m_Link.StopCANMessageThread();
-    m_Link.PrintDebug("Schließen der Pipes\r\n");
-    m_Link.ClosePipes();
-    m_Link.PrintDebug("Rücksetzen der Konfiguration ... \r\n");
+    StopDebugThread();
+    StopCANMessageThread();
+    PrintDebug("Schließen der Pipes\r\n");
+    ClosePipes();
+    PrintDebug("Rücksetzen der Konfiguration ... \r\n");
     char szErr[256];
     DWORD st = UnconfigureDevice();
     if (st != 0)
-        m_Link.PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), st));
+        PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), st));
     else
-        m_Link.PrintDebug("OK\r\n");
+        PrintDebug("OK\r\n");
     Close();
     m_bConnected = FALSE;
     ResetState();
@@ -288,7 +373,7 @@ void CVELKModell::HandleBlockMessage(UINT message, void* pBlock)
     }
     if (message == WM_USER_CANCONTROLLER_SETCONFIGURATION) {
         if (size >= 2061)
-            m_Link.VELKCANControllerSetConfiguration((const BYTE*)pBlock);
+            VELKCANControllerSetConfiguration((const BYTE*)pBlock);
         Pool().Free(pBlock);
         return;
     }
@@ -298,7 +383,7 @@ void CVELKModell::HandleBlockMessage(UINT message, void* pBlock)
     }
     const BYTE* pRec = (const BYTE*)pBlock;
     if (message == WM_USER_CANCONTROLLER_SEND_CANMESSAGE) {
-        BOOL ok = m_Link.VELKCANControllerSendCANMessage(pRec);
+        BOOL ok = VELKCANControllerSendCANMessage(pRec);
         Pool().Free(pBlock);
         m_pHost->PostToTxMonitorFrame(WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, ok ? 1 : 0, 0);
         return;
@@ -308,11 +393,11 @@ void CVELKModell::HandleBlockMessage(UINT message, void* pBlock)
         memset(pReply, 0, VELK_TRANSMIT_SIZE);
         BOOL ok;
         if (message == WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE) {
-            ok = m_Link.VELKCANControllerAddCyclicCANMessage(pRec, pReply);
+            ok = VELKCANControllerAddCyclicCANMessage(pRec, pReply);
         } else {
             memcpy(pReply, pRec, 4);
             pReply[4] = 255;
-            ok = m_Link.VELKCANControllerRemoveCyclicCANMessage(pRec);
+            ok = VELKCANControllerRemoveCyclicCANMessage(pRec);
         }
         if (!ok || !m_pHost->PostToTxMonitorFrame(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, (WPARAM)pReply, 0))
             Pool().Free(pReply);
@@ -325,7 +410,7 @@ void CVELKModell::OnStatusTimer()
     if (!m_bConnected)
         return;
     BYTE status[VELK_STATUS_SIZE];
-    if (!m_Link.ReadStatus(status))
+    if (!ReadStatus(status))
         return;
     if (memcmp(status, m_Status, sizeof(status)) != 0) {
         BYTE* p = (BYTE*)Pool().Get(VELK_STATUS_SIZE);
@@ -606,7 +691,7 @@ BOOL CVELKModell::StartMessThread(VELK_MESSTHREAD kind)
     m_hThreads[kind] = h;
     m_dwThreadIds[kind] = id;
     ::ResumeThread(h);
-    m_Link.PrintDebug(s_StartFormats[kind], (unsigned)id);
+    PrintDebug(s_StartFormats[kind], (unsigned)id);
     return TRUE;
 }
 
@@ -619,7 +704,7 @@ void CVELKModell::ShutdownMessThread(VELK_MESSTHREAD kind)
 {
     if (m_hThreads[kind] != NULL) {
         if (IsMessThreadRunning(kind)) {
-            m_Link.PrintDebug("ShutdownMessThread_%s (0x%X)\r\n", s_ThreadNames[kind], (unsigned)m_dwThreadIds[kind]);
+            PrintDebug("ShutdownMessThread_%s (0x%X)\r\n", s_ThreadNames[kind], (unsigned)m_dwThreadIds[kind]);
             ::SetEvent(m_hStopEvents[kind]);
             WaitForThreadEnd(m_hThreads[kind]);
         }
@@ -690,9 +775,9 @@ CStringA CVELKModell::GetDeviceInfoText()
     GetStringText(dev[16], wszSerial, 256);
 
     BYTE types[VELK_CANTYPES_SIZE];
-    CStringA strTypes = m_Link.VELKGetCanTypes(types) ? SupportedCanTypesText(types, TRUE) : CStringA("-");
+    CStringA strTypes = VELKGetCanTypes(types) ? SupportedCanTypesText(types, TRUE) : CStringA("-");
     _STRUCT_VERSION ver;
-    m_Link.VELKReadVersion(&ver);
+    VELKReadVersion(&ver);
     CStringA strDriver = "-";
     BYTE drv[USBIO_DRIVER_INFO_SIZE];
     if (GetDriverInfo(drv) == 0) {
@@ -723,15 +808,15 @@ CStringA CVELKModell::GetDeviceInfoText()
 DWORD CVELKModell::ChangeSerialNumber()
 {
     std::string strRead;
-    if (!m_bConnected || !m_Link.ReadSerialNumber(strRead))
+    if (!m_bConnected || !ReadSerialNumber(strRead))
         return 0;
     CStringA strSerial = strRead.c_str();
     BYTE types[VELK_CANTYPES_SIZE];
     memset(types, 255, sizeof(types));
     if (!m_pHost->RunChangeSerialNumberDlg(strSerial, types))
         return 0;
-    BOOL bTypes = m_Link.VELKSetCanTypes(types);
-    BOOL bSerial = m_Link.WriteSerialNumber(strSerial);
+    BOOL bTypes = VELKSetCanTypes(types);
+    BOOL bSerial = WriteSerialNumber(strSerial);
     return (bTypes || bSerial) ? 1 : 0;
 }
 

@@ -4,12 +4,21 @@
 
 #include "DeviceSelect.h"
 #include "USBBasic.h"
-#include "VELKDeviceLink.h"
+#include "ThreadBufferPool.h"
+#include "UsbIoThread.h"
+#include "VELKCommand.h"
 
 #include <afxstr.h>
 
 #include <utility>
 #include <vector>
+
+#define VELK_POOL_BUDGET 102400
+#define VELK_CAN_BUFFER_SIZE 12351
+#define VELK_CAN_BUFFER_COUNT 100
+#define VELK_CAN_BATCH_DELAY 5 // ms
+#define VELK_DEBUG_BUFFER_SIZE 4096
+#define VELK_DEBUG_BUFFER_COUNT 10
 
 #define VELK_STATUS_TIMER 256
 #define VELK_STATUS_INTERVAL 200
@@ -87,8 +96,12 @@ public:
     ~CVELKModell() override;
 
     void SetHost(CVELKModellHost* pHost) { m_pHost = pHost != NULL ? pHost : &m_DefaultHost; }
-    CVELKDeviceLink& Link() { return m_Link; }
-    CThreadBufferPool& Pool() { return m_Link.Pool(); }
+    CThreadBufferPool& Pool() { return m_Pool; }
+    void SetLogProc(VELKLOGPROC pfn, void* pContext)
+    {
+        m_pfnLog = pfn;
+        m_pLogContext = pContext;
+    }
 
     DWORD Initialize(HWND hMainWnd);
     BOOL OpenDevice(const USB_DEVICE_INFO& info);
@@ -115,7 +128,8 @@ public:
     int GetBusState() const { return m_nBusState; }
     BOOL IsIdleWithBusTraffic() const;
     BOOL IsIdleWithStaticBus() const;
-    BYTE GetDebugLevel() const { return m_Link.GetDebugLevel(); }
+    // 255 while no level has been read from the open tester.
+    BYTE GetDebugLevel() const { return m_bDebugLevel; }
     BOOL HasErrorFlags(WORD mask) const { return (m_wErrorFlags & mask) != 0; }
     WORD GetErrorFlags() const { return m_wErrorFlags; }
     BOOL IsCanTypSupported(int type) const;
@@ -174,11 +188,100 @@ public:
     static WORD SerialFromString(LPCWSTR pszSerial);
     static BYTE CalcBusLoad(DWORD dwCount, DWORD dwBaudrate);
 
+    // The four pipes (0x02, 0x81, 0x83, 0x85) of a configured tester; all four
+    // are tried, the first failure's code is returned and then none stays bound.
+    DWORD OpenPipes(int nNumber, void* list, const GUID* pGuid, DWORD* pdwStatus4 = NULL);
+    void ClosePipes();
+    // Binds the command pipe to 0x02 and the reply pipe to 0x81 of a tester
+    // whose configuration is set; 0 or the first failure's code.
+    DWORD OpenCommandPipes(int nNumber, void* list, const GUID* pGuid);
+    // Unbinds and closes both; the packet size is learned again for the next tester.
+    void CloseCommandPipes();
+    CUsbIoPipe& CommandPipe() { return m_CommandPipe; }
+    CUsbIoPipe& ReplyPipe() { return m_ReplyPipe; }
+    CRITICAL_SECTION* GetCommandLock() { return &m_csKommando; }
+    void StartCANMessageThread();
+    void StopCANMessageThread();
+    void StartDebugThread();
+    void StopDebugThread();
+    CVELKReaderCANMessage& CANReader() { return m_CANReader; }
+    CVELKReaderDebug& DebugReader() { return m_DebugReader; }
+
+    // Command protocol.
+    DWORD VELKKommando(_STRUCT_KOMMANDO* pRequest, _STRUCT_KOMMANDO* pReply, DWORD dwTimeout, BYTE attempts);
+    static WORD CalcChecksum(const BYTE* pData, DWORD dwCount);
+    DWORD WriteRequest(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout);
+    DWORD ReadReply(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout, DWORD* pdwBytes = NULL);
+    void PrintDebug(LPCSTR pszFormat, ...) __attribute__((format(ms_printf, 2, 3)));
+    void PrintUsbError(DWORD dwCode);
+    WORD GetMaxPacketSize() const { return m_wMaxPacketSize; }
+
+    // Command set.
+    BOOL VELKResetController();
+    BOOL ReadStatus(BYTE* pStatus37);
+    BOOL VELKWriteDeviceTime(DWORD dwSeconds, WORD wMilliseconds);
+    BOOL VELKWriteMemory(DWORD dwAddress, const BYTE* pData, WORD wCount);
+    BOOL VELKCopyMemory(DWORD dwSource, DWORD dwDestination, DWORD dwCount, BYTE flag);
+    BOOL VELKReadVersion(_STRUCT_VERSION* pVersion);
+    BOOL VELKSetBaudrate(const BYTE* pRegister22);
+    BOOL VELKReadDebugLevel();
+    BOOL VELKWriteDebugLevel(BYTE level);
+    BOOL VELKSetErrorFrameCounter(BYTE b0, BYTE b1);
+    BOOL VELKSetBusauslastung(BYTE b0, BYTE b1);
+    BOOL VELKGetCanTypes(BYTE* pTable16);
+    BOOL VELKSetCanTypes(const BYTE* pTable16);
+    BOOL VELKStopM0();
+    BOOL VELKStartM0(const BYTE* pParam24);
+    BOOL VELKReadM0(BYTE* pResult12);
+    BOOL VELKStartM1(const BYTE* pParam4);
+    BOOL VELKStopM1();
+    BOOL VELKReadM1(BYTE* pResult5);
+    BOOL VELKStartM2(const BYTE* pParam10);
+    BOOL VELKStopM2();
+    BOOL VELKReadM2(BYTE* pResult10324);
+    BOOL VELKStartM3(const BYTE* pParam8);
+    BOOL VELKStopM3();
+    BOOL VELKReadM3(BYTE* pResult35);
+    BOOL VELKStartM4(const BYTE* pParam24);
+    BOOL VELKStopM4();
+    BOOL VELKReadM4(BYTE* pResult4102);
+    BOOL VELKStartM5(const BYTE* pParam17);
+    BOOL VELKStopM5OnNextTrigger();
+    BOOL VELKStopM5();
+    BOOL VELKReadM5A(BYTE* pResult1018);
+    BOOL VELKReadM5B(BYTE* pResult10314);
+    BOOL VELKStartM6(const BYTE* pParam35);
+    BOOL VELKStopM6();
+    BOOL VELKReadM6(BYTE* pResult4);
+    BOOL VELKStartP0(const BYTE* pParam2);
+    BOOL VELKStopP0();
+    BOOL VELKReadP0(BYTE* pResult10);
+    BOOL VELKCANControllerSetConfiguration(const BYTE* pConfig2061);
+    BOOL VELKCANControllerSendCANMessage(const BYTE* pRecord21);
+    BOOL VELKCANControllerAddCyclicCANMessage(const BYTE* pRecord21, BYTE* pReply5);
+    BOOL VELKCANControllerRemoveCyclicCANMessage(const BYTE* pRecord21);
+
+    // Serial number through vendor requests.
+    BOOL ReadSerialNumber(std::string& strSerial);
+    BOOL WriteSerialNumber(LPCSTR pszSerial);
+
     // Handlers (also called directly by tests).
     void OnStatusTimer();
     void OnStatusChanged(BYTE* pBlock);
 
 private:
+    enum
+    {
+        CMD_NO_REPLY = 0x01,   // write only, no read
+        CMD_ANY_LENGTH = 0x02, // reply length not checked
+        CMD_SILENT = 0x04,     // no log line at all
+        CMD_EMPTY_NOT_READY = 0x08,
+    };
+    BOOL Command(LPCSTR pszLogName, BYTE code, const void* pPayload, WORD wPayload, void* pReply, WORD wReply,
+                 DWORD dwTimeout = 500, BYTE attempts = 5, UINT nFlags = 0, WORD* pwReplyLength = NULL);
+    BOOL LearnMaxPacketSize();
+    void StartReader(CUsbIoThread& reader, LPCSTR pszName, DWORD dwSize, int nCount);
+    void StopReader(CUsbIoThread& reader, LPCSTR pszName);
     void UpdateBusInfo();
     void CheckVersions(WORD wFirmware, WORD wFpga);
     void StartMeasurement(VELK_MESSTHREAD kind, int nKind, int nView, int nRunMode, BOOL bStopFlag);
@@ -194,13 +297,13 @@ private:
 
     CVELKModellHost m_DefaultHost;
     CVELKModellHost* m_pHost;
-    CVELKDeviceLink m_Link;
     CDeviceSelect m_Select;
     BOOL m_bEnable[4];
     BOOL m_bConfigSheet;
     BYTE m_Status[VELK_STATUS_SIZE];
     volatile int m_nRunMode;
     HANDLE m_hResultTaken;
+    CThreadBufferPool m_Pool;
     BYTE m_CanTypes[16];
     BYTE m_BusInfo[30];
     BYTE m_CanMonitorInfo[3];
@@ -208,17 +311,27 @@ private:
     BYTE m_bBusLoad;
     WORD m_wErrorFlags;
     BOOL m_bConnected;
+    CUsbIoPipe m_CommandPipe;
+    CUsbIoPipe m_ReplyPipe;
+    CVELKReaderCANMessage m_CANReader;
+    CVELKReaderDebug m_DebugReader;
+    BYTE m_bDebugLevel;
     UINT_PTR m_nStatusTimer;
     HANDLE m_hThreads[VELK_THREAD_COUNT];
     DWORD m_dwThreadIds[VELK_THREAD_COUNT];
     HANDLE m_hStopEvents[VELK_THREAD_COUNT];
     HANDLE m_hStateEvents[VELK_STATE_EVENT_COUNT];
+    CRITICAL_SECTION m_csKommando;
     volatile int m_nMeasuredNode;
     char m_szImportFile[260];
     BOOL m_bFatalShown;
     HWND m_hMainWnd;
     int m_nWaitDepth; // waiting for a measurement thread
     std::vector<std::pair<WPARAM, std::vector<BYTE>>> m_DeferredChanges;
+    WORD m_wMaxPacketSize; // of the command endpoint, learned at the first write
+    BOOL m_bMaxPacketSizeQueried;
+    VELKLOGPROC m_pfnLog;
+    void* m_pLogContext;
 };
 
 // The one model of the program.

@@ -96,10 +96,10 @@ struct CMessThread
     }
     // A block with the tester's reply of a read command; NULL (logged, the
     // block returned) when there is no block or the read fails.
-    BYTE* Lies(DWORD dwSize, BOOL (CVELKCommandSet::*pfnRead)(BYTE*), LPCSTR pszFehler)
+    BYTE* Lies(DWORD dwSize, BOOL (CVELKModell::*pfnRead)(BYTE*), LPCSTR pszFehler)
     {
         BYTE* p = Block(dwSize);
-        if (p != NULL && !(m->Link().*pfnRead)(p)) {
+        if (p != NULL && !(m->*pfnRead)(p)) {
             Log(pszFehler);
             m->Pool().Free(p);
             p = NULL;
@@ -168,7 +168,7 @@ DWORD WaitForEvents(DWORD dwMilliseconds, int nCount, ...)
 void VELKThreadLog(CVELKModell* pModell, LPCSTR pszThread, LPCSTR pszText, BOOL bNeueZeile)
 {
     if (pModell != NULL)
-        pModell->Link().PrintDebug("%s%s ---> %s\r\n", bNeueZeile ? "\r\n" : "", pszThread, pszText);
+        pModell->PrintDebug("%s%s ---> %s\r\n", bNeueZeile ? "\r\n" : "", pszThread, pszText);
 }
 
 VELK_UEBERGABE VELKUebergibBlock(CVELKModell* m, LPCSTR pszThread, HANDLE hStop, UINT nMsg, WPARAM wParam,
@@ -201,9 +201,9 @@ struct KNOTENMODUS
     VELK_MESSTHREAD kind;
     LPCSTR pszName;
     BOOL bAuswahl; // a selected node is measured alone
-    BOOL (CVELKCommandSet::*pfnStart)(const BYTE*);
-    BOOL (CVELKCommandSet::*pfnRead)(BYTE*);
-    BOOL (CVELKCommandSet::*pfnStop)();
+    BOOL (CVELKModell::*pfnStart)(const BYTE*);
+    BOOL (CVELKModell::*pfnRead)(BYTE*);
+    BOOL (CVELKModell::*pfnStop)();
     int nEventMisst;
     int nEventFertig;
     DWORD dwBlock;
@@ -258,7 +258,7 @@ UINT KnotenMessung(LPVOID pParam, const KNOTENMODUS& modus)
                 PutWord(param + 2, wKonfiguration);
                 PutDword(param + 4, pNode->GetID());
                 PutWord(param + 8, pNode->GetADCSamplesVorlauf());
-                if (!(m->Link().*modus.pfnStart)(param)) {
+                if (!(m->*modus.pfnStart)(param)) {
                     t.Log(modus.pszStartFehler, modus.bStartFehlerNeueZeile);
                     state = STATE_THREAD_EXIT;
                     break;
@@ -304,7 +304,7 @@ UINT KnotenMessung(LPVOID pParam, const KNOTENMODUS& modus)
             }
             case STATE_STOP:
                 t.Log("STATE_STOP");
-                if (!(m->Link().*modus.pfnStop)()) {
+                if (!(m->*modus.pfnStop)()) {
                     t.Log(modus.pszStopFehler);
                     state = STATE_THREAD_EXIT;
                     break;
@@ -321,7 +321,7 @@ UINT KnotenMessung(LPVOID pParam, const KNOTENMODUS& modus)
                 break;
             default:
                 t.Log("STATE_THREAD_EXIT");
-                (m->Link().*modus.pfnStop)();
+                (m->*modus.pfnStop)();
                 m->SetMeasuredNodeIndex(-1);
                 m->SetRunMode(0);
                 break;
@@ -340,9 +340,9 @@ UINT ThreadProc_AlleTeilnehmer(LPVOID pParam)
     static const KNOTENMODUS modus = {VELK_THREAD_ALLETEILNEHMER,
                                       s_szAlle,
                                       FALSE,
-                                      &CVELKCommandSet::VELKStartM3,
-                                      &CVELKCommandSet::VELKReadM3,
-                                      &CVELKCommandSet::VELKStopM3,
+                                      &CVELKModell::VELKStartM3,
+                                      &CVELKModell::VELKReadM3,
+                                      &CVELKModell::VELKStopM3,
                                       EVENT_M3_MISST,
                                       EVENT_M3_FERTIG,
                                       sizeof(_STRUCT_M3_READDATA),
@@ -360,9 +360,9 @@ UINT ThreadProc_EinTeilnehmer(LPVOID pParam)
     static const KNOTENMODUS modus = {VELK_THREAD_EINTEILNEHMER,
                                       s_szEin,
                                       TRUE,
-                                      &CVELKCommandSet::VELKStartM2,
-                                      &CVELKCommandSet::VELKReadM2,
-                                      &CVELKCommandSet::VELKStopM2,
+                                      &CVELKModell::VELKStartM2,
+                                      &CVELKModell::VELKReadM2,
+                                      &CVELKModell::VELKStopM2,
                                       EVENT_M2_MISST,
                                       EVENT_M2_FERTIG,
                                       sizeof(_STRUCT_M2_READDATA),
@@ -399,7 +399,7 @@ UINT ThreadProc_Logger(LPVOID pParam)
                 t.Log("STATE_START", TRUE);
                 _STRUCT_ONLINETRIGGER_PARAMETER param;
                 t.pDaten->GetOnlineTriggerParameter(param);
-                if (!m->Link().VELKStartM5((const BYTE*)&param)) {
+                if (!m->VELKStartM5((const BYTE*)&param)) {
                     t.Log("Error StartM5", TRUE);
                     state = STATE_THREAD_EXIT;
                     break;
@@ -421,7 +421,7 @@ UINT ThreadProc_Logger(LPVOID pParam)
                 t.Log("STATE_WAIT_MEASUREMENT");
                 if (m->GetRunMode() != nRunMode && m->GetRunMode() == 1) {
                     nRunMode = 1;
-                    if (!m->Link().VELKStopM5OnNextTrigger()) {
+                    if (!m->VELKStopM5OnNextTrigger()) {
                         t.Log("Error VELKStopM5OnNextTrigger", TRUE);
                         state = STATE_THREAD_EXIT;
                         break;
@@ -438,7 +438,7 @@ UINT ThreadProc_Logger(LPVOID pParam)
                 break;
             case STATE_READ: {
                 t.Log("STATE_READM5AREADDATA");
-                BYTE* p = t.Lies(sizeof(_STRUCT_M5A_READDATA), &CVELKCommandSet::VELKReadM5A, "Error VELKReadM5A");
+                BYTE* p = t.Lies(sizeof(_STRUCT_M5A_READDATA), &CVELKModell::VELKReadM5A, "Error VELKReadM5A");
                 if (p == NULL) {
                     state = STATE_THREAD_EXIT;
                     break;
@@ -456,7 +456,7 @@ UINT ThreadProc_Logger(LPVOID pParam)
             }
             case STATE_READM5B: {
                 t.Log("STATE_READM5BREADDATA");
-                BYTE* p = t.Lies(sizeof(_STRUCT_M5B_READDATA), &CVELKCommandSet::VELKReadM5B, "Error VELKReadM5B");
+                BYTE* p = t.Lies(sizeof(_STRUCT_M5B_READDATA), &CVELKModell::VELKReadM5B, "Error VELKReadM5B");
                 if (p == NULL) {
                     state = STATE_THREAD_EXIT;
                     break;
@@ -470,8 +470,8 @@ UINT ThreadProc_Logger(LPVOID pParam)
                 break;
             }
             case STATE_STOP:
-                m->Link().PrintDebug("%s---> STATE_STOP\r\n", s_szLogger);
-                if (!m->Link().VELKStopM5()) {
+                m->PrintDebug("%s---> STATE_STOP\r\n", s_szLogger);
+                if (!m->VELKStopM5()) {
                     t.Log("Error VELKStopM5");
                     state = STATE_THREAD_EXIT;
                     break;
@@ -481,7 +481,7 @@ UINT ThreadProc_Logger(LPVOID pParam)
                 break;
             default:
                 t.Log("STATE_THREAD_EXIT");
-                m->Link().VELKStopM5();
+                m->VELKStopM5();
                 m->SetRunMode(0);
                 break;
         }

@@ -329,7 +329,7 @@ UINT ThreadProc_Import(LPVOID pParam)
     if (m == NULL)
         return 0;
     LPCSTR pszDatei = (LPCSTR)pParam;
-    m->Link().PrintDebug("\r\n%s gestartet\r\n", s_szImport);
+    m->PrintDebug("\r\n%s gestartet\r\n", s_szImport);
     // A signal left over from a block of an earlier thread is not ours.
     ::ResetEvent(m->GetResultTakenEvent());
     m->PostToActiveView(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);

@@ -26,27 +26,27 @@ BYTE CScanGeraetModell::GetGeraeteStatus()
 
 BOOL CScanGeraetModell::VELKStartM0(const BYTE* p)
 {
-    return Modell() != NULL && Modell()->Link().VELKStartM0(p);
+    return Modell() != NULL && Modell()->VELKStartM0(p);
 }
 BOOL CScanGeraetModell::VELKReadM0(BYTE* p)
 {
-    return Modell() != NULL && Modell()->Link().VELKReadM0(p);
+    return Modell() != NULL && Modell()->VELKReadM0(p);
 }
 BOOL CScanGeraetModell::VELKStopM0()
 {
-    return Modell() != NULL && Modell()->Link().VELKStopM0();
+    return Modell() != NULL && Modell()->VELKStopM0();
 }
 BOOL CScanGeraetModell::VELKStartM1(const BYTE* p)
 {
-    return Modell() != NULL && Modell()->Link().VELKStartM1(p);
+    return Modell() != NULL && Modell()->VELKStartM1(p);
 }
 BOOL CScanGeraetModell::VELKReadM1(BYTE* p)
 {
-    return Modell() != NULL && Modell()->Link().VELKReadM1(p);
+    return Modell() != NULL && Modell()->VELKReadM1(p);
 }
 BOOL CScanGeraetModell::VELKStopM1()
 {
-    return Modell() != NULL && Modell()->Link().VELKStopM1();
+    return Modell() != NULL && Modell()->VELKStopM1();
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -199,7 +199,7 @@ void CVELKDoc::NimmBlock(int nArt, int nTeilnehmer, void* pBlock, BOOL bUpdate)
     }
     if (pObjekt == NULL) {
         if (nArt == BLOCK_M3)
-            pModell->Link().PrintDebug("%s", "CVELKDoc::OnMessageNewM3ReadData Teilnehmer nicht vorhanden\r\n");
+            pModell->PrintDebug("%s", "CVELKDoc::OnMessageNewM3ReadData Teilnehmer nicht vorhanden\r\n");
     } else {
         switch (nArt) {
             case BLOCK_M3: pObjekt->SetQualitaetsfaktorDaten(*static_cast<const _STRUCT_M3_READDATA*>(pBlock)); break;

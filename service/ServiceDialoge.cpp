@@ -12,7 +12,7 @@ namespace {
 void LogZeile(LPCTSTR pszText)
 {
     if (g_pVELKModell != NULL)
-        g_pVELKModell->Link().PrintDebug("%s", pszText);
+        g_pVELKModell->PrintDebug("%s", pszText);
 }
 
 } // namespace

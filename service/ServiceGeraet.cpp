@@ -1,6 +1,6 @@
 // The service functions' tester over a command set.
 #include "ServiceGeraet.h"
-#include "device/VELKCommand.h"
+#include "device/VELKModell.h"
 
 BYTE CServiceGeraetLink::GetGeraeteStatus()
 {

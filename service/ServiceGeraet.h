@@ -6,7 +6,7 @@
 #include <afx.h>
 #include <string>
 
-class CVELKCommandSet;
+class CVELKModell;
 
 class CServiceGeraet
 {
@@ -46,7 +46,7 @@ public:
 class CServiceGeraetLink : public CServiceGeraet
 {
 public:
-    explicit CServiceGeraetLink(CVELKCommandSet& link) : m_Link(link) {}
+    explicit CServiceGeraetLink(CVELKModell& link) : m_Link(link) {}
 
     void SetConnected(BOOL b) { m_bConnected = b; }
 
@@ -71,7 +71,7 @@ public:
     BOOL WriteSerialNumber(LPCSTR psz) override;
 
 private:
-    CVELKCommandSet& m_Link;
+    CVELKModell& m_Link;
     BOOL m_bConnected = TRUE;
     int m_nZurueckgesetzt = -1; // the state that was reset to 0, -1 none
 };

@@ -65,7 +65,7 @@ int* (*g_pfnGewaehlterStecker)() = NULL;
 /////////////////////////////////////////////////////////////////////////////
 // CServiceGeraetModell
 
-CServiceGeraetModell::CServiceGeraetModell() : CServiceGeraetLink(g_pVELKModell->Link())
+CServiceGeraetModell::CServiceGeraetModell() : CServiceGeraetLink(*g_pVELKModell)
 {}
 
 BOOL CServiceGeraetModell::IsConnected()

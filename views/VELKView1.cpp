@@ -170,7 +170,7 @@ void CVELKView1::OnInitialUpdate()
     UpdateMessungCommands();
     if (g_pVELKModell != NULL && g_pVELKModell->IsConnected()) {
         _STRUCT_BAUDRATE_REGISTER reg = pDaten->GetBaudrateRegister(-1);
-        g_pVELKModell->Link().VELKSetBaudrate(reinterpret_cast<const BYTE*>(&reg));
+        g_pVELKModell->VELKSetBaudrate(reinterpret_cast<const BYTE*>(&reg));
     }
 }
 
@@ -349,9 +349,9 @@ void CVELKView1::ApplyBaudrate(int nIndex)
     GetVELKDoc()->SetModifiedFlag();
     if (g_pVELKModell != NULL && g_pVELKModell->IsConnected()) {
         _STRUCT_BAUDRATE_REGISTER reg = pDaten->GetBaudrateRegister(-1);
-        g_pVELKModell->Link().VELKSetBaudrate(reinterpret_cast<const BYTE*>(&reg));
-        g_pVELKModell->Link().VELKSetBusauslastung(1, 1);
-        g_pVELKModell->Link().VELKSetErrorFrameCounter(1, 1);
+        g_pVELKModell->VELKSetBaudrate(reinterpret_cast<const BYTE*>(&reg));
+        g_pVELKModell->VELKSetBusauslastung(1, 1);
+        g_pVELKModell->VELKSetErrorFrameCounter(1, 1);
     }
 }
 
@@ -404,8 +404,8 @@ void CVELKView1::OnBaudratenScan()
 {
     BOOL bVerbunden = g_pVELKModell != NULL && g_pVELKModell->IsConnected();
     if (bVerbunden) {
-        g_pVELKModell->Link().VELKSetBusauslastung(0, 1);
-        g_pVELKModell->Link().VELKSetErrorFrameCounter(0, 1);
+        g_pVELKModell->VELKSetBusauslastung(0, 1);
+        g_pVELKModell->VELKSetErrorFrameCounter(0, 1);
     }
     UpdateButtons();
     CBaudratenScanDlg dlg(this, NULL, GetVELKDoc());
@@ -421,8 +421,8 @@ void CVELKView1::OnBaudratenScan()
         }
     }
     if (g_pVELKModell != NULL && g_pVELKModell->IsConnected()) {
-        g_pVELKModell->Link().VELKSetBusauslastung(1, 1);
-        g_pVELKModell->Link().VELKSetErrorFrameCounter(1, 1);
+        g_pVELKModell->VELKSetBusauslastung(1, 1);
+        g_pVELKModell->VELKSetErrorFrameCounter(1, 1);
     }
 }
 

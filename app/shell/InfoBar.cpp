@@ -478,7 +478,7 @@ void CVELKDialogBarDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
             if (CWnd* pView1 = pFrame != NULL ? pFrame->GetView(0) : NULL)
                 pView1->SendMessage(WM_INITIALUPDATE, 0, 0);
         } else if (HitControl(IDC_VELK_INFO_EF_TEXT, point) || HitControl(IDC_VELK_INFO_ERRORFRAMES, point)) {
-            pModell->Link().VELKSetErrorFrameCounter(1, 1);
+            pModell->VELKSetErrorFrameCounter(1, 1);
             if (pDaten != NULL)
                 pDaten->ResetErrorFrameWerte(FALSE);
         }

@@ -846,7 +846,7 @@ void CMainFrame::OnUpdateSelectTester(CCmdUI* pCmdUI)
 void CMainFrame::OnDebugLevel(UINT nID)
 {
     if (g_pVELKModell != NULL && g_pVELKModell->IsConnected()) {
-        g_pVELKModell->Link().VELKWriteDebugLevel((BYTE)(nID - ID_VELK_DEBUGLEVEL0));
+        g_pVELKModell->VELKWriteDebugLevel((BYTE)(nID - ID_VELK_DEBUGLEVEL0));
         // The tester's status does not change with its level.
         PublishDebugLevel();
     }

@@ -359,7 +359,7 @@ BOOL CVELKApp::InitInstance()
     g_pVELKModell = new CVELKModell;
     g_pVELKModell->SetHost(m_pHost);
     if (m_pOutputWin != NULL)
-        g_pVELKModell->Link().SetLogProc(CVELKLogQueue::LogProc, m_pOutputWin->GetQueueLeft());
+        g_pVELKModell->SetLogProc(CVELKLogQueue::LogProc, m_pOutputWin->GetQueueLeft());
     m_nCmdShow = SW_HIDE;
 
     m_Splash.SetText(0, CStringEx(IDS_VELK_SPLASH_EINSTELLUNGEN), TRUE);

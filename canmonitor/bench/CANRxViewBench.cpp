@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     Pump(500);
     printf("receive monitor open\n");
 
-    CVELKReaderCANMessage& reader = g_pVELKModell->Link().CANReader();
+    CVELKReaderCANMessage& reader = g_pVELKModell->CANReader();
     HANDLE hReader = ::OpenThread(THREAD_QUERY_INFORMATION, FALSE, reader.GetThreadId());
     const double reader0 = ThreadSeconds(hReader);
     const double monitor0 = ThreadSeconds(g_pRx->m_hThread);

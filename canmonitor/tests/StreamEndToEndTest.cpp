@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "canmonitor/CANMonitorRxMessageListe.h"
-#include "device/VELKDeviceLink.h"
+#include "device/VELKModell.h"
 #include "emulator/EmuTester.h"
 #include "platform/usbio/UsbEmu.h"
 
@@ -377,7 +377,6 @@ protected:
         ASSERT_EQ(0u, device.SetConfiguration(12351));
         ASSERT_EQ(0u, link.OpenPipes(CUsbEmuBus::Get()->GetDeviceCount() - 1, list, &USBIO_IID_VELK));
         CUsbIo::FreeInterfaceList(list);
-        link.SetControlDevice(&device);
     }
 
     void TearDown() override
@@ -439,8 +438,8 @@ protected:
     }
 
     CEmuTester tester;
-    CUsbIo device;
-    CVELKDeviceLink link;
+    CVELKModell link;
+    CUsbIo& device = link; // the model is the tester's USB device
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 // machine and (c) the rate of the reader and pool alone, each also as a
 // ratio to the 21,277 frames/s of a fully loaded 1 Mbit/s bus.
 #include "platform/afx/testing/BenchClock.h"
-#include "device/VELKDeviceLink.h"
+#include "device/VELKModell.h"
 #include "emulator/EmuTester.h"
 #include "platform/usbio/UsbEmu.h"
 
@@ -124,8 +124,8 @@ BOOL FreeAtOnce(UINT, WPARAM wParam, LPARAM lParam, void* pContext)
 struct Link
 {
     CEmuTester tester;
-    CUsbIo device;
-    CVELKDeviceLink link;
+    CVELKModell link;
+    CUsbIo& device = link; // the model is the tester's USB device
 
     bool Open()
     {

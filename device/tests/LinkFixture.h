@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/VELKDeviceLink.h"
+#include "device/VELKModell.h"
 #include "emulator/EmuTester.h"
 #include "platform/usbio/UsbEmu.h"
 
@@ -37,7 +37,6 @@ protected:
         ASSERT_EQ(0u, device.SetConfiguration(12351));
         ASSERT_EQ(0u, link.OpenPipes(DeviceNumber(), list, &USBIO_IID_VELK));
         CUsbIo::FreeInterfaceList(list);
-        link.SetControlDevice(&device);
         link.SetLogProc(AppendLog, &log);
         tester.ClearLog();
     }
@@ -70,7 +69,7 @@ protected:
     }
 
     CEmuTester tester;
-    CUsbIo device;
-    CVELKDeviceLink link;
-    std::string log;
+    std::string log; // outlives the model, which logs while it closes
+    CVELKModell link;
+    CUsbIo& device = link; // the model is the tester's USB device
 };

@@ -11,7 +11,7 @@ struct CommandCase
     BYTE code;
     WORD payload;
     bool reply; // a reply is read
-    std::function<BOOL(CVELKCommandSet&)> call;
+    std::function<BOOL(CVELKModell&)> call;
 };
 
 BYTE g_in[4096];
@@ -20,61 +20,58 @@ BYTE g_out[10400];
 TEST_F(LinkTest, EveryCommandOfTheTable)
 {
     std::vector<CommandCase> cases = {
-        {"VELKResetController", 0x01, 0, false, [](CVELKCommandSet& l) { return l.VELKResetController(); }},
-        {"VELKWriteDeviceTime", 0x04, 6, true, [](CVELKCommandSet& l) { return l.VELKWriteDeviceTime(1700000000, 0); }},
-        {"VELKWriteMemory", 0x05, 1030, true,
-         [](CVELKCommandSet& l) { return l.VELKWriteMemory(0x60000, g_in, 1024); }},
-        {"VELKCopyMemory", 0x06, 13, false,
-         [](CVELKCommandSet& l) { return l.VELKCopyMemory(0x60000, 0x40000, 100, 1); }},
+        {"VELKResetController", 0x01, 0, false, [](CVELKModell& l) { return l.VELKResetController(); }},
+        {"VELKWriteDeviceTime", 0x04, 6, true, [](CVELKModell& l) { return l.VELKWriteDeviceTime(1700000000, 0); }},
+        {"VELKWriteMemory", 0x05, 1030, true, [](CVELKModell& l) { return l.VELKWriteMemory(0x60000, g_in, 1024); }},
+        {"VELKCopyMemory", 0x06, 13, false, [](CVELKModell& l) { return l.VELKCopyMemory(0x60000, 0x40000, 100, 1); }},
         {"VELKReadVersion", 0x07, 0, true,
-         [](CVELKCommandSet& l) {
+         [](CVELKModell& l) {
              _STRUCT_VERSION v;
              return l.VELKReadVersion(&v);
          }},
-        {"VELKSetBaudrate", 0x08, 22, true, [](CVELKCommandSet& l) { return l.VELKSetBaudrate(g_in); }},
-        {"VELKReadDebugLevel", 0x0A, 0, true, [](CVELKCommandSet& l) { return l.VELKReadDebugLevel(); }},
-        {"VELKWriteDebugLevel(3)", 0x0B, 1, true, [](CVELKCommandSet& l) { return l.VELKWriteDebugLevel(3); }},
-        {"VELKSetErrorFrameCounter()", 0x0C, 2, true,
-         [](CVELKCommandSet& l) { return l.VELKSetErrorFrameCounter(1, 1); }},
-        {"VELKSetBusauslastung()", 0x0D, 2, true, [](CVELKCommandSet& l) { return l.VELKSetBusauslastung(1, 1); }},
-        {"VELKGetCanTypes", 0x0E, 0, true, [](CVELKCommandSet& l) { return l.VELKGetCanTypes(g_out); }},
-        {"VELKSetCanTypes", 0x0F, 16, true, [](CVELKCommandSet& l) { return l.VELKSetCanTypes(g_in); }},
-        {"VELKStopM0", 0x10, 0, true, [](CVELKCommandSet& l) { return l.VELKStopM0(); }},
-        {"VELKStartM0", 0x11, 24, true, [](CVELKCommandSet& l) { return l.VELKStartM0(g_in); }},
-        {"VELKReadM0", 0x12, 0, true, [](CVELKCommandSet& l) { return l.VELKReadM0(g_out); }},
-        {"VELKStartM1", 0x13, 4, true, [](CVELKCommandSet& l) { return l.VELKStartM1(g_in); }},
-        {"VELKStopM1", 0x14, 0, true, [](CVELKCommandSet& l) { return l.VELKStopM1(); }},
-        {"VELKReadM1", 0x15, 0, true, [](CVELKCommandSet& l) { return l.VELKReadM1(g_out); }},
-        {"VELKStartM2", 0x16, 10, true, [](CVELKCommandSet& l) { return l.VELKStartM2(g_in); }},
-        {"VELKStopM2", 0x17, 0, true, [](CVELKCommandSet& l) { return l.VELKStopM2(); }},
-        {"VELKReadM2", 0x18, 0, true, [](CVELKCommandSet& l) { return l.VELKReadM2(g_out); }},
-        {"VELKStartM3", 0x19, 8, true, [](CVELKCommandSet& l) { return l.VELKStartM3(g_in); }},
-        {"VELKStopM3", 0x1A, 0, true, [](CVELKCommandSet& l) { return l.VELKStopM3(); }},
-        {"VELKReadM3", 0x1B, 0, true, [](CVELKCommandSet& l) { return l.VELKReadM3(g_out); }},
-        {"VELKStartM4", 0x1C, 24, true, [](CVELKCommandSet& l) { return l.VELKStartM4(g_in); }},
-        {"VELKStopM4", 0x1D, 0, true, [](CVELKCommandSet& l) { return l.VELKStopM4(); }},
-        {"VELKReadM4", 0x1E, 0, true, [](CVELKCommandSet& l) { return l.VELKReadM4(g_out); }},
-        {"VELKStartM5", 0x1F, 17, true, [](CVELKCommandSet& l) { return l.VELKStartM5(g_in); }},
-        {"VELKStopM5 On Next Trigger", 0x21, 0, true, [](CVELKCommandSet& l) { return l.VELKStopM5OnNextTrigger(); }},
-        {"VELKStopM5", 0x22, 0, true, [](CVELKCommandSet& l) { return l.VELKStopM5(); }},
-        {"VELKReadM5A", 0x23, 0, true, [](CVELKCommandSet& l) { return l.VELKReadM5A(g_out); }},
-        {"VELKReadM5B", 0x24, 0, true, [](CVELKCommandSet& l) { return l.VELKReadM5B(g_out); }},
-        {"VELKStartM6", 0x25, 35, true, [](CVELKCommandSet& l) { return l.VELKStartM6(g_in); }},
-        {"VELKStopM6", 0x26, 0, true, [](CVELKCommandSet& l) { return l.VELKStopM6(); }},
-        {"VELKStartP0", 0x80, 2, true, [](CVELKCommandSet& l) { return l.VELKStartP0(g_in); }},
-        {"VELKStopP0", 0x81, 0, true, [](CVELKCommandSet& l) { return l.VELKStopP0(); }},
-        {"VELKReadP0", 0x82, 0, true, [](CVELKCommandSet& l) { return l.VELKReadP0(g_out); }},
+        {"VELKSetBaudrate", 0x08, 22, true, [](CVELKModell& l) { return l.VELKSetBaudrate(g_in); }},
+        {"VELKReadDebugLevel", 0x0A, 0, true, [](CVELKModell& l) { return l.VELKReadDebugLevel(); }},
+        {"VELKWriteDebugLevel(3)", 0x0B, 1, true, [](CVELKModell& l) { return l.VELKWriteDebugLevel(3); }},
+        {"VELKSetErrorFrameCounter()", 0x0C, 2, true, [](CVELKModell& l) { return l.VELKSetErrorFrameCounter(1, 1); }},
+        {"VELKSetBusauslastung()", 0x0D, 2, true, [](CVELKModell& l) { return l.VELKSetBusauslastung(1, 1); }},
+        {"VELKGetCanTypes", 0x0E, 0, true, [](CVELKModell& l) { return l.VELKGetCanTypes(g_out); }},
+        {"VELKSetCanTypes", 0x0F, 16, true, [](CVELKModell& l) { return l.VELKSetCanTypes(g_in); }},
+        {"VELKStopM0", 0x10, 0, true, [](CVELKModell& l) { return l.VELKStopM0(); }},
+        {"VELKStartM0", 0x11, 24, true, [](CVELKModell& l) { return l.VELKStartM0(g_in); }},
+        {"VELKReadM0", 0x12, 0, true, [](CVELKModell& l) { return l.VELKReadM0(g_out); }},
+        {"VELKStartM1", 0x13, 4, true, [](CVELKModell& l) { return l.VELKStartM1(g_in); }},
+        {"VELKStopM1", 0x14, 0, true, [](CVELKModell& l) { return l.VELKStopM1(); }},
+        {"VELKReadM1", 0x15, 0, true, [](CVELKModell& l) { return l.VELKReadM1(g_out); }},
+        {"VELKStartM2", 0x16, 10, true, [](CVELKModell& l) { return l.VELKStartM2(g_in); }},
+        {"VELKStopM2", 0x17, 0, true, [](CVELKModell& l) { return l.VELKStopM2(); }},
+        {"VELKReadM2", 0x18, 0, true, [](CVELKModell& l) { return l.VELKReadM2(g_out); }},
+        {"VELKStartM3", 0x19, 8, true, [](CVELKModell& l) { return l.VELKStartM3(g_in); }},
+        {"VELKStopM3", 0x1A, 0, true, [](CVELKModell& l) { return l.VELKStopM3(); }},
+        {"VELKReadM3", 0x1B, 0, true, [](CVELKModell& l) { return l.VELKReadM3(g_out); }},
+        {"VELKStartM4", 0x1C, 24, true, [](CVELKModell& l) { return l.VELKStartM4(g_in); }},
+        {"VELKStopM4", 0x1D, 0, true, [](CVELKModell& l) { return l.VELKStopM4(); }},
+        {"VELKReadM4", 0x1E, 0, true, [](CVELKModell& l) { return l.VELKReadM4(g_out); }},
+        {"VELKStartM5", 0x1F, 17, true, [](CVELKModell& l) { return l.VELKStartM5(g_in); }},
+        {"VELKStopM5 On Next Trigger", 0x21, 0, true, [](CVELKModell& l) { return l.VELKStopM5OnNextTrigger(); }},
+        {"VELKStopM5", 0x22, 0, true, [](CVELKModell& l) { return l.VELKStopM5(); }},
+        {"VELKReadM5A", 0x23, 0, true, [](CVELKModell& l) { return l.VELKReadM5A(g_out); }},
+        {"VELKReadM5B", 0x24, 0, true, [](CVELKModell& l) { return l.VELKReadM5B(g_out); }},
+        {"VELKStartM6", 0x25, 35, true, [](CVELKModell& l) { return l.VELKStartM6(g_in); }},
+        {"VELKStopM6", 0x26, 0, true, [](CVELKModell& l) { return l.VELKStopM6(); }},
+        {"VELKStartP0", 0x80, 2, true, [](CVELKModell& l) { return l.VELKStartP0(g_in); }},
+        {"VELKStopP0", 0x81, 0, true, [](CVELKModell& l) { return l.VELKStopP0(); }},
+        {"VELKReadP0", 0x82, 0, true, [](CVELKModell& l) { return l.VELKReadP0(g_out); }},
         {"VELKCANControllerSetConfiguration", 0xF0, 2061, true,
-         [](CVELKCommandSet& l) {
+         [](CVELKModell& l) {
              static BYTE c[2061];
              return l.VELKCANControllerSetConfiguration(c);
          }},
         {"VELKCANControllerSendCANMessage", 0xF1, 21, true,
-         [](CVELKCommandSet& l) { return l.VELKCANControllerSendCANMessage(g_in); }},
+         [](CVELKModell& l) { return l.VELKCANControllerSendCANMessage(g_in); }},
         {"VELKCANControllerAddCyclicCANMessage", 0xF2, 21, true,
-         [](CVELKCommandSet& l) { return l.VELKCANControllerAddCyclicCANMessage(g_in, g_out); }},
+         [](CVELKModell& l) { return l.VELKCANControllerAddCyclicCANMessage(g_in, g_out); }},
         {"VELKCANControllerRemoveCyclicCANMessage", 0xF3, 21, true,
-         [](CVELKCommandSet& l) { return l.VELKCANControllerRemoveCyclicCANMessage(g_in); }},
+         [](CVELKModell& l) { return l.VELKCANControllerRemoveCyclicCANMessage(g_in); }},
     };
     for (int i = 0; i < (int)sizeof(g_in); i++)
         g_in[i] = (BYTE)i;

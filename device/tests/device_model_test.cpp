@@ -76,7 +76,7 @@ UINT BusyThread(LPVOID pParam)
     HANDLE hStop = pModel->GetStopEvent(kind);
     BYTE status[37];
     while (::WaitForSingleObject(hStop, 0) == WAIT_TIMEOUT)
-        pModel->Link().ReadStatus(status);
+        pModel->ReadStatus(status);
     return 0;
 }
 
@@ -152,7 +152,7 @@ UINT StopsWithUnplug(LPVOID pParam)
 {
     CVELKModell* pModel = (CVELKModell*)pParam;
     ::WaitForSingleObject(pModel->GetStopEvent(VELK_THREAD_ALLETEILNEHMER), INFINITE);
-    pModel->Link().VELKStopM3();
+    pModel->VELKStopM3();
     return 0;
 }
 
@@ -272,7 +272,7 @@ protected:
         host.hMain = CreateMain();
         model = std::make_unique<CVELKModell>();
         model->SetHost(&host);
-        model->Link().SetLogProc(AppendLog, &log);
+        model->SetLogProc(AppendLog, &log);
     }
     void TearDown() override
     {
@@ -1147,7 +1147,7 @@ struct OutputThread
             if (!bSent && t->text.find("Keine Anwort") != std::string::npos) {
                 bSent = true;
                 t->textBeforeCommand = t->text;
-                t->bCommandOk = t->pModel->Link().VELKWriteDebugLevel(3) != FALSE;
+                t->bCommandOk = t->pModel->VELKWriteDebugLevel(3) != FALSE;
                 ::SetEvent(t->hCommandDone);
             }
         }
@@ -1207,7 +1207,7 @@ TEST_F(ModelTest, LoggingUnderTheCommandLockWhileTheOutputThreadWaitsForIt)
     ordered.pQueue = &queue;
     ordered.dwHolderThread = ::GetCurrentThreadId();
     ordered.hOutputAsking = ::CreateEventA(NULL, TRUE, FALSE, NULL);
-    model->Link().SetLogProc(OrderedLog::Proc, &ordered);
+    model->SetLogProc(OrderedLog::Proc, &ordered);
 
     {
         CWatchdog watchdog(60000);
@@ -1215,12 +1215,12 @@ TEST_F(ModelTest, LoggingUnderTheCommandLockWhileTheOutputThreadWaitsForIt)
         tester.InjectFault(EMU_FAULT_NO_REPLY, 3, VELK_CMD_READ_VERSION);
         tester.ClearLog();
         _STRUCT_VERSION ver;
-        EXPECT_TRUE(model->Link().VELKReadVersion(&ver));
+        EXPECT_TRUE(model->VELKReadVersion(&ver));
         EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(out.hCommandDone, INFINITE));
         ::PostThreadMessageA(dwId, WM_QUIT, 0, 0);
         ::WaitForSingleObject(hThread, INFINITE);
     }
-    model->Link().SetLogProc(AppendLog, &log);
+    model->SetLogProc(AppendLog, &log);
     ::CloseHandle(hThread);
     ::CloseHandle(out.hReady);
     ::CloseHandle(out.hCommandDone);
@@ -1273,7 +1273,7 @@ TEST_F(ModelTest, PollTurnsTheTestersStatesIntoEvents)
     EXPECT_EQ(std::vector<int>{0}, poll()); // idle: the event of state 0
     // All nodes in turn: running (7), then the result (8), then idle again after the stop.
     const BYTE param[8] = {};
-    ASSERT_TRUE(model->Link().VELKStartM3(param));
+    ASSERT_TRUE(model->VELKStartM3(param));
     EXPECT_EQ(std::vector<int>{3}, poll());
     std::vector<int> set;
     for (int i = 0; i < 100 && set.empty(); i++) {
@@ -1282,7 +1282,7 @@ TEST_F(ModelTest, PollTurnsTheTestersStatesIntoEvents)
     }
     EXPECT_EQ(std::vector<int>{4}, set);
     EXPECT_EQ(8, model->GetStatus()[2]);
-    ASSERT_TRUE(model->Link().VELKStopM3());
+    ASSERT_TRUE(model->VELKStopM3());
     EXPECT_EQ(std::vector<int>{0}, poll());
     EXPECT_EQ(0, model->Pool().GetBlocksOut());
     model.reset();

@@ -20,7 +20,7 @@ TEST(Checksum, OverlappingWordsAtEveryPosition)
         {Bytes({}), 0x0000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.sum, CVELKCommandSet::CalcChecksum(c.bytes.data(), (DWORD)c.bytes.size()));
+        EXPECT_EQ(c.sum, CVELKModell::CalcChecksum(c.bytes.data(), (DWORD)c.bytes.size()));
 }
 
 TEST_F(LinkTest, StatusRequestIsEightBytesOnTheWire)
@@ -240,7 +240,7 @@ TEST(PacketSize, LearnedForEachOpenedTester)
     a.Plug();
     b.Plug();
     int first = CUsbEmuBus::Get()->GetDeviceCount() - 2;
-    CVELKCommandSet link;
+    CVELKModell link;
     CUsbIo devices[2];
     CEmuTester* testers[2] = {&a, &b};
     const WORD sizes[2] = {64, 512};

@@ -106,7 +106,7 @@ private:
 // The model on the first tester of the backend in use, its log lines into log.
 ::testing::AssertionResult OpenModel(CVELKModell& model, std::string& log)
 {
-    model.Link().SetLogProc(AppendLog, &log);
+    model.SetLogProc(AppendLog, &log);
     if (DWORD dw = model.Initialize(NULL))
         return ::testing::AssertionFailure() << "the model's start failed with " << dw;
     if (!model.IsConnected())
@@ -130,7 +130,9 @@ TEST_F(RemoteTest, TwoClientsShareTheTestersAndTheHandleCount)
     ASSERT_TRUE(a.Connect(pipe.c_str(), 2000));
     ASSERT_TRUE(b.Connect(pipe.c_str(), 2000));
 
-    CUsbIo ioA, ioB;
+    CVELKModell modelA; // client A's device is the model's
+    CUsbIo& ioA = modelA;
+    CUsbIo ioB;
     ASSERT_EQ(0u, OpenFirst(&a, ioA));
     ASSERT_EQ(0u, OpenFirst(&b, ioB));
     BYTE info[16];
@@ -142,11 +144,10 @@ TEST_F(RemoteTest, TwoClientsShareTheTestersAndTheHandleCount)
     UsbIoSetBackend(&a);
     ASSERT_EQ(0u, ioA.SetConfiguration(12351));
     {
-        CVELKDeviceLink link;
+        CVELKModell& link = modelA;
         void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
         ASSERT_EQ(0u, link.OpenPipes(0, list, &USBIO_IID_VELK));
         CUsbIo::FreeInterfaceList(list);
-        link.SetControlDevice(&ioA);
         BYTE status[37];
         // The status read gives the tester 50 ms, as the status poll does,
         // and the poll tries again at its next tick: so does this exchange
@@ -229,7 +230,7 @@ TEST_F(RemoteTest, PendingReadSignalsTheEventItStartedWith)
         ASSERT_EQ(0u, OpenFirst(&a, io));
         ASSERT_EQ(0u, io.SetConfiguration(12351));
         {
-            CVELKDeviceLink link;
+            CVELKModell link;
             void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
             ASSERT_EQ(0u, link.OpenPipes(0, list, &USBIO_IID_VELK));
             CUsbIo::FreeInterfaceList(list);
@@ -282,7 +283,7 @@ TEST_F(RemoteTest, EmulatorProcessServesAnotherProcess)
         EXPECT_EQ(2, a.GetHandleCount("P-1"));
         UsbIoSetBackend(&a);
         ASSERT_EQ(0u, ioA.SetConfiguration(12351));
-        CVELKCommandSet cmd;
+        CVELKModell cmd;
         list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
         ASSERT_EQ(0u, cmd.OpenCommandPipes(0, list, &USBIO_IID_VELK));
         CUsbIo::FreeInterfaceList(list);
@@ -411,7 +412,7 @@ TEST_F(RemoteTest, AnEmulatorProcessThatDiesOrHangsIsAnUnpluggedTester)
                     NULL, 0,
                     [](void* p) -> DWORD {
                         BYTE status[37];
-                        return ((CVELKModell*)p)->Link().ReadStatus(status) ? 1 : 0;
+                        return ((CVELKModell*)p)->ReadStatus(status) ? 1 : 0;
                     },
                     &model, 0, NULL);
                 ASSERT_NE(nullptr, hCall);

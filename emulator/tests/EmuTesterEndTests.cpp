@@ -33,15 +33,14 @@ TEST(EmuTesterEnd, EndsWhileItsPullIsAnnouncedToAWindowOfTheEndingThread)
     ASSERT_NE(hWnd, nullptr);
     auto pTester = std::make_unique<CEmuTester>();
     pTester->Plug();
-    CUsbIo device;
-    CVELKDeviceLink link;
+    CVELKModell link;
+    CUsbIo& device = link; // the model is the tester's USB device
     const int nNumber = CUsbEmuBus::Get()->GetDeviceCount() - 1;
     void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
     ASSERT_EQ(0u, device.Open(nNumber, list, &USBIO_IID_VELK));
     ASSERT_EQ(0u, device.SetConfiguration(12351));
     ASSERT_EQ(0u, link.OpenPipes(nNumber, list, &USBIO_IID_VELK));
     CUsbIo::FreeInterfaceList(list);
-    link.SetControlDevice(&device);
     CUsbEmuBus::Get()->AddNotifyWindow(hWnd, USBIO_IID_VELK);
     g_nRemovals = 0;
 

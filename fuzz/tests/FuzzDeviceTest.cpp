@@ -3,7 +3,7 @@
 // pipes through the reader threads' handlers.
 #include "FuzzHarness.h"
 
-#include "device/VELKDeviceLink.h"
+#include "device/VELKModell.h"
 #include "emulator/EmuTester.h"
 #include "platform/usbio/UsbEmu.h"
 
@@ -17,29 +17,29 @@ struct Lesebefehl
 {
     BYTE code;
     DWORD dwErgebnis; // bytes the command writes
-    std::function<BOOL(CVELKCommandSet&, BYTE*)> call;
+    std::function<BOOL(CVELKModell&, BYTE*)> call;
 };
 
 const std::vector<Lesebefehl>& Befehle()
 {
     static const std::vector<Lesebefehl> befehle = {
         {0x07, 0,
-         [](CVELKCommandSet& l, BYTE*) {
+         [](CVELKModell& l, BYTE*) {
              _STRUCT_VERSION v;
              return l.VELKReadVersion(&v);
          }},
-        {0x0A, 0, [](CVELKCommandSet& l, BYTE*) { return l.VELKReadDebugLevel(); }},
-        {0x0E, 16, [](CVELKCommandSet& l, BYTE* p) { return l.VELKGetCanTypes(p); }},
-        {0x12, 12, [](CVELKCommandSet& l, BYTE* p) { return l.VELKReadM0(p); }},
-        {0x15, 5, [](CVELKCommandSet& l, BYTE* p) { return l.VELKReadM1(p); }},
-        {0x18, 10324, [](CVELKCommandSet& l, BYTE* p) { return l.VELKReadM2(p); }},
-        {0x1B, 35, [](CVELKCommandSet& l, BYTE* p) { return l.VELKReadM3(p); }},
-        {0x1E, 4102, [](CVELKCommandSet& l, BYTE* p) { return l.VELKReadM4(p); }},
-        {0x23, 1018, [](CVELKCommandSet& l, BYTE* p) { return l.VELKReadM5A(p); }},
-        {0x24, 10314, [](CVELKCommandSet& l, BYTE* p) { return l.VELKReadM5B(p); }},
-        {0x82, 10, [](CVELKCommandSet& l, BYTE* p) { return l.VELKReadP0(p); }},
+        {0x0A, 0, [](CVELKModell& l, BYTE*) { return l.VELKReadDebugLevel(); }},
+        {0x0E, 16, [](CVELKModell& l, BYTE* p) { return l.VELKGetCanTypes(p); }},
+        {0x12, 12, [](CVELKModell& l, BYTE* p) { return l.VELKReadM0(p); }},
+        {0x15, 5, [](CVELKModell& l, BYTE* p) { return l.VELKReadM1(p); }},
+        {0x18, 10324, [](CVELKModell& l, BYTE* p) { return l.VELKReadM2(p); }},
+        {0x1B, 35, [](CVELKModell& l, BYTE* p) { return l.VELKReadM3(p); }},
+        {0x1E, 4102, [](CVELKModell& l, BYTE* p) { return l.VELKReadM4(p); }},
+        {0x23, 1018, [](CVELKModell& l, BYTE* p) { return l.VELKReadM5A(p); }},
+        {0x24, 10314, [](CVELKModell& l, BYTE* p) { return l.VELKReadM5B(p); }},
+        {0x82, 10, [](CVELKModell& l, BYTE* p) { return l.VELKReadP0(p); }},
         {0xF2, 5,
-         [](CVELKCommandSet& l, BYTE* p) {
+         [](CVELKModell& l, BYTE* p) {
              static const BYTE rec[21] = {1, 0, 0, 0, 8};
              return l.VELKCANControllerAddCyclicCANMessage(rec, p);
          }},
@@ -54,8 +54,8 @@ void Protokoll(LPCSTR, void*)
 TEST(Fuzz, Reply)
 {
     CEmuTester tester;
-    CUsbIo device;
-    CVELKDeviceLink link;
+    CVELKModell link;
+    CUsbIo& device = link; // the model is the tester's USB device
     UsbIoSetBackend(CUsbEmuBus::Get());
     tester.Plug();
     const int nGeraet = CUsbEmuBus::Get()->GetDeviceCount() - 1;
@@ -64,7 +64,6 @@ TEST(Fuzz, Reply)
     ASSERT_EQ(0u, device.SetConfiguration(12351));
     ASSERT_EQ(0u, link.OpenPipes(nGeraet, list, &USBIO_IID_VELK));
     CUsbIo::FreeInterfaceList(list);
-    link.SetControlDevice(&device);
     link.SetLogProc(Protokoll, nullptr);
 
     std::vector<std::string> seeds;

@@ -237,7 +237,7 @@ protected:
                                            RUNTIME_CLASS(CDocTestView));
         app.AddDocTemplate(pTemplate);
         pModell.reset(new CVELKModell);
-        pModell->Link().SetLogProc(SammleLog, &strLog);
+        pModell->SetLogProc(SammleLog, &strLog);
         g_pVELKModell = pModell.get();
         g_ModelHooks.pfnMessageBox = Frage;
         g_Antworten.clear();

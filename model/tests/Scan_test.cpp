@@ -464,7 +464,7 @@ protected:
         UsbIoSetBackend(CUsbEmuBus::Get());
         hMain = ::CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
         model = std::make_unique<CVELKModell>();
-        model->Link().SetLogProc([](LPCSTR psz, void* p) { *(std::string*)p += psz; }, &log);
+        model->SetLogProc([](LPCSTR psz, void* p) { *(std::string*)p += psz; }, &log);
     }
     void TearDown() override
     {

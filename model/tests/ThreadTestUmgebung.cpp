@@ -143,7 +143,7 @@ void ThreadTest::SetUp()
     s_pModell = pModell.get();
     g_pVELKModell = pModell.get();
     pModell->SetHost(&host);
-    pModell->Link().SetLogProc(LogProc, NULL);
+    pModell->SetLogProc(LogProc, NULL);
     ASSERT_EQ(0u, pModell->Initialize(host.hMain));
 }
 

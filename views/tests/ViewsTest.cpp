@@ -594,6 +594,101 @@ TEST_F(ViewsTest, AllNodesViewRepaintsItsGraphicsOverItsOwnBackground)
 
 namespace {
 
+// The graphic areas of the views (members of the view classes).
+struct View2Flaechen : CVELKView2
+{
+    static GRAFIK_FLAECHE& Balken(CVELKFormViewEx* p)
+    {
+        return static_cast<CVELKView2*>(p)->*(&View2Flaechen::m_Balken);
+    }
+};
+struct View3Flaechen : CVELKView3
+{
+    static GRAFIK_FLAECHE& Voltmeter(CVELKFormViewEx* p)
+    {
+        return static_cast<CVELKView3*>(p)->*(&View3Flaechen::m_Voltmeter);
+    }
+};
+struct View4Flaechen : CVELKView4
+{
+    static GRAFIK_FLAECHE& Grafik(CVELKFormViewEx* p)
+    {
+        return static_cast<CVELKView4*>(p)->*(&View4Flaechen::m_Grafik);
+    }
+};
+
+} // namespace
+
+// A cached picture that cannot be drawn (as one made for another screen) is
+// dropped, built afresh and drawn once more: the graphic shows as before.
+TEST_F(ViewsTest, ACachedPictureThatFailsToDrawIsBuiltAfreshAndDrawnAgain)
+{
+    struct Fall
+    {
+        int nView;
+        const char* pszWas;
+        GRAFIK_FLAECHE& (*pfnFlaeche)(CVELKFormViewEx*);
+    };
+    const Fall aFaelle[] = {
+        {1, "bar chart", View2Flaechen::Balken},
+        {2, "voltmeter", View3Flaechen::Voltmeter},
+        {3, "online-trigger graphic", View4Flaechen::Grafik},
+    };
+    for (const Fall& fall : aFaelle) {
+        SCOPED_TRACE(fall.pszWas);
+        CVELKFormViewEx* pView = apViews[fall.nView];
+        const CSize size = pView->GetFixedSize();
+        Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
+        Aktiviere(fall.nView);
+        pView->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        GRAFIK_FLAECHE& f = fall.pfnFlaeche(pView);
+        ASSERT_FALSE(f.rc.IsRectEmpty());
+        ASSERT_NE(f.pCache, nullptr);
+        CRect rcClient;
+        pView->GetClientRect(&rcClient);
+        afxtest::DibCanvas vorher(rcClient.Width(), rcClient.Height());
+        KopiereFenster(pView->m_hWnd, vorher);
+
+        // The screen under the area spoilt, and a cache the paint cannot draw.
+        HDC hDC = ::GetDC(pView->m_hWnd);
+        HBRUSH hMagenta = ::CreateSolidBrush(RGB(255, 0, 255));
+        ::FillRect(hDC, &f.rc, hMagenta);
+        ::DeleteObject(hMagenta);
+        {
+            Gdiplus::Graphics g(hDC);
+            Gdiplus::Bitmap kaputt(0, 0, PixelFormat32bppARGB);
+            f.LoescheCache();
+            f.pCache = new Gdiplus::CachedBitmap(&kaputt, &g);
+            ASSERT_NE(g.DrawCachedBitmap(f.pCache, 0, 0), Gdiplus::Ok);
+        }
+        ::ReleaseDC(pView->m_hWnd, hDC);
+        pView->InvalidateRect(&f.rc, FALSE);
+        pView->UpdateWindow();
+
+        afxtest::DibCanvas nachher(rcClient.Width(), rcClient.Height());
+        KopiereFenster(pView->m_hWnd, nachher);
+        int nAnders = 0, nMagenta = 0;
+        for (int y = f.rc.top; y < f.rc.bottom; y++)
+            for (int x = f.rc.left; x < f.rc.right; x++) {
+                nAnders += nachher.At(x, y) != vorher.At(x, y);
+                nMagenta += nachher.At(x, y) == RGB(255, 0, 255);
+            }
+        EXPECT_EQ(nAnders, 0);
+        EXPECT_EQ(nMagenta, 0);
+        ASSERT_NE(f.pCache, nullptr);
+        // The fresh cache draws.
+        hDC = ::GetDC(pView->m_hWnd);
+        {
+            Gdiplus::Graphics g(hDC);
+            EXPECT_EQ(g.DrawCachedBitmap(f.pCache, f.rc.left, f.rc.top), Gdiplus::Ok);
+        }
+        ::ReleaseDC(pView->m_hWnd, hDC);
+    }
+}
+
+namespace {
+
 // Control id and string id of every tool tip registered through the panes' hook.
 std::vector<std::pair<UINT, UINT>> g_aTips;
 

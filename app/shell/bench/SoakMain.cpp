@@ -169,14 +169,14 @@ public:
     long Truncated()
     {
         const CVELKReaderCANMessage* p =
-            ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->Link().CANReader(); });
+            ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->CANReader(); });
         return p != NULL ? p->GetTruncatedCount() : -1;
     }
     // Milliseconds the CAN reader's blocks waited for room in the pool; -1 unreadable.
     long RoomWaitMs()
     {
         const CVELKReaderCANMessage* p =
-            ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->Link().CANReader(); });
+            ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->CANReader(); });
         return p != NULL ? p->GetRoomWaitMs() : -1;
     }
     // Frames the receive monitor stored since its thread began; -1 unreadable.

@@ -5,6 +5,7 @@
 
 #include <objidl.h>
 #include <gdiplus.h>
+#include <algorithm>
 #include <vector>
 
 using namespace programtest;
@@ -96,6 +97,47 @@ TEST(ResourceTable, MonitorToolBarsShowTheMainFramesFilePictures)
                 EXPECT_EQ(Picture(bar, cx, i), Picture(main, cxMain, i)) << pszLang << ": bar " << nBar << ", picture " << i;
         }
         ::FreeLibrary(hExe);
+    }
+}
+
+// The small New picture (the main frame's, which both monitor bars show as well)
+// is a sheet framed in dark on all sides: a light left or top edge vanishes on
+// the light menus and bars of the Office themes.
+TEST(ResourceTable, SmallNewPictureHasItsFrameOnTheLeftAndTop)
+{
+    for (const char* pszLang : {"de", "en"}) {
+        const std::string strExe = BuildDir() + "\\bin\\" + pszLang + "\\VELK.exe";
+        HMODULE hExe = ::LoadLibraryExA(strExe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(hExe, nullptr) << strExe;
+        int cx = 0, cy = 0;
+        const std::vector<DWORD> main = BitmapPixels(hExe, 101, cx, cy);
+        ASSERT_GE(cx, 16) << pszLang;
+        const std::vector<DWORD> picture = Picture(main, cx, 0);
+        ::FreeLibrary(hExe);
+        const DWORD kTransparent = 0xC0C0C0;
+        int nLeft = 16, nTop = 16, nRight = -1, nBottom = -1;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++)
+                if (picture[y * 16 + x] != kTransparent) {
+                    nLeft = std::min(nLeft, x);
+                    nTop = std::min(nTop, y);
+                    nRight = std::max(nRight, x);
+                    nBottom = std::max(nBottom, y);
+                }
+        ASSERT_LT(nLeft + 6, nRight) << pszLang;
+        ASSERT_LT(nTop + 6, nBottom) << pszLang;
+        auto dark = [&](int x, int y) {
+            const DWORD c = picture[y * 16 + x];
+            return GetRValue(c) < 0x40 && GetGValue(c) < 0x40 && GetBValue(c) < 0x40;
+        };
+        // The bottom edge and the left edge over the full height; the top edge
+        // over the left half (the folded corner takes the top right).
+        for (int x = nLeft; x < nRight; x++)
+            EXPECT_TRUE(dark(x, nBottom)) << pszLang << ": bottom, x " << x;
+        for (int y = nTop; y <= nBottom; y++)
+            EXPECT_TRUE(dark(nLeft, y)) << pszLang << ": left, y " << y;
+        for (int x = nLeft; x <= (nLeft + nRight) / 2; x++)
+            EXPECT_TRUE(dark(x, nTop)) << pszLang << ": top, x " << x;
     }
 }
 
