@@ -517,11 +517,25 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
         }
         return labels.size() == 5;
     })) << labels.size();
+    // The labels with the page's edge beside them, once drawn to the end (the
+    // whole sheet never holds still while an edit's caret blinks, and a
+    // loaded machine stretches the 300 ms past a blink).
+    auto labelPixels = [&] {
+        std::vector<DWORD> pixels;
+        for (HWND hLabel : labels) {
+            RECT rc;
+            ::GetWindowRect(hLabel, &rc);
+            rc.left -= 3;
+            const ScreenImage img = ScreenImageOf(rc);
+            pixels.insert(pixels.end(), img.pixels.begin(), img.pixels.end());
+        }
+        return pixels;
+    };
     EXPECT_TRUE(afxtest::PumpUntil(
         [&] {
-            const ScreenImage before = WindowImage(hSheet);
+            const std::vector<DWORD> before = labelPixels();
             afxtest::PumpFor(300);
-            return WindowImage(hSheet).pixels == before.pixels;
+            return labelPixels() == before;
         },
         10000));
     programtest::SaveShot(hSheet, "sheet-luna-blue");
