@@ -221,7 +221,7 @@ void CPruefprotokoll::EndPrinting(CDC*, CPrintInfo*)
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
 }
 
-void CPruefprotokoll::InitDruckLayout(CDC* pDC, CPrintInfo* pInfo)
+void CPruefprotokoll::InitDruckLayout(CDC*, CPrintInfo* pInfo)
 {
     HDC hAttrib = m_hDrucker;
     m_dSkalierungX = ::GetDeviceCaps(hAttrib, LOGPIXELSX) / 2540.0;
@@ -230,13 +230,15 @@ void CPruefprotokoll::InitDruckLayout(CDC* pDC, CPrintInfo* pInfo)
     int nPapierH = ::GetDeviceCaps(hAttrib, PHYSICALHEIGHT);
     int nOffsetX = ::GetDeviceCaps(hAttrib, PHYSICALOFFSETX);
     int nOffsetY = ::GetDeviceCaps(hAttrib, PHYSICALOFFSETY);
-    // The escapes through the CDC; where one fails the values above stay.
+    // The escapes; where one fails the values above stay. They ask the
+    // printer, not the page's context: in the preview that context draws on
+    // the screen with no printer behind it, and a screen's sheet has size 0.
     POINT pt = {0, 0};
-    if (pDC->Escape(GETPHYSPAGESIZE, 0, NULL, &pt) > 0) {
+    if (::Escape(hAttrib, GETPHYSPAGESIZE, 0, NULL, &pt) > 0) {
         nPapierB = pt.x;
         nPapierH = pt.y;
     }
-    if (pDC->Escape(GETPRINTINGOFFSET, 0, NULL, &pt) > 0) {
+    if (::Escape(hAttrib, GETPRINTINGOFFSET, 0, NULL, &pt) > 0) {
         nOffsetX = pt.x;
         nOffsetY = pt.y;
     }

@@ -780,3 +780,98 @@ TEST_F(PruefprotokollDruck, PaperSmallerThanA4IsRefusedWithTheMessage)
     EXPECT_FALSE(info.m_bContinuePrinting);
     EXPECT_EQ(0u, info.GetMaxPage());
 }
+
+namespace {
+// The host window's client area as painted into a memory bitmap.
+struct HostBild
+{
+    int cx = 0, cy = 0;
+    std::vector<DWORD> px;
+    COLORREF At(int x, int y) const
+    {
+        const DWORD d = px[static_cast<size_t>(y) * cx + x];
+        return RGB((d >> 16) & 0xFF, (d >> 8) & 0xFF, d & 0xFF);
+    }
+};
+
+HostBild MaleHost(CWnd* pHost)
+{
+    HostBild bild;
+    CRect rc;
+    pHost->GetClientRect(&rc);
+    bild.cx = rc.Width();
+    bild.cy = rc.Height();
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = bild.cx;
+    bi.bmiHeader.biHeight = -bild.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    ::ReleaseDC(NULL, hScreen);
+    HGDIOBJ hAlt = ::SelectObject(hMem, hBmp);
+    pHost->SendMessage(WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
+    ::GdiFlush();
+    bild.px.assign(static_cast<DWORD*>(pBits), static_cast<DWORD*>(pBits) + bild.cx * bild.cy);
+    ::SelectObject(hMem, hAlt);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    return bild;
+}
+} // namespace
+
+// The preview shows the printed page: the grey title bars, the footer under
+// the content and, on page 2, the record going on below the header.
+TEST_F(PruefprotokollDruck, PreviewShowsTitleBarsFooterAndTheSecondPage)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(3);
+    Einstellungen({0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12});
+    m_Frame.SetWindowPos(NULL, 0, 0, 1200, 1000, SWP_NOZORDER | SWP_SHOWWINDOW);
+    CTestDruck druck(m_pDoc.get(), &m_Frame);
+    ASSERT_TRUE(druck.Vorschau());
+    CExtPPVW_HostWnd* pHost = druck.m_pWndHost;
+    ASSERT_NE(pHost, nullptr);
+    pHost->UpdateWindow();
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pHost->m_pages[1].sizeScale.cx != 0; }, 5000));
+    ASSERT_GE(druck.GetProtokoll().GetSeitenzahl(), 2);
+    ASSERT_EQ(2, pHost->m_nPagesShown);
+    const HostBild bild = MaleHost(pHost);
+    // Screen rows and columns of a place on the sheet, in 1/100 mm.
+    const double dHoehe = pHost->m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT) * 2540.0
+                          / pHost->m_dcPrinter.GetDeviceCaps(LOGPIXELSY);
+    const double dBreite = pHost->m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH) * 2540.0
+                           / pHost->m_dcPrinter.GetDeviceCaps(LOGPIXELSX);
+    struct Feld
+    {
+        int nLinks, nOben, nRechts, nUnten; // 1/100 mm from the sheet's top left
+    };
+    auto zaehle = [&](int nSeite, Feld f, auto passt) {
+        const RECT& r = pHost->m_pages[nSeite].rcScreen;
+        const int x0 = r.left + 1 + static_cast<int>((r.right - r.left - 3) * f.nLinks / dBreite);
+        const int x1 = r.left + 1 + static_cast<int>((r.right - r.left - 3) * f.nRechts / dBreite);
+        const int y0 = r.top + 1 + static_cast<int>((r.bottom - r.top - 3) * f.nOben / dHoehe);
+        const int y1 = r.top + 1 + static_cast<int>((r.bottom - r.top - 3) * f.nUnten / dHoehe);
+        int n = 0;
+        for (int y = max(0, y0); y < min(bild.cy, y1); y++)
+            for (int x = max(0, x0); x < min(bild.cx, x1); x++)
+                n += passt(bild.At(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto tinte = [](COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; };
+    auto grau = [](COLORREF c) { return c == RGB(192, 192, 192); };
+    const int nRechts = static_cast<int>(dBreite) - 1000;
+    const int nUnten = static_cast<int>(dHoehe) - 850;
+    // Title bars across the content on page 1.
+    EXPECT_GT(zaehle(0, Feld{2500, 3000, nRechts, nUnten}, grau), 1000);
+    for (int nSeite : {0, 1}) {
+        // The footer band: its rule, the project path and the page number.
+        EXPECT_GT(zaehle(nSeite, Feld{2500, nUnten - 800, nRechts, nUnten + 100}, tinte), 20) << "page " << nSeite + 1;
+    }
+    // Page 2 goes on below its header.
+    EXPECT_GT(zaehle(1, Feld{2500, 3000, nRechts, nUnten - 800}, tinte), 50);
+    pHost->ClosePreview();
+}

@@ -1,5 +1,6 @@
 // The test record and the export sheet in the running program.
 #include "ProgramHarness.h"
+#include "ScreenImage.h"
 #include <cmath>
 #include <map>
 #include "platform/afx/testing/PrintQueue.h"
@@ -120,6 +121,14 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
         },
         10000));
     EXPECT_NE(::FindWindowExA(hContainer, NULL, "Lumbra-NCSB_ScrollContainer", NULL), nullptr);
+    // The page shows the record laid out on the printer's sheet: the grey
+    // title bars of its sections across the content.
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            const ScreenImage img = WindowImage(hHost, true);
+            return std::count(img.pixels.begin(), img.pixels.end(), DWORD(0xC0C0C0)) > 1000;
+        },
+        10000));
     // The tool bar offers the layouts up to four pages and the zoom, but
     // neither page margins nor the six- and eight-page layouts.
     auto knopf = [&](UINT nID) {
