@@ -1297,14 +1297,18 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics* g, CPrintInfo*)
         INT nPasst = 0, nZeilen = 0;
         Gdiplus::RectF rectGrenzen;
         g->MeasureString(pszRest, L - p, m_pFont9, E, &format, &rectGrenzen, &nPasst, &nZeilen);
-        // Only the measured line is drawn and a line break after it is
-        // passed over: Wine's GDI+ draws the CR as a glyph and, without a
-        // clip, the lines after the break over the next lines. A measurement
-        // that fits nothing would hold the loop on one place.
+        // Only the measured line is drawn, up to a line break in it, and the
+        // break is passed over: Wine's GDI+ draws the CR as a glyph, may
+        // measure past a break (when a long word follows it) and, without a
+        // clip, draws the lines after the break over the next lines. A
+        // measurement that fits nothing would hold the loop on one place.
         nPasst = max(1, nPasst);
-        int nZeile = nPasst;
-        while (nZeile > 0 && (pszRest[nZeile - 1] == L'\r' || pszRest[nZeile - 1] == L'\n'))
-            nZeile--;
+        for (int k = 0; k < nPasst; k++)
+            if (pszRest[k] == L'\r' || pszRest[k] == L'\n') {
+                nPasst = k;
+                break;
+            }
+        const int nZeile = nPasst;
         if (!m_bUnsichtbar && nZeile > 0)
             g->DrawString(pszRest, nZeile, m_pFont9, E, &format, m_pBrushSchwarz);
         p += nPasst;

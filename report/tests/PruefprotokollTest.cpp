@@ -591,6 +591,18 @@ TEST_F(PruefprotokollDruck, ManyNodesRunOverPagesAndEverySectionIsOnItsPage)
         nW += c == 'W';
     EXPECT_GE(nW, 400u);
     EXPECT_NE(SeiteMit(seiten, "Ende der Bemerkungen.", nBemerkung - 1), 0);
+    // The line break ends the first line: "Anlage geprüft." stands alone on
+    // its line, and the line after it is not printed over by the long word.
+    bool bAllein = false;
+    std::istringstream zeilen(seiten[nBemerkung - 1]);
+    for (std::string strZeile; std::getline(zeilen, strZeile);) {
+        // Blanks and no-break spaces (C2 A0) at the end do not count.
+        const size_t e = strZeile.find_last_not_of(" \t\r\xC2\xA0");
+        if (Enthaelt(strZeile, Utf8(CString("Anlage geprüft."))) && e != std::string::npos && strZeile[e] == '.')
+            bAllein = true;
+    }
+    EXPECT_TRUE(bAllein) << seiten[nBemerkung - 1];
+    EXPECT_NE(SeiteMit(seiten, Utf8(CString("Keine Mängel.")), nBemerkung - 1), 0);
     // Signatures, then the appendix on a page of its own.
     const int nUnterschrift = SeiteMit(seiten, S(718) + " (Muster GmbH)");
     EXPECT_GE(nUnterschrift, nBemerkung);
