@@ -205,10 +205,11 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     // Its context menu on that row: "show measurement" brings the
     // online-trigger view with the stored recording chosen.
     ClickAt(hListe, rcZeile, true);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() > 0; }));
-    afxtest::PumpFor(300);
-    PressKey(VK_DOWN);
-    afxtest::PumpFor(200);
+    // Keys only once the menu is open and still, each seen moving the highlight.
+    const RECT rcMenu = WaitForPopupMenu(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+    ASSERT_TRUE(PressMenuKey(rcMenu, VK_DOWN));
+    afxtest::PumpFor(100);
     PressKey(VK_RETURN);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1170) != NULL; }));
     EXPECT_TRUE(afxtest::PumpUntil([&] {
