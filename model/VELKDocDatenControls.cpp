@@ -136,15 +136,7 @@ void CVELKDocDaten::FillTeilnehmerListCtrl(CListCtrlEx* pList)
     int nName = m_anListSpalten[0], nTyp = m_anListSpalten[1], nID = m_anListSpalten[2];
     int nAnzahl = (int)m_pTeilnehmer->GetSize();
     int nNeu = -1;
-    // The ID-type drop-down is one window shared by the rows: filled once
-    // instead of once per row (window messages per node slowed the opening of
-    // large projects), it ends selecting the last node's type as before.
     CComboBox* pTypen = nTyp != -1 ? pList->GetColumnComboBox(nTyp) : NULL;
-    if (pTypen != NULL) {
-        pTypen->ResetContent();
-        pTypen->AddString(CStringEx(421u));
-        pTypen->AddString(CStringEx(422u));
-    }
     for (int i = 0; i < nAnzahl; i++) {
         CTeilnehmer* pTeilnehmer = m_pTeilnehmer->GetTeilnehmer(i);
         if (i >= pList->GetItemCount())
@@ -152,17 +144,19 @@ void CVELKDocDaten::FillTeilnehmerListCtrl(CListCtrlEx* pList)
         pList->SetCheck(i, pTeilnehmer->IsAktiv() ? 1 : 0);
         if (nName != -1)
             pList->SetItemText(i, nName, pTeilnehmer->GetDisplayName());
-        // The shared identifier editor is configured for the last row only.
         if (nID != -1)
-            pList->SetColumnReplaceRange(i, nID, pTeilnehmer->GetID(), pTeilnehmer->GetMinID(), pTeilnehmer->GetMaxID(),
-                                         i == nAnzahl - 1);
+            pList->SetColumnReplaceRange(i, nID, pTeilnehmer->GetID(), pTeilnehmer->GetMinID(), pTeilnehmer->GetMaxID());
+        if (pTypen != NULL) {
+            pTypen->ResetContent();
+            pTypen->AddString(CStringEx(421u));
+            pTypen->AddString(CStringEx(422u));
+            pTypen->SetCurSel(pTeilnehmer->GetIDTyp());
+        }
         if (nTyp != -1)
             pList->SetItemText(i, nTyp, pTeilnehmer->GetIDTypText());
         if (pTeilnehmer->IsNeu() && nNeu < 0)
             nNeu = i;
     }
-    if (pTypen != NULL && nAnzahl > 0)
-        pTypen->SetCurSel(m_pTeilnehmer->GetTeilnehmer(nAnzahl - 1)->GetIDTyp());
     while (pList->GetItemCount() > nAnzahl)
         pList->DeleteItem(pList->GetItemCount() - 1);
     // A node just added gets its name typed in at once.

@@ -104,6 +104,7 @@ void CListCtrlEx::PreSubclassWindow()
             m_EditorFont.CreateFont(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
     }
+    CreateCheckBoxImages();
     CExtListCtrl::PreSubclassWindow();
 }
 
@@ -291,19 +292,17 @@ void CListCtrlEx::SchreibeZelle(int nItem, int nCol, LPCTSTR pszText)
     SetItemText(nItem, nCol, pszText);
 }
 
-BOOL CListCtrlEx::SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax, BOOL bEditor)
+BOOL CListCtrlEx::SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax)
 {
     CEditReplace* pEdit = GetColumnReplaceEdit(nCol);
     if (pEdit == NULL)
         return FALSE;
     int nRadix = pEdit->GetRadix();
     int nLimit = GetDigitCount(dwMax, nRadix < 2 ? 10 : nRadix);
-    if (bEditor) {
-        pEdit->SetLimitText(nLimit);
-        pEdit->SetMin(dwMin);
-        pEdit->SetMax(dwMax);
-        pEdit->SetValue(dwValue, FALSE);
-    }
+    pEdit->SetLimitText(nLimit);
+    pEdit->SetMin(dwMin);
+    pEdit->SetMax(dwMax);
+    pEdit->SetValue(dwValue, FALSE);
     SchreibeZelle(nItem, nCol, pEdit->FormatText(dwValue, dwMin, dwMax, nLimit, TRUE));
     return TRUE;
 }
@@ -587,10 +586,6 @@ void CListCtrlEx::SetItemImage(int nItem, int nImage)
 
 void CListCtrlEx::EnableCheckBoxes()
 {
-    // Made on first use: most lists show none, and their drawing asks the
-    // system for the screen's device context and the theme.
-    if (m_CheckImages.GetSafeHandle() == NULL)
-        CreateCheckBoxImages();
     SetImageList(&m_CheckImages, LVSIL_SMALL);
     m_bCheckBoxen = TRUE;
 }
@@ -808,10 +803,9 @@ void CListCtrlEx::OnLButtonDown(UINT nFlags, CPoint point)
 void CListCtrlEx::OnSysColorChange()
 {
     CWnd::OnSysColorChange();
-    if (m_bCheckBoxen) {
-        CreateCheckBoxImages();
+    CreateCheckBoxImages();
+    if (m_bCheckBoxen)
         SetImageList(&m_CheckImages, LVSIL_SMALL);
-    }
 }
 
 void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)

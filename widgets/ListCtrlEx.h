@@ -80,7 +80,7 @@ public:
     // Writes the cell as the column's replace editor shows the value in the
     // range; with bEditor the editor keeps that width, range and value (for
     // a fill of many rows, the last row only).
-    BOOL SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax, BOOL bEditor = TRUE);
+    BOOL SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax);
     BOOL GetCellReplaceValue(int nItem, int nCol, DWORD& dwValue);
     BOOL SetMaskedEditText(int nItem, int nCol, LPCTSTR pszText);
     CEdit* EditCellEdit(int nItem, int nCol);

@@ -356,8 +356,9 @@ TEST_F(ListFixture, ChecksSelectionAndSpace)
     EXPECT_EQ(pSel->wParam, (WPARAM)WM_LVN_CLISTCTRLEX_SELCHANGE);
 }
 
-// The check images are made when check boxes are switched on, and made
-// anew in the new colours; a list without check boxes has no images.
+// The check images become the small images when check boxes are switched
+// on, and are made anew in the new colours; a list without check boxes shows
+// no images.
 TEST_F(ListFixture, CheckImagesComeWithTheCheckBoxes)
 {
     EXPECT_EQ(list.GetImageList(LVSIL_SMALL), nullptr);
