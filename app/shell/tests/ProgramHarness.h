@@ -266,6 +266,16 @@ inline BOOL CALLBACK CollectVisible(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+inline BOOL CALLBACK CollectAll(HWND hWnd, LPARAM lParam)
+{
+    auto* p = reinterpret_cast<EnumData*>(lParam);
+    DWORD dwPid = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwPid);
+    if (dwPid == p->dwPid)
+        p->wnds.push_back(hWnd);
+    return TRUE;
+}
+
 inline std::vector<unsigned char> ReadFile(const std::string& strPath)
 {
     std::ifstream f(strPath, std::ios::binary);
@@ -452,20 +462,43 @@ public:
                    << strCmd << " did not start after " << ::GetTickCount64() - t0 << " ms: " << ErrorText(dwError);
         }
         bool bEnded = false;
+        // The top-level windows it made on the way (shown or not): a start that
+        // ends early tells by them how far it came.
+        std::vector<std::string> made;
+        std::vector<HWND> seen;
+        auto noteMade = [&] {
+            EnumData all = {m_pi.dwProcessId, {}};
+            ::EnumWindows(CollectAll, (LPARAM)&all);
+            for (HWND h : all.wnds) {
+                if (std::find(seen.begin(), seen.end(), h) != seen.end())
+                    continue;
+                seen.push_back(h);
+                char szClass[64] = "";
+                ::GetClassNameA(h, szClass, sizeof(szClass));
+                made.push_back(std::string(szClass) + " \"" + Titel(h) + "\"");
+            }
+        };
         if (afxtest::PumpUntil(
                 [&] {
                     if (m_WaehrendStart)
                         m_WaehrendStart();
                     bEnded = ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0;
+                    if (!bEnded)
+                        noteMade();
                     return bEnded || (m_hMain = FindMain()) != NULL;
                 },
                 60000)
             && !bEnded)
             return ::testing::AssertionSuccess();
-        if (bEnded)
+        if (bEnded) {
+            std::string strMade;
+            for (const std::string& s : made)
+                strMade += (strMade.empty() ? "" : ", ") + s;
             return ::testing::AssertionFailure() << strCmd << " ended with exit code " << ExitCodeText(m_pi.hProcess)
                                                  << " " << ::GetTickCount64() - t0 << " ms after its start, before "
-                                                 << "its main window showed";
+                                                 << "its main window showed; its windows on the way: "
+                                                 << (strMade.empty() ? "none" : strMade);
+        }
         return ::testing::AssertionFailure() << "no main window of " << strCmd << " in 60 s";
     }
     // The program to start; empty: the build's VELK.exe of the language.
