@@ -60,6 +60,11 @@ struct CTour : MonitorWindows
             nFailed++;
             printf("  FAILED (%s, %s): %s; open: %s\n", Lang().c_str(), strTheme.c_str(), strStep.c_str(),
                    velk.OtherWindowsText().c_str());
+            // The whole screen as it was, to see what stood in the way.
+            const RECT rcScreen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+            const std::string strFile = "failed-" + Lang() + "-" + strTheme + "-" + std::to_string(nFailed) + ".png";
+            if (SavePng(ScreenImageOf(rcScreen), strDir + "\\" + strFile))
+                printf("  (the screen then: %s)\n", strFile.c_str());
         }
         return bDone;
     }
