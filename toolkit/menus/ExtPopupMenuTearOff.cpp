@@ -201,8 +201,9 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookWndMsg(LRESULT& lResult, HWND h
         m_rcCustomFloat = *(const RECT*)lParam;
     lResult = DefaultWithMessage(message, wParam, lParam);
     if (::IsWindow(m_hWndMenu)) {
+        // The menus whose chain fades out through layered windows.
         for (CExtPopupMenuWnd* p = m_pMenu; p != NULL; p = p->m_pWndParentMenu)
-            if (p->GetSafeHwnd() != NULL && p->IsLayeredShadow())
+            if (p->GetSafeHwnd() != NULL && p->IsFadeOutAllowed())
                 p->Invalidate();
     }
     ::SetRectEmpty(&m_rcCustomFloat);

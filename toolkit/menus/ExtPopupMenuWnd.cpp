@@ -457,11 +457,6 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
                     mi.Enable((mii.fState & (MFS_GRAYED | MFS_DISABLED)) == 0);
                     if ((mii.fState & MFS_CHECKED) != 0)
                         mi.m_nStateFlags |= MENUITEMDATA::SF_CHECKED;
-                    // A checked radio-check item keeps its dot (as a check mark it would
-                    // read as a check box).
-                    if ((mii.fType & MFT_RADIOCHECK) != 0 && (mii.fState & MFS_CHECKED) != 0)
-                        mi.m_nStateFlags =
-                            (BYTE)((mi.m_nStateFlags & ~MENUITEMDATA::SF_CHECKED) | MENUITEMDATA::SF_RADIO);
                     mi.SetTextSplit(sMenuText);
                 } else {
                     CExtCmdItem* pCmd = g_CmdManager->GetCommand(lpszProfile, mi.m_nCmdID);

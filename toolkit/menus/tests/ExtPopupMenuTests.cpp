@@ -463,7 +463,7 @@ TEST_F(PopupMenu, BuildsItemsFromMenuResource)
         {0, "", "", false, false, false, false, 0},
         {(UINT)-1, "&Recent", "", true, false, false, false, 'R'},
         {2203, "&Checked", "", true, true, false, false, 'C'},
-        {2204, "&Radio", "", true, false, true, false, 'R'},
+        {2204, "&Radio", "", true, true, false, false, 'R'}, // a radio-check item is built checked
         {0, "", "", false, false, false, false, 0},
         {2205, "E&xit", "", true, false, false, false, 'X'},
     };
