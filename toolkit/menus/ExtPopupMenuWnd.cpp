@@ -334,10 +334,11 @@ void CExtPopupMenuWnd::EmptyAll()
             continue;
         m_arrItems[i].m_pPopup = NULL;
         pSub->m_hWndCmdReceiver = m_hWndCmdReceiver;
-        if (pSub->GetSafeHwnd() != NULL) {
+        if (pSub->GetSafeHwnd() != NULL)
             pSub->CloseMenuLevel(false);
+        pSub->EmptyAll();
+        if (pSub->GetSafeHwnd() != NULL)
             pSub->CWnd::DestroyWindow();
-        }
         pSub->m_pWndParentMenu = NULL;
         delete pSub;
     }
@@ -1266,7 +1267,8 @@ void CExtPopupMenuWnd::UpdateCmdUI()
 bool CExtPopupMenuWnd::UpdateMdiWindowsMenu(CWnd* pFrame)
 {
     HWND hWnd = pFrame != NULL ? pFrame->GetSafeHwnd() : m_hWndCmdReceiver;
-    // The MDI frame is the first window up the chain that holds an MDI client.
+    // The MDI frame is the first window up the chain that holds an MDI client
+    // (the framework has no MDI frame class to climb to).
     HWND hClient = NULL;
     for (HWND h = hWnd; h != NULL && hClient == NULL; h = ::GetParent(h))
         hClient = ::FindWindowEx(h, NULL, _T("MDIClient"), NULL);

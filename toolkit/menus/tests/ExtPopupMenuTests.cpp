@@ -3553,3 +3553,37 @@ TEST_F(PopupMenu, AFooterButtonPressedEndsTheMenuBeforeTheCommandSound)
     CExtPopupBaseWnd::g_pfnRequestSound = saved;
     g_pnClosedTold = NULL;
 }
+
+// While a menu is torn off, a change of the hooked frame repaints the menus
+// of the chain that fade out through layered windows, whatever their shadows.
+TEST_F(PopupMenu, AHookedFrameChangeDuringATearOffRepaintsTheFadingMenus)
+{
+    CWnd frame, bar;
+    ASSERT_TRUE(frame.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), _T("Frame"), WS_POPUP | WS_VISIBLE,
+                               X0() + 300, 400, 40, 40, NULL, 0));
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), _T("Bar"), WS_POPUP, 0, 0, 10, 10, NULL, 0));
+    for (bool bFade : {false, true})
+        for (int nBlends : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "fade " << bFade << ", layered shadows " << nBlends);
+            menutest::ScopedScreenBlends blends(nBlends);
+            CExtPopupMenuWnd* p = NewItemsMenu(2);
+            DWORD dw = CExtPopupMenuWnd::TPMX_TEAROFF | (bFade ? CExtPopupMenuWnd::TPMX_FADE_OUT : 0);
+            ASSERT_TRUE(Track(p, dw, X0() + 100, 100));
+            ASSERT_EQ(bFade, p->IsFadeOutAllowed());
+            PaintNow(p);
+            {
+                CExtPopupMenuWnd::TEAROFFNOTIFICATON n(p, POINT{X0() + 110, 105});
+                n.m_hWndBar = bar.m_hWnd;
+                n.m_hWndHookedFrame = frame.m_hWnd;
+                ASSERT_TRUE(n.SetupHookWndSink(frame.m_hWnd));
+                m_pPM->Clear();
+                frame.SendMessage(WM_SHOWWINDOW, TRUE, 0);
+                afxtest::PumpFor(30);
+                EXPECT_EQ(bFade, !m_pPM->m_items.empty());
+            }
+            CExtPopupMenuWnd::CancelMenuTracking();
+            afxtest::PumpFor(20);
+        }
+    bar.DestroyWindow();
+    frame.DestroyWindow();
+}
