@@ -128,17 +128,18 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
         if ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
             ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
     }
-    if (::IsWindow(m_hWndBar) && ::GetCapture() == m_hWndBar)
-        ::ReleaseCapture();
+    ::ReleaseCapture();
     RemoveAllWndHooks();
     if (::IsWindow(m_hWndMenu)) {
         m_nStage = 2;
         Notify();
         if (::IsWindow(m_hWndMenu) && !::IsWindowVisible(m_hWndMenu)) {
             g_pRunningTearOff = NULL; // the drag is over: the menu may be cancelled
-            if (g_pfnTearOffBroadcastBeforeMenuTracking != NULL)
+            // While the bars track menus they end their tracking too.
+            if (IsBarMenuTracking() && g_pfnBeforeBarMenuTracking != NULL)
+                g_pfnBeforeBarMenuTracking();
+            else if (g_pfnTearOffBroadcastBeforeMenuTracking != NULL)
                 g_pfnTearOffBroadcastBeforeMenuTracking();
-            // With a bar's menu tracking, this ends the bars' tracking too.
             CancelMenuTracking();
         }
     }
