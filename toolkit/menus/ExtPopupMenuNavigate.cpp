@@ -282,7 +282,9 @@ void CExtPopupMenuWnd::ItemDelayedPopup(int nIndex, bool* pOpenedNow)
         pSub->SetAsInputMenu();
         m_nDelayedOpenIndex = -1;
         KillTimer(ID_TIMER_DELAYED_OPEN);
+        // The expand button's hover count stops; the next rest on the button counts anew.
         KillTimer(ID_TIMER_EXPAND_HOVER);
+        m_nExpandHoverTime = 0;
         for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
             m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::DF_FOCUSED;
         m_arrItems[nIndex].m_nDisplayFlags |= MENUITEMDATA::DF_FOCUSED;

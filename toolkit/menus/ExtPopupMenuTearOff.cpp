@@ -128,17 +128,18 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
         if ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
             ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
     }
-    if (::IsWindow(m_hWndBar) && ::GetCapture() == m_hWndBar)
-        ::ReleaseCapture();
+    ::ReleaseCapture();
     RemoveAllWndHooks();
     if (::IsWindow(m_hWndMenu)) {
         m_nStage = 2;
         Notify();
         if (::IsWindow(m_hWndMenu) && !::IsWindowVisible(m_hWndMenu)) {
             g_pRunningTearOff = NULL; // the drag is over: the menu may be cancelled
-            if (g_pfnTearOffBroadcastBeforeMenuTracking != NULL)
+            // While the bars track menus they end their tracking too.
+            if (IsBarMenuTracking() && g_pfnBeforeBarMenuTracking != NULL)
+                g_pfnBeforeBarMenuTracking();
+            else if (g_pfnTearOffBroadcastBeforeMenuTracking != NULL)
                 g_pfnTearOffBroadcastBeforeMenuTracking();
-            // With a bar's menu tracking, this ends the bars' tracking too.
             CancelMenuTracking();
         }
     }
@@ -201,8 +202,9 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookWndMsg(LRESULT& lResult, HWND h
         m_rcCustomFloat = *(const RECT*)lParam;
     lResult = DefaultWithMessage(message, wParam, lParam);
     if (::IsWindow(m_hWndMenu)) {
+        // The menus whose chain fades out through layered windows.
         for (CExtPopupMenuWnd* p = m_pMenu; p != NULL; p = p->m_pWndParentMenu)
-            if (p->GetSafeHwnd() != NULL && p->IsLayeredShadow())
+            if (p->GetSafeHwnd() != NULL && p->IsFadeOutAllowed())
                 p->Invalidate();
     }
     ::SetRectEmpty(&m_rcCustomFloat);

@@ -1090,6 +1090,7 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
                 p->m_wndShadow.ShowWindow(SW_HIDE);
             p->HideItemTip();
         }
+        // Without layered windows (before Windows 2000) the hidden menus leave holes to repaint now.
         if (!g_PaintManager.IsWin2000OrLater())
             CExtPaintManager::PumpPaintMessagesAll(false, false, true);
     }

@@ -334,10 +334,11 @@ void CExtPopupMenuWnd::EmptyAll()
             continue;
         m_arrItems[i].m_pPopup = NULL;
         pSub->m_hWndCmdReceiver = m_hWndCmdReceiver;
-        if (pSub->GetSafeHwnd() != NULL) {
+        if (pSub->GetSafeHwnd() != NULL)
             pSub->CloseMenuLevel(false);
+        pSub->EmptyAll();
+        if (pSub->GetSafeHwnd() != NULL)
             pSub->CWnd::DestroyWindow();
-        }
         pSub->m_pWndParentMenu = NULL;
         delete pSub;
     }
@@ -457,11 +458,6 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
                     mi.Enable((mii.fState & (MFS_GRAYED | MFS_DISABLED)) == 0);
                     if ((mii.fState & MFS_CHECKED) != 0)
                         mi.m_nStateFlags |= MENUITEMDATA::SF_CHECKED;
-                    // A checked radio-check item keeps its dot (as a check mark it would
-                    // read as a check box).
-                    if ((mii.fType & MFT_RADIOCHECK) != 0 && (mii.fState & MFS_CHECKED) != 0)
-                        mi.m_nStateFlags =
-                            (BYTE)((mi.m_nStateFlags & ~MENUITEMDATA::SF_CHECKED) | MENUITEMDATA::SF_RADIO);
                     mi.SetTextSplit(sMenuText);
                 } else {
                     CExtCmdItem* pCmd = g_CmdManager->GetCommand(lpszProfile, mi.m_nCmdID);
@@ -1271,7 +1267,8 @@ void CExtPopupMenuWnd::UpdateCmdUI()
 bool CExtPopupMenuWnd::UpdateMdiWindowsMenu(CWnd* pFrame)
 {
     HWND hWnd = pFrame != NULL ? pFrame->GetSafeHwnd() : m_hWndCmdReceiver;
-    // The MDI frame is the first window up the chain that holds an MDI client.
+    // The MDI frame is the first window up the chain that holds an MDI client
+    // (the framework has no MDI frame class to climb to).
     HWND hClient = NULL;
     for (HWND h = hWnd; h != NULL && hClient == NULL; h = ::GetParent(h))
         hClient = ::FindWindowEx(h, NULL, _T("MDIClient"), NULL);

@@ -463,7 +463,7 @@ TEST_F(PopupMenu, BuildsItemsFromMenuResource)
         {0, "", "", false, false, false, false, 0},
         {(UINT)-1, "&Recent", "", true, false, false, false, 'R'},
         {2203, "&Checked", "", true, true, false, false, 'C'},
-        {2204, "&Radio", "", true, false, true, false, 'R'},
+        {2204, "&Radio", "", true, true, false, false, 'R'}, // a radio-check item is built checked
         {0, "", "", false, false, false, false, 0},
         {2205, "E&xit", "", true, false, false, false, 'X'},
     };
@@ -3314,4 +3314,276 @@ TEST_F(PopupMenu, ATopMenuClosedWhileABarTracksTellsTheBars)
     }
     CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnTrackingSaved;
     CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = pfnBeforeSaved;
+}
+
+namespace {
+// Sets a static int of the menus for the scope.
+class ScopedSetting
+{
+public:
+    ScopedSetting(int& n, int nValue) : m_n(n), m_nSaved(n) { n = nValue; }
+    ~ScopedSetting() { m_n = m_nSaved; }
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    int& m_n;
+    int m_nSaved;
+};
+
+bool SubMenuShows(CExtPopupMenuWnd* pSub)
+{
+    return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible();
+}
+} // namespace
+
+// A sub-menu whose close already waits closes at once when the pointer leaves
+// its focused popup item for a separator or a disabled item.
+TEST_F(PopupMenu, ASubMenuWaitingToCloseClosesAtOnceWhenItsItemIsLeftAgain)
+{
+    // The waiting close never ends by itself while the test runs.
+    ScopedSetting closeDelay(CExtPopupMenuWnd::g_nSubMenuCloseDelay, 600000);
+    realinput::Front(m_wnd.m_hWnd);
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    realinput::Type(VK_DOWN);
+    realinput::Type(VK_DOWN);
+    realinput::Type(VK_RIGHT);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return SubMenuShows(pSub); }, 5000));
+    WaitUntilOpened();
+    // The pointer on "Checked": the sub-menu's close waits.
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 4)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 4; }, 5000)) << p->GetCurIndex();
+    ASSERT_TRUE(SubMenuShows(pSub));
+    ASSERT_NE(0, pSub->m_nMenuFlags & CExtPopupMenuWnd::MF_DELAYED_CLOSE);
+    // Up focuses "Recent" again without opening anything: its sub-menu still waits.
+    realinput::Type(VK_UP);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 3; }, 5000)) << p->GetCurIndex();
+    ASSERT_TRUE(SubMenuShows(pSub));
+    // Onto the disabled "Save": the waiting sub-menu closes now.
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 1)));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !SubMenuShows(pSub); }, 3000));
+    EXPECT_EQ(-1, p->GetCurIndex());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The pointer going from the expand button onto a popup item whose sub-menu
+// is still open stops the hover count of the expand button; resting on the
+// button again starts a new count that expands the menu.
+TEST_F(PopupMenu, BackOnAnOpenSubMenusItemTheExpandButtonsHoverCountStops)
+{
+    ScopedSetting closeDelay(CExtPopupMenuWnd::g_nSubMenuCloseDelay, 600000);
+    ScopedSetting autoExpand(CExtPopupMenuWnd::g_nAutoExpandDelay, 0);
+    m_wnd.m_bEnableSecond = true;
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    const UINT basics[] = {2221, 2222, 0};
+    ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+    ASSERT_TRUE(p->ItemInsertSpecific((UINT)-1, -1, _T("&Own")));
+    const int nOwn = p->ItemGetCount() - 1;
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(nOwn);
+    ASSERT_TRUE(pSub->ItemInsertSpecific(2610, -1, _T("&Ten")));
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    ASSERT_TRUE(p->HasHiddenItems());
+    ASSERT_TRUE(p->ItemIsDisplayed(nOwn));
+    // The sub-menu opens on the pointer's rest, then waits to close while the pointer is on "Second".
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, nOwn)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return SubMenuShows(pSub); }, 5000));
+    WaitUntilOpened();
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 1)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 1; }, 5000)) << p->GetCurIndex();
+    ASSERT_TRUE(SubMenuShows(pSub));
+    RECT rcExpand;
+    p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rcExpand, true);
+    POINT ptExpand = {(rcExpand.left + rcExpand.right) / 2, (rcExpand.top + rcExpand.bottom) / 2};
+    p->ClientToScreen(&ptExpand);
+    ASSERT_TRUE(realinput::MoveAbsolute(ptExpand));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == -1; }, 5000)) << p->GetCurIndex();
+    // Back on "Own", whose sub-menu still shows: focused at once, the count stopped.
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, nOwn)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == nOwn; }, 5000)) << p->GetCurIndex();
+    EXPECT_TRUE(SubMenuShows(pSub));
+    EXPECT_FALSE(::KillTimer(p->GetSafeHwnd(), 670)) << "the expand button's hover count still runs";
+    EXPECT_FALSE(p->IsExpanded());
+    ASSERT_TRUE(realinput::MoveAbsolute(ptExpand));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return p->IsExpanded(); }, 5000));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+namespace {
+// Left button-ups that the menus' hook passed on to the windows.
+std::vector<POINT> g_vPassedUps;
+HHOOK g_hUpRecorder = NULL;
+LRESULT CALLBACK RecordPassedUps(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HC_ACTION && wParam == WM_LBUTTONUP)
+        g_vPassedUps.push_back(((MOUSEHOOKSTRUCT*)lParam)->pt);
+    return ::CallNextHookEx(g_hUpRecorder, nCode, wParam, lParam);
+}
+} // namespace
+
+// A left button-up on the expand button, the tear-off bar or the menu's border
+// is passed on to the window below the pointer; the menu stays open.
+TEST_F(PopupMenu, ALeftButtonUpOnTheExpandButtonTearOffBarOrBorderIsPassedOn)
+{
+    ScopedSetting autoExpand(CExtPopupMenuWnd::g_nAutoExpandDelay, 0);
+    enum Where
+    {
+        EXPAND,
+        TEAROFF,
+        BORDER
+    };
+    for (Where where : {EXPAND, TEAROFF, BORDER}) {
+        SCOPED_TRACE(where);
+        CExtPopupMenuWnd* p = NULL;
+        if (where == EXPAND) {
+            m_wnd.m_bEnableSecond = true;
+            p = NewMenu(2220, false);
+            const UINT basics[] = {2221, 2222, 0};
+            ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+        } else
+            p = NewItemsMenu(3);
+        // The press on the receiver opens the menu (as a context menu opens); the release comes over the menu.
+        g_vPassedUps.clear();
+        g_hUpRecorder = ::SetWindowsHookEx(WH_MOUSE, RecordPassedUps, NULL, ::GetCurrentThreadId());
+        ASSERT_TRUE(g_hUpRecorder != NULL);
+        realinput::NoDoubleClick();
+        ASSERT_TRUE(realinput::MoveAbsolute(POINT{X0() + 60, 150}));
+        realinput::Button(MOUSEEVENTF_LEFTDOWN);
+        const bool bTracked = Track(p, where == TEAROFF ? CExtPopupMenuWnd::TPMX_TEAROFF : 0, X0() + 100, 100);
+        POINT pt = {};
+        int nHit = 0;
+        if (bTracked) {
+            RECT rc;
+            if (where == BORDER) {
+                RECT rcClient;
+                p->GetItemRect(0, rc, true);
+                p->GetClientRect(&rcClient);
+                pt = {rcClient.right - p->GetMenuBorders().right / 2 - 1, (rc.top + rc.bottom) / 2};
+                nHit = CExtPopupMenuWnd::IDX_NOTHING;
+            } else {
+                nHit = where == EXPAND ? CExtPopupMenuWnd::IDX_EXPAND : CExtPopupMenuWnd::IDX_TEAROFF;
+                p->GetItemRect(nHit, rc, true);
+                pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+            }
+            EXPECT_EQ(nHit, p->HitTest(pt));
+            p->ClientToScreen(&pt);
+            EXPECT_TRUE(realinput::MoveAbsolute(pt));
+        }
+        realinput::Button(MOUSEEVENTF_LEFTUP);
+        afxtest::PumpFor(40);
+        ::UnhookWindowsHookEx(g_hUpRecorder);
+        g_hUpRecorder = NULL;
+        ASSERT_TRUE(bTracked);
+        ASSERT_EQ(1u, g_vPassedUps.size());
+        EXPECT_EQ(pt.x, g_vPassedUps[0].x);
+        EXPECT_EQ(pt.y, g_vPassedUps[0].y);
+        EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+        EXPECT_FALSE(p->IsExpanded());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+        ParkPointer();
+    }
+}
+
+namespace {
+// Each requested menu sound, with whether a menu still tracked then and how
+// often the receiver had been told of a closed menu.
+struct SoundAtFooter
+{
+    int m_nSound;
+    bool m_bTracking;
+    int m_nClosedTold;
+};
+std::vector<SoundAtFooter> g_vFooterSounds;
+const int* g_pnClosedTold = NULL;
+void RecordFooterSound(int n)
+{
+    g_vFooterSounds.push_back(SoundAtFooter{n, CExtPopupMenuWnd::IsMenuTracking(), *g_pnClosedTold});
+}
+} // namespace
+
+// A press on a footer button ends the menu (the receiver told) and only then
+// asks for the command sound, once; also when the menu fades out.
+TEST_F(PopupMenu, AFooterButtonPressedEndsTheMenuBeforeTheCommandSound)
+{
+    // The classic theme's borders make room for the footer of a fading menu.
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManager));
+    m_pPM = NULL;
+    auto saved = CExtPopupBaseWnd::g_pfnRequestSound;
+    CExtPopupBaseWnd::g_pfnRequestSound = RecordFooterSound;
+    g_pnClosedTold = &m_wnd.m_nClosed;
+    // Button 2 cancels the chain (no fade); button 1 lets it fade.
+    for (int nButton : {(int)CExtPopupMenuWnd::IDX_FOOTER1, (int)CExtPopupMenuWnd::IDX_FOOTER2}) {
+        SCOPED_TRACE(nButton);
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        const DWORD dw = CExtPopupMenuWnd::TPMX_FADE_OUT | CExtPopupMenuWnd::TPMX_FOOTER
+                         | CExtPopupMenuWnd::TPMX_FOOTER_BUTTON1 | CExtPopupMenuWnd::TPMX_FOOTER_BUTTON2;
+        m_wnd.m_footerPaints.clear();
+        ASSERT_TRUE(Track(p, dw, X0() + 150, 150));
+        // The buttons are placed once their owner has painted them.
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return m_wnd.m_footerPaints.size() >= 2; }, 3000));
+        RECT rc;
+        p->GetItemRect(nButton, rc);
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        p->ClientToScreen(&pt);
+        m_wnd.m_footerPresses.clear();
+        m_wnd.m_nClosed = 0;
+        g_vFooterSounds.clear();
+        realinput::NoDoubleClick();
+        ASSERT_TRUE(realinput::MoveAbsolute(pt));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == nButton; }, 5000)) << p->GetCurIndex();
+        realinput::Button(MOUSEEVENTF_LEFTDOWN);
+        realinput::Button(MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 3000));
+        EXPECT_EQ(1u, m_wnd.m_footerPresses.size());
+        int nCommandSounds = 0;
+        for (const SoundAtFooter& s : g_vFooterSounds)
+            if (s.m_nSound == (int)CExtSoundPlayer::MENU_COMMAND) {
+                ++nCommandSounds;
+                EXPECT_FALSE(s.m_bTracking) << "the sound came while the menu still tracked";
+                EXPECT_GE(s.m_nClosedTold, 1) << "the sound came before the receiver heard of the end";
+            }
+        EXPECT_EQ(1, nCommandSounds);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+        ParkPointer();
+    }
+    CExtPopupBaseWnd::g_pfnRequestSound = saved;
+    g_pnClosedTold = NULL;
+}
+
+// While a menu is torn off, a change of the hooked frame repaints the menus
+// of the chain that fade out through layered windows, whatever their shadows.
+TEST_F(PopupMenu, AHookedFrameChangeDuringATearOffRepaintsTheFadingMenus)
+{
+    CWnd frame, bar;
+    ASSERT_TRUE(frame.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), _T("Frame"), WS_POPUP | WS_VISIBLE,
+                               X0() + 300, 400, 40, 40, NULL, 0));
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), _T("Bar"), WS_POPUP, 0, 0, 10, 10, NULL, 0));
+    for (bool bFade : {false, true})
+        for (int nBlends : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "fade " << bFade << ", layered shadows " << nBlends);
+            menutest::ScopedScreenBlends blends(nBlends);
+            CExtPopupMenuWnd* p = NewItemsMenu(2);
+            DWORD dw = CExtPopupMenuWnd::TPMX_TEAROFF | (bFade ? CExtPopupMenuWnd::TPMX_FADE_OUT : 0);
+            ASSERT_TRUE(Track(p, dw, X0() + 100, 100));
+            ASSERT_EQ(bFade, p->IsFadeOutAllowed());
+            PaintNow(p);
+            {
+                CExtPopupMenuWnd::TEAROFFNOTIFICATON n(p, POINT{X0() + 110, 105});
+                n.m_hWndBar = bar.m_hWnd;
+                n.m_hWndHookedFrame = frame.m_hWnd;
+                ASSERT_TRUE(n.SetupHookWndSink(frame.m_hWnd));
+                m_pPM->Clear();
+                frame.SendMessage(WM_SHOWWINDOW, TRUE, 0);
+                afxtest::PumpFor(30);
+                EXPECT_EQ(bFade, !m_pPM->m_items.empty());
+            }
+            CExtPopupMenuWnd::CancelMenuTracking();
+            afxtest::PumpFor(20);
+        }
+    bar.DestroyWindow();
+    frame.DestroyWindow();
 }

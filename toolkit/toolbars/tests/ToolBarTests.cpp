@@ -2200,11 +2200,19 @@ TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
         ~Hook() { ::UnhookWindowsHookEx(h); }
     } hook;
     ThreadTimer timer(60, DragStepTimer);
+    // As when a bar's button opened the menu: the bars track menus.
+    struct BarsTrack
+    {
+        BarsTrack() { CExtToolControlBar::g_bMenuTracking = true; }
+        ~BarsTrack() { CExtToolControlBar::g_bMenuTracking = false; }
+    } barsTrack;
     // The press starts the drag; the timer moves and releases. A second
     // release would click the floating frame's caption button under the
     // pointer.
     f.PressAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    // Torn off, the menu ended the bars' tracking with it.
+    EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking);
     EXPECT_GE(g_nDragStep, 3);
     EXPECT_TRUE(g_bTrackingAfterCancel);
     EXPECT_TRUE(tearBar.IsFloating());
