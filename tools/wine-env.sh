@@ -1,7 +1,9 @@
 # Sourced by the wine wrappers: pinned environment for Wine.
 : "${WINEPREFIX:?WINEPREFIX must be set}"
 export WINEARCH=win64
-export WINEDEBUG="${WINEDEBUG:--all}"
+# Quiet, but for Wine's own diagnosis of its set-up (no display, no explorer:
+# a program then cannot make a window and ends at once).
+export WINEDEBUG="${WINEDEBUG:--all,err+winediag}"
 # No Mono/Gecko install prompts.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # Language of the run (German or English); both use ANSI code page 1252.
