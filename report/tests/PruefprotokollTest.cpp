@@ -748,6 +748,73 @@ TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderWrapsItsCaptionsInTheirCells)
     EXPECT_TRUE(Enthaelt(seiten[0], "Knoten 001"));
 }
 
+// The edge columns of the signal/noise table carry the program's rising- and
+// falling-edge symbols under their caption, 3 mm x 3 mm each: a step from
+// low on the left to high on the right, and the other way round.
+TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderShowsTheEdgeSymbols)
+{
+    ASSERT_NE(m_pDoc->GetDruckBild(0), nullptr);
+    ASSERT_NE(m_pDoc->GetDruckBild(1), nullptr);
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDoc->SetAusgabeAuswahl(1, -1);
+    Einstellungen({DRUCK_STOERABSTAND});
+    std::vector<SeitenBild> bilder;
+    Drucke(nullptr, &bilder);
+    ASSERT_EQ(1u, bilder.size());
+    const SeitenBild& b = bilder[0];
+    auto px = [](double mm) { return static_cast<int>(mm * 100 / 25.4 + 0.5); };
+    auto dunkel = [&](int x, int y) {
+        const COLORREF c = b.At(x, y);
+        return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+    };
+    // The header's rule runs from 29 mm to the content's right (200 mm),
+    // 10 mm below the header's top (the page header's line from 25 mm).
+    int yRegel = -1;
+    for (int y = 0; y < b.cy && yRegel < 0; y++) {
+        int n = 0;
+        for (int x = px(30); x < px(195); x++)
+            n += dunkel(x, y) ? 1 : 0;
+        if (n > (px(195) - px(30)) * 9 / 10 && !dunkel(px(27), y))
+            yRegel = y;
+    }
+    ASSERT_GT(yRegel, 0);
+    // Ink in the box x0..x1, y0..y1 (millimetres from the page's left and
+    // from the header's top).
+    const double yKopf = yRegel * 25.4 / 100 - 10;
+    auto tinte = [&](double x0, double x1, double y0, double y1) {
+        int n = 0;
+        for (int y = px(yKopf + y0); y < px(yKopf + y1); y++)
+            for (int x = px(x0); x < px(x1); x++)
+                n += dunkel(x, y) ? 1 : 0;
+        return n;
+    };
+    // Edges column from 137 mm: the rising cell's symbol at 141..144 mm, the
+    // falling cell's at 154..157 mm, both 5..8 mm below the header's top.
+    const struct
+    {
+        double x;
+        bool bSteigend;
+    } symbole[] = {{141, true}, {154, false}};
+    for (const auto& f : symbole) {
+        const int nUntenLinks = tinte(f.x, f.x + 1, 6.6, 8), nObenLinks = tinte(f.x, f.x + 1, 5, 6.4);
+        const int nUntenRechts = tinte(f.x + 2, f.x + 3, 6.6, 8), nObenRechts = tinte(f.x + 2, f.x + 3, 5, 6.4);
+        if (f.bSteigend) {
+            EXPECT_GT(nUntenLinks, 0) << f.x;
+            EXPECT_GT(nObenRechts, 0) << f.x;
+            EXPECT_EQ(nObenLinks, 0) << f.x;
+            EXPECT_EQ(nUntenRechts, 0) << f.x;
+        } else {
+            EXPECT_GT(nObenLinks, 0) << f.x;
+            EXPECT_GT(nUntenRechts, 0) << f.x;
+            EXPECT_EQ(nUntenLinks, 0) << f.x;
+            EXPECT_EQ(nObenRechts, 0) << f.x;
+        }
+        // Nothing else in the cell's second line around the symbol.
+        EXPECT_EQ(tinte(f.x - 3.5, f.x - 0.5, 5, 8), 0) << f.x;
+    }
+}
+
 TEST_F(PruefprotokollDruck, ResolutionLineNamesTheTableEntryOrAnImportedRecordingsOwnValue)
 {
     REQUIRE_PRINTER();
