@@ -1373,40 +1373,23 @@ void CPruefprotokoll::DrawUnterschriften(Gdiplus::Graphics* g, CPrintInfo*)
 /////////////////////////////////////////////////////////////////////////////
 // Graphics appendix
 
-namespace {
-
-// Selects the output measurement (and a node) for a view index while one
-// section draws that view's graphic, and puts the user's choice back.
-class CDruckAuswahl
+CDruckAuswahl::CDruckAuswahl(CVELKDocDaten* pDaten, int nAnsicht, int nMessungID, int nTeilnehmer)
+    : m_pDaten(pDaten), m_nAnsicht(nAnsicht)
 {
-public:
-    CDruckAuswahl(CVELKDocDaten* pDaten, int nAnsicht, int nMessungID, int nTeilnehmer)
-        : m_pDaten(pDaten), m_nAnsicht(nAnsicht)
-    {
-        CMessungenListe* pMessungen = m_pDaten->GetMessungenListe();
-        m_dwMessung = pMessungen->GetAktuelleMessungID(nAnsicht);
-        m_nSel = m_pDaten->GetTeilnehmerListe()->GetSelIndex();
-        if (nMessungID >= 0)
-            pMessungen->SetAktuelleMessungID(nAnsicht, static_cast<DWORD>(nMessungID));
-        if (nTeilnehmer >= 0)
-            m_pDaten->GetTeilnehmerListe()->SetSelIndex(nTeilnehmer);
-    }
-    ~CDruckAuswahl()
-    {
-        m_pDaten->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht, m_dwMessung);
-        m_pDaten->GetTeilnehmerListe()->SetSelIndex(m_nSel);
-    }
-    CDruckAuswahl(const CDruckAuswahl&) = delete;
-    CDruckAuswahl& operator=(const CDruckAuswahl&) = delete;
+    CMessungenListe* pMessungen = m_pDaten->GetMessungenListe();
+    m_dwMessung = pMessungen->GetAktuelleMessungID(nAnsicht);
+    m_nSel = m_pDaten->GetTeilnehmerListe()->GetSelIndex();
+    if (nMessungID >= 0)
+        pMessungen->SetAktuelleMessungID(nAnsicht, static_cast<DWORD>(nMessungID));
+    if (nTeilnehmer >= 0)
+        m_pDaten->GetTeilnehmerListe()->SetSelIndex(nTeilnehmer);
+}
 
-private:
-    CVELKDocDaten* m_pDaten;
-    int m_nAnsicht;
-    DWORD m_dwMessung;
-    int m_nSel;
-};
-
-} // namespace
+CDruckAuswahl::~CDruckAuswahl()
+{
+    m_pDaten->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht, m_dwMessung);
+    m_pDaten->GetTeilnehmerListe()->SetSelIndex(m_nSel);
+}
 
 CRect CPruefprotokoll::GrafikRechteck() const
 {

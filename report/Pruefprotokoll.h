@@ -79,6 +79,24 @@ extern void (*g_pfnDruckGrafik)(Gdiplus::Graphics* g, int nGrafik, const CRect& 
 // for nGrafik shows the user's measurement again. NULL: nothing.
 extern void (*g_pfnDruckGrafikZurueck)(int nGrafik, CVELKDoc* pDoc);
 
+// Selects a measurement (and a node, when not negative) for a view index
+// while a graphic of that view is drawn for the record or the export, and
+// puts the user's choice back.
+class CDruckAuswahl
+{
+public:
+    CDruckAuswahl(CVELKDocDaten* pDaten, int nAnsicht, int nMessungID, int nTeilnehmer);
+    ~CDruckAuswahl();
+    CDruckAuswahl(const CDruckAuswahl&) = delete;
+    CDruckAuswahl& operator=(const CDruckAuswahl&) = delete;
+
+private:
+    CVELKDocDaten* m_pDaten;
+    int m_nAnsicht;
+    DWORD m_dwMessung;
+    int m_nSel;
+};
+
 // Shows (TRUE) or hides (FALSE) the logo picture of the main frame, which is
 // hidden while a record is printed. Installed by the main frame when it has
 // a logo; NULL: there is no logo to hide.

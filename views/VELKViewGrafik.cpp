@@ -4,6 +4,7 @@
 #include "views/VELKViews.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <afxgdiscope.h>
 
@@ -45,26 +46,18 @@ CView* FindeAnsicht(CVELKDoc* pDoc, CRuntimeClass* pKlasse)
     return NULL;
 }
 
-// Selects a measurement of a view index (and a node) for the drawing and puts
-// the user's choice back afterwards, so printing never changes what a view shows.
+// The record's selection for the drawing; afterwards the view shows the
+// user's choice again.
 class CAuswahlFuerGrafik
 {
 public:
     CAuswahlFuerGrafik(CVELKFormViewEx* pView, CVELKDoc* pDoc, int nAnsicht, int nMessungID, int nTeilnehmer)
-        : m_pView(pView), m_pDaten(pDoc->GetDocDaten()), m_nAnsicht(nAnsicht)
+        : m_pView(pView), m_pAuswahl(new CDruckAuswahl(pDoc->GetDocDaten(), nAnsicht, nMessungID, nTeilnehmer))
     {
-        CMessungenListe* pMessungen = m_pDaten->GetMessungenListe();
-        m_dwMessung = pMessungen->GetAktuelleMessungID(nAnsicht);
-        if (nMessungID >= 0)
-            pMessungen->SetAktuelleMessungID(nAnsicht, (DWORD)nMessungID);
-        m_nSel = m_pDaten->GetTeilnehmerListe()->GetSelIndex();
-        if (nTeilnehmer >= 0)
-            m_pDaten->GetTeilnehmerListe()->SetSelIndex(nTeilnehmer);
     }
     ~CAuswahlFuerGrafik()
     {
-        m_pDaten->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht, m_dwMessung);
-        m_pDaten->GetTeilnehmerListe()->SetSelIndex(m_nSel);
+        m_pAuswahl.reset();
         m_pView->GrafikenAuffrischen();
     }
     CAuswahlFuerGrafik(const CAuswahlFuerGrafik&) = delete;
@@ -72,10 +65,7 @@ public:
 
 private:
     CVELKFormViewEx* m_pView;
-    CVELKDocDaten* m_pDaten;
-    int m_nAnsicht;
-    DWORD m_dwMessung;
-    int m_nSel;
+    std::unique_ptr<CDruckAuswahl> m_pAuswahl;
 };
 
 // Renders fnDraw (in the target's own units: w x h of rect) on white into a
