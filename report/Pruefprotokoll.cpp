@@ -18,8 +18,8 @@
 
 #include <string>
 
-void (*g_pfnDruckGrafik)(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
-                         int nTeilnehmer) = NULL;
+void (*g_pfnDruckGrafik)(Gdiplus::Graphics* g, int nGrafik, const CRect& rect, CVELKDoc* pDoc) = NULL;
+void (*g_pfnDruckGrafikZurueck)(int nGrafik, CVELKDoc* pDoc) = NULL;
 void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen) = NULL;
 
 // Design width of the cable graphic.
@@ -1373,14 +1373,37 @@ void CPruefprotokoll::DrawUnterschriften(Gdiplus::Graphics* g, CPrintInfo*)
 /////////////////////////////////////////////////////////////////////////////
 // Graphics appendix
 
-void CPruefprotokoll::DrawGrafik(int nGrafik, const CRect& rect, int nTeilnehmer)
+CDruckAuswahl::CDruckAuswahl(CVELKDocDaten* pDaten, int nAnsicht, int nMessungID, int nTeilnehmer)
+    : m_pDaten(pDaten), m_nAnsicht(nAnsicht)
 {
-    if (m_bUnsichtbar || g_pfnDruckGrafik == NULL || rect.IsRectEmpty())
+    CMessungenListe* pMessungen = m_pDaten->GetMessungenListe();
+    m_dwMessung = pMessungen->GetAktuelleMessungID(nAnsicht);
+    m_nSel = m_pDaten->GetTeilnehmerListe()->GetSelIndex();
+    if (nMessungID >= 0)
+        pMessungen->SetAktuelleMessungID(nAnsicht, static_cast<DWORD>(nMessungID));
+    if (nTeilnehmer >= 0)
+        m_pDaten->GetTeilnehmerListe()->SetSelIndex(nTeilnehmer);
+}
+
+CDruckAuswahl::~CDruckAuswahl()
+{
+    m_pDaten->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht, m_dwMessung);
+    m_pDaten->GetTeilnehmerListe()->SetSelIndex(m_nSel);
+}
+
+CRect CPruefprotokoll::GrafikRechteck() const
+{
+    const int y = static_cast<int>(m_fDruckPosY);
+    return CRect(CPoint(PageX(400), y),
+                 CSize(PageXFromRight(0) - PageX(400), m_DruckLayout.rectInhalt.bottom - y - HmmToDevY(400)));
+}
+
+void CPruefprotokoll::DrawGrafik(Gdiplus::Graphics* g, int nGrafik)
+{
+    // Counting and replaying passes draw no pictures (see m_bUnsichtbar).
+    if (m_bUnsichtbar || g_pfnDruckGrafik == NULL)
         return;
-    const int nGespeichert = m_pDC->SaveDC();
-    m_pDC->IntersectClipRect(&rect);
-    g_pfnDruckGrafik(m_pDC, nGrafik, rect, m_pDoc, m_pDoc->GetAusgabeMessungID(), nTeilnehmer);
-    m_pDC->RestoreDC(nGespeichert);
+    g_pfnDruckGrafik(g, nGrafik, GrafikRechteck(), m_pDoc);
 }
 
 void CPruefprotokoll::DrawGrafikQualitaetswert(Gdiplus::Graphics* g, CPrintInfo*)
@@ -1394,11 +1417,17 @@ void CPruefprotokoll::DrawGrafikQualitaetswert(Gdiplus::Graphics* g, CPrintInfo*
     format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     DrawMessungZeile(g, format);
     m_fDruckPosY += HmmToDevY(400) + HmmToDevY(400);
-    const int y = static_cast<int>(m_fDruckPosY);
-    DrawGrafik(PP_GRAFIK_QUALITAETSWERT,
-               CRect(CPoint(PageX(400), y),
-                     CSize(PageXFromRight(0) - PageX(400), m_DruckLayout.rectInhalt.bottom - y - HmmToDevY(400))),
-               -1);
+    {
+        CDruckAuswahl auswahl(m_pDaten, 1, m_pDoc->GetAusgabeMessungID(), -1);
+        DrawGrafik(g, DRUCKGRAFIK_BALKEN);
+    }
+    GrafikZurueck(DRUCKGRAFIK_BALKEN);
+}
+
+void CPruefprotokoll::GrafikZurueck(int nGrafik)
+{
+    if (!m_bUnsichtbar && g_pfnDruckGrafikZurueck != NULL)
+        g_pfnDruckGrafikZurueck(nGrafik, m_pDoc);
 }
 
 void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo*)
@@ -1427,16 +1456,18 @@ void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo*)
         DrawZeile(g, format, 400, 2800, Text(743), m_pFont9Fett,
                   static_cast<Gdiplus::REAL>(PageX(400) + HmmToDevX(2800)), strTeilnehmer);
         m_fDruckPosY += 2 * h;
-        for (int nSignal = 0; nSignal < 2; nSignal++) {
-            DrawDruckText(g, Text(nSignal == 0 ? 744 : 745), m_pFont9FettKursiv,
-                          RF(PageX(400), m_fDruckPosY, HmmToDevX(2800), h), &format);
-            m_fDruckPosY += HmmToDevY(200) + h;
-            const int y = static_cast<int>(m_fDruckPosY);
-            DrawGrafik(PP_GRAFIK_OSZI + (nSignal == 0 ? 0 : 100),
-                       CRect(PageX(400), y, PageXFromRight(0), y + HmmToDevY(3500)), i);
-            m_fDruckPosY += HmmToDevY(3900);
+        {
+            CDruckAuswahl auswahl(m_pDaten, 3, m_pDoc->GetAusgabeMessungID(), i);
+            for (int nSignal = 0; nSignal < 2; nSignal++) {
+                DrawDruckText(g, Text(nSignal == 0 ? 744 : 745), m_pFont9FettKursiv,
+                              RF(PageX(400), m_fDruckPosY, HmmToDevX(2800), h), &format);
+                m_fDruckPosY += HmmToDevY(200) + h;
+                DrawGrafik(g, nSignal == 0 ? DRUCKGRAFIK_OSZI_LOGISCH : DRUCKGRAFIK_OSZI_PHYSIKALISCH);
+                m_fDruckPosY += HmmToDevY(3900);
+            }
+            m_fDruckPosY += HmmToDevY(800);
         }
-        m_fDruckPosY += HmmToDevY(800);
+        GrafikZurueck(DRUCKGRAFIK_OSZI_LOGISCH);
         if (bEiner)
             break;
         const int nNaechster = SucheAktiven(i + 1);
@@ -1455,17 +1486,32 @@ void CPruefprotokoll::DrawGrafikOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
         Umbruch(PP_GRAFIK_ONLINETRIGGER, 0, FALSE);
         return;
     }
+    const int h = HmmToDevY(400);
     Gdiplus::StringFormat format;
     DrawTitelBalken(g, Text(749), format);
     format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     DrawMessungZeile(g, format);
-    m_fDruckPosY += HmmToDevY(800);
-    const int y = static_cast<int>(m_fDruckPosY);
-    DrawGrafik(PP_GRAFIK_ONLINETRIGGER, CRect(PageX(400), y, PageXFromRight(0), y + HmmToDevY(8400)), -1);
-    m_fDruckPosY += HmmToDevY(8800);
-    DrawDruckText(g, Text(745), m_pFont9FettKursiv, RF(PageX(400), m_fDruckPosY, HmmToDevX(2800), HmmToDevY(400)),
-                  &format);
-    m_fDruckPosY = m_DruckLayout.rectInhalt.bottom;
+    m_fDruckPosY += HmmToDevY(400) + h;
+    {
+        CDruckAuswahl auswahl(m_pDaten, 4, m_pDoc->GetAusgabeMessungID(), -1);
+        m_fDruckPosY += h;
+        DrawGrafik(g, DRUCKGRAFIK_ONLINETRIGGER);
+        const CMessObjektOnlinetrigger* pObjekt =
+            AsOnlinetrigger(m_pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjektByID(
+                static_cast<DWORD>(m_pDoc->GetAusgabeMessungID())));
+        // The oscilloscope of the first channel with data, no further one.
+        for (int k = 0; pObjekt != NULL && k < 8; k++) {
+            if (!pObjekt->GetKanaele()->Kanal[k].bEingeschaltet)
+                continue;
+            m_fDruckPosY += HmmToDevY(8800);
+            DrawDruckText(g, Text(745), m_pFont9FettKursiv, RF(PageX(400), m_fDruckPosY, HmmToDevX(2800), h),
+                          &format);
+            m_fDruckPosY += HmmToDevY(200) + h;
+            DrawGrafik(g, DRUCKGRAFIK_ONLINETRIGGER_OSZI);
+            break;
+        }
+    }
+    GrafikZurueck(DRUCKGRAFIK_ONLINETRIGGER);
 }
 
 void PruefprotokollVerfuegbarkeit(CVELKDoc* pDoc, _STRUCT_DRUCKEINSTELLUNGEN& e)

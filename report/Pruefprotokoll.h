@@ -60,13 +60,42 @@ enum
     DRUCK_SCHALTER = 16,
 };
 
-// Draws a graphic of a measurement view into a rectangle of the page (device
-// units of the print DC): nGrafik is the section (PP_GRAFIK_QUALITAETSWERT,
-// PP_GRAFIK_OSZI with nTeilnehmer, PP_GRAFIK_ONLINETRIGGER), for measurement
-// nMessungID. Installed by the program, which owns the views; NULL leaves the
+// The view graphics of the record's appendix, drawn by g_pfnDruckGrafik.
+enum
+{
+    DRUCKGRAFIK_BALKEN,               // bar chart of all nodes (view index 1)
+    DRUCKGRAFIK_OSZI_LOGISCH,         // oscilloscope, logical signal (view index 3)
+    DRUCKGRAFIK_OSZI_PHYSIKALISCH,    // oscilloscope, physical signal (view index 3)
+    DRUCKGRAFIK_ONLINETRIGGER,        // online-trigger graphic (view index 4)
+    DRUCKGRAFIK_ONLINETRIGGER_OSZI,   // online trigger's oscilloscope (view index 4)
+};
+
+// Draws a view's graphic with the page's graphics into a rectangle of the page
+// (device units), for the measurement and node the document selects for that
+// view. Installed by the program, which owns the views; NULL leaves the
 // rectangle empty (the section still prints its title and rows).
-extern void (*g_pfnDruckGrafik)(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
-                                int nTeilnehmer);
+extern void (*g_pfnDruckGrafik)(Gdiplus::Graphics* g, int nGrafik, const CRect& rect, CVELKDoc* pDoc);
+// Called when the section has put the user's selection back: the view drawn
+// for nGrafik shows the user's measurement again. NULL: nothing.
+extern void (*g_pfnDruckGrafikZurueck)(int nGrafik, CVELKDoc* pDoc);
+
+// Selects a measurement (and a node, when not negative) for a view index
+// while a graphic of that view is drawn for the record or the export, and
+// puts the user's choice back.
+class CDruckAuswahl
+{
+public:
+    CDruckAuswahl(CVELKDocDaten* pDaten, int nAnsicht, int nMessungID, int nTeilnehmer);
+    ~CDruckAuswahl();
+    CDruckAuswahl(const CDruckAuswahl&) = delete;
+    CDruckAuswahl& operator=(const CDruckAuswahl&) = delete;
+
+private:
+    CVELKDocDaten* m_pDaten;
+    int m_nAnsicht;
+    DWORD m_dwMessung;
+    int m_nSel;
+};
 
 // Shows (TRUE) or hides (FALSE) the logo picture of the main frame, which is
 // hidden while a record is printed. Installed by the main frame when it has
@@ -188,7 +217,11 @@ protected:
     void DrawGrafikQualitaetswert(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo* pInfo);
     void DrawGrafikOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo* pInfo);
-    void DrawGrafik(int nGrafik, const CRect& rect, int nTeilnehmer);
+    // The rectangle from PageX(400) at the position to the page's right and
+    // down to 4 mm above the content bottom.
+    CRect GrafikRechteck() const;
+    void DrawGrafik(Gdiplus::Graphics* g, int nGrafik);
+    void GrafikZurueck(int nGrafik);
 
     CVELKDoc* m_pDoc;
     CVELKDocDaten* m_pDaten;

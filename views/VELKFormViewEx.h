@@ -83,7 +83,7 @@ struct GRAFIK_FLAECHE
 };
 
 // Installs the test record's and the export sheet's graphics hooks
-// (g_pfnDruckGrafik, g_pfnExportVorschau, g_pfnExportGrafik,
+// (g_pfnDruckGrafik, g_pfnDruckGrafikZurueck, g_pfnExportVorschau, g_pfnExportGrafik,
 // g_pfnExportOsziGrafikenAlleTeilnehmer): they draw and save through the
 // views of the document they are given. Called when the first view is made.
 void InstallViewGrafikHooks();

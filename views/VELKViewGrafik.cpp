@@ -4,6 +4,7 @@
 #include "views/VELKViews.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <afxgdiscope.h>
 
@@ -45,26 +46,18 @@ CView* FindeAnsicht(CVELKDoc* pDoc, CRuntimeClass* pKlasse)
     return NULL;
 }
 
-// Selects a measurement of a view index (and a node) for the drawing and puts
-// the user's choice back afterwards, so printing never changes what a view shows.
+// The record's selection for the drawing; afterwards the view shows the
+// user's choice again.
 class CAuswahlFuerGrafik
 {
 public:
     CAuswahlFuerGrafik(CVELKFormViewEx* pView, CVELKDoc* pDoc, int nAnsicht, int nMessungID, int nTeilnehmer)
-        : m_pView(pView), m_pDaten(pDoc->GetDocDaten()), m_nAnsicht(nAnsicht)
+        : m_pView(pView), m_pAuswahl(new CDruckAuswahl(pDoc->GetDocDaten(), nAnsicht, nMessungID, nTeilnehmer))
     {
-        CMessungenListe* pMessungen = m_pDaten->GetMessungenListe();
-        m_dwMessung = pMessungen->GetAktuelleMessungID(nAnsicht);
-        if (nMessungID >= 0)
-            pMessungen->SetAktuelleMessungID(nAnsicht, (DWORD)nMessungID);
-        m_nSel = m_pDaten->GetTeilnehmerListe()->GetSelIndex();
-        if (nTeilnehmer >= 0)
-            m_pDaten->GetTeilnehmerListe()->SetSelIndex(nTeilnehmer);
     }
     ~CAuswahlFuerGrafik()
     {
-        m_pDaten->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht, m_dwMessung);
-        m_pDaten->GetTeilnehmerListe()->SetSelIndex(m_nSel);
+        m_pAuswahl.reset();
         m_pView->GrafikenAuffrischen();
     }
     CAuswahlFuerGrafik(const CAuswahlFuerGrafik&) = delete;
@@ -72,10 +65,7 @@ public:
 
 private:
     CVELKFormViewEx* m_pView;
-    CVELKDocDaten* m_pDaten;
-    int m_nAnsicht;
-    DWORD m_dwMessung;
-    int m_nSel;
+    std::unique_ptr<CDruckAuswahl> m_pAuswahl;
 };
 
 // Renders fnDraw (in the target's own units: w x h of rect) on white into a
@@ -232,38 +222,48 @@ BOOL ExportiereBild(const CString& strDatei, CDC* pDC, CRect* pRect, int cx, int
     return SaveGrafikBild(strDatei, cx, cy, fnDraw, TRUE);
 }
 
-// The record's graphics: the bar chart over the rest of the page, one
-// oscilloscope panel per node and signal, the online-trigger graphic.
-void DruckGrafikHook(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDoc, int nMessungID, int nTeilnehmer)
+// The record's graphics, drawn with the page's graphics by the views
+// themselves for the selection the record has made.
+CVELKFormViewEx* DruckAnsicht(int nGrafik, CVELKDoc* pDoc)
 {
     if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
+        return NULL;
+    CRuntimeClass* pKlasse = nGrafik == DRUCKGRAFIK_BALKEN ? RUNTIME_CLASS(CVELKView2)
+                             : (nGrafik == DRUCKGRAFIK_OSZI_LOGISCH || nGrafik == DRUCKGRAFIK_OSZI_PHYSIKALISCH)
+                                 ? RUNTIME_CLASS(CVELKView3)
+                                 : RUNTIME_CLASS(CVELKView4);
+    return static_cast<CVELKFormViewEx*>(FindeAnsicht(pDoc, pKlasse));
+}
+
+void DruckGrafikHook(Graphics* g, int nGrafik, const CRect& rect, CVELKDoc* pDoc)
+{
+    CVELKFormViewEx* pView = DruckAnsicht(nGrafik, pDoc);
+    if (g == NULL || pView == NULL || rect.IsRectEmpty())
         return;
-    if (nGrafik == PP_GRAFIK_QUALITAETSWERT) {
-        CVELKView2* pView = static_cast<CVELKView2*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView2)));
-        if (pView == NULL)
-            return;
-        CAuswahlFuerGrafik auswahl(pView, pDoc, 1, nMessungID, -1);
-        ZeichneInRechteck(pDC, rect,
-                          [&](Graphics& g, float w, float h) { pView->DrawBalkenGrafik(g, RectF(0, 0, w, h)); });
-    } else if (nGrafik == PP_GRAFIK_OSZI || nGrafik == PP_GRAFIK_OSZI + 100) {
-        CVELKView3* pView = static_cast<CVELKView3*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView3)));
-        if (pView == NULL)
-            return;
-        CAuswahlFuerGrafik auswahl(pView, pDoc, 3, nMessungID, nTeilnehmer);
-        // The panel keeps its proportions: as wide as the rectangle allows.
-        const float fBreite = std::min((float)rect.Width(), rect.Height() * OSZI_BREITE / 113.0f);
-        ZeichneInRechteck(pDC, CRect(rect.TopLeft(), CSize((int)fBreite, rect.Height())),
-                          [&](Graphics& g, float w, float h) {
-                              pView->DrawOsziGrafik(g, 0, 0, w - 1, h, nGrafik == PP_GRAFIK_OSZI, TRUE);
-                          });
-    } else if (nGrafik == PP_GRAFIK_ONLINETRIGGER) {
-        CVELKView4* pView = static_cast<CVELKView4*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView4)));
-        if (pView == NULL)
-            return;
-        CAuswahlFuerGrafik auswahl(pView, pDoc, 4, nMessungID, -1);
-        ZeichneInRechteck(
-            pDC, rect, [&](Graphics& g, float w, float h) { pView->DrawOnlineTriggerGrafik(g, 0, 0, w - 1, h, TRUE); });
+    const float x = (float)rect.left, y = (float)rect.top, w = (float)rect.Width(), h = (float)rect.Height();
+    switch (nGrafik) {
+    case DRUCKGRAFIK_BALKEN:
+        static_cast<CVELKView2*>(pView)->DrawBalkenGrafik(*g, RectF(x, y, w, h));
+        break;
+    case DRUCKGRAFIK_OSZI_LOGISCH:
+    case DRUCKGRAFIK_OSZI_PHYSIKALISCH:
+        static_cast<CVELKView3*>(pView)->DrawOsziGrafik(*g, x, y, w, h, nGrafik == DRUCKGRAFIK_OSZI_LOGISCH, TRUE);
+        break;
+    case DRUCKGRAFIK_ONLINETRIGGER:
+        static_cast<CVELKView4*>(pView)->DrawOnlineTriggerGrafik(*g, x, y, w, h, TRUE);
+        break;
+    case DRUCKGRAFIK_ONLINETRIGGER_OSZI:
+        static_cast<CVELKView4*>(pView)->DrawOsziGrafik(*g, x, y, w, h, TRUE, TRUE);
+        break;
     }
+}
+
+// Drawing for another measurement re-binds the view's graphics: bind them
+// to the user's choice again.
+void DruckGrafikZurueckHook(int nGrafik, CVELKDoc* pDoc)
+{
+    if (CVELKFormViewEx* pView = DruckAnsicht(nGrafik, pDoc))
+        pView->GrafikenAuffrischen();
 }
 
 } // namespace
@@ -273,6 +273,8 @@ void InstallViewGrafikHooks()
 {
     if (g_pfnDruckGrafik == NULL)
         g_pfnDruckGrafik = DruckGrafikHook;
+    if (g_pfnDruckGrafikZurueck == NULL)
+        g_pfnDruckGrafikZurueck = DruckGrafikZurueckHook;
     if (g_pfnExportVorschau == NULL)
         g_pfnExportVorschau = ExportVorschauHook;
     if (g_pfnExportGrafik == NULL)

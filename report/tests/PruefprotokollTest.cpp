@@ -748,6 +748,187 @@ TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderWrapsItsCaptionsInTheirCells)
     EXPECT_TRUE(Enthaelt(seiten[0], "Knoten 001"));
 }
 
+namespace {
+
+// One call of the views' graphics hook: the graphic, its rectangle, the
+// selection the views see while they draw, the page's resolution.
+struct GrafikAufruf
+{
+    int nGrafik;
+    CRect rect;
+    DWORD dwMessung;
+    int nTeilnehmer;
+    int nDpiY;
+};
+std::vector<GrafikAufruf> s_aufrufe;
+
+// Stands in for the views: marks the rectangle's top left with a black
+// square of 5 mm, drawn with the page's graphics.
+void MerkeGrafik(Gdiplus::Graphics* g, int nGrafik, const CRect& rect, CVELKDoc* pDoc)
+{
+    static const int anAnsicht[] = {1, 3, 3, 4, 4};
+    CVELKDocDaten* p = pDoc->GetDocDaten();
+    s_aufrufe.push_back({nGrafik, rect, p->GetMessungenListe()->GetAktuelleMessungID(anAnsicht[nGrafik]),
+                         p->GetTeilnehmerListe()->GetSelIndex(), static_cast<int>(g->GetDpiY() + 0.5f)});
+    Gdiplus::SolidBrush schwarz(Gdiplus::Color(255, 0, 0, 0));
+    const float f = g->GetDpiX() * 5 / 25.4f;
+    g->FillRectangle(&schwarz, static_cast<float>(rect.left), static_cast<float>(rect.top), f, f);
+}
+
+} // namespace
+
+// The appendix hands the views the page's graphics with the rectangles of
+// its sections, the output measurement (and node) selected only while they
+// draw; what they draw is on the printed page.
+TEST_F(PruefprotokollDruck, AppendixGraphicsAreDrawnOnThePageInTheirRectangles)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDaten->GetTeilnehmerListe()->SetSelIndex(1);
+    s_aufrufe.clear();
+    g_pfnDruckGrafik = MerkeGrafik;
+    struct Fall
+    {
+        int nMessung;
+        std::vector<int> grafiken;
+    } const faelle[] = {
+        // Measurement 1 has no online-trigger channel with data: no
+        // oscilloscope under the online-trigger graphic.
+        {1,
+         {DRUCKGRAFIK_BALKEN, DRUCKGRAFIK_OSZI_LOGISCH, DRUCKGRAFIK_OSZI_PHYSIKALISCH, DRUCKGRAFIK_OSZI_LOGISCH,
+          DRUCKGRAFIK_OSZI_PHYSIKALISCH, DRUCKGRAFIK_ONLINETRIGGER}},
+        {0,
+         {DRUCKGRAFIK_BALKEN, DRUCKGRAFIK_OSZI_LOGISCH, DRUCKGRAFIK_OSZI_PHYSIKALISCH, DRUCKGRAFIK_OSZI_LOGISCH,
+          DRUCKGRAFIK_OSZI_PHYSIKALISCH, DRUCKGRAFIK_ONLINETRIGGER, DRUCKGRAFIK_ONLINETRIGGER_OSZI}},
+    };
+    for (const Fall& f : faelle) {
+        s_aufrufe.clear();
+        m_pDoc->SetAusgabeAuswahl(f.nMessung, -1);
+        Einstellungen({DRUCK_GRAFIK_QUALITAETSWERT, DRUCK_GRAFIK_OSZI, DRUCK_GRAFIK_ONLINETRIGGER});
+        std::vector<SeitenBild> bilder;
+        const std::vector<std::string> seiten = Drucke(nullptr, &bilder);
+        const std::vector<GrafikAufruf> aufrufe = s_aufrufe;
+        ASSERT_EQ(f.grafiken.size(), aufrufe.size()) << f.nMessung;
+        // The user's choice is back after the print.
+        EXPECT_EQ(1, m_pDaten->GetTeilnehmerListe()->GetSelIndex());
+        for (int nAnsicht : {1, 3, 4})
+            EXPECT_EQ(0u, m_pDaten->GetMessungenListe()->GetAktuelleMessungID(nAnsicht));
+        const int nDpi = aufrufe[0].nDpiY;
+        auto mm = [nDpi](int nDev) { return nDev * 25.4 / nDpi; };
+        int nOszi = 0;
+        for (size_t i = 0; i < aufrufe.size(); i++) {
+            const GrafikAufruf& a = aufrufe[i];
+            EXPECT_EQ(f.grafiken[i], a.nGrafik) << i;
+            EXPECT_EQ(static_cast<DWORD>(f.nMessung), a.dwMessung) << i;
+            if (a.nGrafik == DRUCKGRAFIK_OSZI_LOGISCH || a.nGrafik == DRUCKGRAFIK_OSZI_PHYSIKALISCH)
+                EXPECT_EQ(nOszi++ / 2, a.nTeilnehmer) << i;
+            // From 4 mm into the content to its right, down to 4 mm above
+            // the content's bottom: the same for every graphic.
+            EXPECT_EQ(aufrufe[0].rect.left, a.rect.left) << i;
+            EXPECT_EQ(aufrufe[0].rect.right, a.rect.right) << i;
+            EXPECT_EQ(aufrufe[0].rect.bottom, a.rect.bottom) << i;
+        }
+        // Each node's physical signal 45 mm below its logical one (graphic
+        // 39 mm, gap 2 mm, label 4 mm); the oscilloscope of the online trigger
+        // 94 mm below its graphic.
+        EXPECT_NEAR(45.0, mm(aufrufe[2].rect.top - aufrufe[1].rect.top), 0.3);
+        EXPECT_NEAR(45.0, mm(aufrufe[4].rect.top - aufrufe[3].rect.top), 0.3);
+        if (f.nMessung == 0)
+            EXPECT_NEAR(94.0, mm(aufrufe[6].rect.top - aufrufe[5].rect.top), 0.3);
+        // The bar chart and the online-trigger graphic start below title bar
+        // (9.5 mm), measurement row (8 mm) and, for the online trigger, one
+        // row more: both at a page's content top.
+        EXPECT_NEAR(4.0, mm(aufrufe[5].rect.top - aufrufe[0].rect.top), 0.3);
+        // The pages after the title's: the bar chart, the two nodes, the
+        // online trigger; each carries the squares drawn with its graphics.
+        ASSERT_EQ(4u, bilder.size()) << f.nMessung;
+        EXPECT_EQ(2, SeiteMit(seiten, S(734)));
+        EXPECT_EQ(3, SeiteMit(seiten, S(742)));
+        EXPECT_EQ(4, SeiteMit(seiten, S(749)));
+        const int anSeite[] = {1, 2, 2, 2, 2, 3, 3};
+        for (size_t i = 0; i < aufrufe.size(); i++) {
+            const SeitenBild& b = bilder[anSeite[i]];
+            int nSchwarz = 0;
+            // The 5 mm square lies within 15 mm of the rectangle's corner (the
+            // page's printable area starts a little in).
+            const int x0 = static_cast<int>(aufrufe[i].rect.left * 100.0 / nDpi);
+            const int y0 = static_cast<int>(aufrufe[i].rect.top * 100.0 / nDpi);
+            for (int y = y0; y < std::min(b.cy, y0 + 60); y++)
+                for (int x = x0; x < std::min(b.cx, x0 + 60); x++)
+                    nSchwarz += b.At(x, y) == RGB(0, 0, 0) ? 1 : 0;
+            EXPECT_GT(nSchwarz, 300) << i;
+        }
+    }
+    g_pfnDruckGrafik = NULL;
+}
+
+// The edge columns of the signal/noise table carry the program's rising- and
+// falling-edge symbols under their caption, 3 mm x 3 mm each: a step from
+// low on the left to high on the right, and the other way round.
+TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderShowsTheEdgeSymbols)
+{
+    ASSERT_NE(m_pDoc->GetDruckBild(0), nullptr);
+    ASSERT_NE(m_pDoc->GetDruckBild(1), nullptr);
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDoc->SetAusgabeAuswahl(1, -1);
+    Einstellungen({DRUCK_STOERABSTAND});
+    std::vector<SeitenBild> bilder;
+    Drucke(nullptr, &bilder);
+    ASSERT_EQ(1u, bilder.size());
+    const SeitenBild& b = bilder[0];
+    auto px = [](double mm) { return static_cast<int>(mm * 100 / 25.4 + 0.5); };
+    auto dunkel = [&](int x, int y) {
+        const COLORREF c = b.At(x, y);
+        return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+    };
+    // The header's rule runs from 29 mm to the content's right (200 mm),
+    // 10 mm below the header's top (the page header's line from 25 mm).
+    int yRegel = -1;
+    for (int y = 0; y < b.cy && yRegel < 0; y++) {
+        int n = 0;
+        for (int x = px(30); x < px(195); x++)
+            n += dunkel(x, y) ? 1 : 0;
+        if (n > (px(195) - px(30)) * 9 / 10 && !dunkel(px(27), y))
+            yRegel = y;
+    }
+    ASSERT_GT(yRegel, 0);
+    // Ink in the box x0..x1, y0..y1 (millimetres from the page's left and
+    // from the header's top).
+    const double yKopf = yRegel * 25.4 / 100 - 10;
+    auto tinte = [&](double x0, double x1, double y0, double y1) {
+        int n = 0;
+        for (int y = px(yKopf + y0); y < px(yKopf + y1); y++)
+            for (int x = px(x0); x < px(x1); x++)
+                n += dunkel(x, y) ? 1 : 0;
+        return n;
+    };
+    // Edges column from 137 mm: the rising cell's symbol at 141..144 mm, the
+    // falling cell's at 154..157 mm, both 5..8 mm below the header's top.
+    const struct
+    {
+        double x;
+        bool bSteigend;
+    } symbole[] = {{141, true}, {154, false}};
+    for (const auto& f : symbole) {
+        const int nUntenLinks = tinte(f.x, f.x + 1, 6.6, 8), nObenLinks = tinte(f.x, f.x + 1, 5, 6.4);
+        const int nUntenRechts = tinte(f.x + 2, f.x + 3, 6.6, 8), nObenRechts = tinte(f.x + 2, f.x + 3, 5, 6.4);
+        if (f.bSteigend) {
+            EXPECT_GT(nUntenLinks, 0) << f.x;
+            EXPECT_GT(nObenRechts, 0) << f.x;
+            EXPECT_EQ(nObenLinks, 0) << f.x;
+            EXPECT_EQ(nUntenRechts, 0) << f.x;
+        } else {
+            EXPECT_GT(nObenLinks, 0) << f.x;
+            EXPECT_GT(nUntenRechts, 0) << f.x;
+            EXPECT_EQ(nUntenLinks, 0) << f.x;
+            EXPECT_EQ(nObenRechts, 0) << f.x;
+        }
+        // Nothing else in the cell's second line around the symbol.
+        EXPECT_EQ(tinte(f.x - 3.5, f.x - 0.5, 5, 8), 0) << f.x;
+    }
+}
+
 TEST_F(PruefprotokollDruck, ResolutionLineNamesTheTableEntryOrAnImportedRecordingsOwnValue)
 {
     REQUIRE_PRINTER();

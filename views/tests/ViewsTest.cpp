@@ -472,7 +472,11 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
     for (const Fall& f : {Fall{0, 0, 1}, Fall{40, 30, 2}}) {
         afxtest::DibCanvas bild(rcBalken.Width() + 80, rcBalken.Height() + 60, RGB(255, 255, 255));
         const CRect rcZiel(f.x0, f.y0, f.x0 + rcBalken.Width() / f.nTeiler, f.y0 + rcBalken.Height() / f.nTeiler);
-        g_pfnDruckGrafik(CDC::FromHandle(bild.hDC), PP_GRAFIK_QUALITAETSWERT, rcZiel, Doc(), (int)dwMessung, -1);
+        {
+            Gdiplus::Graphics g(bild.hDC);
+            g_pfnDruckGrafik(&g, DRUCKGRAFIK_BALKEN, rcZiel, Doc());
+        }
+        ::GdiFlush();
         const CRect rcSlot(f.x0 + 60 / f.nTeiler, f.y0 + 100 / f.nTeiler, f.x0 + 79 / f.nTeiler,
                            f.y0 + 215 / f.nTeiler);
         int nRot = 0, nRotDaneben = 0;
@@ -498,8 +502,11 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
     // One oscilloscope panel of node 0 with its frame in grey (120, 120, 120).
     {
         afxtest::DibCanvas bild(700, 140, RGB(255, 255, 255));
-        g_pfnDruckGrafik(CDC::FromHandle(bild.hDC), PP_GRAFIK_OSZI + 100, CRect(10, 10, 652, 124), Doc(),
-                         (int)Daten()->GetMessungenListe()->GetAktuelleMessungID(3), 0);
+        {
+            Gdiplus::Graphics g(bild.hDC);
+            g_pfnDruckGrafik(&g, DRUCKGRAFIK_OSZI_PHYSIKALISCH, CRect(10, 10, 652, 124), Doc());
+        }
+        ::GdiFlush();
         auto grau = [](COLORREF c) {
             return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) < 200;
         };

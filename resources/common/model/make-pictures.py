@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Writes the pictures of the project dialogs and panes: button icons, the scan
-# header bitmap, the two scan animations and the CAN-type logo metafiles.
+# header bitmap, the two scan animations, the CAN-type logo metafiles and the
+# edge symbols of the test record.
 import math
 import os
 import struct
@@ -216,3 +217,38 @@ wmf('logo_194.wmf', 'CAN', (200, 30, 40))
 wmf('logo_190.wmf', 'CANopen', (30, 90, 170))
 wmf('logo_192.wmf', 'DeviceNet', (20, 130, 60))
 wmf('logo_333.wmf', 'J1939', (220, 120, 20))
+
+
+def flanke(name, steigend):
+    # Placeable Windows metafile of 100 x 100 units (3 mm): a black step,
+    # low then high for the rising edge, high then low for the falling one.
+    recs = b''
+    groesste = 0
+
+    def rec(fn, *words):
+        nonlocal recs, groesste
+        recs += struct.pack('<IH', 3 + len(words), fn) + struct.pack('<%dH' % len(words), *[w & 0xFFFF for w in words])
+        groesste = max(groesste, 3 + len(words))
+
+    unten, oben = 85, 15
+    a, b = (unten, oben) if steigend else (oben, unten)
+    rec(0x0103, 8)                           # SetMapMode MM_ANISOTROPIC
+    rec(0x020B, 0, 0)                        # SetWindowOrg
+    rec(0x020C, 100, 100)                    # SetWindowExt (y, x)
+    rec(0x02FA, 0, 9, 0, 0, 0)               # CreatePenIndirect: solid, 9 wide, black
+    rec(0x012D, 0)                           # SelectObject pen
+    punkte = [(5, a), (38, a), (62, b), (95, b)]
+    rec(0x0325, len(punkte), *[v for p in punkte for v in p])  # Polyline
+    recs += struct.pack('<IH', 3, 0)         # end
+    nWords = 9 + len(recs) // 2
+    header = struct.pack('<HHHIHIH', 1, 9, 0x0300, nWords, 1, groesste, 0)
+    apm = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, 100, 100, 847, 0)
+    chk = 0
+    for (w,) in struct.iter_unpack('<H', apm[:20]):
+        chk ^= w
+    apm += struct.pack('<H', chk)
+    open(os.path.join(HIER, name), 'wb').write(apm + header + recs)
+
+
+flanke('flanke_253.wmf', True)
+flanke('flanke_254.wmf', False)
