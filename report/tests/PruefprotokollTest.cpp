@@ -1018,6 +1018,54 @@ HostBild MaleHost(CWnd* pHost)
 
 // The preview shows the printed page: the grey title bars, the footer under
 // the content and, on page 2, the record going on below the header.
+// The edge symbols show in the preview too, at the screen's scale.
+TEST_F(PruefprotokollDruck, PreviewShowsTheEdgeSymbols)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDoc->SetAusgabeAuswahl(1, -1);
+    Einstellungen({DRUCK_STOERABSTAND});
+    m_Frame.SetWindowPos(NULL, 0, 0, 1200, 1000, SWP_NOZORDER | SWP_SHOWWINDOW);
+    CTestDruck druck(m_pDoc.get(), &m_Frame);
+    ASSERT_TRUE(druck.Vorschau());
+    CExtPPVW_HostWnd* pHost = druck.m_pWndHost;
+    ASSERT_NE(pHost, nullptr);
+    pHost->UpdateWindow();
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pHost->m_pages[0].sizeScale.cx != 0; }, 5000));
+    const HostBild bild = MaleHost(pHost);
+    const RECT& r = pHost->m_pages[0].rcScreen;
+    const double dBreite = pHost->m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH) * 25.4
+                           / pHost->m_dcPrinter.GetDeviceCaps(LOGPIXELSX);
+    const double dPxProMm = (r.right - r.left - 3) / dBreite;
+    auto x = [&](double mm) { return r.left + 1 + static_cast<int>(mm * dPxProMm); };
+    auto dunkel = [&](int px, int py) {
+        const COLORREF c = bild.At(px, py);
+        return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+    };
+    // The header's rule: the first row dark from 30 to 195 mm but not at 27 mm
+    // (the page header's line starts at 25 mm).
+    int yRegel = -1;
+    for (int py = max(0, static_cast<int>(r.top)); py < min(bild.cy, static_cast<int>(r.bottom)) && yRegel < 0; py++) {
+        int n = 0;
+        for (int px = x(30); px < x(195); px++)
+            n += dunkel(px, py) ? 1 : 0;
+        if (n > (x(195) - x(30)) * 9 / 10 && !dunkel(x(27), py))
+            yRegel = py;
+    }
+    ASSERT_GT(yRegel, 0);
+    // The rising symbol at 141..144 mm, the falling one at 154..157 mm, both
+    // 5..8 mm below the header's top (10 mm above its rule).
+    const int y0 = yRegel - static_cast<int>(5.5 * dPxProMm), y1 = yRegel - static_cast<int>(1.5 * dPxProMm);
+    for (double mm : {141.0, 154.0}) {
+        int n = 0;
+        for (int py = y0; py < y1; py++)
+            for (int px = x(mm - 0.5); px < x(mm + 3.5); px++)
+                n += dunkel(px, py) ? 1 : 0;
+        EXPECT_GT(n, 2) << mm << " mm";
+    }
+    pHost->ClosePreview();
+}
+
 TEST_F(PruefprotokollDruck, PreviewShowsTitleBarsFooterAndTheSecondPage)
 {
     REQUIRE_PRINTER();
