@@ -534,6 +534,8 @@ BOOL CExtControlBar::PreTranslateMessage(MSG* pMsg)
 {
     if (CControlBar::PreTranslateMessage(pMsg))
         return TRUE;
+    // The platform hosts no OLE controls: a key has no control site or
+    // in-place object to be offered to first.
     if (IsStandalone())
         return FALSE;
     CWnd* pTop = GetTopLevelParent();
@@ -849,6 +851,8 @@ void CExtControlBar::OnFlashCaptionTimer()
         m_nBlinkFlags |= 1;
         RedrawNcArea();
     } else {
+        // A stop (count 0) leaves the highlight off: turned on, the next tick
+        // would take the count below 0 and the timer would never end.
         RedrawNcArea();
     }
     if (m_nBlinkCount == 0 && m_hWnd != NULL)
