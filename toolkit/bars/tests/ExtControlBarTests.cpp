@@ -1551,3 +1551,69 @@ TEST(ControlBar, ABarMadeInAMiniFrameEnablesDockingThere)
     pDockMini->DestroyWindow();
     frame.DestroyWindow();
 }
+
+// Swapping moves the bar's whole row next to the other bar's row: after it
+// when the bar stood before, before it otherwise, each ended by a row break.
+TEST(ControlBar, SwapInRowMovesTheBarsRowPastTheOtherRow)
+{
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    CExtControlBar a, b, c;
+    ASSERT_TRUE(f.AddBar(a, 3120, _T("A")));
+    ASSERT_TRUE(f.AddBar(b, 3121, _T("B"), AFX_IDW_DOCKBAR_TOP, true));
+    ASSERT_TRUE(f.AddBar(c, 3122, _T("C")));
+    f.Layout();
+    CDockBar* pDock = f.DockBar(AFX_IDW_DOCKBAR_TOP);
+    auto order = [&] {
+        std::vector<void*> v;
+        for (INT_PTR i = 0; i < pDock->m_arrBars.GetSize(); ++i)
+            if (pDock->m_arrBars[i] == NULL || pDock->m_arrBars[i] == &a || pDock->m_arrBars[i] == &b
+                || pDock->m_arrBars[i] == &c)
+                v.push_back(pDock->m_arrBars[i]);
+        return v;
+    };
+    ASSERT_EQ(order(), (std::vector<void*>{NULL, &a, &b, NULL, &c, NULL}));
+    a.SwapInRow(&b, &c);
+    EXPECT_EQ(order(), (std::vector<void*>{NULL, &c, NULL, &a, &b, NULL}));
+    a.SwapInRow(&a, &c);
+    EXPECT_EQ(order(), (std::vector<void*>{NULL, &a, &b, NULL, &c, NULL}));
+}
+
+// The idle update shows a bar whose show was delayed, then marks the caption
+// focused while the focus is inside the bar (and repaints it when that
+// changes).
+TEST(ControlBar, IdleUpdateAppliesADelayedShowAndFollowsTheFocus)
+{
+    CThemeScope theme;
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOW);
+    CExtControlBar bar, other;
+    ASSERT_TRUE(f.AddBar(bar, 3123, _T("Fokus")));
+    ASSERT_TRUE(f.AddBar(other, 3124, _T("Anderer"), AFX_IDW_DOCKBAR_LEFT));
+    CEdit edit, otherEdit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &bar, 1));
+    ASSERT_TRUE(otherEdit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &other, 1));
+    f.Layout();
+    bar.ShowWindow(SW_HIDE);
+    bar.m_nStateFlags |= CControlBar::delayShow;
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_EQ(bar.m_nStateFlags & (CControlBar::delayShow | CControlBar::delayHide), 0u);
+    f.Layout();
+
+    f.frame.SetActiveWindow();
+    edit.SetFocus();
+    ASSERT_EQ(::GetFocus(), edit.m_hWnd);
+    theme.m_pPM->m_lastCaption.Source = NULL;
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_TRUE(bar.IsBarWithFocus());
+    EXPECT_TRUE(theme.m_pPM->m_lastCaption.Source == &bar);
+    EXPECT_TRUE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::ACTIVE));
+    otherEdit.SetFocus();
+    ASSERT_EQ(::GetFocus(), otherEdit.m_hWnd);
+    theme.m_pPM->m_lastCaption.Source = NULL;
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_FALSE(bar.IsBarWithFocus());
+    EXPECT_TRUE(theme.m_pPM->m_lastCaption.Source == &bar);
+    EXPECT_FALSE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::ACTIVE));
+}
