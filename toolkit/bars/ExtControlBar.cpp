@@ -59,6 +59,13 @@ CFrameWnd* SkipMiniFrame(CFrameWnd* pFrame)
     return pFrame;
 }
 
+CFrameWnd* SkipMiniDockFrame(CFrameWnd* pFrame)
+{
+    if (pFrame != NULL && pFrame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
+        return SkipMiniFrame(pFrame);
+    return pFrame;
+}
+
 CRect TakeLayoutStrip(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, DWORD dwStyle, CSize size, bool bRTL)
 {
     CRect rect(lpLayout->rect);
@@ -972,12 +979,12 @@ bool CExtControlBar::POPUP_MENU_EVENT_DATA::NotifyTarget(bool bAfterConstruction
     if (m_pWndInitialTarget == NULL) {
         CControlBar* pBar = DYNAMIC_DOWNCAST(CControlBar, m_pWndEventSrc);
         if (pBar != NULL)
-            m_pWndInitialTarget = CExtControlBar::GetDockSiteFrameOf(pBar);
+            m_pWndInitialTarget = pBar->m_pDockSite;
     }
     if (m_pWndInitialTarget == NULL) {
         CWnd* pFrame = m_pWndEventSrc->GetParentFrame();
         if (pFrame != NULL)
-            m_pWndInitialTarget = SkipMiniFrame(static_cast<CFrameWnd*>(pFrame));
+            m_pWndInitialTarget = SkipMiniDockFrame(static_cast<CFrameWnd*>(pFrame));
         else
             m_pWndInitialTarget = m_pWndEventSrc->GetParent();
     }

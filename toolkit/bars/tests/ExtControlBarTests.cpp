@@ -1617,3 +1617,49 @@ TEST(ControlBar, IdleUpdateAppliesADelayedShowAndFollowsTheFocus)
     EXPECT_TRUE(theme.m_pPM->m_lastCaption.Source == &bar);
     EXPECT_FALSE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::ACTIVE));
 }
+
+namespace {
+
+// Frames that count the bars-menu events they receive.
+template <class TBase>
+class CMenuEventCounter : public TBase
+{
+public:
+    int m_nEvents = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtControlBar::g_nMsgConstructPopupMenu) {
+            ++m_nEvents;
+            return 0;
+        }
+        return TBase::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override {}
+};
+
+} // namespace
+
+// A menu event from a window in a plain mini frame goes to that mini frame;
+// from a window in a floating frame of bars, to the frame above it.
+TEST(ControlBar, AMenuEventGoesToTheWindowsFrameOrAboveAFloatingFrame)
+{
+    CMenuEventCounter<CFrameWnd> frame;
+    ASSERT_TRUE(frame.Create(NULL, _T("Oben"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 600, 400)));
+    CMenuEventCounter<CMiniFrameWnd> mini;
+    ASSERT_TRUE(mini.Create(NULL, _T("Klein"), WS_POPUP | WS_CAPTION, CRect(100, 100, 400, 300), &frame));
+    CMenuEventCounter<CMiniDockFrameWnd> dockMini;
+    ASSERT_TRUE(dockMini.Create(&frame, 0));
+    for (CFrameWnd* pHost : {static_cast<CFrameWnd*>(&mini), static_cast<CFrameWnd*>(&dockMini)}) {
+        CWnd child;
+        ASSERT_TRUE(child.Create(AfxRegisterWndClass(0), _T("Kind"), WS_CHILD, CRect(0, 0, 10, 10), pHost, 1));
+        CExtControlBar::POPUP_MENU_EVENT_DATA data(0, NULL, &child, CPoint(1, 1), WM_CONTEXTMENU, NULL);
+        data.NotifyTarget(false);
+        child.DestroyWindow();
+    }
+    EXPECT_EQ(mini.m_nEvents, 1);
+    EXPECT_EQ(dockMini.m_nEvents, 0);
+    EXPECT_EQ(frame.m_nEvents, 1);
+    dockMini.DestroyWindow();
+    mini.DestroyWindow();
+    frame.DestroyWindow();
+}
