@@ -59,6 +59,13 @@ CFrameWnd* SkipMiniFrame(CFrameWnd* pFrame)
     return pFrame;
 }
 
+CFrameWnd* SkipMiniDockFrame(CFrameWnd* pFrame)
+{
+    if (pFrame != NULL && pFrame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
+        return SkipMiniFrame(pFrame);
+    return pFrame;
+}
+
 CRect TakeLayoutStrip(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, DWORD dwStyle, CSize size, bool bRTL)
 {
     CRect rect(lpLayout->rect);
@@ -534,6 +541,8 @@ BOOL CExtControlBar::PreTranslateMessage(MSG* pMsg)
 {
     if (CControlBar::PreTranslateMessage(pMsg))
         return TRUE;
+    // The platform hosts no OLE controls: a key has no control site or
+    // in-place object to be offered to first.
     if (IsStandalone())
         return FALSE;
     CWnd* pTop = GetTopLevelParent();
@@ -849,6 +858,8 @@ void CExtControlBar::OnFlashCaptionTimer()
         m_nBlinkFlags |= 1;
         RedrawNcArea();
     } else {
+        // A stop (count 0) leaves the highlight off: turned on, the next tick
+        // would take the count below 0 and the timer would never end.
         RedrawNcArea();
     }
     if (m_nBlinkCount == 0 && m_hWnd != NULL)
@@ -968,12 +979,12 @@ bool CExtControlBar::POPUP_MENU_EVENT_DATA::NotifyTarget(bool bAfterConstruction
     if (m_pWndInitialTarget == NULL) {
         CControlBar* pBar = DYNAMIC_DOWNCAST(CControlBar, m_pWndEventSrc);
         if (pBar != NULL)
-            m_pWndInitialTarget = CExtControlBar::GetDockSiteFrameOf(pBar);
+            m_pWndInitialTarget = pBar->m_pDockSite;
     }
     if (m_pWndInitialTarget == NULL) {
         CWnd* pFrame = m_pWndEventSrc->GetParentFrame();
         if (pFrame != NULL)
-            m_pWndInitialTarget = SkipMiniFrame(static_cast<CFrameWnd*>(pFrame));
+            m_pWndInitialTarget = SkipMiniDockFrame(static_cast<CFrameWnd*>(pFrame));
         else
             m_pWndInitialTarget = m_pWndEventSrc->GetParent();
     }

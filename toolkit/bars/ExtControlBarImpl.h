@@ -64,6 +64,8 @@ CRect TakeLayoutStrip(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, DWORD dwStyle, 
 void GetWindowRelativeRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient);
 // The frame above a mini frame, else the frame itself.
 CFrameWnd* SkipMiniFrame(CFrameWnd* pFrame);
+// The same for a floating frame of bars only (a plain mini frame stays).
+CFrameWnd* SkipMiniDockFrame(CFrameWnd* pFrame);
 // Loads a bar string through the resource manager with the toolkit's
 // resource module selected; lpszDefault when it is missing.
 CString LoadBarString(UINT nID, LPCTSTR lpszDefault);

@@ -518,7 +518,7 @@ void CExtControlBar::RepositionBarsInParent(CWnd* pWnd, UINT nIdFirst, UINT nIdL
         return;
     AFX_SIZEPARENTPARAMS layout = {};
     CRect rcClient;
-    if (pRect != NULL && nMode != 1)
+    if (pRect != NULL)
         rcClient = *pRect;
     else
         pWnd->GetClientRect(&rcClient);
@@ -565,8 +565,7 @@ void CExtControlBar::RepositionBarsInParent(CWnd* pWnd, UINT nIdFirst, UINT nIdL
             rc.right -= pRectParam->right;
             rc.bottom -= pRectParam->bottom;
         }
-        ::AdjustWindowRectEx(&rc, (DWORD)::GetWindowLong(hLeftOver, GWL_STYLE), FALSE,
-                             (DWORD)::GetWindowLong(hLeftOver, GWL_EXSTYLE) & ~WS_EX_CLIENTEDGE);
+        CWnd::FromHandle(hLeftOver)->CalcWindowRect(&rc);
         if (layout.hDWP != NULL)
             layout.hDWP = ::DeferWindowPos(layout.hDWP, hLeftOver, NULL, rc.left, rc.top, rc.Width(), rc.Height(),
                                            SWP_NOACTIVATE | SWP_NOZORDER);
@@ -968,14 +967,15 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
     }
     // The caption starts after a previous splitter already (it is cut from
     // what the splitters leave); shifted once more it would reach into the
-    // next splitter.
+    // next splitter. A fixed-mode bar's caption keeps 1 pixel off its ends
+    // and off the bar's edge it stands at, and so touches the client area.
     if (bGripper) {
         if (bCaptionAtTop) {
             rcGrip.SetRect(rc.left, rc.top, rc.right, rc.top + T);
             m_nNcSizeVert += T;
             if (IsFixedMode()) {
                 rcGrip.DeflateRect(1, 0);
-                rcGrip.OffsetRect(0, IsDockedAtBottom() ? -1 : 1);
+                rcGrip.OffsetRect(0, 1);
             }
         } else {
             // A gripper at the left is the side gripper's width: the client
@@ -984,7 +984,7 @@ void CExtControlBar::OnBarNcCalcSize(NCCALCSIZE_PARAMS* pParams)
             m_nNcSizeHorz += G;
             if (IsFixedMode()) {
                 rcGrip.DeflateRect(0, 1);
-                rcGrip.OffsetRect(IsDockedAtRight() ? -1 : 1, 0);
+                rcGrip.OffsetRect(1, 0);
             }
         }
     }
@@ -1451,6 +1451,8 @@ void CExtControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL)
             m_nNcFlags |= 0x04;
         } else {
             m_nNcFlags &= (BYTE)~0x04;
+            // Only a capture taken over a caption button: a tool bar holds the
+            // capture while the pointer hovers its buttons.
             if ((nOld & 0x04) != 0 && ::GetCapture() == m_hWnd && (::GetKeyState(VK_LBUTTON) & 0x8000) == 0)
                 ::ReleaseCapture();
         }

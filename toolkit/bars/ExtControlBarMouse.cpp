@@ -39,8 +39,7 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 while (pWnd != NULL && !pWnd->IsFrameWnd())
                     pWnd = pWnd->GetParent();
                 if (pWnd != NULL) {
-                    CFrameWnd* pFrame = SkipMiniFrame(static_cast<CFrameWnd*>(pWnd));
-                    FrameEnableDocking(pFrame, CBRS_ALIGN_ANY, true);
+                    FrameEnableDocking(SkipMiniDockFrame(static_cast<CFrameWnd*>(pWnd)), CBRS_ALIGN_ANY, true);
                 }
             }
             break;

@@ -252,6 +252,7 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
             rcNear.InflateRect(32, 32);
             if (rcNear.PtInRect(pt)) {
                 CRect V;
+                pFrame->GetClientRect(&V);
                 RepositionBarsInParent(pFrame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
                 pFrame->ClientToScreen(&V);
                 if (!V.IsRectEmpty() && V.PtInRect(pt)) {

@@ -1445,3 +1445,221 @@ TEST(ControlBar, FocusMaximisesABarThatStandsAtItsMinimum)
     EXPECT_EQ(a.m_sizeHorzDock.cx, nAvail - b.GetMinimalWidth());
     EXPECT_EQ(WndRect(a).Width() + WndRect(b).Width(), nAvail);
 }
+
+// A fixed-mode bar's caption keeps 1 pixel off both its ends and off the
+// bar's edge it stands at, and so touches the client area, on every side,
+// at the top (option bit 0) or at the left.
+TEST(ControlBar, AFixedModeBarsCaptionTouchesItsClientAreaOnEverySide)
+{
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    const UINT sides[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+    for (UINT nSide : sides) {
+        for (bool bTopOption : {true, false}) {
+            CExtControlBar bar;
+            bar.m_bFixedSize = 1;
+            ASSERT_TRUE(f.AddBar(bar, 3110, _T("Fest"), nSide));
+            if (!bTopOption)
+                bar.m_nOptionBits &= ~0x01;
+            f.Layout();
+            bar.RecalcNcArea();
+            bool bCaptionAtTop = false;
+            ASSERT_TRUE(bar.IsBarWithGripper(&bCaptionAtTop));
+            CRect rcGrip = bar.GetNcGripperRect(), rcClient = ClientInWindow(bar);
+            if (bCaptionAtTop) {
+                EXPECT_EQ(rcGrip, CRect(rcClient.left + 1, rcClient.top - bar.GetCaptionHeightAtTop(),
+                                        rcClient.right - 1, rcClient.top))
+                    << "side " << std::hex << nSide << " option " << bTopOption;
+            } else {
+                EXPECT_EQ(rcGrip, CRect(rcClient.left - bar.GetGripperWidthAtLeft(), rcClient.top + 1,
+                                        rcClient.left, rcClient.bottom - 1))
+                    << "side " << std::hex << nSide << " option " << bTopOption;
+            }
+            bar.DestroyWindow();
+            f.Layout();
+        }
+    }
+}
+
+namespace {
+
+// A pane whose window rectangle is its client rectangle grown by 5 pixels.
+class CFramedPane : public CWnd
+{
+public:
+    void CalcWindowRect(LPRECT lpClientRect, UINT) override { ::InflateRect(lpClientRect, 5, 5); }
+};
+
+} // namespace
+
+// The frame's bars are laid out in the rectangle given (a query answers what
+// they leave of it); the pane left over is placed by its own rectangle
+// calculation.
+TEST(ControlBar, RepositionBarsLaysOutInTheGivenRectangleAndPlacesThePaneByItsOwnRule)
+{
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 3111, _T("Oben")));
+    f.Layout();
+    CRect rcClient;
+    f.frame.GetClientRect(&rcClient);
+    const int nTop = WndRect(bar).Height();
+    ASSERT_GT(nTop, 0);
+    CRect rcGiven(10, 20, rcClient.right - 30, rcClient.bottom - 40);
+    CRect rc(rcGiven);
+    CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &rc, NULL, true);
+    EXPECT_EQ(rc, CRect(rcGiven.left, rcGiven.top + nTop, rcGiven.right, rcGiven.bottom));
+    // Without stretching the query answers the bars' total size.
+    rc = rcGiven;
+    CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &rc, NULL, false);
+    EXPECT_EQ(rc.TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(rc.Height(), nTop);
+
+    CFramedPane pane;
+    ASSERT_TRUE(pane.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &f.frame, AFX_IDW_PANE_FIRST));
+    CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 0, NULL, NULL, true);
+    CRect rcPane = WndRect(pane);
+    f.frame.ScreenToClient(&rcPane);
+    EXPECT_EQ(rcPane, CRect(-5, nTop - 5, rcClient.right + 5, rcClient.bottom + 5));
+    pane.DestroyWindow();
+}
+
+// A bar made directly in a mini frame that is not a floating frame of bars
+// gives that mini frame the toolkit's dock bars; one in a floating frame
+// gives them to the frame above it.
+TEST(ControlBar, ABarMadeInAMiniFrameEnablesDockingThere)
+{
+    CTestFrame frame;
+    ASSERT_TRUE(frame.Create(NULL, _T("Oben"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 600, 400)));
+    CMiniFrameWnd* pMini = new CMiniFrameWnd;
+    ASSERT_TRUE(pMini->Create(NULL, _T("Klein"), WS_POPUP | WS_CAPTION, CRect(100, 100, 400, 300), &frame));
+    CExtControlBar bar;
+    ASSERT_TRUE(bar.Create(_T("Innen"), pMini, 3112, BAR_STYLE));
+    EXPECT_TRUE(DYNAMIC_DOWNCAST(CExtDockOuterBar, pMini->GetControlBar(AFX_IDW_DOCKBAR_TOP)) != NULL);
+    EXPECT_TRUE(frame.GetControlBar(AFX_IDW_DOCKBAR_TOP) == NULL);
+    bar.DestroyWindow();
+    pMini->DestroyWindow();
+
+    CMiniDockFrameWnd* pDockMini = new CMiniDockFrameWnd;
+    ASSERT_TRUE(pDockMini->Create(&frame, 0));
+    CExtControlBar floating;
+    ASSERT_TRUE(floating.Create(_T("Schwebend"), pDockMini, 3113, BAR_STYLE));
+    EXPECT_TRUE(DYNAMIC_DOWNCAST(CExtDockOuterBar, frame.GetControlBar(AFX_IDW_DOCKBAR_TOP)) != NULL);
+    EXPECT_TRUE(pDockMini->GetControlBar(AFX_IDW_DOCKBAR_TOP) == NULL);
+    floating.DestroyWindow();
+    pDockMini->DestroyWindow();
+    frame.DestroyWindow();
+}
+
+// Swapping moves the bar's whole row next to the other bar's row: after it
+// when the bar stood before, before it otherwise, each ended by a row break.
+TEST(ControlBar, SwapInRowMovesTheBarsRowPastTheOtherRow)
+{
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    CExtControlBar a, b, c;
+    ASSERT_TRUE(f.AddBar(a, 3120, _T("A")));
+    ASSERT_TRUE(f.AddBar(b, 3121, _T("B"), AFX_IDW_DOCKBAR_TOP, true));
+    ASSERT_TRUE(f.AddBar(c, 3122, _T("C")));
+    f.Layout();
+    CDockBar* pDock = f.DockBar(AFX_IDW_DOCKBAR_TOP);
+    auto order = [&] {
+        std::vector<void*> v;
+        for (INT_PTR i = 0; i < pDock->m_arrBars.GetSize(); ++i)
+            if (pDock->m_arrBars[i] == NULL || pDock->m_arrBars[i] == &a || pDock->m_arrBars[i] == &b
+                || pDock->m_arrBars[i] == &c)
+                v.push_back(pDock->m_arrBars[i]);
+        return v;
+    };
+    ASSERT_EQ(order(), (std::vector<void*>{NULL, &a, &b, NULL, &c, NULL}));
+    a.SwapInRow(&b, &c);
+    EXPECT_EQ(order(), (std::vector<void*>{NULL, &c, NULL, &a, &b, NULL}));
+    a.SwapInRow(&a, &c);
+    EXPECT_EQ(order(), (std::vector<void*>{NULL, &a, &b, NULL, &c, NULL}));
+}
+
+// The idle update shows a bar whose show was delayed, then marks the caption
+// focused while the focus is inside the bar (and repaints it when that
+// changes).
+TEST(ControlBar, IdleUpdateAppliesADelayedShowAndFollowsTheFocus)
+{
+    CThemeScope theme;
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOW);
+    CExtControlBar bar, other;
+    ASSERT_TRUE(f.AddBar(bar, 3123, _T("Fokus")));
+    ASSERT_TRUE(f.AddBar(other, 3124, _T("Anderer"), AFX_IDW_DOCKBAR_LEFT));
+    CEdit edit, otherEdit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &bar, 1));
+    ASSERT_TRUE(otherEdit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &other, 1));
+    f.Layout();
+    bar.ShowWindow(SW_HIDE);
+    bar.m_nStateFlags |= CControlBar::delayShow;
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_EQ(bar.m_nStateFlags & (CControlBar::delayShow | CControlBar::delayHide), 0u);
+    f.Layout();
+
+    f.frame.SetActiveWindow();
+    edit.SetFocus();
+    ASSERT_EQ(::GetFocus(), edit.m_hWnd);
+    theme.m_pPM->m_lastCaption.Source = NULL;
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_TRUE(bar.IsBarWithFocus());
+    EXPECT_TRUE(theme.m_pPM->m_lastCaption.Source == &bar);
+    EXPECT_TRUE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::ACTIVE));
+    otherEdit.SetFocus();
+    ASSERT_EQ(::GetFocus(), otherEdit.m_hWnd);
+    theme.m_pPM->m_lastCaption.Source = NULL;
+    bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_FALSE(bar.IsBarWithFocus());
+    EXPECT_TRUE(theme.m_pPM->m_lastCaption.Source == &bar);
+    EXPECT_FALSE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::ACTIVE));
+}
+
+namespace {
+
+// Frames that count the bars-menu events they receive.
+template <class TBase>
+class CMenuEventCounter : public TBase
+{
+public:
+    int m_nEvents = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtControlBar::g_nMsgConstructPopupMenu) {
+            ++m_nEvents;
+            return 0;
+        }
+        return TBase::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override {}
+};
+
+} // namespace
+
+// A menu event from a window in a plain mini frame goes to that mini frame;
+// from a window in a floating frame of bars, to the frame above it.
+TEST(ControlBar, AMenuEventGoesToTheWindowsFrameOrAboveAFloatingFrame)
+{
+    CMenuEventCounter<CFrameWnd> frame;
+    ASSERT_TRUE(frame.Create(NULL, _T("Oben"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 600, 400)));
+    CMenuEventCounter<CMiniFrameWnd> mini;
+    ASSERT_TRUE(mini.Create(NULL, _T("Klein"), WS_POPUP | WS_CAPTION, CRect(100, 100, 400, 300), &frame));
+    CMenuEventCounter<CMiniDockFrameWnd> dockMini;
+    ASSERT_TRUE(dockMini.Create(&frame, 0));
+    for (CFrameWnd* pHost : {static_cast<CFrameWnd*>(&mini), static_cast<CFrameWnd*>(&dockMini)}) {
+        CWnd child;
+        ASSERT_TRUE(child.Create(AfxRegisterWndClass(0), _T("Kind"), WS_CHILD, CRect(0, 0, 10, 10), pHost, 1));
+        CExtControlBar::POPUP_MENU_EVENT_DATA data(0, NULL, &child, CPoint(1, 1), WM_CONTEXTMENU, NULL);
+        data.NotifyTarget(false);
+        child.DestroyWindow();
+    }
+    EXPECT_EQ(mini.m_nEvents, 1);
+    EXPECT_EQ(dockMini.m_nEvents, 0);
+    EXPECT_EQ(frame.m_nEvents, 1);
+    dockMini.DestroyWindow();
+    mini.DestroyWindow();
+    frame.DestroyWindow();
+}

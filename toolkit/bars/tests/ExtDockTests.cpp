@@ -273,6 +273,7 @@ TEST(Dock, DropTargetAtTheViewsEdgeGoesOneCircleIn)
     ASSERT_TRUE(dragged.IsFloating());
     ASSERT_EQ(CircleOf(left), 1u);
     CRect V;
+    f.frame.GetClientRect(&V);
     CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
     f.frame.ClientToScreen(&V);
     ASSERT_FALSE(V.IsRectEmpty());
@@ -596,6 +597,7 @@ TEST(Dock, DraggingABarToTheInnerRightEdgeDocksItThere)
     CPoint ptFrom = rcBar.TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
     // The inner right edge: 5 pixels inside the view's right edge.
     CRect V;
+    f.frame.GetClientRect(&V);
     CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
     f.frame.ClientToScreen(&V);
     CPoint ptTo(V.right - 5, V.CenterPoint().y);
@@ -1119,6 +1121,7 @@ TEST(Dock, DraggingAFloatingFrameByItsCaptionDocksTheBarBack)
     ASSERT_EQ(pMini->NcHitTest(ptFrom), (UINT)HTCAPTION);
     // To the view's inner left edge.
     CRect V;
+    f.frame.GetClientRect(&V);
     CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
     f.frame.ClientToScreen(&V);
     HWND hMini = pMini->m_hWnd;
