@@ -740,7 +740,8 @@ void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARA
 void (*CExtPaintManager::g_pfnGetEditFrameColors)(CObject*, COLORREF&, COLORREF&) = NULL;
 bool (*CExtPaintManager::g_pfnGetResizableDialogBkColor)(CWnd*, COLORREF&) = NULL;
 
-void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent)
+void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent,
+                                          int nDefaultBk)
 {
     clrBk = clrParent = (COLORREF)-1;
     CRuntimeClass* pEdit = CRuntimeClass::FromName("CExtEdit");
@@ -756,7 +757,7 @@ void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, C
             clrParent = ::GetSysColor(COLOR_BTNFACE);
     }
     if (clrBk == (COLORREF)-1)
-        clrBk = GetColor(COLOR_WINDOW, data.Source, data.LParam);
+        clrBk = GetColor(nDefaultBk, data.Source, data.LParam);
 }
 
 // Three rings: the background inside, a middle ring that shows hover and

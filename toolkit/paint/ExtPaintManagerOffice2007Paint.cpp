@@ -796,10 +796,8 @@ void CExtPaintManagerOffice2007_Impl::PaintEditFrame(CDC& dc, ControlFramePaintD
         return;
     bool bEnabled = data.Has(ControlFramePaintData_t::ENABLED);
     COLORREF B, P;
-    GetEditFrameColors(data, B, P);
     // Without a colour of its own a disabled edit shows the button face.
-    if (!bEnabled && B == GetColor(COLOR_WINDOW, data.Source, data.LParam))
-        B = GetColor(COLOR_3DFACE, data.Source, data.LParam);
+    GetEditFrameColors(data, B, P, bEnabled ? COLOR_WINDOW : COLOR_3DFACE);
     COLORREF F = GetColor(COLOR_WINDOW, data.Source, data.LParam);
     if (bEnabled && m_clrComboFrame[1] != NONE) {
         F = m_clrComboFrame[1];
