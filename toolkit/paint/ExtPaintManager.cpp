@@ -740,8 +740,7 @@ void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARA
 void (*CExtPaintManager::g_pfnGetEditFrameColors)(CObject*, COLORREF&, COLORREF&) = NULL;
 bool (*CExtPaintManager::g_pfnGetResizableDialogBkColor)(CWnd*, COLORREF&) = NULL;
 
-void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent,
-                                          int nDefaultBk)
+void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent)
 {
     clrBk = clrParent = (COLORREF)-1;
     CRuntimeClass* pEdit = CRuntimeClass::FromName("CExtEdit");
@@ -757,7 +756,7 @@ void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, C
             clrParent = ::GetSysColor(COLOR_BTNFACE);
     }
     if (clrBk == (COLORREF)-1)
-        clrBk = GetColor(nDefaultBk, data.Source, data.LParam);
+        clrBk = GetColor(COLOR_WINDOW, data.Source, data.LParam);
 }
 
 // Three rings: the background inside, a middle ring that shows hover and

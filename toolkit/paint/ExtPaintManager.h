@@ -410,10 +410,8 @@ public:
     // The custom background of a resizable dialog (-1: painted by the theme);
     // false for any other window. Installed by the windows library.
     static bool (*g_pfnGetResizableDialogBkColor)(CWnd* pDialog, COLORREF& clrBk);
-    // Background B and parent colour P of an edit frame (P -1: unknown); B
-    // without a colour of the edit's own is colour nDefaultBk.
-    void GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent,
-                            int nDefaultBk = COLOR_WINDOW);
+    // Background B and parent colour P of an edit frame (P -1: unknown).
+    void GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent);
 
 protected:
     // The corner grip at the right end of a resizable menu's strip, as wide
