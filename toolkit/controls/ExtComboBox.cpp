@@ -1738,6 +1738,8 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
     RECT rcClient;
     GetClientRect(&rcClient);
     const DWORD dwStyle = GetStyle();
+    // The button side follows the left-scroll-bar style (right-to-left
+    // layout); WS_EX_RIGHT only right-aligns the text.
     const bool bLeft = (GetExStyle() & WS_EX_LEFTSCROLLBAR) != 0;
     if ((dwStyle & 3) != CBS_SIMPLE) {
         RECT rcButton = rcClient;

@@ -404,8 +404,10 @@ void CExtPaintManager::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool 
 namespace {
 
 // The base look's caption or gripper; with bSysColors the caption colours
-// are the platform's own rather than the theme's.
-void PaintBaseGripper(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptionPaintData_t& data, bool bSysColors)
+// are the platform's own rather than the theme's; with bFlashBkOnly the only
+// background drawn is the flashing one (something else painted the caption).
+void PaintBaseGripper(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptionPaintData_t& data, bool bSysColors,
+                      bool bFlashBkOnly = false)
 {
     typedef CExtPaintManager::BarCaptionPaintData_t D;
     CRect rc(data.CaptionRect);
@@ -432,6 +434,8 @@ void PaintBaseGripper(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptio
     if (!data.Has2(D::BKGND_PAINTED)) {
         if (bFlash && data.FlashBkColor != (COLORREF)-1) {
             dc.FillSolidRect(&rc, data.FlashBkColor);
+        } else if (bFlashBkOnly) {
+            // no background of its own
         } else if (!data.Has(D::RESIZABLE)) {
             dc.FillSolidRect(&rc, color(COLOR_HIGHLIGHT));
         } else {
@@ -660,14 +664,13 @@ void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data
         ux.CloseTheme(true);
         return;
     }
-    if (data.Has(D::FLOATING_CAPTION)) {
-        if (data.Has2(D::FLASH_HIGHLIGHT) && data.FlashBkColor != (COLORREF)-1)
-            dc.FillSolidRect(&rc, data.FlashBkColor);
-        DrawCaptionText(*this, dc, data,
-                        ::GetSysColor(data.Has(D::ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        return;
-    }
-    PaintBaseGripper(*this, dc, data, true);
+    // A floating caption stands on the frame's themed caption: the base
+    // caption with only its flashing background. A docked one is the base in
+    // the platform's caption colours.
+    if (data.Has(D::FLOATING_CAPTION))
+        PaintBaseGripper(*this, dc, data, false, true);
+    else
+        PaintBaseGripper(*this, dc, data, true);
 }
 
 void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)

@@ -218,9 +218,16 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
     const DWORD dwAlign = bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT;
     if (!IsEmptyRect(rcText)) {
         if (data.Text != NULL && *data.Text != 0) {
+            // Drawn where it was measured: one line at the top of the text
+            // area, at its leading edge (kept inside the area, or a long text
+            // would run over the sub-menu arrow).
             RECT rcCalc = rcText;
             ::DrawText(hDC, data.Text, -1, &rcCalc, DT_SINGLELINE | DT_CALCRECT | dwAlign);
-            ux.DrawThemeText(hDC, MP_POPUPITEM, nState, data.Text, -1, DT_SINGLELINE | DT_VCENTER | dwAlign, 0, rcText);
+            const int cx = min(rcCalc.right - rcCalc.left, rcText.right - rcText.left);
+            const int cy = min(rcCalc.bottom - rcCalc.top, rcText.bottom - rcText.top);
+            RECT rcDraw = {bRTL ? rcText.right - cx : rcText.left, rcText.top, 0, rcText.top + cy};
+            rcDraw.right = rcDraw.left + cx;
+            ux.DrawThemeText(hDC, MP_POPUPITEM, nState, data.Text, -1, DT_SINGLELINE | dwAlign, 0, rcDraw);
         }
         if (data.AccelText != NULL && *data.AccelText != 0) {
             RECT rcAccel = rcText;
@@ -229,7 +236,7 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
             else
                 rcAccel.right -= ARROW_AREA;
             ux.DrawThemeText(hDC, MP_POPUPITEM, nState, data.AccelText, -1,
-                             DT_SINGLELINE | DT_VCENTER | (bRTL ? (DT_LEFT | DT_RTLREADING) : DT_RIGHT), 0, rcAccel);
+                             DT_SINGLELINE | (bRTL ? (DT_LEFT | DT_RTLREADING) : DT_RIGHT), 0, rcAccel);
         }
     }
 

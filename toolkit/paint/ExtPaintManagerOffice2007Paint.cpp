@@ -797,9 +797,16 @@ void CExtPaintManagerOffice2007_Impl::PaintEditFrame(CDC& dc, ControlFramePaintD
     bool bEnabled = data.Has(ControlFramePaintData_t::ENABLED);
     COLORREF B, P;
     GetEditFrameColors(data, B, P);
-    // Without a colour of its own a disabled edit shows the button face.
-    if (!bEnabled && B == GetColor(COLOR_WINDOW, data.Source, data.LParam))
-        B = GetColor(COLOR_3DFACE, data.Source, data.LParam);
+    // Without a colour of its own (even one equal to the window colour) a
+    // disabled edit shows the button face.
+    if (!bEnabled) {
+        COLORREF clrOwn = (COLORREF)-1, clrUnused = (COLORREF)-1;
+        CRuntimeClass* pEdit = CRuntimeClass::FromName("CExtEdit");
+        if (data.Source != NULL && pEdit != NULL && data.Source->IsKindOf(pEdit) && g_pfnGetEditFrameColors != NULL)
+            g_pfnGetEditFrameColors(data.Source, clrOwn, clrUnused);
+        if (clrOwn == (COLORREF)-1)
+            B = GetColor(COLOR_3DFACE, data.Source, data.LParam);
+    }
     COLORREF F = GetColor(COLOR_WINDOW, data.Source, data.LParam);
     if (bEnabled && m_clrComboFrame[1] != NONE) {
         F = m_clrComboFrame[1];

@@ -15,6 +15,8 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include "ExtLabelEditTestUtil.h"
 
@@ -670,4 +672,75 @@ TEST(ExtComboBox, SimpleComboPrintsTheBackgroundItPaints)
     const COLORREF clr = dc.GetPixel(rcClient.right / 2, rcClient.bottom - 1);
     dc.SelectObject(pOld);
     EXPECT_EQ(clr, theme.pPM->GetColor(1000, &host.combo));
+}
+
+namespace {
+
+// Dark pixels (the drop-down arrow) inside the left and right button strips of
+// a printed combo face, its outer frame rings left out.
+template <class PM>
+std::pair<int, int> ArrowPixelsLeftAndRight(DWORD dwExStyle)
+{
+    lbltest::ThemeScope<PM> theme;
+    ComboHost host;
+    if (!host.Open(CBS_DROPDOWNLIST, {}))
+        return {-1, -1};
+    host.combo.SetWindowPos(NULL, 0, 0, 160, 200, SWP_NOMOVE | SWP_NOZORDER);
+    host.combo.ModifyStyleEx(0, dwExStyle);
+    Settle();
+    RECT rc;
+    host.combo.GetClientRect(&rc);
+    CClientDC dcScreen(&host);
+    CDC dc;
+    dc.CreateCompatibleDC(&dcScreen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dcScreen, rc.right, rc.bottom);
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    dc.FillSolidRect(&rc, RGB(255, 255, 255));
+    host.combo.SendMessage(WM_PRINT, (WPARAM)dc.GetSafeHdc(), PRF_CLIENT);
+    const int w = theme.pPM->GetDropDownButtonWidth(&host.combo);
+    auto dark = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 3; y < rc.bottom - 3; y++)
+            for (int x = x0; x < x1; x++) {
+                COLORREF c = dc.GetPixel(x, y);
+                n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 150;
+            }
+        return n;
+    };
+    std::pair<int, int> r(dark(3, w + 1), dark(rc.right - w - 1, rc.right - 3));
+    dc.SelectObject(pOld);
+    return r;
+}
+
+} // namespace
+
+// The drop-down button stands at the left edge with the left-scroll-bar style
+// in every look, at the right edge without it; a right-aligned combo
+// (WS_EX_RIGHT) keeps it at the right.
+TEST(ExtComboBox, ButtonAtTheLeftWithTheLeftScrollBarStyleInEveryLook)
+{
+    typedef std::pair<int, int> (*Print)(DWORD);
+    const struct
+    {
+        const char* name;
+        Print print;
+    } looks[] = {
+        {"base", &ArrowPixelsLeftAndRight<CExtPaintManager>},
+        {"XP", &ArrowPixelsLeftAndRight<CExtPaintManagerXP>},
+        {"Office 2003", &ArrowPixelsLeftAndRight<CExtPaintManagerOffice2003>},
+        {"Office 2007", &ArrowPixelsLeftAndRight<CExtPaintManagerOffice2007_R2_LunaBlue>},
+        {"native", &ArrowPixelsLeftAndRight<CExtPaintManagerNativeXP>},
+    };
+    for (const auto& look : looks)
+        for (DWORD dwEx : {0ul, (DWORD)WS_EX_LEFTSCROLLBAR, (DWORD)WS_EX_RIGHT}) {
+            SCOPED_TRACE(testing::Message() << look.name << " " << std::hex << dwEx);
+            std::pair<int, int> n = look.print(dwEx);
+            const bool bLeft = dwEx == WS_EX_LEFTSCROLLBAR;
+            EXPECT_EQ(bLeft, n.first > 0);
+            // The platform's own combo keeps its button at the right whatever
+            // the style, so only our button's side is checked there.
+            if (!bLeft)
+                EXPECT_GT(n.second, 0);
+        }
 }

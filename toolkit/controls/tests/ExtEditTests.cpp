@@ -14,6 +14,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtHook.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 using namespace lbltest;
 
@@ -717,4 +718,34 @@ TEST(ExtEdit, ContextMenuOfTheToolkit)
     EXPECT_TRUE(pCmd->IsBasic());
     g_CmdManager->RemoveProfile((LPCTSTR)sProfile, true);
     s_fnInspect = nullptr;
+}
+
+// The skinned looks' edit frame: a disabled edit shows the button face inside
+// its frame unless it has a background colour of its own, even one equal to
+// the window colour.
+TEST(ExtEdit, DisabledEditKeepsItsOwnBackgroundInsideTheSkinnedFrame)
+{
+    ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
+    EditFixture f;
+    f.edit.EnableWindow(FALSE);
+    const COLORREF clrWindow = theme.pPM->GetColor(COLOR_WINDOW, &f.edit);
+    const COLORREF clrFace = theme.pPM->GetColor(COLOR_3DFACE, &f.edit);
+    ASSERT_NE(clrWindow, clrFace);
+    const struct
+    {
+        COLORREF clrOwn, clrInside;
+    } cases[] = {{(COLORREF)-1, clrFace}, {clrWindow, clrWindow}, {RGB(200, 220, 240), RGB(200, 220, 240)}};
+    for (const auto& c : cases) {
+        f.edit.SetBkColor(c.clrOwn);
+        CClientDC dcScreen(&f.edit);
+        CDC dc;
+        dc.CreateCompatibleDC(&dcScreen);
+        CBitmap bmp;
+        bmp.CreateCompatibleBitmap(&dcScreen, 100, 22);
+        CBitmap* pOld = dc.SelectObject(&bmp);
+        CExtPaintManager::ControlFramePaintData_t data(&f.edit, RECT{0, 0, 100, 22}, true, false, false, false, false);
+        theme.pPM->PaintEditFrame(dc, data);
+        EXPECT_EQ(dc.GetPixel(50, 2), c.clrInside) << std::hex << c.clrOwn;
+        dc.SelectObject(pOld);
+    }
 }

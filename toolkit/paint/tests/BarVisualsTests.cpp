@@ -713,6 +713,44 @@ TEST(BarVisuals, NativeResizableCaptionTakesThePlatformCaptionColours)
     }
 }
 
+// NativeXP with visual styles: a floating caption lies on the frame's themed
+// caption; of the backgrounds only the flashing one is drawn, the text is the
+// base caption's (theme colours, the flash colour while flashing).
+TEST(BarVisuals, NativeFloatingCaptionDrawsOnlyAFlashingBackground)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    ScopedTheme<CIndexColors<CExtPaintManagerNativeXP>> pm;
+    ASSERT_TRUE(g_PaintManager.m_UxTheme.IsControlsThemingActive(true));
+    const COLORREF BG = RGB(250, 250, 250), FLASH_BK = RGB(200, 10, 10), FLASH_TEXT = RGB(10, 200, 10);
+    struct Case
+    {
+        bool bActive, bResizable, bFlash;
+        COLORREF clrBk, clrText;
+    } cases[] = {
+        {true, false, false, BG, Idx(COLOR_HIGHLIGHTTEXT)},
+        {false, false, false, BG, Idx(COLOR_HIGHLIGHTTEXT)},
+        {true, true, false, BG, Idx(COLOR_CAPTIONTEXT)},
+        {false, true, false, BG, Idx(COLOR_INACTIVECAPTIONTEXT)},
+        {false, false, true, FLASH_BK, FLASH_TEXT},
+        {true, true, true, FLASH_BK, FLASH_TEXT},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.bActive << k.bResizable << k.bFlash);
+        CTestCanvas c(120, 20, BG);
+        CExtPaintManager::BarCaptionPaintData_t data(NULL, CRect(0, 0, 120, 20), CRect(0, 0, 120, 20), k.bActive, true,
+                                                     false, k.bResizable, _T("HHHHHHHH"), false);
+        if (k.bFlash) {
+            data.Flags2 |= CExtPaintManager::BarCaptionPaintData_t::FLASH_HIGHLIGHT;
+            data.FlashBkColor = FLASH_BK;
+            data.FlashTextColor = FLASH_TEXT;
+        }
+        pm->PaintGripper(c.dc(), data);
+        EXPECT_EQ(c.At(0, 0), k.clrBk);
+        EXPECT_EQ(c.At(119, 19), k.clrBk);
+        EXPECT_GT(c.Count(k.clrText), 20);
+    }
+}
+
 namespace {
 COLORREF g_clrEdge = RGB(0, 90, 180);
 HRESULT g_hrEdge = S_OK;

@@ -149,35 +149,46 @@ TEST(NativeMenu, ThemedItems)
          D::SELECTED | D::CHECKED,
          0,
          0,
-         {"13/1 (0,-1,24,23)", "14/2 (1,0,119,22)", "-14/2 (30,3,114,19)", "-14/2 (30,3,98,19)", "12/2 (2,1,22,21)",
+         {"13/1 (0,-1,24,23)", "14/2 (1,0,119,22)", "TEXT", "-14/2 (30,3,98,19)", "12/2 (2,1,22,21)",
           "11/1 (4,3,20,19)"}},
         {"plain, mirrored",
          true,
          0,
          0,
          0,
-         {"13/1 (96,-1,120,23)", "14/1 (1,0,119,22)", "-14/1 (6,3,90,19)", "-14/1 (22,3,90,19)"}},
+         {"13/1 (96,-1,120,23)", "14/1 (1,0,119,22)", "TEXT", "-14/1 (22,3,90,19)"}},
         {"disabled radio",
          false,
          D::RADIO,
          D::ENABLED,
          0,
-         {"13/1 (0,-1,24,23)", "14/3 (1,0,119,22)", "-14/3 (30,3,114,19)", "-14/3 (30,3,98,19)", "12/1 (2,1,22,21)",
+         {"13/1 (0,-1,24,23)", "14/3 (1,0,119,22)", "TEXT", "-14/3 (30,3,98,19)", "12/1 (2,1,22,21)",
           "11/4 (4,3,20,19)"}},
         {"sub-menu",
          false,
          D::POPUP,
          0,
          0,
-         {"13/1 (0,-1,24,23)", "14/1 (1,0,103,22)", "-14/1 (30,3,114,19)", "-14/1 (30,3,98,19)",
+         {"13/1 (0,-1,24,23)", "14/1 (1,0,103,22)", "TEXT", "-14/1 (30,3,98,19)",
           "16/1 (104,0,120,22)"}},
         {"disabled sub-menu, mirrored",
          true,
          D::POPUP,
          D::ENABLED,
          0,
-         {"13/1 (96,-1,120,23)", "14/3 (17,0,119,22)", "-14/3 (6,3,90,19)", "-14/3 (22,3,90,19)", "16/2 (0,0,16,22)"}},
+         {"13/1 (96,-1,120,23)", "14/3 (17,0,119,22)", "TEXT", "-14/3 (22,3,90,19)", "16/2 (0,0,16,22)"}},
     };
+    // The item text is drawn where it was measured: one line at the top of
+    // the text area (30..114 or 6..90, from y 3), at its leading edge.
+    SIZE sizeText;
+    {
+        HGDIOBJ hOld = ::SelectObject(c.hdc(), pm->GetNormalFont());
+        RECT r = {30, 3, 114, 19};
+        ::DrawText(c.hdc(), _T("&Open"), -1, &r, DT_SINGLELINE | DT_CALCRECT);
+        ::SelectObject(c.hdc(), hOld);
+        sizeText = {r.right - r.left, r.bottom - r.top};
+    }
+    ASSERT_LT(sizeText.cy, 16); // less than the text area's height: the top is not the centre
     for (const Case& cs : cases) {
         w.menu.rtl = cs.rtl;
         D d = Item(&w.menu, rc, 24);
@@ -186,7 +197,18 @@ TEST(NativeMenu, ThemedItems)
         g_calls.clear();
         const int nClosed = g_nClose;
         EXPECT_TRUE(pm->PaintMenuItemThemed(w.hWnd, c.dc(), d)) << cs.name;
-        EXPECT_EQ(Calls(), cs.calls) << cs.name;
+        std::vector<std::string> expected = cs.calls;
+        const int nState = cs.calls[1][3] - '0';
+        for (std::string& e : expected)
+            if (e == "TEXT") {
+                FakeThemeCall t{-14, nState, {cs.rtl ? 90 - sizeText.cx : 30, 3, cs.rtl ? 90 : 30 + sizeText.cx,
+                                              3 + sizeText.cy}};
+                e = Describe(t);
+            }
+        EXPECT_EQ(Calls(), expected) << cs.name;
+        for (const FakeThemeCall& call : g_calls)
+            if (call.part < 0) // single line at the top, no vertical centring
+                EXPECT_EQ(call.flags & (DT_SINGLELINE | DT_VCENTER | DT_BOTTOM), (DWORD)DT_SINGLELINE) << cs.name;
         EXPECT_EQ(g_nClose, nClosed + 1) << cs.name; // the handle is closed at the end
     }
     // the texts go to the theme's text call

@@ -208,6 +208,7 @@ struct FakeThemeCall
     int part, state;
     RECT rc, clip;
     std::wstring text;
+    DWORD flags = 0; // a text call's format
 };
 inline int g_nOpen = 0, g_nClose = 0;
 inline std::vector<std::pair<int, int>> g_drawn;
@@ -231,11 +232,11 @@ inline HRESULT WINAPI FakeDraw(HTHEME, HDC, int nPart, int nState, const RECT* p
     g_calls.push_back(c);
     return g_hrDraw;
 }
-inline HRESULT WINAPI FakeDrawText(HTHEME, HDC, int nPart, int nState, LPCWSTR lpszText, int nLength, DWORD, DWORD,
-                                   LPCRECT pRect)
+inline HRESULT WINAPI FakeDrawText(HTHEME, HDC, int nPart, int nState, LPCWSTR lpszText, int nLength, DWORD dwFlags,
+                                   DWORD, LPCRECT pRect)
 {
     FakeThemeCall c{nPart, nState, pRect ? *pRect : RECT{0, 0, 0, 0}, RECT{0, 0, 0, 0},
-                    nLength < 0 ? std::wstring(lpszText) : std::wstring(lpszText, nLength)};
+                    nLength < 0 ? std::wstring(lpszText) : std::wstring(lpszText, nLength), dwFlags};
     c.part = -nPart; // text calls are noted with a negative part
     g_calls.push_back(c);
     return g_hrDraw;
