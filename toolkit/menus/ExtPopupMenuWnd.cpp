@@ -1,6 +1,7 @@
 // Popup menu object, its items and how a menu is built from a platform menu,
 // the recent-file list and the MDI window list; the command-UI update.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/core/ExtThreadState.h"
 
 #include <afxpriv.h>
@@ -50,28 +51,24 @@ bool (*CExtPopupMenuWnd::g_pfnIsBarDragging)() = NULL;
 bool (*CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton)(POINT ptScreen) = NULL;
 void (*CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton)() = NULL;
 
-#define EXT_REG_MSG(name) ::RegisterWindowMessage(_T(name))
-UINT CExtPopupMenuWnd::g_nMsgPrepareMenu = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPrepareMenu");
-UINT CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel");
-UINT CExtPopupMenuWnd::g_nMsgPrepareDesktopBk = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPrepareDesktopBk");
-UINT CExtPopupMenuWnd::g_nMsgPopupNext = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupNext");
-UINT CExtPopupMenuWnd::g_nMsgPopupPrev = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupPrev");
-UINT CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded");
-UINT CExtPopupMenuWnd::g_nMsgNotifyMenuClosed = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed");
-UINT CExtPopupMenuWnd::g_nMsgPopupDrawItem = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawItem");
-UINT CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea");
-UINT CExtPopupMenuWnd::g_nMsgPopupDrawBackground = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawBackground");
-UINT CExtPopupMenuWnd::g_nMsgItemCoveringNotification = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgItemCoveringNotification");
-UINT CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu");
-UINT CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery =
-    EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery");
-UINT CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation =
-    EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation");
-UINT CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent");
-UINT CExtPopupMenuWnd::g_nMsgTranslateMouseClickEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent");
-UINT CExtPopupMenuWnd::g_nMsgTranslateMouseMoveEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent");
-UINT CExtPopupMenuWnd::g_nMsgTranslateMouseWheelEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent");
-#undef EXT_REG_MSG
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPrepareMenu, _T("CExtPopupMenuWnd::g_nMsgPrepareMenu"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, _T("CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPrepareDesktopBk, _T("CExtPopupMenuWnd::g_nMsgPrepareDesktopBk"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupNext, _T("CExtPopupMenuWnd::g_nMsgPopupNext"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupPrev, _T("CExtPopupMenuWnd::g_nMsgPopupPrev"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded, _T("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgNotifyMenuClosed, _T("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupDrawItem, _T("CExtPopupMenuWnd::g_nMsgPopupDrawItem"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea, _T("CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupDrawBackground, _T("CExtPopupMenuWnd::g_nMsgPopupDrawBackground"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgItemCoveringNotification, _T("CExtPopupMenuWnd::g_nMsgItemCoveringNotification"), EXT_GP_MESSAGES_25_29)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu, _T("CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu"), EXT_GP_MESSAGES_30_33)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery, _T("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery"), EXT_GP_MESSAGES_25_29)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation, _T("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation"), EXT_GP_MESSAGES_25_29)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent, _T("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseClickEvent, _T("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseMoveEvent, _T("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent"), EXT_GP_MESSAGES_10_24)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseWheelEvent, _T("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"), EXT_GP_MESSAGES_10_24)
 
 namespace {
 
