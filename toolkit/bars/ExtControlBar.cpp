@@ -117,13 +117,13 @@ using namespace ExtBarImpl;
 
 thread_local CArray<CExtControlBar*, CExtControlBar*>& CExtControlBar::g_arrLiveBars =
     ExtThreadObject(new CArray<CExtControlBar*, CExtControlBar*>);
-EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryFocusChangingEnabled, ExtGetRegisteredMessageName(3), EXT_GP_MESSAGES_3_9)
-EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryRepositionCalcEffect, ExtGetRegisteredMessageName(4), EXT_GP_MESSAGES_3_9)
-EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryIcon, ExtGetRegisteredMessageName(5), EXT_GP_MESSAGES_3_9)
-EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgPutToPopupMenu, ExtGetRegisteredMessageName(6), EXT_GP_MESSAGES_3_9)
-EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgConstructPopupMenu, ExtGetRegisteredMessageName(7), EXT_GP_MESSAGES_3_9)
-EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgDrawTrackedArea, ExtGetRegisteredMessageName(8), EXT_GP_MESSAGES_3_9)
-EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgCustomNcAreaQuery, ExtGetRegisteredMessageName(9), EXT_GP_MESSAGES_3_9)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryFocusChangingEnabled, 3)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryRepositionCalcEffect, 4)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryIcon, 5)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgPutToPopupMenu, 6)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgConstructPopupMenu, 7)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgDrawTrackedArea, 8)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgCustomNcAreaQuery, 9)
 thread_local CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>& CExtControlBar::g_mapSerializingFrames =
     ExtThreadObject(new CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>(10));
 namespace {

@@ -12,7 +12,7 @@ IMPLEMENT_DYNCREATE(CExtContentExpandWnd, CWnd)
 class CExtIPAddressCtrl;
 CTypedPtrList<CPtrList, CExtIPAddressCtrl*> g_listIPAddressCtrls EXT_GLOBAL_ORDER(EXT_GP_IP_ADDRESS_CTRLS, 0)(10);
 
-EXT_REGISTERED_MESSAGE(CExtContentExpandWnd::g_nMsgPaintItemContent, _T("CExtContentExpandWnd::g_nMsgPaintItemContent"), EXT_GP_MESSAGES_41_42)
+EXT_REGISTERED_MESSAGE(CExtContentExpandWnd::g_nMsgPaintItemContent, 41)
 
 namespace {
 

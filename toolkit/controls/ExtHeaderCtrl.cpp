@@ -12,7 +12,7 @@
 
 IMPLEMENT_DYNCREATE(CExtHeaderCtrl, CHeaderCtrl)
 
-EXT_REGISTERED_MESSAGE(CExtHeaderCtrl::g_nMsgHeaderButtonClick, _T("CExtHeaderCtrl::g_nMsgHeaderButtonClick"), EXT_GP_MESSAGE_39)
+EXT_REGISTERED_MESSAGE(CExtHeaderCtrl::g_nMsgHeaderButtonClick, 39)
 
 namespace {
 

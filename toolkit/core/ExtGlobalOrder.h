@@ -7,6 +7,8 @@
 
 #include <afx.h>
 
+#include "toolkit/core/ExtGlobals.h"
+
 enum ExtGlobalPlace
 {
     EXT_GP_CMD_MANAGER = 1,
@@ -65,8 +67,23 @@ struct ExtInitAtPlace
 };
 #define EXT_GLOBAL_CONCAT2_(a, b) a##b
 #define EXT_GLOBAL_CONCAT_(a, b) EXT_GLOBAL_CONCAT2_(a, b)
-// Defines the message variable and registers the name into it at the place.
-#define EXT_REGISTERED_MESSAGE(variable, lpszName, nPlace)                                                             \
+// The place of the registered message number n (1 to 42).
+constexpr int ExtMessagePlace(int n)
+{
+    return n <= 2    ? EXT_GP_MESSAGES_1_2
+           : n <= 9  ? EXT_GP_MESSAGES_3_9
+           : n <= 24 ? EXT_GP_MESSAGES_10_24
+           : n <= 29 ? EXT_GP_MESSAGES_25_29
+           : n <= 33 ? EXT_GP_MESSAGES_30_33
+           : n <= 35 ? EXT_GP_MESSAGES_34_35
+           : n <= 38 ? EXT_GP_MESSAGES_36_38
+           : n <= 39 ? EXT_GP_MESSAGE_39
+           : n <= 40 ? EXT_GP_MESSAGE_40
+                     : EXT_GP_MESSAGES_41_42;
+}
+// Defines a class's variable of registered message n; set at the message's
+// place right after the registration (each name is registered once).
+#define EXT_REGISTERED_MESSAGE(variable, nNumber)                                                                      \
     UINT variable = 0;                                                                                                 \
-    static ExtInitAtPlace EXT_GLOBAL_CONCAT_(g_regMessageAt, __LINE__) EXT_GLOBAL_ORDER(nPlace, 1)(                    \
-        [] { variable = ::RegisterWindowMessage(lpszName); });
+    static ExtInitAtPlace EXT_GLOBAL_CONCAT_(g_regMessageAt, __LINE__)                                                 \
+        EXT_GLOBAL_ORDER(ExtMessagePlace(nNumber), 1)([] { variable = ExtGetRegisteredMessage(nNumber); });

@@ -12,9 +12,9 @@
 
 IMPLEMENT_DYNCREATE(CExtPopupColorMenuWnd, CExtPopupMenuWnd)
 
-EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged, _T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"), EXT_GP_MESSAGES_30_33)
-EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally, _T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"), EXT_GP_MESSAGES_30_33)
-EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyCustColor, _T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"), EXT_GP_MESSAGES_30_33)
+EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged, 31)
+EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally, 32)
+EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyCustColor, 33)
 int CExtPopupColorMenuWnd::g_nColorItemTipStyle = 4;
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "toolkit/paint/ExtPaintManager.h"
 
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgCreateInplaceEdit, _T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"), EXT_GP_MESSAGES_10_24)
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection, _T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection"), EXT_GP_MESSAGES_34_35)
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll, _T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll"), EXT_GP_MESSAGES_34_35)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgCreateInplaceEdit, 20)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection, 34)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll, 35)
 
 namespace {
 

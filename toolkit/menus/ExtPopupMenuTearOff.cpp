@@ -9,8 +9,8 @@
 
 #include "toolkit/paint/ExtPaintManager.h"
 
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTearOff, _T("CExtPopupMenuWnd::g_nMsgTearOff"), EXT_GP_MESSAGES_25_29)
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgCustomFloatPos, _T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"), EXT_GP_MESSAGES_25_29)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTearOff, 28)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgCustomFloatPos, 29)
 CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::g_pRunningTearOff = NULL;
 void (*g_pfnTearOffBroadcastBeforeMenuTracking)() = NULL;
 void (*g_pfnTearOffFloatControlBar)(CControlBar*, POINT, DWORD) = NULL;

@@ -11,7 +11,7 @@
 IMPLEMENT_SERIAL_PRIORITY(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1,
                           EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 0))
 
-EXT_REGISTERED_MESSAGE(CExtPaintManager::g_nMsgPaintInheritedBackground, _T("CExtPaintManager::g_nMsgPaintInheritedBackground"), EXT_GP_MESSAGE_40)
+EXT_REGISTERED_MESSAGE(CExtPaintManager::g_nMsgPaintInheritedBackground, 40)
 
 static const BYTE g_arrPaletteRed[7] = {0, 42, 85, 127, 170, 212, 255};
 static const BYTE g_arrPaletteGB[6] = {0, 51, 102, 153, 204, 255};

@@ -18,7 +18,7 @@ thread_local bool CExtMenuControlBar::g_bAltUsedWithKey = false;
 static const bool s_bButtonNotesAlt =
     (CExtButton::g_pfnNoteAltUsedWithKey = [](bool bAltDown) { CExtMenuControlBar::g_bAltUsedWithKey = bAltDown; },
      true);
-EXT_REGISTERED_MESSAGE(CExtMenuControlBar::g_nMsgPrepareSystemMenu, _T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"), EXT_GP_MESSAGES_36_38)
+EXT_REGISTERED_MESSAGE(CExtMenuControlBar::g_nMsgPrepareSystemMenu, 36)
 CExtMenuControlBar::PFN_IsPreviewShownIn CExtMenuControlBar::g_pfnIsPreviewShownIn = NULL;
 
 CExtMenuControlBar::CExtMenuControlBar()

@@ -22,8 +22,8 @@ thread_local bool CExtToolControlBar::g_bMenuTracking = false;
 thread_local CExtBarButton* CExtToolControlBar::g_pTrackingMenuButton = NULL;
 thread_local bool CExtToolControlBar::g_bMenuExpandedMode = false;
 bool CExtToolControlBar::g_bHelpModeLoop = false;
-EXT_REGISTERED_MESSAGE(CExtToolControlBar::g_nMsgTrackButtonMenu, _T("CExtToolControlBar::g_nMsgTrackButtonMenu"), EXT_GP_MESSAGES_36_38)
-EXT_REGISTERED_MESSAGE(CExtToolControlBar::g_nMsgContinueTrackMenu, _T("CExtToolControlBar::g_nMsgContinueTrackMenu"), EXT_GP_MESSAGES_36_38)
+EXT_REGISTERED_MESSAGE(CExtToolControlBar::g_nMsgTrackButtonMenu, 37)
+EXT_REGISTERED_MESSAGE(CExtToolControlBar::g_nMsgContinueTrackMenu, 38)
 
 namespace {
 

@@ -248,7 +248,7 @@ UINT CExtNcFrameImpl::GetPaintManagerChangedMessage()
     return nMsg;
 }
 
-EXT_REGISTERED_MESSAGE(CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl, _T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"), EXT_GP_MESSAGES_1_2)
+EXT_REGISTERED_MESSAGE(CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl, 1)
 
 UINT CExtNcFrameImpl::GetFindNcFrameMessage()
 {

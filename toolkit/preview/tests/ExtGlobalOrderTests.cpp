@@ -25,6 +25,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
+#include "toolkit/paint/ExtPaintThemeList.h"
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 #include "toolkit/windows/ExtNcFrame.h"
@@ -59,29 +60,17 @@ bool MessagesRegistered(int nFirst, int nLast)
     return true;
 }
 
-CRuntimeClass* const g_arrPaintManagerClasses[] = {
-    RUNTIME_CLASS(CExtPaintManager),
-    RUNTIME_CLASS(CExtPaintManagerXP),
-    RUNTIME_CLASS(CExtPaintManagerOffice2003),
-    RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes),
-    RUNTIME_CLASS(CExtPaintManagerStudio2005),
-    RUNTIME_CLASS(CExtPaintManagerStudio2008),
-    RUNTIME_CLASS(CExtPaintManagerNativeXP),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_R1),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Obsidian),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Silver),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_LunaBlue),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Obsidian),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_R3_Silver),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_Blue),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_Black),
-    RUNTIME_CLASS(CExtPaintManagerOffice2007_Silver),
-    RUNTIME_CLASS(CExtPaintManagerOffice2010_R1),
-    RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue),
-    RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Silver),
-    RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black),
-};
+// The theme classes in the order of the theme list, which is their order of
+// registration too.
+std::vector<CRuntimeClass*> PaintManagerClasses()
+{
+    int nCount = 0;
+    const CRuntimeClass* const* p = ExtPaintGetThemeClasses(nCount);
+    std::vector<CRuntimeClass*> arr;
+    for (int i = 0; i < nCount; ++i)
+        arr.push_back(const_cast<CRuntimeClass*>(p[i]));
+    return arr;
+}
 
 struct Item
 {
@@ -131,7 +120,8 @@ const Item g_items[] = {
      }},
     {EXT_GP_PAINT_MANAGER_CLASSES, "paint manager classes",
      [] {
-         return std::all_of(std::begin(g_arrPaintManagerClasses), std::end(g_arrPaintManagerClasses), Registered);
+         const std::vector<CRuntimeClass*> arr = PaintManagerClasses();
+         return std::all_of(arr.begin(), arr.end(), Registered);
      }},
     {EXT_GP_PAINT_MANAGER, "paint manager", [] { return Made(g_PaintManager); }},
     {EXT_GP_MESSAGES_36_38, "messages 36-38", [] { return MessagesRegistered(36, 38); }},
@@ -235,8 +225,12 @@ TEST(ToolkitGlobalOrder, EachPlaceFindsTheEarlierObjectsMadeAndNoLaterOne)
 TEST(ToolkitGlobalOrder, RunTimeClassesJoinTheClassListInTheirOrder)
 {
     // The list is newest first: each class links to the one registered before it.
+    const std::vector<CRuntimeClass*> arrThemes = PaintManagerClasses();
+    ASSERT_EQ(21u, arrThemes.size());
+    EXPECT_EQ(RUNTIME_CLASS(CExtPaintManager), arrThemes.front());
+    EXPECT_EQ(RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), arrThemes.back());
     std::vector<CRuntimeClass*> arrOrder = {RUNTIME_CLASS(CExtResourceManager)};
-    arrOrder.insert(arrOrder.end(), std::begin(g_arrPaintManagerClasses), std::end(g_arrPaintManagerClasses));
+    arrOrder.insert(arrOrder.end(), arrThemes.begin(), arrThemes.end());
     arrOrder.push_back(RUNTIME_CLASS(CExtListCtrlDataSortOrder));
     arrOrder.push_back(RUNTIME_CLASS(CExtProgressWnd));
     for (size_t i = 1; i < arrOrder.size(); ++i) {
@@ -247,7 +241,6 @@ TEST(ToolkitGlobalOrder, RunTimeClassesJoinTheClassListInTheirOrder)
                             << arrOrder[i]->m_lpszClassName;
     }
     // Between the paint managers nothing else joins.
-    for (size_t i = 1; i < std::size(g_arrPaintManagerClasses); ++i)
-        EXPECT_EQ(g_arrPaintManagerClasses[i - 1], g_arrPaintManagerClasses[i]->m_pNextClass)
-            << g_arrPaintManagerClasses[i]->m_lpszClassName;
+    for (size_t i = 1; i < arrThemes.size(); ++i)
+        EXPECT_EQ(arrThemes[i - 1], arrThemes[i]->m_pNextClass) << arrThemes[i]->m_lpszClassName;
 }
