@@ -2,6 +2,7 @@
 // keyboard routing, idle updates, showing and hiding, caption flashing and
 // the frame and dialog operations over all bars.
 #include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/core/ExtThreadState.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/bars/ExtControlBarResource.h"
@@ -123,13 +124,13 @@ using namespace ExtBarImpl;
 
 thread_local CArray<CExtControlBar*, CExtControlBar*>& CExtControlBar::g_arrLiveBars =
     ExtThreadObject(new CArray<CExtControlBar*, CExtControlBar*>);
-UINT CExtControlBar::g_nMsgQueryFocusChangingEnabled = ::RegisterWindowMessage(ExtGetRegisteredMessageName(3));
-UINT CExtControlBar::g_nMsgQueryRepositionCalcEffect = ::RegisterWindowMessage(ExtGetRegisteredMessageName(4));
-UINT CExtControlBar::g_nMsgQueryIcon = ::RegisterWindowMessage(ExtGetRegisteredMessageName(5));
-UINT CExtControlBar::g_nMsgPutToPopupMenu = ::RegisterWindowMessage(ExtGetRegisteredMessageName(6));
-UINT CExtControlBar::g_nMsgConstructPopupMenu = ::RegisterWindowMessage(ExtGetRegisteredMessageName(7));
-UINT CExtControlBar::g_nMsgDrawTrackedArea = ::RegisterWindowMessage(ExtGetRegisteredMessageName(8));
-UINT CExtControlBar::g_nMsgCustomNcAreaQuery = ::RegisterWindowMessage(ExtGetRegisteredMessageName(9));
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryFocusChangingEnabled, 3)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryRepositionCalcEffect, 4)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryIcon, 5)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgPutToPopupMenu, 6)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgConstructPopupMenu, 7)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgDrawTrackedArea, 8)
+EXT_REGISTERED_MESSAGE(CExtControlBar::g_nMsgCustomNcAreaQuery, 9)
 thread_local CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>& CExtControlBar::g_mapSerializingFrames =
     ExtThreadObject(new CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>(10));
 namespace {

@@ -11,6 +11,15 @@
 
 class CExtDockDynBar;
 
+// Dock bar id to the bar style of its side (alignment and border) for the
+// four sides; one global map, made with the toolkit's process-wide objects.
+struct DockBarStyleMap : CMap<UINT, UINT, DWORD, DWORD>
+{
+    DockBarStyleMap();
+    ~DockBarStyleMap();
+};
+extern DockBarStyleMap g_DockBarStyleMap;
+
 /////////////////////////////////////////////////////////////////////////////
 // CExtDockBar: one side of a docking circle
 

@@ -5,6 +5,7 @@
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/bars/ExtDockLayout.h"
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -15,21 +16,21 @@ using namespace ExtDockLayout;
 
 namespace {
 
-// Dock bar ids and styles of the sides, in the order they are tried.
-const struct
+// Dock bar ids of the sides, in the order they are tried.
+const UINT g_arrSideIds[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+
+DWORD DockBarStyle(UINT nID)
 {
-    UINT nID;
-    DWORD dwStyle;
-} g_sideStyles[4] = {{AFX_IDW_DOCKBAR_TOP, 0x2800},
-                     {AFX_IDW_DOCKBAR_BOTTOM, 0x8200},
-                     {AFX_IDW_DOCKBAR_LEFT, 0x1400},
-                     {AFX_IDW_DOCKBAR_RIGHT, 0x4100}};
+    DWORD dwStyle = 0;
+    g_DockBarStyleMap.Lookup(nID, dwStyle);
+    return dwStyle;
+}
 
 CExtDockBar* OuterDockBar(CFrameWnd* pFrame, int nSide)
 {
     if (pFrame == NULL || nSide < 0 || nSide > 3)
         return NULL;
-    return DYNAMIC_DOWNCAST(CExtDockOuterBar, pFrame->GetControlBar(g_sideStyles[nSide].nID));
+    return DYNAMIC_DOWNCAST(CExtDockOuterBar, pFrame->GetControlBar(g_arrSideIds[nSide]));
 }
 
 CExtDockBar* InnermostDockBar(CFrameWnd* pFrame, int nSide)
@@ -62,6 +63,21 @@ UINT CircleOfBar(const CControlBar* pBar)
 
 } // namespace
 
+DockBarStyleMap::DockBarStyleMap()
+{
+    SetAt(AFX_IDW_DOCKBAR_TOP, 0x2800);
+    SetAt(AFX_IDW_DOCKBAR_BOTTOM, 0x8200);
+    SetAt(AFX_IDW_DOCKBAR_LEFT, 0x1400);
+    SetAt(AFX_IDW_DOCKBAR_RIGHT, 0x4100);
+}
+
+DockBarStyleMap::~DockBarStyleMap()
+{
+    RemoveAll();
+}
+
+DockBarStyleMap g_DockBarStyleMap EXT_GLOBAL_ORDER(EXT_GP_DOCK_BAR_STYLES, 0);
+
 /////////////////////////////////////////////////////////////////////////////
 // Enabling toolkit docking
 
@@ -70,10 +86,11 @@ bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bo
     if (pFrame == NULL || pFrame->m_hWnd == NULL)
         return false;
     pFrame->EnableDocking(dwDockStyle);
-    for (const auto& side : g_sideStyles) {
-        if ((side.dwStyle & dwDockStyle & CBRS_ALIGN_ANY) == 0)
+    for (UINT nID : g_arrSideIds) {
+        const DWORD dwSideStyle = DockBarStyle(nID);
+        if ((dwSideStyle & dwDockStyle & CBRS_ALIGN_ANY) == 0)
             return false;
-        CControlBar* pOld = pFrame->GetControlBar(side.nID);
+        CControlBar* pOld = pFrame->GetControlBar(nID);
         if (pOld != NULL && pOld->IsKindOf(RUNTIME_CLASS(CExtDockOuterBar)))
             continue;
         if (pOld != NULL) {
@@ -93,7 +110,7 @@ bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bo
             }
             CExtDockOuterBar* pNew = new CExtDockOuterBar;
             pNew->m_bAutoDelete = TRUE;
-            if (!pNew->Create(pFrame, side.dwStyle | 0x56000000, side.nID)) {
+            if (!pNew->Create(pFrame, dwSideStyle | 0x56000000, nID)) {
                 delete pNew;
                 if (bAutoDelete)
                     delete pOld;
@@ -111,7 +128,7 @@ bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bo
         }
         CExtDockOuterBar* pNew = new CExtDockOuterBar;
         pNew->m_bAutoDelete = TRUE;
-        if (!pNew->Create(pFrame, side.dwStyle | 0x56000000, side.nID)) {
+        if (!pNew->Create(pFrame, dwSideStyle | 0x56000000, nID)) {
             delete pNew;
             return false;
         }
@@ -284,7 +301,7 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
                         const int nPerp = nSide <= SIDE_BOTTOM ? SIDE_LEFT : SIDE_TOP;
                         for (int k = 0; k < 2 && !bInward; ++k) {
                             CExtDockBar* pPerp =
-                                CExtDockBar::FindCircleDockBar(pFrame, nCircle, g_sideStyles[nPerp + k].nID, true);
+                                CExtDockBar::FindCircleDockBar(pFrame, nCircle, g_arrSideIds[nPerp + k], true);
                             bInward = pPerp != NULL && pPerp->CountDockedBars(false) > 0;
                         }
                         if (bInward)

@@ -1,4 +1,5 @@
 #include "toolkit/controls/ExtContentExpandWnd.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtMemoryDC.h"
@@ -6,8 +7,12 @@
 
 IMPLEMENT_DYNCREATE(CExtContentExpandWnd, CWnd)
 
-UINT CExtContentExpandWnd::g_nMsgPaintItemContent =
-    ::RegisterWindowMessage(_T("CExtContentExpandWnd::g_nMsgPaintItemContent"));
+// The toolkit's IP address controls would add and remove themselves here; this
+// program makes none, so the list stays empty.
+class CExtIPAddressCtrl;
+CTypedPtrList<CPtrList, CExtIPAddressCtrl*> g_listIPAddressCtrls EXT_GLOBAL_ORDER(EXT_GP_IP_ADDRESS_CTRLS, 0)(10);
+
+EXT_REGISTERED_MESSAGE(CExtContentExpandWnd::g_nMsgPaintItemContent, 41)
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "toolkit/controls/ExtHeaderCtrl.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include <windowsx.h>
 
@@ -11,7 +12,7 @@
 
 IMPLEMENT_DYNCREATE(CExtHeaderCtrl, CHeaderCtrl)
 
-UINT CExtHeaderCtrl::g_nMsgHeaderButtonClick = ::RegisterWindowMessage(_T("CExtHeaderCtrl::g_nMsgHeaderButtonClick"));
+EXT_REGISTERED_MESSAGE(CExtHeaderCtrl::g_nMsgHeaderButtonClick, 39)
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "toolkit/controls/ExtListCtrlDataSortOrder.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
-IMPLEMENT_SERIAL(CExtListCtrlDataSortOrder, CObject, 0)
+IMPLEMENT_SERIAL_PRIORITY(CExtListCtrlDataSortOrder, CObject, 0, EXT_GLOBAL_PRIORITY(EXT_GP_SORT_ORDER_CLASS, 0))
 
 void CExtListCtrlDataSortOrder::COLUMN_INFO::Serialize(CArchive& ar)
 {

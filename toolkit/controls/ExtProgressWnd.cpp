@@ -1,9 +1,10 @@
 #include "toolkit/controls/ExtProgressWnd.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
-IMPLEMENT_DYNCREATE(CExtProgressWnd, CProgressCtrl)
+IMPLEMENT_DYNCREATE_PRIORITY(CExtProgressWnd, CProgressCtrl, EXT_GLOBAL_PRIORITY(EXT_GP_PROGRESS_CLASS, 0))
 
 CExtProgressWnd::CExtProgressWnd()
     : m_clrBar((COLORREF)-1), m_clrBarEnd((COLORREF)-1), m_clrBackground((COLORREF)-1), m_clrBorder((COLORREF)-1),

@@ -1,14 +1,15 @@
 #include "toolkit/core/ExtAnimation.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include <afxgdiscope.h>
 #include "toolkit/core/ExtPlacement.h"
 
 #include <afxwin.h>
 
-const CExtAnimationParameters g_DefAnimationParameters(0, 0);
-const CExtAnimationParameters g_DefAnimationParameters5(5, 40);
-const CExtAnimationParameters g_DefAnimationParameters6(6, 40);
-const CExtAnimationParameters g_DefAnimationParametersButton(7, 40);
-const CExtAnimationParameters g_DefAnimationParametersSlow(4, 80);
+const CExtAnimationParameters g_DefAnimationParameters EXT_GLOBAL_ORDER(EXT_GP_ANIMATION_PARAMETERS, 0)(0, 0);
+const CExtAnimationParameters g_DefAnimationParameters5 EXT_GLOBAL_ORDER(EXT_GP_ANIMATION_PARAMETERS, 0)(5, 40);
+const CExtAnimationParameters g_DefAnimationParameters6 EXT_GLOBAL_ORDER(EXT_GP_ANIMATION_PARAMETERS, 0)(6, 40);
+const CExtAnimationParameters g_DefAnimationParametersButton EXT_GLOBAL_ORDER(EXT_GP_ANIMATION_PARAMETERS, 0)(7, 40);
+const CExtAnimationParameters g_DefAnimationParametersSlow EXT_GLOBAL_ORDER(EXT_GP_ANIMATION_PARAMETERS, 0)(4, 80);
 
 namespace {
 

@@ -3,6 +3,7 @@
 // registered messages, cursors, colour tables and glyphs.
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/core/ExtResourceManager.h"
 
 #include <memory>
@@ -132,10 +133,11 @@ bool GlyphPattern_t::GenerateRegion(HRGN& hRgn, PFN_CellFilter pfnFilter, LPARAM
 /////////////////////////////////////////////////////////////////////////////
 // Global objects, in creation order
 
-// 1, 2, 3: command manager, resource manager class, resource manager.
-CExtCmdManager::CExtCmdManagerAutoPtr g_CmdManager;
-IMPLEMENT_SERIAL(CExtResourceManager, CObject, VERSIONABLE_SCHEMA | 1)
-CExtResourceManager::CExtResourceManagerAutoPtr g_ResourceManager;
+// Command manager, resource manager class, resource manager.
+CExtCmdManager::CExtCmdManagerAutoPtr g_CmdManager EXT_GLOBAL_ORDER(EXT_GP_CMD_MANAGER, 0);
+IMPLEMENT_SERIAL_PRIORITY(CExtResourceManager, CObject, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_RESOURCE_MANAGER_CLASS, 0))
+CExtResourceManager::CExtResourceManagerAutoPtr g_ResourceManager EXT_GLOBAL_ORDER(EXT_GP_RESOURCE_MANAGER, 0);
 
 namespace {
 
@@ -199,24 +201,30 @@ struct MessageRegistration
 
 } // namespace
 
-// 4: messages 1 and 2.
-static MessageRegistration g_regMessages1(1, 2);
+// The registrations come first at their places; the classes' own message
+// variables follow them at the same places.
+static MessageRegistration g_regMessages1 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_1_2, 0)(1, 2);
 
-// 5: cursors (never released).
-HCURSOR g_hCursorArrow = ::LoadCursor(NULL, IDC_ARROW);
-HCURSOR g_hCursorSizeAll = ::LoadCursor(NULL, IDC_SIZEALL);
-HCURSOR g_hCursorSizeNS = ::LoadCursor(NULL, IDC_SIZENS);
-HCURSOR g_hCursorSizeWE = ::LoadCursor(NULL, IDC_SIZEWE);
+// Cursors (never released).
+HCURSOR g_hCursorArrow = NULL;
+HCURSOR g_hCursorSizeAll = NULL;
+HCURSOR g_hCursorSizeNS = NULL;
+HCURSOR g_hCursorSizeWE = NULL;
+static ExtInitAtPlace g_loadCursors EXT_GLOBAL_ORDER(EXT_GP_CURSORS, 0)([] {
+    g_hCursorArrow = ::LoadCursor(NULL, IDC_ARROW);
+    g_hCursorSizeAll = ::LoadCursor(NULL, IDC_SIZEALL);
+    g_hCursorSizeNS = ::LoadCursor(NULL, IDC_SIZENS);
+    g_hCursorSizeWE = ::LoadCursor(NULL, IDC_SIZEWE);
+});
 
-// 8, 12, 18, 20, 22: further messages (the objects in between belong to the
-// bar and menu layers).
-static MessageRegistration g_regMessages2(3, 9);
-static MessageRegistration g_regMessages3(10, 24);
-static MessageRegistration g_regMessages4(25, 29);
-static MessageRegistration g_regMessages5(30, 33);
+// Further messages; the objects in between belong to the bar and menu layers.
+static MessageRegistration g_regMessages2 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_3_9, 0)(3, 9);
+static MessageRegistration g_regMessages3 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_10_24, 0)(10, 24);
+static MessageRegistration g_regMessages4 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_25_29, 0)(25, 29);
+static MessageRegistration g_regMessages5 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_30_33, 0)(30, 33);
 
-// 21: colour tables.
-const CExtColorTableEntry g_arrColorTable[40] = {
+// Colour tables (constant data, in place before any code runs).
+constexpr CExtColorTableEntry g_arrColorTable[40] = {
     {30302, RGB(0, 0, 0), _T("Black")},
     {30303, RGB(165, 42, 0), _T("Brown")},
     {30304, RGB(0, 64, 64), _T("Dark Olive Green")},
@@ -259,15 +267,14 @@ const CExtColorTableEntry g_arrColorTable[40] = {
     {30341, RGB(255, 255, 255), _T("White")},
 };
 
-const CExtColorTableEntry g_arrColorTableShort[16] = {
+constexpr CExtColorTableEntry g_arrColorTableShort[16] = {
     g_arrColorTable[0],  g_arrColorTable[15], g_arrColorTable[8],  g_arrColorTable[10],
     g_arrColorTable[11], g_arrColorTable[6],  g_arrColorTable[5],  g_arrColorTable[4],
     g_arrColorTable[39], g_arrColorTable[31], g_arrColorTable[16], g_arrColorTable[26],
     g_arrColorTable[27], g_arrColorTable[29], g_arrColorTable[13], g_arrColorTable[32],
 };
 
-// 22: messages 34 and 35.
-static MessageRegistration g_regMessages6(34, 35);
+static MessageRegistration g_regMessages6 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_34_35, 0)(34, 35);
 
 /////////////////////////////////////////////////////////////////////////////
 // Glyphs
@@ -332,7 +339,7 @@ private:
     std::vector<std::unique_ptr<GlyphPattern_t>> m_glyphs;
 };
 
-// 25: menu and button glyphs.
+// Menu and button glyphs.
 struct MenuGlyphs
 {
     GlyphTable table;
@@ -362,7 +369,7 @@ struct MenuGlyphs
     }
 };
 
-MenuGlyphs g_menuGlyphs;
+MenuGlyphs g_menuGlyphs EXT_GLOBAL_ORDER(EXT_GP_MENU_GLYPHS, 0);
 
 } // namespace
 
@@ -372,13 +379,12 @@ const GlyphPattern_t& ExtGetMenuGlyph(int nIndex)
     return *g_menuGlyphs.m[nIndex];
 }
 
-// 28, 30: messages 36 to 38 and 39.
-static MessageRegistration g_regMessages7(36, 38);
-static MessageRegistration g_regMessages8(39, 39);
+static MessageRegistration g_regMessages7 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_36_38, 0)(36, 38);
+static MessageRegistration g_regMessages8 EXT_GLOBAL_ORDER(EXT_GP_MESSAGE_39, 0)(39, 39);
 
 namespace {
 
-// 32: the indexed glyph table, created in its fixed index order.
+// The indexed glyph table, created in its fixed index order.
 struct IndexedGlyphs
 {
     GlyphTable table;
@@ -462,7 +468,7 @@ struct IndexedGlyphs
     }
 };
 
-IndexedGlyphs g_indexedGlyphs;
+IndexedGlyphs g_indexedGlyphs EXT_GLOBAL_ORDER(EXT_GP_INDEXED_GLYPHS, 0);
 
 } // namespace
 
@@ -473,9 +479,8 @@ const GlyphPattern_t* ExtGetIndexedGlyph(int nIndex)
     return g_indexedGlyphs.g[nIndex];
 }
 
-// 33, 36: messages 40, 41 and 42.
-static MessageRegistration g_regMessages9(40, 40);
-static MessageRegistration g_regMessages10(41, 42);
+static MessageRegistration g_regMessages9 EXT_GLOBAL_ORDER(EXT_GP_MESSAGE_40, 0)(40, 40);
+static MessageRegistration g_regMessages10 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_41_42, 0)(41, 42);
 
 LPCTSTR ExtGetRegisteredMessageName(int nNumber)
 {

@@ -1,4 +1,5 @@
 #include "toolkit/core/ExtHook.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include <algorithm>
 #include <list>
@@ -30,10 +31,11 @@ struct HookChains_t
 
 // One map for the process; windows of several UI threads may be hooked, so
 // every access to the map and to the arrays is guarded. Callbacks run unlocked.
+std::recursive_mutex g_mutexHookedWindows EXT_GLOBAL_ORDER(EXT_GP_HOOKED_WINDOWS, 0);
+
 std::recursive_mutex& HookMutex()
 {
-    static std::recursive_mutex m;
-    return m;
+    return g_mutexHookedWindows;
 }
 
 struct HookedWindowsMap_t : CMap<HWND, HWND, HookChains_t*, HookChains_t*>
@@ -41,9 +43,10 @@ struct HookedWindowsMap_t : CMap<HWND, HWND, HookChains_t*, HookChains_t*>
     HookedWindowsMap_t() { InitHashTable(17, FALSE); }
 };
 
+HookedWindowsMap_t g_mapHookedWindows EXT_GLOBAL_ORDER(EXT_GP_HOOKED_WINDOWS, 1);
+
 HookedWindowsMap_t& HookedWindows()
 {
-    static HookedWindowsMap_t g_mapHookedWindows;
     return g_mapHookedWindows;
 }
 
@@ -372,16 +375,17 @@ struct ThreadSpyRegistry
     HookSpyList_t m_lists[SPY_KIND_COUNT];
 };
 
+std::recursive_mutex g_mutexSpyRegistries EXT_GLOBAL_ORDER(EXT_GP_HOOK_SPIES, 0);
+std::map<DWORD, ThreadSpyRegistry*> g_mapSpyRegistries EXT_GLOBAL_ORDER(EXT_GP_HOOK_SPIES, 1);
+
 std::recursive_mutex& SpyMutex()
 {
-    static std::recursive_mutex m;
-    return m;
+    return g_mutexSpyRegistries;
 }
 
 std::map<DWORD, ThreadSpyRegistry*>& SpyRegistries()
 {
-    static std::map<DWORD, ThreadSpyRegistry*> m;
-    return m;
+    return g_mapSpyRegistries;
 }
 
 LRESULT CALLBACK HookSpyMouseProc(int nCode, WPARAM wParam, LPARAM lParam);

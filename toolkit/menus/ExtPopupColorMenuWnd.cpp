@@ -1,6 +1,7 @@
 // The colour popup menu: the 40 named colours in a grid, the default and
 // custom buttons, preview and final notifications, keyboard navigation.
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtResourceManager.h"
@@ -11,12 +12,9 @@
 
 IMPLEMENT_DYNCREATE(CExtPopupColorMenuWnd, CExtPopupMenuWnd)
 
-UINT CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged =
-    ::RegisterWindowMessage(_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"));
-UINT CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally =
-    ::RegisterWindowMessage(_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"));
-UINT CExtPopupColorMenuWnd::g_nMsgNotifyCustColor =
-    ::RegisterWindowMessage(_T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"));
+EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged, 31)
+EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally, 32)
+EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyCustColor, 33)
 int CExtPopupColorMenuWnd::g_nColorItemTipStyle = 4;
 
 namespace {

@@ -1,15 +1,13 @@
 // Edit items of popup menus: the in-place edit field over the item, made
 // when the menu window is made, shown when the item is chosen.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/paint/ExtPaintManager.h"
 
-UINT CExtPopupMenuWnd::g_nMsgCreateInplaceEdit =
-    ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgCreateInplaceEdit"));
-UINT CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection =
-    ::RegisterWindowMessage(_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection"));
-UINT CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll =
-    ::RegisterWindowMessage(_T("CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll"));
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgCreateInplaceEdit, 20)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection, 34)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgSelectAll, 35)
 
 namespace {
 

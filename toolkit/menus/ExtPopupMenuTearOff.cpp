@@ -2,14 +2,15 @@
 // menu hides and the control bar its command receiver supplies floats under
 // the cursor; released back on the bar, the menu stays.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/menus/ExtPopupMenuTearOffHooks.h"
 
 #include <afxext.h>
 
 #include "toolkit/paint/ExtPaintManager.h"
 
-UINT CExtPopupMenuWnd::g_nMsgTearOff = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgTearOff"));
-UINT CExtPopupMenuWnd::g_nMsgCustomFloatPos = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"));
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTearOff, 28)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgCustomFloatPos, 29)
 CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::g_pRunningTearOff = NULL;
 void (*g_pfnTearOffBroadcastBeforeMenuTracking)() = NULL;
 void (*g_pfnTearOffFloatControlBar)(CControlBar*, POINT, DWORD) = NULL;

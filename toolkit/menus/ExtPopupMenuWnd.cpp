@@ -1,6 +1,7 @@
 // Popup menu object, its items and how a menu is built from a platform menu,
 // the recent-file list and the MDI window list; the command-UI update.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/core/ExtThreadState.h"
 
 #include <afxpriv.h>
@@ -50,28 +51,24 @@ bool (*CExtPopupMenuWnd::g_pfnIsBarDragging)() = NULL;
 bool (*CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton)(POINT ptScreen) = NULL;
 void (*CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton)() = NULL;
 
-#define EXT_REG_MSG(name) ::RegisterWindowMessage(_T(name))
-UINT CExtPopupMenuWnd::g_nMsgPrepareMenu = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPrepareMenu");
-UINT CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel");
-UINT CExtPopupMenuWnd::g_nMsgPrepareDesktopBk = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPrepareDesktopBk");
-UINT CExtPopupMenuWnd::g_nMsgPopupNext = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupNext");
-UINT CExtPopupMenuWnd::g_nMsgPopupPrev = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupPrev");
-UINT CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded");
-UINT CExtPopupMenuWnd::g_nMsgNotifyMenuClosed = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgNotifyMenuClosed");
-UINT CExtPopupMenuWnd::g_nMsgPopupDrawItem = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawItem");
-UINT CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea");
-UINT CExtPopupMenuWnd::g_nMsgPopupDrawBackground = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawBackground");
-UINT CExtPopupMenuWnd::g_nMsgItemCoveringNotification = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgItemCoveringNotification");
-UINT CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu");
-UINT CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery =
-    EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery");
-UINT CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation =
-    EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation");
-UINT CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent");
-UINT CExtPopupMenuWnd::g_nMsgTranslateMouseClickEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent");
-UINT CExtPopupMenuWnd::g_nMsgTranslateMouseMoveEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent");
-UINT CExtPopupMenuWnd::g_nMsgTranslateMouseWheelEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent");
-#undef EXT_REG_MSG
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPrepareMenu, 10)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, 11)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPrepareDesktopBk, 12)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupNext, 13)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupPrev, 14)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded, 15)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgNotifyMenuClosed, 16)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupDrawItem, 17)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea, 18)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgPopupDrawBackground, 19)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgItemCoveringNotification, 27)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu, 30)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery, 26)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation, 25)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent, 21)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseClickEvent, 22)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseMoveEvent, 23)
+EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseWheelEvent, 24)
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Menu sounds on worker threads: one plays at a time, later requests are
 // dropped while it plays; without a configured system sound nothing is heard.
 #include "toolkit/menus/ExtSoundPlayer.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include <mmsystem.h>
 #include <cstring>
@@ -10,13 +11,13 @@ IMPLEMENT_DYNCREATE(CExtSoundPlayer, CObject)
 LONG CExtSoundPlayer::g_nStarted = 0;
 
 // The player first, then its event and lock (destroyed in reverse order at exit).
-CExtSoundPlayer::CExtSoundPlayerAutoPtr g_SoundPlayer;
+CExtSoundPlayer::CExtSoundPlayerAutoPtr g_SoundPlayer EXT_GLOBAL_ORDER(EXT_GP_SOUND_PLAYER, 0);
 
 namespace {
 
 // Signalled while no worker plays.
-CEvent g_evPlayerReady(TRUE, FALSE);
-CCriticalSection g_csRequests;
+CEvent g_evPlayerReady EXT_GLOBAL_ORDER(EXT_GP_SOUND_EVENT, 0)(TRUE, FALSE);
+CCriticalSection g_csRequests EXT_GLOBAL_ORDER(EXT_GP_SOUND_LOCK, 0);
 
 struct SoundRequest_t
 {

@@ -1,4 +1,5 @@
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/core/ExtBitmap.h"
 #include "toolkit/core/ExtCmdIcon.h"
@@ -7,10 +8,10 @@
 
 #include <afxgdiscope.h>
 
-IMPLEMENT_SERIAL(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 0))
 
-UINT CExtPaintManager::g_nMsgPaintInheritedBackground =
-    ::RegisterWindowMessage(_T("CExtPaintManager::g_nMsgPaintInheritedBackground"));
+EXT_REGISTERED_MESSAGE(CExtPaintManager::g_nMsgPaintInheritedBackground, 40)
 
 static const BYTE g_arrPaletteRed[7] = {0, 42, 85, 127, 170, 212, 255};
 static const BYTE g_arrPaletteGB[6] = {0, 51, 102, 153, 204, 255};

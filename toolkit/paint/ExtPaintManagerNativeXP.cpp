@@ -1,13 +1,16 @@
 // The native look and the Office XP colour scheme.
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/core/ExtBitmap.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include <vssym32.h>
 
-IMPLEMENT_SERIAL(CExtPaintManagerXP, CExtPaintManager, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerNativeXP, CExtPaintManager, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerXP, CExtPaintManager, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 1))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerNativeXP, CExtPaintManager, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 6))
 
 // ---- Office XP ----
 

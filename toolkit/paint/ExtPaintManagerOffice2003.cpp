@@ -1,14 +1,19 @@
 // The Office 2003 and Visual Studio 2005/2008 looks: colour schemes and the
 // gradient backgrounds of dialogs and docked bars.
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/core/ExtBitmap.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2003, CExtPaintManagerXP, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2003NoThemes, CExtPaintManagerOffice2003, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerStudio2005, CExtPaintManagerOffice2003, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerStudio2008, CExtPaintManagerStudio2005, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2003, CExtPaintManagerXP, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 2))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2003NoThemes, CExtPaintManagerOffice2003, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 3))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerStudio2005, CExtPaintManagerOffice2003, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 4))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerStudio2008, CExtPaintManagerStudio2005, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 5))
 
 namespace {
 

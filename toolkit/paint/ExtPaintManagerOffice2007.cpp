@@ -1,5 +1,6 @@
 // The skinned themes: classes, the skin sets of the variants and their colours.
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintResource.h"
@@ -7,21 +8,35 @@
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CExtPaintManagerOffice2007_Impl, CExtPaintManagerOffice2003)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R1, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R2_LunaBlue, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R2_Obsidian, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R2_Silver, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R3_LunaBlue, CExtPaintManagerOffice2007_R2_LunaBlue, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R3_Obsidian, CExtPaintManagerOffice2007_R2_Obsidian, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R3_Silver, CExtPaintManagerOffice2007_R2_Silver, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Blue, CExtPaintManagerOffice2007_R3_LunaBlue, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Black, CExtPaintManagerOffice2007_R3_Obsidian, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Silver, CExtPaintManagerOffice2007_R3_Silver, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R1, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 7))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R2_LunaBlue, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 8))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R2_Obsidian, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 9))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R2_Silver, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 10))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R3_LunaBlue, CExtPaintManagerOffice2007_R2_LunaBlue, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 11))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R3_Obsidian, CExtPaintManagerOffice2007_R2_Obsidian, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 12))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R3_Silver, CExtPaintManagerOffice2007_R2_Silver, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 13))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_Blue, CExtPaintManagerOffice2007_R3_LunaBlue, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 14))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_Black, CExtPaintManagerOffice2007_R3_Obsidian, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 15))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_Silver, CExtPaintManagerOffice2007_R3_Silver, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 16))
 IMPLEMENT_DYNAMIC(CExtPaintManagerOffice2010_Impl, CExtPaintManagerOffice2007_Impl)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2010_R1, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2010_R2_Blue, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2010_R2_Silver, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CExtPaintManagerOffice2010_R2_Black, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2010_R1, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 17))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2010_R2_Blue, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 18))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2010_R2_Silver, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 19))
+IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2010_R2_Black, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1,
+                          EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 20))
 
 CRuntimeClass* const* ExtGetSkinnedThemeClasses(int& nCount)
 {

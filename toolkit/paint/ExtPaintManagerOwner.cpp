@@ -1,4 +1,5 @@
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintManagerRelay.h"
 
@@ -17,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
+CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager EXT_GLOBAL_ORDER(EXT_GP_PAINT_MANAGER, 0);
 
 // Painters of the small marks for the command icons (0 check, 1
 // indeterminate, 2 radio dot) and the window that relays system changes.
@@ -91,9 +92,6 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
     ::InitializeCriticalSection(&m_csLock);
     m_nMsgPaintManagerChanged =
         ::RegisterWindowMessage(_T("CExtPaintManager::CExtPaintManagerAutoPtr::m_nMsgPaintManagerChanged"));
-    if (CExtPaintManager::g_nMsgPaintInheritedBackground == 0)
-        CExtPaintManager::g_nMsgPaintInheritedBackground =
-            ::RegisterWindowMessage(_T("CExtPaintManager::g_nMsgPaintInheritedBackground"));
     if (this == &g_PaintManager) {
         CExtCmdIcon::g_pfnPaintMark = PaintMarkHook;
         CExtCmdIcon::g_pfnGetMarkColor = GetMarkColorHook;

@@ -1,6 +1,7 @@
 // The menu bar: built from the frame's menu, watching the frame through a
 // window hook, opening the top-level menus and the system menu.
 #include "toolkit/toolbars/ExtMenuControlBar.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/controls/ExtButton.h"
@@ -17,8 +18,7 @@ thread_local bool CExtMenuControlBar::g_bAltUsedWithKey = false;
 static const bool s_bButtonNotesAlt =
     (CExtButton::g_pfnNoteAltUsedWithKey = [](bool bAltDown) { CExtMenuControlBar::g_bAltUsedWithKey = bAltDown; },
      true);
-UINT CExtMenuControlBar::g_nMsgPrepareSystemMenu =
-    ::RegisterWindowMessage(_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"));
+EXT_REGISTERED_MESSAGE(CExtMenuControlBar::g_nMsgPrepareSystemMenu, 36)
 CExtMenuControlBar::PFN_IsPreviewShownIn CExtMenuControlBar::g_pfnIsPreviewShownIn = NULL;
 
 CExtMenuControlBar::CExtMenuControlBar()

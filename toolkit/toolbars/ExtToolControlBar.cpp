@@ -1,6 +1,7 @@
 // The tool bar object: button array, resource loading, command-UI update,
 // painting, the chevron and the tracking state that every bar shares.
 #include "toolkit/toolbars/ExtToolControlBar.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/toolbars/ExtBarButtonPaint.h"
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
 
@@ -21,10 +22,8 @@ thread_local bool CExtToolControlBar::g_bMenuTracking = false;
 thread_local CExtBarButton* CExtToolControlBar::g_pTrackingMenuButton = NULL;
 thread_local bool CExtToolControlBar::g_bMenuExpandedMode = false;
 bool CExtToolControlBar::g_bHelpModeLoop = false;
-UINT CExtToolControlBar::g_nMsgTrackButtonMenu =
-    ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgTrackButtonMenu"));
-UINT CExtToolControlBar::g_nMsgContinueTrackMenu =
-    ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgContinueTrackMenu"));
+EXT_REGISTERED_MESSAGE(CExtToolControlBar::g_nMsgTrackButtonMenu, 37)
+EXT_REGISTERED_MESSAGE(CExtToolControlBar::g_nMsgContinueTrackMenu, 38)
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "toolkit/windows/ExtNcFrame.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtMemoryDC.h"
 
@@ -247,10 +248,11 @@ UINT CExtNcFrameImpl::GetPaintManagerChangedMessage()
     return nMsg;
 }
 
+EXT_REGISTERED_MESSAGE(CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl, 1)
+
 UINT CExtNcFrameImpl::GetFindNcFrameMessage()
 {
-    static const UINT nMsg = ::RegisterWindowMessage(_T("CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"));
-    return nMsg;
+    return g_nMsgFindExtNcFrameImpl;
 }
 
 LPCTSTR CExtNcFrameImpl::GetDefaultButtonText(UINT nSC)

@@ -160,6 +160,7 @@ public:
 
     static UINT GetPaintManagerChangedMessage();
     static UINT GetFindNcFrameMessage();
+    static UINT g_nMsgFindExtNcFrameImpl;
     // Fixed caption-button texts used when the system menu gives none.
     static LPCTSTR GetDefaultButtonText(UINT nSC);
 

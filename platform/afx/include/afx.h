@@ -94,33 +94,52 @@ public:                                                                         
         return RUNTIME_CLASS(class_name);                                                                              \
     }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                                 \
+// Static-initialisation priority of an object (101 first .. 65535; objects
+// without one follow all that have one, in link order). Destruction at exit
+// runs in reverse order of construction.
+#define AFX_INIT_PRIORITY(nPriority) __attribute__((init_priority(nPriority)))
+
+// The _PRIORITY variants register the class at the given priority, for
+// libraries whose classes must join the class list in a fixed order across
+// object files.
+#define IMPLEMENT_DYNAMIC_EX_(class_name, base_class_name, init_attr)                                                  \
     extern AFX_CLASSINIT _init_##class_name;                                                                           \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr, &_init_##class_name)                          \
-    AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));
+    AFX_CLASSINIT _init_##class_name init_attr(RUNTIME_CLASS(class_name));
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                               \
+#define IMPLEMENT_DYNCREATE_EX_(class_name, base_class_name, init_attr)                                                \
     CObject* PASCAL class_name::CreateObject()                                                                         \
     {                                                                                                                  \
         return new class_name;                                                                                         \
     }                                                                                                                  \
     extern AFX_CLASSINIT _init_##class_name;                                                                           \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject, &_init_##class_name)         \
-    AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));
+    AFX_CLASSINIT _init_##class_name init_attr(RUNTIME_CLASS(class_name));
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                                         \
+#define IMPLEMENT_SERIAL_EX_(class_name, base_class_name, wSchema, init_attr)                                          \
     CObject* PASCAL class_name::CreateObject()                                                                         \
     {                                                                                                                  \
         return new class_name;                                                                                         \
     }                                                                                                                  \
     extern AFX_CLASSINIT _init_##class_name;                                                                           \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject, &_init_##class_name)        \
-    AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                                                       \
+    AFX_CLASSINIT _init_##class_name init_attr(RUNTIME_CLASS(class_name));                                             \
     CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb)                                                        \
     {                                                                                                                  \
         pOb = (class_name*)ar.ReadObject(RUNTIME_CLASS(class_name));                                                   \
         return ar;                                                                                                     \
     }
+
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name) IMPLEMENT_DYNAMIC_EX_(class_name, base_class_name, )
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name) IMPLEMENT_DYNCREATE_EX_(class_name, base_class_name, )
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                                         \
+    IMPLEMENT_SERIAL_EX_(class_name, base_class_name, wSchema, )
+#define IMPLEMENT_DYNAMIC_PRIORITY(class_name, base_class_name, nPriority)                                             \
+    IMPLEMENT_DYNAMIC_EX_(class_name, base_class_name, AFX_INIT_PRIORITY(nPriority))
+#define IMPLEMENT_DYNCREATE_PRIORITY(class_name, base_class_name, nPriority)                                           \
+    IMPLEMENT_DYNCREATE_EX_(class_name, base_class_name, AFX_INIT_PRIORITY(nPriority))
+#define IMPLEMENT_SERIAL_PRIORITY(class_name, base_class_name, wSchema, nPriority)                                     \
+    IMPLEMENT_SERIAL_EX_(class_name, base_class_name, wSchema, AFX_INIT_PRIORITY(nPriority))
 
 /////////////////////////////////////////////////////////////////////////////
 // CObject
