@@ -97,6 +97,9 @@ void CExtPopupMenuWnd::ResizeLoop(int x, int y)
         OnResized(dx, dy);
         if (!::IsWindow(hWnd))
             return;
+        // The shadow window renders its layer once, for the size it was made
+        // at: hidden and shown again it would keep the old size. It is made
+        // anew at the new size instead.
         bool bShadow = m_wndShadow.GetSafeHwnd() != NULL;
         if (bShadow)
             m_wndShadow.DestroyWindow();
