@@ -865,6 +865,22 @@ TEST_F(PruefprotokollDruck, AppendixGraphicsAreDrawnOnThePageInTheirRectangles)
 // The edge columns of the signal/noise table carry the program's rising- and
 // falling-edge symbols under their caption, 3 mm x 3 mm each: a step from
 // low on the left to high on the right, and the other way round.
+// The first row of y0..y1 dark over nine tenths of 30..195 mm and not at
+// 27 mm: the rule under a table's header (the page header's line starts at
+// 25 mm). x maps millimetres to columns; -1 when there is none.
+template <class X, class Dunkel>
+int SucheKopfRegel(int y0, int y1, X x, Dunkel dunkel)
+{
+    for (int y = y0; y < y1; y++) {
+        int n = 0;
+        for (int px = x(30); px < x(195); px++)
+            n += dunkel(px, y) ? 1 : 0;
+        if (n > (x(195) - x(30)) * 9 / 10 && !dunkel(x(27), y))
+            return y;
+    }
+    return -1;
+}
+
 TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderShowsTheEdgeSymbols)
 {
     ASSERT_NE(m_pDoc->GetDruckBild(0), nullptr);
@@ -883,15 +899,8 @@ TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderShowsTheEdgeSymbols)
         return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
     };
     // The header's rule runs from 29 mm to the content's right (200 mm),
-    // 10 mm below the header's top (the page header's line from 25 mm).
-    int yRegel = -1;
-    for (int y = 0; y < b.cy && yRegel < 0; y++) {
-        int n = 0;
-        for (int x = px(30); x < px(195); x++)
-            n += dunkel(x, y) ? 1 : 0;
-        if (n > (px(195) - px(30)) * 9 / 10 && !dunkel(px(27), y))
-            yRegel = y;
-    }
+    // 10 mm below the header's top.
+    const int yRegel = SucheKopfRegel(0, b.cy, px, dunkel);
     ASSERT_GT(yRegel, 0);
     // Ink in the box x0..x1, y0..y1 (millimetres from the page's left and
     // from the header's top).
@@ -1042,16 +1051,8 @@ TEST_F(PruefprotokollDruck, PreviewShowsTheEdgeSymbols)
         const COLORREF c = bild.At(px, py);
         return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
     };
-    // The header's rule: the first row dark from 30 to 195 mm but not at 27 mm
-    // (the page header's line starts at 25 mm).
-    int yRegel = -1;
-    for (int py = max(0, static_cast<int>(r.top)); py < min(bild.cy, static_cast<int>(r.bottom)) && yRegel < 0; py++) {
-        int n = 0;
-        for (int px = x(30); px < x(195); px++)
-            n += dunkel(px, py) ? 1 : 0;
-        if (n > (x(195) - x(30)) * 9 / 10 && !dunkel(x(27), py))
-            yRegel = py;
-    }
+    const int yRegel =
+        SucheKopfRegel(max(0, static_cast<int>(r.top)), min(bild.cy, static_cast<int>(r.bottom)), x, dunkel);
     ASSERT_GT(yRegel, 0);
     // The rising symbol at 141..144 mm, the falling one at 154..157 mm, both
     // 5..8 mm below the header's top (10 mm above its rule).
