@@ -170,6 +170,20 @@ BREITEN = {'C': 722, 'A': 722, 'N': 722, 'D': 722, 'J': 556, 'o': 611, 'p': 611,
            'v': 556, 'i': 278, 'c': 556, 't': 333, '1': 556, '9': 556, '3': 556}
 
 
+def schreibe_wmf(name, recs, nObjekte, groesste, rechts, unten, inch):
+    # The records with their end record, behind the metafile header and the
+    # placeable header (box 0, 0 .. rechts, unten in units of 1/inch inch).
+    recs += struct.pack('<IH', 3, 0)         # end
+    nWords = 9 + len(recs) // 2
+    header = struct.pack('<HHHIHIH', 1, 9, 0x0300, nWords, nObjekte, groesste, 0)
+    apm = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, rechts, unten, inch, 0)
+    chk = 0
+    for (w,) in struct.iter_unpack('<H', apm[:20]):
+        chk ^= w
+    apm += struct.pack('<H', chk)
+    open(os.path.join(HIER, name), 'wb').write(apm + header + recs)
+
+
 def wmf(name, text, farbe):
     # Placeable Windows metafile: a coloured rounded frame with the type's name.
     recs = b''
@@ -202,15 +216,7 @@ def wmf(name, text, farbe):
     assert sum(dx) < 860, text
     words = struct.pack('<hhhH', 60, 500, len(t), 0) + tp + struct.pack('<%dh' % len(dx), *dx)
     recs += struct.pack('<IH', 3 + len(words) // 2, 0x0A32) + words
-    recs += struct.pack('<IH', 3, 0)         # end
-    nWords = 9 + len(recs) // 2
-    header = struct.pack('<HHHIHIH', 1, 9, 0x0300, nWords, 3, 3 + len(lf) // 2, 0)
-    apm = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, 1000, 290, 1440, 0)
-    chk = 0
-    for (w,) in struct.iter_unpack('<H', apm[:20]):
-        chk ^= w
-    apm += struct.pack('<H', chk)
-    open(os.path.join(HIER, name), 'wb').write(apm + header + recs)
+    schreibe_wmf(name, recs, 3, 3 + len(lf) // 2, 1000, 290, 1440)
 
 
 wmf('logo_194.wmf', 'CAN', (200, 30, 40))
@@ -239,15 +245,7 @@ def flanke(name, steigend):
     rec(0x012D, 0)                           # SelectObject pen
     punkte = [(5, a), (38, a), (62, b), (95, b)]
     rec(0x0325, len(punkte), *[v for p in punkte for v in p])  # Polyline
-    recs += struct.pack('<IH', 3, 0)         # end
-    nWords = 9 + len(recs) // 2
-    header = struct.pack('<HHHIHIH', 1, 9, 0x0300, nWords, 1, groesste, 0)
-    apm = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, 100, 100, 847, 0)
-    chk = 0
-    for (w,) in struct.iter_unpack('<H', apm[:20]):
-        chk ^= w
-    apm += struct.pack('<H', chk)
-    open(os.path.join(HIER, name), 'wb').write(apm + header + recs)
+    schreibe_wmf(name, recs, 1, groesste, 100, 100, 847)
 
 
 flanke('flanke_253.wmf', True)
