@@ -2100,22 +2100,28 @@ void StopAndPressEscape(UINT_PTR nID)
     ::SendInput(2, k, sizeof(INPUT));
 }
 
-// Moves the pointer to g_ptDragTo while the drag runs, then presses Escape
-// once the bar floats there.
-void CALLBACK DragThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
+// While the drag runs, moves the pointer to g_ptDragTo; whether the bar
+// floats there.
+bool BarFloatsAtTheDragPoint()
 {
     if (CExtPopupMenuWnd::g_pRunningTearOff == NULL)
-        return;
+        return false;
     POINT p = {};
     ::GetCursorPos(&p);
     if (p.x != g_ptDragTo.x || p.y != g_ptDragTo.y) {
         ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
-        return;
+        return false;
     }
     CControlBar* pBar = CExtPopupMenuWnd::g_pRunningTearOff->m_pBar;
-    if (pBar == NULL || !pBar->IsFloating() || !pBar->IsWindowVisible())
-        return;
-    StopAndPressEscape(nID);
+    return pBar != NULL && pBar->IsFloating() && pBar->IsWindowVisible();
+}
+
+// Moves the pointer to g_ptDragTo while the drag runs, then presses Escape
+// once the bar floats there.
+void CALLBACK DragThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    if (BarFloatsAtTheDragPoint())
+        StopAndPressEscape(nID);
 }
 
 // A thread timer that stops with the test, whether or not it stopped itself.
@@ -2428,14 +2434,7 @@ void CALLBACK DragThenPressTimer(HWND, UINT, UINT_PTR nID, DWORD)
     if (CExtPopupMenuWnd::g_pRunningTearOff == NULL)
         return;
     if (g_nSecondDownTicks == 0) {
-        POINT p = {};
-        ::GetCursorPos(&p);
-        if (p.x != g_ptDragTo.x || p.y != g_ptDragTo.y) {
-            ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
-            return;
-        }
-        CControlBar* pBar = CExtPopupMenuWnd::g_pRunningTearOff->m_pBar;
-        if (pBar == NULL || !pBar->IsFloating() || !pBar->IsWindowVisible())
+        if (!BarFloatsAtTheDragPoint())
             return;
         INPUT in = {};
         in.type = INPUT_MOUSE;
