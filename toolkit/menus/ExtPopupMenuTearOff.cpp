@@ -158,11 +158,14 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::Finish()
         ::PostMessage(m_hWndMenu, WM_CANCELMODE, 0, 0);
 }
 
+// Only releases end the drag; presses take the menus' way.
 bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookMouseClick(UINT message, const MOUSEHOOKSTRUCT*)
 {
     bool bRelease = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP
                     || message == WM_NCLBUTTONUP || message == WM_NCRBUTTONUP || message == WM_NCMBUTTONUP;
-    if (bRelease && (m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
+    if (!bRelease)
+        return false;
+    if ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
         Finish();
     return true;
 }

@@ -2100,22 +2100,28 @@ void StopAndPressEscape(UINT_PTR nID)
     ::SendInput(2, k, sizeof(INPUT));
 }
 
-// Moves the pointer to g_ptDragTo while the drag runs, then presses Escape
-// once the bar floats there.
-void CALLBACK DragThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
+// While the drag runs, moves the pointer to g_ptDragTo; whether the bar
+// floats there.
+bool BarFloatsAtTheDragPoint()
 {
     if (CExtPopupMenuWnd::g_pRunningTearOff == NULL)
-        return;
+        return false;
     POINT p = {};
     ::GetCursorPos(&p);
     if (p.x != g_ptDragTo.x || p.y != g_ptDragTo.y) {
         ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
-        return;
+        return false;
     }
     CControlBar* pBar = CExtPopupMenuWnd::g_pRunningTearOff->m_pBar;
-    if (pBar == NULL || !pBar->IsFloating() || !pBar->IsWindowVisible())
-        return;
-    StopAndPressEscape(nID);
+    return pBar != NULL && pBar->IsFloating() && pBar->IsWindowVisible();
+}
+
+// Moves the pointer to g_ptDragTo while the drag runs, then presses Escape
+// once the bar floats there.
+void CALLBACK DragThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    if (BarFloatsAtTheDragPoint())
+        StopAndPressEscape(nID);
 }
 
 // A thread timer that stops with the test, whether or not it stopped itself.
@@ -2404,6 +2410,101 @@ TEST(TearOff, AFloatingBarDraggedUpAndLeftFollowsThePointer)
     EXPECT_TRUE(t.tearBar.IsFloating());
     EXPECT_LE(std::abs(rcMini.left - (g_ptBackTo.x - 30)), 12);
     EXPECT_LE(std::abs(rcMini.top - (g_ptBackTo.y - 10)), 30);
+}
+
+namespace {
+
+DWORD g_dwSecondDown = 0;         // the press of another button during the drag
+int g_nSecondDownTicks = 0;       // ticks since that press (0: not pressed yet)
+bool g_bDragOutlivedPress = false; // the drag still ran long after the press
+std::vector<UINT> g_passedPresses; // presses the menus' hook passed on
+
+LRESULT CALLBACK NotePassedPresses(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HC_ACTION && (wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN))
+        g_passedPresses.push_back((UINT)wParam);
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+// Moves the pointer to g_ptDragTo while the drag runs; once the bar floats
+// there, presses g_dwSecondDown there. A drag still running some ticks later
+// is ended with Escape.
+void CALLBACK DragThenPressTimer(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    if (CExtPopupMenuWnd::g_pRunningTearOff == NULL)
+        return;
+    if (g_nSecondDownTicks == 0) {
+        if (!BarFloatsAtTheDragPoint())
+            return;
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = g_dwSecondDown;
+        ::SendInput(1, &in, sizeof(in));
+        g_nSecondDownTicks = 1;
+        return;
+    }
+    if (++g_nSecondDownTicks < 10)
+        return;
+    g_bDragOutlivedPress = true;
+    StopAndPressEscape(nID);
+}
+
+} // namespace
+
+// Another button pressed while the menu is dragged off is no end of the drag:
+// it takes the menus' way, a press outside every menu closing them (the drag
+// with them, the bar left floating) and reaching the window.
+TEST(TearOff, AnotherButtonPressedDuringTheDragTakesTheMenusWay)
+{
+    const struct
+    {
+        DWORD dwDown, dwUp;
+        UINT nMessage;
+    } cases[] = {
+        {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, WM_RBUTTONDOWN},
+        {MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, WM_MBUTTONDOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nMessage);
+        g_passedPresses.clear();
+        struct Hook
+        {
+            HHOOK h = ::SetWindowsHookEx(WH_MOUSE, NotePassedPresses, NULL, ::GetCurrentThreadId());
+            ~Hook() { ::UnhookWindowsHookEx(h); }
+        } hook; // before the menus' hooks: it sees what they pass on
+        TearOffFixture t;
+        ASSERT_TRUE(t.Open());
+        Fixture& f = t.f;
+        f.frame.m_nTearOffStepLimit = 400; // a drag that goes on is cancelled here
+        g_ptDragTo = CPoint(t.rcFrame.left + 240, t.rcFrame.top + 200);
+        g_dwSecondDown = c.dwDown;
+        g_nSecondDownTicks = 0;
+        g_bDragOutlivedPress = false;
+        {
+            ThreadTimer timer(30, DragThenPressTimer);
+            f.PressAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+            ASSERT_TRUE(PumpFrameUntil(
+                &f.frame, [] { return g_nSecondDownTicks > 0 && CExtPopupMenuWnd::g_pRunningTearOff == NULL; },
+                6000))
+                << f.frame.m_nTearOffDragSteps << " steps";
+        }
+        // Both buttons let go of away from the floating bar (the drag is over).
+        ::SetCursorPos(t.rcFrame.left + 60, t.rcFrame.bottom - 40);
+        f.Button(c.dwUp, 30);
+        f.Button(MOUSEEVENTF_LEFTUP, 60);
+        EXPECT_FALSE(g_bDragOutlivedPress);
+        EXPECT_EQ(g_passedPresses, (std::vector<UINT>{c.nMessage}));
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+        // The menu was gone when the drag ended: no last stage.
+        ASSERT_FALSE(f.frame.m_tearOffStages.empty());
+        EXPECT_EQ(f.frame.m_tearOffStages.back(), 1);
+        EXPECT_LT(f.frame.m_nTearOffDragSteps, 400);
+        EXPECT_TRUE(t.tearBar.IsFloating());
+        EXPECT_TRUE(t.tearBar.IsWindowVisible());
+        CRect rcMini;
+        t.tearBar.GetParentFrame()->GetWindowRect(&rcMini);
+        EXPECT_LE(std::abs(rcMini.left - (g_ptDragTo.x - 30)), 12);
+    }
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -3964,6 +4065,104 @@ TEST(ToolBarShot, SideBarWrappedFloatingBarAndAButtonTip)
     const std::string strLang = getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx";
     EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(),
                                        std::string(pDir) + "/side_floating_tip_" + strLang + ".bmp"));
+}
+
+namespace {
+
+// The rows a bar's buttons stand in; none is hidden and each lies across the
+// bar's client area (a docked bar in multi-row mode moves its rows down by a
+// pixel or two: only a floating bar's buttons lie wholly inside).
+int RowsOfShownButtons(CExtToolControlBar& bar)
+{
+    CRect rcClient;
+    bar.GetClientRect(&rcClient);
+    std::set<int> rows;
+    for (int i = 0; i < bar.GetButtonsCount(); ++i) {
+        CExtBarButton* p = bar.GetButton(i);
+        if (p->IsSeparator() || bar.IsChevronAt(i))
+            continue;
+        EXPECT_TRUE(p->IsVisible()) << bar.GetDlgCtrlID() << " " << i;
+        CRect rc = p->Rect();
+        bool bInside = rc.left >= rcClient.left && rc.right <= rcClient.right && rc.top >= rcClient.top
+                       && (rc.bottom <= rcClient.bottom || (!bar.IsFloating() && rc.top < rcClient.bottom));
+        EXPECT_TRUE(bInside) << bar.GetDlgCtrlID() << " " << i << ": " << rc.left << "," << rc.top << " "
+                             << rc.Width() << "x" << rc.Height() << " in " << rcClient.Width() << "x"
+                             << rcClient.Height();
+        rows.insert(rc.top);
+    }
+    return (int)rows.size();
+}
+
+} // namespace
+
+// In the native and an Office look, with the toolkit's docking: a bar
+// floating in its mini frame in one row, a second one floating narrow and
+// wrapped into rows, and a multi-row bar docked in a narrow frame, none
+// hiding a button; saved for review when VELK_SHOT_DIR names a folder.
+TEST(ToolBarShot, FloatingAndWrappedBarsInTheLooks)
+{
+    const struct
+    {
+        CRuntimeClass* pLook;
+        const char* pszName;
+    } looks[] = {{RUNTIME_CLASS(CExtPaintManagerNativeXP), "native"},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), "office2010"}};
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    const std::string strLang = getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx";
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.pszName);
+        Fixture f(300);
+        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+        g_PaintManager.InstallPaintManager((CExtPaintManager*)look.pLook->CreateObject());
+        CMultiRowBar docked;
+        ASSERT_TRUE(f.AddToolBar(docked, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        CExtToolControlBar wide, narrow;
+        // Ids clear of the status bar's (the frame sets its text).
+        ASSERT_TRUE(f.AddToolBar(wide, AFX_IDW_TOOLBAR + 5, IDR_TEST_TOOLBAR));
+        ASSERT_TRUE(f.AddToolBar(narrow, AFX_IDW_TOOLBAR + 6, IDR_TEST_TOOLBAR));
+        f.Show();
+        CRect rcFrame;
+        f.frame.GetWindowRect(&rcFrame);
+        // Below the frame: the other language's run has the right half.
+        f.frame.FloatControlBar(&wide, CPoint(rcFrame.left, rcFrame.bottom + 20));
+        f.frame.FloatControlBar(&narrow, CPoint(rcFrame.left + 160, rcFrame.bottom + 90));
+        PumpFrame(&f.frame, 50);
+        ASSERT_TRUE(wide.IsFloating());
+        ASSERT_TRUE(narrow.IsFloating());
+        narrow.CalcDynamicLayout(70, LM_HORZ | LM_COMMIT);
+        static_cast<CFrameWnd*>(narrow.GetParentFrame())->RecalcLayout();
+        // The docked bar's frame narrowed below the bar's one-row width.
+        f.frame.SetWindowPos(NULL, 0, 0, 150, rcFrame.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        f.frame.RecalcLayout();
+        PumpFrame(&f.frame, 200);
+        for (CExtToolControlBar* pBar : {&wide, &narrow}) {
+            CWnd* pMini = pBar->GetParentFrame();
+            ASSERT_TRUE(pMini != NULL && pMini != &f.frame);
+            EXPECT_TRUE(pMini->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)));
+            EXPECT_TRUE(pMini->IsWindowVisible());
+        }
+        EXPECT_EQ(RowsOfShownButtons(wide), 1);
+        EXPECT_GE(RowsOfShownButtons(narrow), 2);
+        EXPECT_FALSE(docked.IsFloating());
+        EXPECT_GE(RowsOfShownButtons(docked), 2);
+        // The pointer off the bars: no hovered button in the picture.
+        ::SetCursorPos(rcFrame.left + 100, rcFrame.top + 200);
+        PumpFrame(&f.frame, 100);
+        if (pDir != NULL && *pDir != 0) {
+            CRect rcAll;
+            f.frame.GetWindowRect(&rcAll);
+            for (CExtToolControlBar* pBar : {&wide, &narrow}) {
+                CRect rcMini;
+                pBar->GetParentFrame()->GetWindowRect(&rcMini);
+                rcAll.UnionRect(&rcAll, &rcMini);
+            }
+            rcAll.InflateRect(4, 4);
+            EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(),
+                                               std::string(pDir) + "/floating_wrapped_" + look.pszName + "_"
+                                                   + strLang + ".bmp"));
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
 TEST(ToolBarShot, ChevronMenuOfANarrowedBar)
