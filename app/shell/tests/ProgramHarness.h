@@ -9,6 +9,7 @@
 #include <afxgdiscope.h>
 #include "ScreenImage.h"
 #include "windowlog/WindowLog.h"
+#include "toolkit/menus/ExtPopupShadow.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
 
@@ -1628,10 +1629,13 @@ inline HWND ShownPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> other
     return NULL;
 }
 
-// Whether the popup menu hMenu has finished opening, so that it takes keys
-// and clicks (it ignores them before, however long a busy machine takes): the
-// toolkit gives a menu its shadow, a window of its own that the menu owns,
-// only then.
+// Whether the popup menu hMenu shows its shadow. Where this display blends
+// layered windows (the test's process sees the same screen as the program)
+// the toolkit gives a menu its shadow, a window of its own that the menu
+// owns, once the menu has finished opening, so that it takes keys and clicks
+// (it ignores them before, however long a busy machine takes). Elsewhere the
+// menu paints its shadow itself and owns no shadow window: one there would
+// show as an opaque band.
 inline bool PopupMenuOpened(HWND hMenu)
 {
     struct FIND
@@ -1649,7 +1653,8 @@ inline bool PopupMenuOpened(HWND hMenu)
             return !p->bFound;
         },
         reinterpret_cast<LPARAM>(&find));
-    return hMenu != NULL && find.bFound;
+    static const bool bShadowWindows = CExtShadowCtrl().IsAvailable();
+    return hMenu != NULL && ::IsWindowVisible(hMenu) && find.bFound == bShadowWindows;
 }
 
 // Waits for the popup menu and gives its window rectangle once it has
