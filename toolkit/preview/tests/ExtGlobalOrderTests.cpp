@@ -84,7 +84,7 @@ struct Item
 {
     int nPlace;
     const char* name;
-    bool (*pfnMade)();
+    bool (*pfnSeen)();
 };
 
 // The objects a probe can see from outside, with their places.
@@ -207,8 +207,7 @@ struct Snapshot
     }
     bool Unchanged() const { return p != NULL && memcmp(bytes, p, cb) == 0; }
 };
-Snapshot g_keptResourceManager, g_keptRequestLock;
-HANDLE g_hReadyEvent = NULL;
+Snapshot g_keptResourceManager, g_keptReadyEvent, g_keptRequestLock;
 
 // The objects with a destructor whose work can be seen afterwards. Not among
 // them: the cursors and the constant colour tables (never released), the
@@ -220,11 +219,7 @@ const Item g_exitItems[] = {
     {EXT_GP_RESOURCE_MANAGER, "resource manager", [] { return g_keptResourceManager.Unchanged(); }},
     {EXT_GP_DOCK_BAR_STYLES, "dock bar styles", [] { return g_DockBarStyleMap.GetCount() == 4; }},
     {EXT_GP_SOUND_PLAYER, "sound player", [] { return g_SoundPlayer.operator->() != NULL; }},
-    {EXT_GP_SOUND_EVENT, "sound player's ready event",
-     [] {
-         DWORD dwFlags = 0;
-         return g_hReadyEvent != NULL && ::GetHandleInformation(g_hReadyEvent, &dwFlags) != FALSE;
-     }},
+    {EXT_GP_SOUND_EVENT, "sound player's ready event", [] { return g_keptReadyEvent.Unchanged(); }},
     {EXT_GP_SOUND_LOCK, "sound player's lock", [] { return g_keptRequestLock.Unchanged(); }},
     {EXT_GP_PAINT_MANAGER, "paint manager", [] { return g_PaintManager.IsInstalled(); }},
     {EXT_GP_MENU_GLYPHS, "menu glyphs", [] { return ExtGetMenuGlyphTableCount() > 0; }},
@@ -269,7 +264,7 @@ struct Probe
     {
         unsigned long long bits = 0;
         for (int i = 0; i < ITEM_COUNT; ++i)
-            if (g_items[i].pfnMade())
+            if (g_items[i].pfnSeen())
                 bits |= 1ull << i;
         g_arrSeen[nSlot] = bits;
         g_arrProbed[nSlot] = true;
@@ -282,7 +277,7 @@ struct Probe
             return;
         unsigned long long bits = 0;
         for (int i = 0; i < EXIT_ITEM_COUNT; ++i)
-            if (g_exitItems[i].pfnMade())
+            if (g_exitItems[i].pfnSeen())
                 bits |= 1ull << i;
         g_arrInPlaceAtExit[m_nSlot] = bits;
         g_arrProbedAtExit[m_nSlot] = true;
@@ -391,14 +386,14 @@ TEST(ToolkitGlobalOrder, ExitChild)
     ASSERT_NE(g_ResourceManager.GetResourceManager(), nullptr);
     g_keptResourceManager.Take(g_ResourceManager);
     g_keptRequestLock.Take(g_csRequests);
-    g_hReadyEvent = g_evPlayerReady.m_hObject;
+    g_keptReadyEvent.Take(g_evPlayerReady);
     ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManager));
     const HWND hWnd = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
     ASSERT_NE(hWnd, nullptr);
     ASSERT_TRUE((new CExtHookSink)->SetupHookWndSink(hWnd)); // left hooked until exit
     g_listIPAddressCtrls.AddTail((CExtIPAddressCtrl*)NULL);
     for (const Item& item : g_exitItems)
-        EXPECT_TRUE(item.pfnMade()) << item.name;
+        EXPECT_TRUE(item.pfnSeen()) << item.name;
     g_bExitChild = true;
 }
 
@@ -452,8 +447,7 @@ TEST(ToolkitGlobalOrder, ExitDestroysTheObjectsInReverseOrder)
             const bool bExpected = g_exitItems[i].nPlace <= nSlot;
             const bool bInPlace = (arrInPlace[nSlot] >> i & 1) != 0;
             EXPECT_EQ(bExpected, bInPlace) << g_exitItems[i].name << " (place " << g_exitItems[i].nPlace
-                                           << ") in place when the probe after place " << nSlot
-                                           << " was destroyed";
+                                           << ") in place when the probe after place " << nSlot << " was destroyed";
         }
     }
 }
