@@ -154,8 +154,6 @@ const Item g_items[] = {
     {EXT_GP_MESSAGES_41_42, "messages 41-42",
      [] { return MessagesRegistered(41, 42) && CExtContentExpandWnd::g_nMsgPaintItemContent != 0; }},
 };
-constexpr int ITEM_COUNT = (int)(sizeof(g_items) / sizeof(g_items[0]));
-static_assert(ITEM_COUNT <= 64, "one bit per item");
 
 // The state of the sound player's ready event right after its place: whether
 // it was signalled, whether one wait reset it, and whether it has no name.
@@ -227,7 +225,6 @@ const Item g_exitItems[] = {
     {EXT_GP_INDEXED_GLYPHS, "indexed glyphs", [] { return ExtGetIndexedGlyphTableCount() > 0; }},
     {EXT_GP_IP_ADDRESS_CTRLS, "IP address controls", [] { return g_listIPAddressCtrls.GetCount() > 0; }},
 };
-constexpr int EXIT_ITEM_COUNT = (int)(sizeof(g_exitItems) / sizeof(g_exitItems[0]));
 
 // Slot 0 before every place, slot p right after place p, and the last slot
 // among the program's own objects.
@@ -257,16 +254,24 @@ void WriteExitLog()
     ::CloseHandle(hFile);
 }
 
+// One bit per item that its test finds.
+template <size_t N>
+unsigned long long SeenBits(const Item (&items)[N])
+{
+    static_assert(N <= 64, "one bit per item");
+    unsigned long long bits = 0;
+    for (size_t i = 0; i < N; ++i)
+        if (items[i].pfnSeen())
+            bits |= 1ull << i;
+    return bits;
+}
+
 struct Probe
 {
     const int m_nSlot;
     explicit Probe(int nSlot) : m_nSlot(nSlot)
     {
-        unsigned long long bits = 0;
-        for (int i = 0; i < ITEM_COUNT; ++i)
-            if (g_items[i].pfnSeen())
-                bits |= 1ull << i;
-        g_arrSeen[nSlot] = bits;
+        g_arrSeen[nSlot] = SeenBits(g_items);
         g_arrProbed[nSlot] = true;
         if (nSlot == EXT_GP_SOUND_EVENT)
             NoteReadyEventState();
@@ -275,11 +280,7 @@ struct Probe
     {
         if (!g_bExitChild)
             return;
-        unsigned long long bits = 0;
-        for (int i = 0; i < EXIT_ITEM_COUNT; ++i)
-            if (g_exitItems[i].pfnSeen())
-                bits |= 1ull << i;
-        g_arrInPlaceAtExit[m_nSlot] = bits;
+        g_arrInPlaceAtExit[m_nSlot] = SeenBits(g_exitItems);
         g_arrProbedAtExit[m_nSlot] = true;
         if (m_nSlot == 0) // destroyed last
             WriteExitLog();
@@ -328,19 +329,28 @@ EXT_PROBE_AFTER(36)
 static_assert(EXT_GP_COUNT == 36, "one probe after each place");
 Probe g_probeProgram(SLOT_PROGRAM);
 
+// Every slot's probe ran and found the items of the places up to its own and
+// none of the later ones.
+template <size_t N>
+void ExpectEachSlotFindsItsPlacesOnly(const Item (&items)[N], const bool* arrProbed, const unsigned long long* arrSeen,
+                                      const char* pszWhen)
+{
+    for (int nSlot = 0; nSlot <= SLOT_PROGRAM; ++nSlot) {
+        ASSERT_TRUE(arrProbed[nSlot]) << "no probe " << pszWhen << " " << nSlot;
+        for (size_t i = 0; i < N; ++i) {
+            const bool bExpected = items[i].nPlace <= nSlot;
+            const bool bSeen = (arrSeen[nSlot] >> i & 1) != 0;
+            EXPECT_EQ(bExpected, bSeen) << items[i].name << " (place " << items[i].nPlace << ") found " << pszWhen
+                                        << " " << nSlot;
+        }
+    }
+}
+
 } // namespace
 
 TEST(ToolkitGlobalOrder, EachPlaceFindsTheEarlierObjectsMadeAndNoLaterOne)
 {
-    for (int nSlot = 0; nSlot <= SLOT_PROGRAM; ++nSlot) {
-        ASSERT_TRUE(g_arrProbed[nSlot]) << nSlot;
-        for (int i = 0; i < ITEM_COUNT; ++i) {
-            const bool bExpected = g_items[i].nPlace <= nSlot;
-            const bool bSeen = (g_arrSeen[nSlot] >> i & 1) != 0;
-            EXPECT_EQ(bExpected, bSeen) << g_items[i].name << " (place " << g_items[i].nPlace << ") seen after place "
-                                        << nSlot;
-        }
-    }
+    ExpectEachSlotFindsItsPlacesOnly(g_items, g_arrProbed, g_arrSeen, "after place");
 }
 
 TEST(ToolkitGlobalOrder, RunTimeClassesJoinTheClassListInTheirOrder)
@@ -441,13 +451,6 @@ TEST(ToolkitGlobalOrder, ExitDestroysTheObjectsInReverseOrder)
     fclose(f);
     ::DeleteFileA(szLog);
 
-    for (nSlot = 0; nSlot <= SLOT_PROGRAM; ++nSlot) {
-        ASSERT_TRUE(arrProbed[nSlot]) << nSlot;
-        for (int i = 0; i < EXIT_ITEM_COUNT; ++i) {
-            const bool bExpected = g_exitItems[i].nPlace <= nSlot;
-            const bool bInPlace = (arrInPlace[nSlot] >> i & 1) != 0;
-            EXPECT_EQ(bExpected, bInPlace) << g_exitItems[i].name << " (place " << g_exitItems[i].nPlace
-                                           << ") in place when the probe after place " << nSlot << " was destroyed";
-        }
-    }
+    ExpectEachSlotFindsItsPlacesOnly(g_exitItems, arrProbed, arrInPlace,
+                                     "in place on destroying the probe after place");
 }
