@@ -328,6 +328,7 @@ public:
         m_glyphs.emplace_back(new GlyphPattern_t(*src, nAngle));
         return m_glyphs.back().get();
     }
+    int GetCount() const { return (int)m_glyphs.size(); }
     ~GlyphTable()
     {
         while (!m_glyphs.empty())
@@ -377,6 +378,11 @@ const GlyphPattern_t& ExtGetMenuGlyph(int nIndex)
 {
     ENSURE(nIndex >= 0 && nIndex < EXT_MENU_GLYPH_COUNT);
     return *g_menuGlyphs.m[nIndex];
+}
+
+int ExtGetMenuGlyphTableCount()
+{
+    return g_menuGlyphs.table.GetCount();
 }
 
 static MessageRegistration g_regMessages7 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_36_38, 0)(36, 38);
@@ -477,6 +483,11 @@ const GlyphPattern_t* ExtGetIndexedGlyph(int nIndex)
     if (nIndex < 0 || nIndex >= EXT_INDEXED_GLYPH_COUNT)
         return NULL;
     return g_indexedGlyphs.g[nIndex];
+}
+
+int ExtGetIndexedGlyphTableCount()
+{
+    return g_indexedGlyphs.table.GetCount();
 }
 
 static MessageRegistration g_regMessages9 EXT_GLOBAL_ORDER(EXT_GP_MESSAGE_40, 0)(40, 40);

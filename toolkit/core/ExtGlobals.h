@@ -90,3 +90,7 @@ enum
     EXT_MENU_GLYPH_COUNT = 14,
     EXT_INDEXED_GLYPH_COUNT = 60
 };
+// Toolkit-internal: the glyphs each table holds; 0 before the table is made
+// and again once it is destroyed.
+int ExtGetMenuGlyphTableCount();
+int ExtGetIndexedGlyphTableCount();

@@ -13,11 +13,11 @@ LONG CExtSoundPlayer::g_nStarted = 0;
 // The player first, then its event and lock (destroyed in reverse order at exit).
 CExtSoundPlayer::CExtSoundPlayerAutoPtr g_SoundPlayer EXT_GLOBAL_ORDER(EXT_GP_SOUND_PLAYER, 0);
 
-namespace {
-
 // Signalled while no worker plays.
 CEvent g_evPlayerReady EXT_GLOBAL_ORDER(EXT_GP_SOUND_EVENT, 0)(TRUE, FALSE);
 CCriticalSection g_csRequests EXT_GLOBAL_ORDER(EXT_GP_SOUND_LOCK, 0);
+
+namespace {
 
 struct SoundRequest_t
 {

@@ -46,6 +46,10 @@ public:
 };
 
 extern CExtSoundPlayer::CExtSoundPlayerAutoPtr g_SoundPlayer;
+// The player's own: its ready event (auto reset, signalled while no worker
+// plays) and the lock that serialises requests. Not for use outside the player.
+extern CEvent g_evPlayerReady;
+extern CCriticalSection g_csRequests;
 
 // Plays a sound kind through the global player (the popup windows' sound hook).
 void ExtRequestMenuSound(int nKind);

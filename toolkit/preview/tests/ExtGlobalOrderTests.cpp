@@ -3,9 +3,16 @@
 // each place of the order notes which of the objects it finds made; every
 // probe must find the objects of the places up to its own and none of the
 // later ones. The run-time classes join the class list in the same order.
+// At exit the probes, destroyed in reverse, note which objects are still in
+// place: those of the places up to their own, none of the later ones.
 #include <gtest/gtest.h>
 
+#include <winternl.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "toolkit/bars/ExtControlBar.h"
@@ -18,6 +25,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/core/ExtGlobals.h"
+#include "toolkit/core/ExtHook.h"
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
@@ -76,7 +84,7 @@ struct Item
 {
     int nPlace;
     const char* name;
-    bool (*pfnMade)();
+    bool (*pfnSeen)();
 };
 
 // The objects a probe can see from outside, with their places.
@@ -101,6 +109,8 @@ const Item g_items[] = {
                 && CExtPopupMenuWnd::g_nMsgTranslateMouseWheelEvent != 0;
      }},
     {EXT_GP_SOUND_PLAYER, "sound player", [] { return Made(g_SoundPlayer); }},
+    {EXT_GP_SOUND_EVENT, "sound player's ready event", [] { return g_evPlayerReady.m_hObject != NULL; }},
+    {EXT_GP_SOUND_LOCK, "sound player's lock", [] { return Made(g_csRequests); }},
     {EXT_GP_MESSAGES_25_29, "messages 25-29", [] { return MessagesRegistered(25, 29); }},
     {EXT_GP_MESSAGES_25_29, "menu messages 25-29",
      [] {
@@ -124,6 +134,7 @@ const Item g_items[] = {
          return std::all_of(arr.begin(), arr.end(), Registered);
      }},
     {EXT_GP_PAINT_MANAGER, "paint manager", [] { return Made(g_PaintManager); }},
+    {EXT_GP_MENU_GLYPHS, "menu glyphs", [] { return ExtGetMenuGlyphTableCount() == EXT_MENU_GLYPH_COUNT; }},
     {EXT_GP_MESSAGES_36_38, "messages 36-38", [] { return MessagesRegistered(36, 38); }},
     {EXT_GP_MESSAGES_36_38, "bar messages 36-38",
      [] {
@@ -143,25 +154,136 @@ const Item g_items[] = {
     {EXT_GP_MESSAGES_41_42, "messages 41-42",
      [] { return MessagesRegistered(41, 42) && CExtContentExpandWnd::g_nMsgPaintItemContent != 0; }},
 };
-constexpr int ITEM_COUNT = (int)(sizeof(g_items) / sizeof(g_items[0]));
-static_assert(ITEM_COUNT <= 64, "one bit per item");
+
+// The state of the sound player's ready event right after its place: whether
+// it was signalled, whether one wait reset it, and whether it has no name.
+bool g_bReadyEventSignalled = false;
+bool g_bReadyEventResetByWait = false;
+bool g_bReadyEventUnnamed = false;
+
+// The name length (in bytes) of a kernel object; -1 when it cannot be read.
+int ObjectNameLength(HANDLE h)
+{
+    typedef NTSTATUS(NTAPI * PFN_NtQueryObject)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    static const PFN_NtQueryObject pfn =
+        (PFN_NtQueryObject)(void (*)())::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryObject");
+    alignas(8) BYTE buf[1024] = {};
+    ULONG cb = 0;
+    if (pfn == NULL || h == NULL || pfn(h, ObjectNameInformation, buf, sizeof(buf), &cb) < 0)
+        return -1;
+    return ((const OBJECT_NAME_INFORMATION*)buf)->Name.Length;
+}
+
+void NoteReadyEventState()
+{
+    const HANDLE h = g_evPlayerReady.m_hObject;
+    g_bReadyEventSignalled = ::WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    g_bReadyEventResetByWait = g_bReadyEventSignalled && ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    if (g_bReadyEventSignalled)
+        ::SetEvent(h);
+    g_bReadyEventUnnamed = ObjectNameLength(h) == 0;
+}
+
+// At exit. A child run of this program leaves each object with a destructor in
+// a state that its destructor changes; a destroyed object's storage stays, so a
+// probe destroyed later sees the change.
+const char EXIT_LOG_VARIABLE[] = "VELK_GLOBAL_ORDER_EXIT_LOG";
+
+// The bytes of an object as the child left it.
+struct Snapshot
+{
+    const void* p = NULL;
+    size_t cb = 0;
+    BYTE bytes[256] = {};
+    template <class T>
+    void Take(const T& obj)
+    {
+        static_assert(sizeof(T) <= sizeof(bytes), "room for the object");
+        p = &obj;
+        cb = sizeof(T);
+        memcpy(bytes, p, cb);
+    }
+    bool Unchanged() const { return p != NULL && memcmp(bytes, p, cb) == 0; }
+};
+Snapshot g_keptResourceManager, g_keptReadyEvent, g_keptRequestLock;
+
+// The objects with a destructor whose work can be seen afterwards. Not among
+// them: the cursors and the constant colour tables (never released), the
+// class registrations and messages (nothing to release), the hook-spy map
+// (an emptied standard map keeps its bytes) and the animation parameter sets
+// (their destructor does nothing).
+const Item g_exitItems[] = {
+    {EXT_GP_CMD_MANAGER, "command manager", [] { return g_CmdManager.GetCmdManager() != NULL; }},
+    {EXT_GP_RESOURCE_MANAGER, "resource manager", [] { return g_keptResourceManager.Unchanged(); }},
+    {EXT_GP_DOCK_BAR_STYLES, "dock bar styles", [] { return g_DockBarStyleMap.GetCount() == 4; }},
+    {EXT_GP_SOUND_PLAYER, "sound player", [] { return g_SoundPlayer.operator->() != NULL; }},
+    {EXT_GP_SOUND_EVENT, "sound player's ready event", [] { return g_keptReadyEvent.Unchanged(); }},
+    {EXT_GP_SOUND_LOCK, "sound player's lock", [] { return g_keptRequestLock.Unchanged(); }},
+    {EXT_GP_PAINT_MANAGER, "paint manager", [] { return g_PaintManager.IsInstalled(); }},
+    {EXT_GP_MENU_GLYPHS, "menu glyphs", [] { return ExtGetMenuGlyphTableCount() > 0; }},
+    {EXT_GP_HOOKED_WINDOWS, "hooked windows", [] { return CExtHookSink::GetHookedWindowCount() > 0; }},
+    {EXT_GP_INDEXED_GLYPHS, "indexed glyphs", [] { return ExtGetIndexedGlyphTableCount() > 0; }},
+    {EXT_GP_IP_ADDRESS_CTRLS, "IP address controls", [] { return g_listIPAddressCtrls.GetCount() > 0; }},
+};
 
 // Slot 0 before every place, slot p right after place p, and the last slot
 // among the program's own objects.
 constexpr int SLOT_PROGRAM = EXT_GP_COUNT + 1;
 unsigned long long g_arrSeen[SLOT_PROGRAM + 1];
 bool g_arrProbed[SLOT_PROGRAM + 1];
+unsigned long long g_arrInPlaceAtExit[SLOT_PROGRAM + 1];
+bool g_arrProbedAtExit[SLOT_PROGRAM + 1];
+bool g_bExitChild = false;
+
+// Writes what the probes saw at exit, one line per slot.
+void WriteExitLog()
+{
+    char szPath[MAX_PATH];
+    if (::GetEnvironmentVariableA(EXIT_LOG_VARIABLE, szPath, MAX_PATH) == 0)
+        return;
+    HANDLE hFile = ::CreateFileA(szPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return;
+    for (int nSlot = 0; nSlot <= SLOT_PROGRAM; ++nSlot) {
+        char szLine[64];
+        const int n = snprintf(szLine, sizeof(szLine), "%d %d %llx\n", nSlot, g_arrProbedAtExit[nSlot] ? 1 : 0,
+                               g_arrInPlaceAtExit[nSlot]);
+        DWORD cb = 0;
+        ::WriteFile(hFile, szLine, (DWORD)n, &cb, NULL);
+    }
+    ::CloseHandle(hFile);
+}
+
+// One bit per item that its test finds.
+template <size_t N>
+unsigned long long SeenBits(const Item (&items)[N])
+{
+    static_assert(N <= 64, "one bit per item");
+    unsigned long long bits = 0;
+    for (size_t i = 0; i < N; ++i)
+        if (items[i].pfnSeen())
+            bits |= 1ull << i;
+    return bits;
+}
 
 struct Probe
 {
-    explicit Probe(int nSlot)
+    const int m_nSlot;
+    explicit Probe(int nSlot) : m_nSlot(nSlot)
     {
-        unsigned long long bits = 0;
-        for (int i = 0; i < ITEM_COUNT; ++i)
-            if (g_items[i].pfnMade())
-                bits |= 1ull << i;
-        g_arrSeen[nSlot] = bits;
+        g_arrSeen[nSlot] = SeenBits(g_items);
         g_arrProbed[nSlot] = true;
+        if (nSlot == EXT_GP_SOUND_EVENT)
+            NoteReadyEventState();
+    }
+    ~Probe()
+    {
+        if (!g_bExitChild)
+            return;
+        g_arrInPlaceAtExit[m_nSlot] = SeenBits(g_exitItems);
+        g_arrProbedAtExit[m_nSlot] = true;
+        if (m_nSlot == 0) // destroyed last
+            WriteExitLog();
     }
 };
 
@@ -207,19 +329,28 @@ EXT_PROBE_AFTER(36)
 static_assert(EXT_GP_COUNT == 36, "one probe after each place");
 Probe g_probeProgram(SLOT_PROGRAM);
 
+// Every slot's probe ran and found the items of the places up to its own and
+// none of the later ones.
+template <size_t N>
+void ExpectEachSlotFindsItsPlacesOnly(const Item (&items)[N], const bool* arrProbed, const unsigned long long* arrSeen,
+                                      const char* pszWhen)
+{
+    for (int nSlot = 0; nSlot <= SLOT_PROGRAM; ++nSlot) {
+        ASSERT_TRUE(arrProbed[nSlot]) << "no probe " << pszWhen << " " << nSlot;
+        for (size_t i = 0; i < N; ++i) {
+            const bool bExpected = items[i].nPlace <= nSlot;
+            const bool bSeen = (arrSeen[nSlot] >> i & 1) != 0;
+            EXPECT_EQ(bExpected, bSeen) << items[i].name << " (place " << items[i].nPlace << ") found " << pszWhen
+                                        << " " << nSlot;
+        }
+    }
+}
+
 } // namespace
 
 TEST(ToolkitGlobalOrder, EachPlaceFindsTheEarlierObjectsMadeAndNoLaterOne)
 {
-    for (int nSlot = 0; nSlot <= SLOT_PROGRAM; ++nSlot) {
-        ASSERT_TRUE(g_arrProbed[nSlot]) << nSlot;
-        for (int i = 0; i < ITEM_COUNT; ++i) {
-            const bool bExpected = g_items[i].nPlace <= nSlot;
-            const bool bSeen = (g_arrSeen[nSlot] >> i & 1) != 0;
-            EXPECT_EQ(bExpected, bSeen) << g_items[i].name << " (place " << g_items[i].nPlace << ") seen after place "
-                                        << nSlot;
-        }
-    }
+    ExpectEachSlotFindsItsPlacesOnly(g_items, g_arrProbed, g_arrSeen, "after place");
 }
 
 TEST(ToolkitGlobalOrder, RunTimeClassesJoinTheClassListInTheirOrder)
@@ -243,4 +374,83 @@ TEST(ToolkitGlobalOrder, RunTimeClassesJoinTheClassListInTheirOrder)
     // Between the paint managers nothing else joins.
     for (size_t i = 1; i < arrThemes.size(); ++i)
         EXPECT_EQ(arrThemes[i - 1], arrThemes[i]->m_pNextClass) << arrThemes[i]->m_lpszClassName;
+}
+
+TEST(ToolkitGlobalOrder, SoundPlayersReadyEventStartsSignalledWithAutomaticResetAndNoName)
+{
+    EXPECT_TRUE(g_bReadyEventSignalled);
+    EXPECT_TRUE(g_bReadyEventResetByWait);
+    EXPECT_TRUE(g_bReadyEventUnnamed);
+    // the name check sees a name where there is one
+    CEvent evNamed(FALSE, FALSE, _T("VelkGlobalOrderNamedEvent"));
+    EXPECT_GT(ObjectNameLength(evNamed.m_hObject), 0);
+}
+
+// The child half of the test below: leaves each object it watches at exit in
+// a state that the object's destructor changes.
+TEST(ToolkitGlobalOrder, ExitChild)
+{
+    char szPath[MAX_PATH];
+    if (::GetEnvironmentVariableA(EXIT_LOG_VARIABLE, szPath, MAX_PATH) == 0)
+        GTEST_SKIP() << "started by ToolkitGlobalOrder.ExitDestroysTheObjectsInReverseOrder only";
+    ASSERT_NE(g_ResourceManager.GetResourceManager(), nullptr);
+    g_keptResourceManager.Take(g_ResourceManager);
+    g_keptRequestLock.Take(g_csRequests);
+    g_keptReadyEvent.Take(g_evPlayerReady);
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManager));
+    const HWND hWnd = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_NE(hWnd, nullptr);
+    ASSERT_TRUE((new CExtHookSink)->SetupHookWndSink(hWnd)); // left hooked until exit
+    g_listIPAddressCtrls.AddTail((CExtIPAddressCtrl*)NULL);
+    for (const Item& item : g_exitItems)
+        EXPECT_TRUE(item.pfnSeen()) << item.name;
+    g_bExitChild = true;
+}
+
+// The program starts itself with the child half above and reads back what the
+// probes saw as they were destroyed.
+TEST(ToolkitGlobalOrder, ExitDestroysTheObjectsInReverseOrder)
+{
+    char szTemp[MAX_PATH];
+    ASSERT_GT(::GetTempPathA(MAX_PATH, szTemp), 0u);
+    char szLog[MAX_PATH];
+    snprintf(szLog, sizeof(szLog), "%svelk-global-exit-%lu.txt", szTemp, ::GetCurrentProcessId());
+    ::DeleteFileA(szLog);
+    char szExe[MAX_PATH];
+    ASSERT_GT(::GetModuleFileNameA(NULL, szExe, MAX_PATH), 0u);
+    std::string cmd = std::string("\"") + szExe + "\" --gtest_filter=ToolkitGlobalOrder.ExitChild";
+    std::vector<char> buf(cmd.begin(), cmd.end());
+    buf.push_back(0);
+    ::SetEnvironmentVariableA(EXIT_LOG_VARIABLE, szLog);
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    const BOOL bStarted = ::CreateProcessA(NULL, buf.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
+    const DWORD dwStartError = bStarted ? 0 : ::GetLastError();
+    ::SetEnvironmentVariableA(EXIT_LOG_VARIABLE, NULL);
+    ASSERT_TRUE(bStarted) << "error " << dwStartError;
+    const DWORD dwWait = ::WaitForSingleObject(pi.hProcess, 120000);
+    DWORD dwExit = 1;
+    ::GetExitCodeProcess(pi.hProcess, &dwExit);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ASSERT_EQ(WAIT_OBJECT_0, dwWait);
+    EXPECT_EQ(0u, dwExit);
+
+    bool arrProbed[SLOT_PROGRAM + 1] = {};
+    unsigned long long arrInPlace[SLOT_PROGRAM + 1] = {};
+    FILE* f = fopen(szLog, "r");
+    ASSERT_NE(f, nullptr) << "the child wrote no log";
+    int nSlot = 0, nProbed = 0;
+    unsigned long long bits = 0;
+    while (fscanf(f, "%d %d %llx", &nSlot, &nProbed, &bits) == 3)
+        if (nSlot >= 0 && nSlot <= SLOT_PROGRAM) {
+            arrProbed[nSlot] = nProbed != 0;
+            arrInPlace[nSlot] = bits;
+        }
+    fclose(f);
+    ::DeleteFileA(szLog);
+
+    ExpectEachSlotFindsItsPlacesOnly(g_exitItems, arrProbed, arrInPlace,
+                                     "in place on destroying the probe after place");
 }
