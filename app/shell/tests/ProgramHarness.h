@@ -1635,7 +1635,9 @@ inline HWND ShownPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> other
 // owns, once the menu has finished opening, so that it takes keys and clicks
 // (it ignores them before, however long a busy machine takes). Elsewhere the
 // menu paints its shadow itself and owns no shadow window: one there would
-// show as an opaque band.
+// show as an opaque band; it paints that shadow once it has finished
+// opening, and every step of an opening effect repaints it, so a menu whose
+// picture stands still for a while has opened.
 inline bool PopupMenuOpened(HWND hMenu)
 {
     struct FIND
@@ -1654,7 +1656,16 @@ inline bool PopupMenuOpened(HWND hMenu)
         },
         reinterpret_cast<LPARAM>(&find));
     static const bool bShadowWindows = CExtShadowCtrl().IsAvailable();
-    return hMenu != NULL && ::IsWindowVisible(hMenu) && find.bFound == bShadowWindows;
+    if (hMenu == NULL || !::IsWindowVisible(hMenu) || find.bFound != bShadowWindows)
+        return false;
+    if (bShadowWindows)
+        return true;
+    RECT rc;
+    if (!::GetWindowRect(hMenu, &rc))
+        return false;
+    const std::vector<DWORD> before = ScreenPixels(rc);
+    afxtest::PumpFor(300);
+    return ::IsWindowVisible(hMenu) && ScreenPixels(rc) == before;
 }
 
 // Waits for the popup menu and gives its window rectangle once it has
