@@ -341,6 +341,7 @@ BOOL CVELKApp::InitInstance()
     INITCOMMONCONTROLSEX icc = {8, 0xFF};
     ::InitCommonControlsEx(&icc);
     CExtPaintManager::FixPlatformStaticMnemonics();
+    CExtPaintManager::FixPlatformButtonMnemonics();
     CWinApp::InitInstance();
 
     // The debug output thread; the start waits for its window (or its end,

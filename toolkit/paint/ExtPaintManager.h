@@ -385,6 +385,10 @@ public:
     // process draw their text through DrawTextWithMnemonic; elsewhere nothing
     // changes. Call before the first dialog is made; FALSE: not installed.
     static BOOL FixPlatformStaticMnemonics();
+    // The same for the platform's buttons with text (check boxes, radio and
+    // push buttons, group boxes): the platform paints all but the underline,
+    // which is drawn under the letter as the platform draws it.
+    static BOOL FixPlatformButtonMnemonics();
     typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
     static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter = NULL, LPARAM lParam = 0);
     static bool IsTransparentChildControl(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);

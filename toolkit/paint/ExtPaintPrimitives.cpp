@@ -5,6 +5,7 @@
 #include "toolkit/core/ExtBitmap.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 static int DcBitsPerPixel(HDC hDC)
@@ -826,26 +827,279 @@ LRESULT CALLBACK PlatformStaticProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
     return ::CallWindowProcW(g_pfnPlatformStaticProc, hWnd, uMsg, wParam, lParam);
 }
 
-} // namespace
-
-BOOL CExtPaintManager::FixPlatformStaticMnemonics()
+// Under Wine (whose DrawText places the "&" underline off its letter) the
+// class of this process's windows of a platform class gets a new procedure,
+// once: a window made for the purpose hands it over. It is a Unicode
+// procedure, so that the messages reach the platform's unconverted (a picture
+// static's resource number in its creation data would not survive a
+// conversion to ANSI). pfnPlatform: the platform's procedure.
+BOOL ReplaceClassProc(LPCWSTR lpszClass, WNDPROC pfnProc, WNDPROC& pfnPlatform)
 {
     static const bool s_bWine = ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != NULL;
     if (!s_bWine)
         return FALSE;
-    if (g_pfnPlatformStaticProc != NULL)
+    if (pfnPlatform != NULL)
         return TRUE;
-    // The class of this process's statics takes the procedure: a static made
-    // for the purpose hands it over. It is a Unicode procedure, so that the
-    // messages reach the platform's unconverted (a picture static's resource
-    // number in its creation data would not survive a conversion to ANSI).
-    HWND hWnd = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, NULL, NULL, ::GetModuleHandle(NULL), NULL);
+    HWND hWnd = ::CreateWindowExW(0, lpszClass, L"", WS_POPUP, 0, 0, 1, 1, NULL, NULL, ::GetModuleHandle(NULL), NULL);
     if (hWnd == NULL)
         return FALSE;
-    g_pfnPlatformStaticProc = (WNDPROC)::GetClassLongPtrW(hWnd, GCLP_WNDPROC);
-    ::SetClassLongPtrW(hWnd, GCLP_WNDPROC, (LONG_PTR)PlatformStaticProc);
+    pfnPlatform = (WNDPROC)::GetClassLongPtrW(hWnd, GCLP_WNDPROC);
+    ::SetClassLongPtrW(hWnd, GCLP_WNDPROC, (LONG_PTR)pfnProc);
     ::DestroyWindow(hWnd);
-    return g_pfnPlatformStaticProc != NULL;
+    return pfnPlatform != NULL;
+}
+
+WNDPROC g_pfnPlatformButtonProc = NULL;
+
+// The button whose platform paints are in progress with its text handed out
+// without its "&" marks, so that the platform draws no underline of its own.
+thread_local HWND t_hButtonWithoutMarks = NULL;
+
+class CButtonTextWithoutMarks
+{
+public:
+    explicit CButtonTextWithoutMarks(HWND hWnd) : m_hOld(t_hButtonWithoutMarks) { t_hButtonWithoutMarks = hWnd; }
+    ~CButtonTextWithoutMarks() { t_hButtonWithoutMarks = m_hOld; }
+
+private:
+    HWND m_hOld;
+};
+
+// The text without its "&" marks ("&&" stays, the platform shows it as "&").
+std::wstring WithoutMarks(const std::wstring& str)
+{
+    std::wstring out;
+    for (size_t i = 0; i < str.size(); ++i) {
+        if (str[i] == L'&' && i + 1 < str.size()) {
+            if (str[i + 1] == L'&')
+                out += str[i++];
+            else
+                continue;
+        }
+        out += str[i];
+    }
+    return out;
+}
+
+// A button whose platform paint draws a text with an access key on one line:
+// its text without the marks and the index of the underlined character. The
+// pictures, owner-drawn and user buttons and multi-line texts stay the platform's.
+bool ButtonWithMnemonic(HWND hWnd, MnemonicText& m)
+{
+    const DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
+    const DWORD dwType = dwStyle & BS_TYPEMASK;
+    if (dwType == BS_OWNERDRAW || dwType == BS_USERBUTTON || (dwStyle & (BS_BITMAP | BS_ICON | BS_MULTILINE)) != 0)
+        return false;
+    const int nLen = ::GetWindowTextLength(hWnd);
+    CString strText;
+    ::GetWindowText(hWnd, strText.GetBuffer(nLen + 1), nLen + 1);
+    strText.ReleaseBuffer();
+    if (strText.Find(_T('&')) < 0 || strText.FindOneOf(_T("\t\r\n")) >= 0)
+        return false;
+    m = StripPrefix(strText, strText.GetLength());
+    return m.nMnemonic >= 0;
+}
+
+// The client area as the platform paints it, read back from a 32-bit bitmap.
+struct ClientPaint
+{
+    int cx = 0, cy = 0;
+    HDC hDC = NULL;
+    HBITMAP hBitmap = NULL, hOld = NULL;
+    const DWORD* pBits = NULL;
+
+    ClientPaint(int cxClient, int cyClient) : cx(cxClient), cy(cyClient)
+    {
+        void* pv = NULL;
+        hBitmap = CExtBitmap::stat_CreateDIBSection32(NULL, cx, -cy, &pv);
+        hDC = ::CreateCompatibleDC(NULL);
+        if (hBitmap == NULL || hDC == NULL)
+            return;
+        pBits = (const DWORD*)pv;
+        hOld = (HBITMAP)::SelectObject(hDC, hBitmap);
+    }
+    ClientPaint(const ClientPaint&) = delete;
+    ClientPaint& operator=(const ClientPaint&) = delete;
+    ~ClientPaint()
+    {
+        if (hOld != NULL)
+            ::SelectObject(hDC, hOld);
+        if (hDC != NULL)
+            ::DeleteDC(hDC);
+        if (hBitmap != NULL)
+            ::DeleteObject(hBitmap);
+    }
+    bool Paint(HWND hWnd)
+    {
+        if (pBits == NULL)
+            return false;
+        ::CallWindowProcW(g_pfnPlatformButtonProc, hWnd, WM_PRINTCLIENT, (WPARAM)hDC, PRF_CLIENT);
+        ::GdiFlush();
+        return true;
+    }
+    DWORD At(int x, int y) const { return pBits[(size_t)y * cx + x]; }
+};
+
+// One row of the underline: where it runs and its colour.
+struct UnderlineRow
+{
+    int y, nLeft, nRight;
+    COLORREF clr;
+};
+
+// The platform's underline of the button's text, moved under its letter: the
+// platform paints the button with and without the marks, the difference is
+// its underline (one row; two where disabled text is embossed). The text
+// starts where the platform's line starts less the measured width before the
+// letter; the letter stands at the drawn advances from there.
+bool FindUnderline(HWND hWnd, const MnemonicText& m, std::vector<UnderlineRow>& arrRows)
+{
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    if (rc.right <= 0 || rc.bottom <= 0)
+        return false;
+    ClientPaint withMarks(rc.right, rc.bottom), withoutMarks(rc.right, rc.bottom);
+    if (!withMarks.Paint(hWnd))
+        return false;
+    {
+        CButtonTextWithoutMarks noMarks(hWnd);
+        if (!withoutMarks.Paint(hWnd))
+            return false;
+    }
+    for (int y = 0; y < rc.bottom; ++y) {
+        UnderlineRow row = {y, -1, -1, 0};
+        for (int x = 0; x < rc.right; ++x)
+            if (withMarks.At(x, y) != withoutMarks.At(x, y)) {
+                if (row.nLeft < 0)
+                    row.nLeft = x;
+                row.nRight = x;
+            }
+        if (row.nLeft >= 0) {
+            const DWORD p = withMarks.At(row.nLeft, y);
+            row.clr = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            arrRows.push_back(row);
+        }
+    }
+    if (arrRows.empty() || arrRows.size() > 2 || arrRows.back().y - arrRows.front().y > 1)
+        return false;
+
+    HFONT hFont = (HFONT)::SendMessage(hWnd, WM_GETFONT, 0, 0);
+    CScopedSelect font(withMarks.hDC, hFont != NULL ? hFont : (HFONT)::GetStockObject(DEFAULT_GUI_FONT));
+    std::vector<int> arrDx;
+    int nExtent = 0;
+    SIZE szBefore = {}, szUpTo = {};
+    if (!GetDrawnAdvances(withMarks.hDC, m.strText, arrDx, nExtent)
+        || !::GetTextExtentPoint32(withMarks.hDC, m.strText, m.nMnemonic, &szBefore)
+        || !::GetTextExtentPoint32(withMarks.hDC, m.strText, m.nMnemonic + 1, &szUpTo))
+        return false;
+    int nLetter = 0;
+    for (int i = 0; i < m.nMnemonic; ++i)
+        nLetter += arrDx[(size_t)i];
+    const int nShift = nLetter - szBefore.cx;
+    const int nWiden = arrDx[(size_t)m.nMnemonic] - (szUpTo.cx - szBefore.cx);
+    for (UnderlineRow& row : arrRows) {
+        row.nLeft += nShift;
+        row.nRight += nShift + nWiden;
+    }
+    return true;
+}
+
+// The platform's paint of a button with an access key: its text drawn without
+// the platform's underline, the underline drawn under the letter.
+void PaintButton(HWND hWnd, HDC hDC, const MnemonicText& m)
+{
+    std::vector<UnderlineRow> arrRows;
+    if (!FindUnderline(hWnd, m, arrRows)) {
+        // No underline shown (or none found): the platform's own paint.
+        ::CallWindowProcW(g_pfnPlatformButtonProc, hWnd, WM_PRINTCLIENT, (WPARAM)hDC, PRF_CLIENT);
+        return;
+    }
+    {
+        CButtonTextWithoutMarks noMarks(hWnd);
+        ::CallWindowProcW(g_pfnPlatformButtonProc, hWnd, WM_PRINTCLIENT, (WPARAM)hDC, PRF_CLIENT);
+    }
+    const COLORREF clrOld = ::GetBkColor(hDC);
+    for (const UnderlineRow& row : arrRows) {
+        const RECT rcLine = {row.nLeft, row.y, row.nRight + 1, row.y + 1};
+        ::SetBkColor(hDC, row.clr);
+        ::ExtTextOut(hDC, 0, 0, ETO_OPAQUE, &rcLine, NULL, 0, NULL);
+    }
+    ::SetBkColor(hDC, clrOld);
+}
+
+LRESULT CALLBACK PlatformButtonProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    MnemonicText m;
+    switch (uMsg) {
+        case WM_GETTEXTLENGTH:
+        case WM_GETTEXT:
+            if (hWnd == t_hButtonWithoutMarks) {
+                const int nLen = (int)::CallWindowProcW(g_pfnPlatformButtonProc, hWnd, WM_GETTEXTLENGTH, 0, 0);
+                std::wstring str((size_t)nLen + 1, L'\0');
+                str.resize((size_t)::CallWindowProcW(g_pfnPlatformButtonProc, hWnd, WM_GETTEXT, (WPARAM)nLen + 1,
+                                                     (LPARAM)&str[0]));
+                str = WithoutMarks(str);
+                if (uMsg == WM_GETTEXTLENGTH)
+                    return (LRESULT)str.size();
+                if (wParam == 0 || lParam == 0)
+                    return 0;
+                const size_t n = std::min(str.size(), (size_t)wParam - 1);
+                std::copy(str.begin(), str.begin() + (ptrdiff_t)n, (LPWSTR)lParam);
+                ((LPWSTR)lParam)[n] = L'\0';
+                return (LRESULT)n;
+            }
+            break;
+        case WM_PAINT: {
+            // Only a text with an access key is painted here; every other paint stays the platform's.
+            if (wParam != 0 || !ButtonWithMnemonic(hWnd, m))
+                break;
+            PAINTSTRUCT ps;
+            HDC hDC = ::BeginPaint(hWnd, &ps);
+            if (hDC != NULL)
+                PaintButton(hWnd, hDC, m);
+            ::EndPaint(hWnd, &ps);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            if (wParam == 0 || !ButtonWithMnemonic(hWnd, m))
+                break;
+            PaintButton(hWnd, (HDC)wParam, m);
+            return 0;
+        case WM_SETTEXT:
+        case WM_ENABLE:
+        case BM_SETCHECK:
+        case BM_SETSTATE: {
+            // The platform may paint a new text or state at once, without a
+            // paint message: done here without its underline, then painted
+            // over again unless a paint message is to come.
+            LRESULT lResult;
+            {
+                CButtonTextWithoutMarks noMarks(hWnd);
+                lResult = ::CallWindowProcW(g_pfnPlatformButtonProc, hWnd, uMsg, wParam, lParam);
+            }
+            if (::IsWindowVisible(hWnd) && ButtonWithMnemonic(hWnd, m) && !::GetUpdateRect(hWnd, NULL, FALSE)) {
+                HDC hDC = ::GetDC(hWnd);
+                if (hDC != NULL) {
+                    PaintButton(hWnd, hDC, m);
+                    ::ReleaseDC(hWnd, hDC);
+                }
+            }
+            return lResult;
+        }
+    }
+    return ::CallWindowProcW(g_pfnPlatformButtonProc, hWnd, uMsg, wParam, lParam);
+}
+
+} // namespace
+
+BOOL CExtPaintManager::FixPlatformStaticMnemonics()
+{
+    return ReplaceClassProc(L"STATIC", PlatformStaticProc, g_pfnPlatformStaticProc);
+}
+
+BOOL CExtPaintManager::FixPlatformButtonMnemonics()
+{
+    return ReplaceClassProc(L"BUTTON", PlatformButtonProc, g_pfnPlatformButtonProc);
 }
 
 void CExtPaintManager::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include "platform/afx/testing/PrintQueue.h"
+#include "toolkit/paint/tests/MnemonicInkTestUtil.h"
 
 using namespace programtest;
 
@@ -727,6 +728,69 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The settings dialog's check boxes (the platform's buttons) underline their
+// access key under its letter, early, middle or late in the text, in the
+// platform's look and in Office 2010 Black. Apart from the underline an
+// enabled and a disabled check box look as with the text without its mark:
+// box, text and disabled look stay the platform's.
+TEST_F(ProgramTest, PrintSettingsCheckBoxesUnderlineTheirAccessKeys)
+{
+    StoredThemeReset reset;
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    for (const char* pszLook : {"native", "office2010black"}) {
+        if (strcmp(pszLook, "office2010black") == 0)
+            ASSERT_TRUE(ChooseTheme(velk, 29767));
+        HWND hSettings = OpenSheet(velk, 32969);
+        ASSERT_NE(hSettings, nullptr);
+        afxtest::PumpFor(500);
+        SaveShot(NULL, std::string("settings-check-boxes-") + pszLook);
+        auto caption = [&](int nId) {
+            char sz[128] = "";
+            ::GetWindowTextA(::GetDlgItem(hSettings, nId), sz, sizeof(sz));
+            return std::string(sz);
+        };
+        // Address field, online monitoring, list of stations, graphics quality level.
+        for (int nId : {1055, 1066, 1060, 1076}) {
+            const std::string strCaption = caption(nId);
+            ASSERT_NE(strCaption.find('&'), std::string::npos) << nId;
+            mnemonictest::Mnemonic m = mnemonictest::FindScreenMnemonic(::GetDlgItem(hSettings, nId), strCaption,
+                                                                        [] { afxtest::PumpFor(300); });
+            EXPECT_TRUE(mnemonictest::UnderTheLetter(m)) << pszLook << ": " << mnemonictest::Describe(strCaption, m);
+        }
+        // The wiring test's box is disabled (no wiring test was run).
+        ASSERT_FALSE(::IsWindowEnabled(::GetDlgItem(hSettings, 1065)));
+        for (int nId : {1055, 1065}) {
+            HWND hBox = ::GetDlgItem(hSettings, nId);
+            const std::string strCaption = caption(nId);
+            const size_t nMark = strCaption.find('&');
+            RECT rc;
+            ::GetWindowRect(hBox, &rc);
+            ::SetWindowTextA(hBox, (strCaption.substr(0, nMark) + strCaption.substr(nMark + 1)).c_str());
+            afxtest::PumpFor(300);
+            const std::vector<DWORD> plain = ScreenPixels(rc);
+            ::SetWindowTextA(hBox, strCaption.c_str());
+            afxtest::PumpFor(300);
+            const std::vector<DWORD> marked = ScreenPixels(rc);
+            int nTop = -1, nBottom = -1, nLeft = -1;
+            for (int y = 0; y < rc.bottom - rc.top; y++)
+                for (int x = 0; x < rc.right - rc.left; x++)
+                    if (plain[(size_t)y * (rc.right - rc.left) + x] != marked[(size_t)y * (rc.right - rc.left) + x]) {
+                        nTop = nTop < 0 ? y : nTop;
+                        nBottom = y;
+                        nLeft = nLeft < 0 || x < nLeft ? x : nLeft;
+                    }
+            // One row of underline, two where the disabled text is embossed; right of the box.
+            EXPECT_GE(nTop, 0) << pszLook << " " << nId;
+            EXPECT_LE(nBottom - nTop, ::IsWindowEnabled(hBox) ? 0 : 1) << pszLook << " " << nId;
+            EXPECT_GE(nLeft, 14) << pszLook << " " << nId;
+        }
+        ::PostMessageA(hSettings, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSettings); }));
+    }
+    EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 
 // In Office 2010 Black the print preview's tool bar shows its labels on its

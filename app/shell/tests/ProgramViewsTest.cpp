@@ -773,19 +773,7 @@ TEST_F(ProgramTest, SegmentViewLabelsUnderlineTheirAccessKeys)
         char szCaption[64] = "";
         ::GetWindowTextA(hLabel, szCaption, sizeof(szCaption));
         ASSERT_NE(strchr(szCaption, '&'), (const char*)NULL) << nId;
-        const CRect rc = ControlRect(velk, nId);
-        mnemonictest::Mnemonic m = mnemonictest::FindMnemonic(
-            szCaption, rc.Width(), rc.Height(), [&](const std::string& text, afxtest::DibCanvas& c) {
-                ::SetWindowTextA(hLabel, text.c_str());
-                afxtest::PumpFor(300);
-                const std::vector<DWORD> pixels = ScreenPixels(rc);
-                for (int y = 0; y < c.cy; y++)
-                    for (int x = 0; x < c.cx; x++) {
-                        const DWORD p = pixels[(size_t)y * c.cx + x];
-                        ::SetPixel(c.hDC, x, y, RGB(GetBValue(p), GetGValue(p), GetRValue(p)));
-                    }
-            });
-        ::SetWindowTextA(hLabel, szCaption);
+        mnemonictest::Mnemonic m = mnemonictest::FindScreenMnemonic(hLabel, szCaption, [] { afxtest::PumpFor(300); });
         EXPECT_TRUE(mnemonictest::UnderTheLetter(m)) << mnemonictest::Describe(szCaption, m);
     }
     EXPECT_TRUE(CloseWithoutSaving(velk));

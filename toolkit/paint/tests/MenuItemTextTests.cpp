@@ -126,3 +126,48 @@ TEST(PlatformStaticText, PictureStaticsOfATemplateKeepTheirPicture)
     EXPECT_TRUE(::SendDlgItemMessage(hDlg, 1096, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
     ::DestroyWindow(hDlg);
 }
+
+// The platform's buttons with text, with the fix installed: the underline
+// stands under its letter; apart from it the paint is the platform's paint of
+// the text without its mark (the box, face, frame and disabled look), enabled
+// or not, checked or not.
+TEST(PlatformButtonText, UnderlineStandsUnderItsLetter)
+{
+    ASSERT_TRUE(CExtPaintManager::FixPlatformButtonMnemonics());
+    afxtest::ParentWnd parent;
+    CFont font;
+    font.CreatePointFont(80, _T("Tahoma"));
+    const struct
+    {
+        DWORD dwStyle;
+        int cy;
+    } kinds[] = {{BS_AUTOCHECKBOX, 16}, {BS_AUTORADIOBUTTON, 16}, {BS_PUSHBUTTON | BS_LEFT, 22}, {BS_GROUPBOX, 40}};
+    for (const auto& kind : kinds) {
+        const std::string what = "style " + std::to_string(kind.dwStyle);
+        HWND h = ::CreateWindowEx(0, _T("BUTTON"), _T(""), WS_CHILD | WS_VISIBLE | kind.dwStyle, 0, 0, 220, kind.cy,
+                                  parent.wnd.m_hWnd, (HMENU)(INT_PTR)1060, ::GetModuleHandle(NULL), NULL);
+        ::SendMessage(h, WM_SETFONT, (WPARAM)font.GetSafeHandle(), FALSE);
+        mnemonictest::ExpectWindowUnderlinesUnderTheirLetters(h, 220, kind.cy, what);
+        for (bool bEnabled : {true, false})
+            for (WPARAM nCheck : {BST_UNCHECKED, BST_CHECKED}) {
+                ::EnableWindow(h, bEnabled);
+                ::SendMessage(h, BM_SETCHECK, nCheck, 0);
+                afxtest::DibCanvas marked(220, kind.cy), plain(220, kind.cy);
+                ::SetWindowText(h, _T("Online monitorin&g"));
+                marked.Print(h);
+                ::SetWindowText(h, _T("Online monitoring"));
+                plain.Print(h);
+                // What the mark adds: one row, two where the disabled text is embossed.
+                int nTop = -1, nBottom = -1;
+                for (int y = 0; y < kind.cy; y++)
+                    for (int x = 0; x < 220; x++)
+                        if (marked.At(x, y) != plain.At(x, y)) {
+                            nTop = nTop < 0 ? y : nTop;
+                            nBottom = y;
+                        }
+                EXPECT_GE(nTop, 0) << what << " enabled " << bEnabled << " check " << nCheck;
+                EXPECT_LE(nBottom - nTop, bEnabled ? 0 : 1) << what << " enabled " << bEnabled << " check " << nCheck;
+            }
+        ::DestroyWindow(h);
+    }
+}

@@ -101,4 +101,22 @@ inline void ExpectWindowUnderlinesUnderTheirLetters(HWND hWnd, int cx, int cy, c
     }
 }
 
+// As FindMnemonic, for a window of any process in front: each text set as its
+// caption and read back from the screen once settle() has let it paint.
+inline Mnemonic FindScreenMnemonic(HWND hWnd, const std::string& caption, const std::function<void()>& settle)
+{
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    Mnemonic m = FindMnemonic(caption, rc.right - rc.left, rc.bottom - rc.top,
+                              [&](const std::string& text, afxtest::DibCanvas& c) {
+                                  ::SetWindowTextA(hWnd, text.c_str());
+                                  settle();
+                                  HDC hScreen = ::GetDC(NULL);
+                                  ::BitBlt(c.hDC, 0, 0, c.cx, c.cy, hScreen, rc.left, rc.top, SRCCOPY);
+                                  ::ReleaseDC(NULL, hScreen);
+                              });
+    ::SetWindowTextA(hWnd, caption.c_str());
+    return m;
+}
+
 } // namespace mnemonictest
