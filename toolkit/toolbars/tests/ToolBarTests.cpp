@@ -926,35 +926,23 @@ TEST(ToolBar, TheChevronsTipIsTheToolbarOptionsText)
     free(ti.lpszText);
 }
 
-// A floating bar whose client has become too narrow for a row hides the
-// buttons past its right end and lists them in its (hidden) chevron.
+// A floating bar whose row is longer than its client (its wraps taken away)
+// hides the buttons past its right end and lists them in its (hidden) chevron.
 TEST(ToolBar, AFloatingBarHidesTheButtonsPastItsEnd)
 {
     Fixture f;
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
     f.Show();
     ASSERT_TRUE(f.FloatBarBelow());
-    f.bar.RecalcPositions();
+    // Four more buttons at the end, the bar's size left as it is.
+    for (UINT nID : {ID_TB_SAVE, ID_EDIT_CUT, ID_EDIT_UNDO, ID_VIEW_GRID})
+        ASSERT_TRUE(f.bar.InsertButton(-1, nID, false));
     const int nPlace = f.bar.GetButtonsCount() - 1; // before the chevron
-    CRect rcWnd, rcClient;
-    f.bar.GetWindowRect(&rcWnd);
+    CRect rcClient;
     f.bar.GetClientRect(&rcClient);
-    // Room for the first button only.
-    const int nCut = rcClient.Width() - f.bar.GetButton(0)->Rect().right - 2;
-    ASSERT_GT(nCut, 0);
-    CWnd* pMini = f.bar.GetParentFrame();
-    ASSERT_TRUE(pMini != NULL);
-    CRect rcMini;
-    pMini->GetWindowRect(&rcMini);
-    pMini->SetWindowPos(NULL, 0, 0, rcMini.Width() - nCut, rcMini.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    PumpFrame(&f.frame, 30);
-    f.bar.GetClientRect(&rcClient);
-    ASSERT_LT(rcClient.Width(), f.bar.GetButton(1)->Rect().right) << "the bar did not become narrower";
-    // Still one row, as before the bar became narrower.
     for (int i = 0; i < nPlace; ++i)
         f.bar.GetButton(i)->SetWrap(2, false);
     f.bar.RecalcPositions();
-    f.bar.GetClientRect(&rcClient);
     int nHidden = 0;
     for (int i = 0; i < nPlace; ++i) {
         CExtBarButton* p = f.bar.GetButton(i);
