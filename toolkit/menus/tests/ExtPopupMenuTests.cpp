@@ -368,6 +368,21 @@ protected:
         p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
         return p;
     }
+    // Menu 2200 tracked with the real pointer resting on "Recent" until its
+    // sub-menu shows and takes input; null when it did not come so far.
+    CExtPopupMenuWnd* TrackWithRecentOpen(CExtPopupMenuWnd*& pSub)
+    {
+        realinput::Front(m_wnd.m_hWnd);
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        pSub = p->ItemGetPopup(3);
+        if (!Track(p, 0, X0() + 150, 150) || !realinput::MoveAbsolute(ItemCenter(p, 3)))
+            return NULL;
+        CExtPopupMenuWnd* pShown = pSub;
+        if (!afxtest::PumpUntil([pShown] { return pShown->GetSafeHwnd() != NULL && pShown->IsWindowVisible(); }, 5000))
+            return NULL;
+        WaitUntilOpened();
+        return p;
+    }
     // Tracks and waits until the menu has finished opening.
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
     {
@@ -3702,13 +3717,9 @@ TEST_F(PopupMenu, AColourSubMenuClosesAtOnceWhenItsParentTakesTheMove)
 TEST_F(PopupMenu, ASubMenuWaitingToCloseStillClosesWhenThePointerLeavesTheMenus)
 {
     ScopedSetting closeDelay(CExtPopupMenuWnd::g_nSubMenuCloseDelay, 1500);
-    realinput::Front(m_wnd.m_hWnd);
-    CExtPopupMenuWnd* p = NewMenu(2200, true);
-    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
-    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
-    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 3)));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return SubMenuShows(pSub); }, 5000));
-    WaitUntilOpened();
+    CExtPopupMenuWnd* pSub = NULL;
+    CExtPopupMenuWnd* p = TrackWithRecentOpen(pSub);
+    ASSERT_TRUE(p != NULL);
     ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 4)));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 4; }, 5000)) << p->GetCurIndex();
     ASSERT_TRUE(SubMenuShows(pSub));
@@ -3748,13 +3759,9 @@ TEST_F(PopupMenu, ThePointerOnTheFocusedItemChangesNothing)
 TEST_F(PopupMenu, AClickTheParentTakesFromItsSubMenuEndsTheChain)
 {
     ScopedSetting closeDelay(CExtPopupMenuWnd::g_nSubMenuCloseDelay, 600000);
-    realinput::Front(m_wnd.m_hWnd);
-    CExtPopupMenuWnd* p = NewMenu(2200, true);
-    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
-    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
-    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 3)));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return SubMenuShows(pSub); }, 5000));
-    WaitUntilOpened();
+    CExtPopupMenuWnd* pSub = NULL;
+    CExtPopupMenuWnd* p = TrackWithRecentOpen(pSub);
+    ASSERT_TRUE(p != NULL);
     ASSERT_FALSE(p->ItemIsEnabled(1));
     ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 1)));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == -1; }, 5000)) << p->GetCurIndex();
