@@ -3712,14 +3712,17 @@ TEST_F(PopupMenu, AColourSubMenuClosesAtOnceWhenItsParentTakesTheMove)
 }
 
 // A sub-menu waiting to close (the pointer went on to another item of its
-// parent) still closes when the pointer then leaves the menus altogether; the
-// parent's hovered item loses its focus.
+// parent) still closes when the pointer then leaves the menus altogether, also
+// while one of its items has the focus; the parent's hovered item loses its focus.
 TEST_F(PopupMenu, ASubMenuWaitingToCloseStillClosesWhenThePointerLeavesTheMenus)
 {
     ScopedSetting closeDelay(CExtPopupMenuWnd::g_nSubMenuCloseDelay, 1500);
     CExtPopupMenuWnd* pSub = NULL;
     CExtPopupMenuWnd* p = TrackWithRecentOpen(pSub);
     ASSERT_TRUE(p != NULL);
+    // An item of the sub-menu keeps its focus when the pointer goes back to the parent.
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(pSub, 1)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pSub->GetCurIndex() == 1; }, 5000)) << pSub->GetCurIndex();
     ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 4)));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 4; }, 5000)) << p->GetCurIndex();
     ASSERT_TRUE(SubMenuShows(pSub));
