@@ -540,6 +540,7 @@ public:
 
     // ---- data (public as the dock bars, frames and themes read them) ----
     BYTE m_nOptionBits;
+    bool m_bUpdateCmdUiWhenHidden = false; // a hidden bar still updates its commands' states
     BYTE m_bFixedSize;
     int m_nTopCaptionSize;
     int m_nSideGripperSize;

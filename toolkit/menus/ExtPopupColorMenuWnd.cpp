@@ -399,10 +399,26 @@ bool CExtPopupColorMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassO
         HWND hWndAt = ::WindowFromPoint(ptScreen);
         if (hWndAt != NULL && ::IsChild(m_hWnd, hWndAt))
             return true;
-        return CExtPopupMenuWnd::OnMouseMove(message, x, y, pPassOn);
+        // The parent takes the move; when it acts on it, this level has had its turn.
+        CExtPopupMenuWnd* pParent = m_pWndParentMenu;
+        if (pParent == NULL || pParent->GetSafeHwnd() == NULL)
+            return false;
+        HWND hWnd = m_hWnd;
+        POINT ptParent = ptScreen;
+        ::ScreenToClient(pParent->GetSafeHwnd(), &ptParent);
+        bool bParentPass = false;
+        if (!pParent->OnMouseMove(message, ptParent.x, ptParent.y, &bParentPass))
+            return false;
+        if (::IsWindow(hWnd))
+            CloseMenuLevel(false);
+        if (pPassOn != NULL)
+            *pPassOn = bParentPass;
+        return true;
     }
-    if (HitTest(pt) == IDX_TEAROFF)
-        return CExtPopupMenuWnd::OnMouseMove(message, x, y, pPassOn);
+    if (IsOnTearOffBar(pt)) {
+        HoverTearOffBar();
+        return true;
+    }
     ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
     int nHit = HitTestColor(pt);
     if (nHit != m_nCurrent) {
@@ -446,7 +462,7 @@ bool CExtPopupColorMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPass
     if (!IsOverSelf(pt))
         return CExtPopupMenuWnd::OnMouseClick(message, x, y, pPassOn);
     if (message != WM_LBUTTONUP) {
-        if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && HitTest(pt) == IDX_TEAROFF) {
+        if (IsOnTearOffBar(pt)) {
             PostMessage(WM_EXT_START_TEAROFF);
             return true;
         }

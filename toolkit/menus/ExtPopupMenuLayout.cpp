@@ -88,7 +88,7 @@ void CExtPopupMenuWnd::MENUITEMDATA::MeasureItem(CExtPaintManager* pPM)
         w = sz.cx;
         h = sz.cy;
         if (!m_sExtText.IsEmpty()) {
-            SIZE szExt = MeasureText(hFont, m_sExtText, DT_LEFT | DT_WORDBREAK);
+            SIZE szExt = MeasureText(hFont, m_sExtText, DT_LEFT); // its own lines, unbroken
             h += szExt.cy + 2;
             w = max(w, (int)szExt.cx);
         } else if ((m_nStateFlags & SF_APPEARANCE_8) != 0)

@@ -704,10 +704,74 @@ bool CExtPopupMenuWnd::OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam, 
     return true;
 }
 
+// When hWndAt is one of the open sub-menus below this menu, each level from
+// that sub-menu up to this one drops its pending opens and closes and focuses
+// the item that leads down; the sub-menu takes the input. False otherwise,
+// and nothing changes then.
+bool CExtPopupMenuWnd::TakeInputAtSubMenu(HWND hWndAt)
+{
+    CArray<CExtPopupMenuWnd*, CExtPopupMenuWnd*> arrLevels;
+    CArray<int, int> arrIndexes;
+    CExtPopupMenuWnd* pTarget = NULL;
+    for (CExtPopupMenuWnd* pLevel = this; pLevel != NULL && pTarget == NULL;) {
+        CExtPopupMenuWnd* pOpen = NULL;
+        int nOpenIndex = -1;
+        for (INT_PTR i = 0; i < pLevel->m_arrItems.GetSize(); i++) {
+            CExtPopupMenuWnd* p = pLevel->m_arrItems[i].m_pPopup;
+            if (p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible()) {
+                pOpen = p;
+                nOpenIndex = (int)i;
+            }
+        }
+        if (pOpen == NULL)
+            break;
+        arrLevels.Add(pLevel);
+        arrIndexes.Add(nOpenIndex);
+        if (pOpen->GetSafeHwnd() == hWndAt)
+            pTarget = pOpen;
+        pLevel = pOpen;
+    }
+    if (pTarget == NULL)
+        return false;
+    for (INT_PTR k = arrLevels.GetSize() - 1; k >= 0; k--) {
+        CExtPopupMenuWnd* pLevel = arrLevels[k];
+        const int nOpenIndex = arrIndexes[k];
+        CExtPopupMenuWnd* pOpen = pLevel->m_arrItems[nOpenIndex].m_pPopup;
+        pLevel->KillTimer(ID_TIMER_DELAYED_OPEN);
+        pLevel->m_nDelayedOpenIndex = -1;
+        pOpen->m_nMenuFlags &= ~MF_DELAYED_CLOSE;
+        pOpen->KillTimer(ID_TIMER_DELAYED_CLOSE);
+        if (pLevel->m_nCurIndex != nOpenIndex) {
+            pLevel->m_nCurIndex = nOpenIndex;
+            pLevel->m_arrItems[nOpenIndex].m_nDisplayFlags |= MENUITEMDATA::DF_FOCUSED;
+            pLevel->Invalidate(FALSE);
+        }
+    }
+    pTarget->SetAsInputMenu();
+    return true;
+}
+
+// Whether the point lies on the tear-off bar (the colour menu's hit test knows only its cells).
+bool CExtPopupMenuWnd::IsOnTearOffBar(POINT ptClient) const
+{
+    return IsTearOffEnabled() && (m_dwTrackFlags & (TPMX_HOSTED | TPMX_HELP_MODE)) == 0
+           && ::PtInRect(&m_rcTearOff, ptClient);
+}
+
+// The pointer on the tear-off bar: nothing focused, the menu takes the input and tells what the bar does.
+void CExtPopupMenuWnd::HoverTearOffBar()
+{
+    ItemDeselect(true, false, false);
+    SetAsInputMenu();
+    ::SetCursor(::LoadCursor(NULL, IDC_SIZEALL));
+    ShowItemTip(IDX_TEAROFF);
+}
+
 bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
-    if (GetSafeHwnd() == NULL || !IsAnimationFinished() || site.IsClosing() || site.IsEmpty())
+    if (GetSafeHwnd() == NULL || !IsAnimationFinished() || site.IsClosing() || site.IsEmpty()
+        || site.GetAnimatedMenu() != NULL)
         return true;
     if (IsResizing())
         return PassOn(pPassOn);
@@ -744,35 +808,8 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
         }
         // The cursor over one of this menu's open sub-menus: that one takes the input.
         HWND hWndAt = ::WindowFromPoint(ptScreen);
-        if (GetInputMenu() == this && hWndAt != NULL) {
-            for (CExtPopupMenuWnd* pLevel = this; pLevel != NULL;) {
-                CExtPopupMenuWnd* pOpen = NULL;
-                int nOpenIndex = -1;
-                for (INT_PTR i = 0; i < pLevel->m_arrItems.GetSize(); i++) {
-                    CExtPopupMenuWnd* p = pLevel->m_arrItems[i].m_pPopup;
-                    if (p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible()) {
-                        pOpen = p;
-                        nOpenIndex = (int)i;
-                    }
-                }
-                if (pOpen == NULL)
-                    break;
-                pLevel->KillTimer(ID_TIMER_DELAYED_OPEN);
-                pLevel->m_nDelayedOpenIndex = -1;
-                pOpen->m_nMenuFlags &= ~MF_DELAYED_CLOSE;
-                pOpen->KillTimer(ID_TIMER_DELAYED_CLOSE);
-                if (pLevel->m_nCurIndex != nOpenIndex) {
-                    pLevel->m_nCurIndex = nOpenIndex;
-                    pLevel->m_arrItems[nOpenIndex].m_nDisplayFlags |= MENUITEMDATA::DF_FOCUSED;
-                    pLevel->Invalidate(FALSE);
-                }
-                if (pOpen->GetSafeHwnd() == hWndAt) {
-                    pOpen->SetAsInputMenu();
-                    return true;
-                }
-                pLevel = pOpen;
-            }
-        }
+        if (GetInputMenu() == this && hWndAt != NULL && TakeInputAtSubMenu(hWndAt))
+            return true;
         int nCur = m_nCurIndex;
         if (nCur >= 0 && nCur < ItemGetCount()) {
             CExtPopupMenuWnd* pSub = m_arrItems[nCur].m_pPopup;
@@ -792,12 +829,7 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
                 SetTimer(ID_TIMER_EXPAND_HOVER, 30, NULL);
             }
             return true;
-        case IDX_TEAROFF:
-            ItemDeselect(true, false, false);
-            SetAsInputMenu();
-            ::SetCursor(::LoadCursor(NULL, IDC_SIZEALL));
-            ShowItemTip(IDX_TEAROFF);
-            return true;
+        case IDX_TEAROFF: HoverTearOffBar(); return true;
         case IDX_SCROLL_UP:
         case IDX_SCROLL_DOWN:
             if (m_nCurIndex != nHit)
@@ -819,18 +851,8 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
         m_nLastMouseIndex = nHit;
         return false;
     }
-    if (nHit == m_nCurIndex) {
-        m_nLastMouseIndex = nHit;
-        // A popup item focused by the keyboard still opens when the pointer rests on it.
-        if (mi.IsPopup() && (mi.m_pPopup == NULL || mi.m_pPopup->GetSafeHwnd() == NULL))
-            ItemDelayedPopup(nHit);
-        else if (GetInputMenu() != this && mi.IsPopup() && mi.m_pPopup != NULL) {
-            // Back on the item of an open sub-menu: the sub-menu's own focus goes.
-            mi.m_pPopup->ItemDeselect(true);
-            SetAsInputMenu();
-        }
+    if (nHit == m_nCurIndex)
         return false;
-    }
     if (nHit != m_nDelayedOpenIndex)
         ItemDelayedPopup(-1);
     bool bOpenedNow = false;
@@ -897,8 +919,11 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
             ::ScreenToClient(pParent->GetSafeHwnd(), &ptParent);
             bool bParentPass = false;
             bool bHandled = pParent->OnMouseClick(message, ptParent.x, ptParent.y, &bParentPass);
-            if (bHandled && !bParentPass && bLeftUp && ::IsWindow(hWnd))
+            if (bHandled && !bParentPass && bLeftUp && ::IsWindow(hWnd)) {
+                if (CExtPopupMenuWnd* pTop = GetTopMenu(); pTop->GetSafeHwnd() != NULL)
+                    pTop->PostMessage(WM_CANCELMODE);
                 CloseMenuLevel(false);
+            }
             if (pPassOn != NULL)
                 *pPassOn = bParentPass;
             return bHandled;
@@ -931,11 +956,7 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
                 case IDX_SCROLL_DOWN: return true;
                 case IDX_FOOTER1:
                 case IDX_FOOTER2: InvokeFooterButton(nHit); return true;
-                case IDX_TEAROFF:
-                    // A press soon after an earlier click comes as a double click.
-                    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
-                        PostMessage(WM_EXT_START_TEAROFF);
-                    return true;
+                case IDX_TEAROFF: PostMessage(WM_EXT_START_TEAROFF); return true;
                 default: {
                     // A press on the menu's own border or between its items closes this level.
                     // The release of the button that opened the menu, where it opened (its

@@ -26,6 +26,14 @@ void ExcludeStrip(CDC& dc, const RECT& rcButton, const RECT& rcClient, int nGrow
     dc.ExcludeClipRect(&r);
 }
 
+// A palette cell of an edit item shows neither icon nor text; an icon-only cell no text.
+void PaletteSwitches(CExtPopupMenuWnd::MENUITEMDATA& mi, bool& bNoIcon, bool& bNoText)
+{
+    bool bIconOnly = (mi.m_nKindFlags & CExtPopupMenuWnd::MENUITEMDATA::KF_EMPTY_TEXT) != 0 && mi.GetIcon() != NULL;
+    bNoIcon = mi.IsEditItem();
+    bNoText = mi.IsEditItem() || bIconOnly;
+}
+
 } // namespace
 
 void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
@@ -337,8 +345,9 @@ void CExtPopupMenuWnd::PaintItemsPalette(CDC& dc)
         if (!OfferItemDraw(di, bOffer, bDrawn))
             return;
         if (!bDrawn) {
-            bool bIconOnly = (mi.m_nKindFlags & MENUITEMDATA::KF_EMPTY_TEXT) != 0 && mi.GetIcon() != NULL;
-            PaintItem(di, mi.IsEditItem(), mi.IsEditItem() || bIconOnly);
+            bool bNoIcon = false, bNoText = false;
+            PaletteSwitches(mi, bNoIcon, bNoText);
+            PaintItem(di, bNoIcon, bNoText);
         }
     }
 }
@@ -492,8 +501,12 @@ bool CExtPopupMenuWnd::DefaultPaintOwnerArea(LPARAM lParam, CDC& dc, const CExtP
     HWND hReceiver = pParent->GetCmdReceiverHWND();
     if ((di.m_nFlags & DrawItemData::OFFER) != 0 && hReceiver != NULL && ::IsWindow(hReceiver))
         bDrawn = ::SendMessage(hReceiver, g_nMsgPopupDrawItem, 0, (LPARAM)&di) != 0;
-    if (!bDrawn)
-        pParent->PaintItem(di);
+    if (!bDrawn) {
+        bool bNoIcon = false, bNoText = false;
+        if (pParent->IsPaletteMode())
+            PaletteSwitches(pParent->m_arrItems[nIndex], bNoIcon, bNoText);
+        pParent->PaintItem(di, bNoIcon, bNoText);
+    }
     dc.SelectClipRgn(NULL);
     return true;
 }

@@ -756,6 +756,28 @@ void CExtPopupMenuWnd::ResetState()
         m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::DF_FOCUSED;
 }
 
+// The tear-off bar shows the move cursor; an edit item whose field is not up
+// yet shows the text cursor over the field. False where the default cursor stays.
+bool CExtPopupMenuWnd::SetCursorForPoint()
+{
+    POINT pt;
+    if (!::GetCursorPos(&pt) || !::ScreenToClient(m_hWnd, &pt))
+        return false;
+    bool bInEdit = false;
+    int nHit = HitTest(pt, &bInEdit);
+    if (nHit == IDX_TEAROFF || IsOnTearOffBar(pt)) {
+        ::SetCursor(::LoadCursor(NULL, IDC_SIZEALL));
+        return true;
+    }
+    if (nHit < 0 || nHit >= ItemGetCount())
+        return false;
+    const MENUITEMDATA& mi = m_arrItems[nHit];
+    if (!mi.IsEditItem() || mi.IsInplaceEditVisible() || (mi.m_nInplaceFlags & MENUITEMDATA::IF_EDITABLE) == 0)
+        return false;
+    ::SetCursor(::LoadCursor(NULL, bInEdit ? IDC_IBEAM : IDC_ARROW));
+    return true;
+}
+
 // Enabled states, texts and the default of window-system commands from the receiver's window.
 void CExtPopupMenuWnd::UpdateSysCmdItems()
 {
@@ -778,7 +800,8 @@ void CExtPopupMenuWnd::UpdateSysCmdItems()
         HMENU hSys = ::GetSystemMenu(hWnd, FALSE);
         bool bEnable = true, bKnown = true;
         switch (mi.m_nCmdID) {
-            case SC_SIZE:
+            // A window without a sizing border cannot be sized: the platform's own menu greys Size then.
+            case SC_SIZE: bEnable = (dwStyle & WS_THICKFRAME) != 0 && !bMin && !bMax; break;
             case SC_MOVE: bEnable = !bMin && !bMax; break;
             case SC_MINIMIZE: bEnable = (dwStyle & WS_MINIMIZEBOX) != 0 && !bMin; break;
             case SC_MAXIMIZE: bEnable = (dwStyle & WS_MAXIMIZEBOX) != 0 && !bMax; break;
@@ -1364,6 +1387,8 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 ::SetCursor(::LoadCursor(NULL, IDC_HELP));
                 return 1;
             }
+            if (SetCursorForPoint())
+                return 1;
             break;
         case WM_CLOSE:
             if ((m_dwTrackFlags & TPMX_NO_SITE) == 0 && g_PopupMenuSite.GetTopMenu() == this

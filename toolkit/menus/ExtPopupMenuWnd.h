@@ -811,6 +811,10 @@ protected:
     bool ItemInsertMeasured(int nPos, MENUITEMDATA& mi);
     // Steps shared by the mouse handlers.
     bool MouseOverSelf(POINT pt, POINT& ptScreen);
+    bool TakeInputAtSubMenu(HWND hWndAt);
+    bool SetCursorForPoint();
+    bool IsOnTearOffBar(POINT ptClient) const;
+    void HoverTearOffBar();
     void InvokeClickCallback(MENUITEMDATA& mi);
     bool OfferItemDraw(DrawItemData& di, bool bOffer, bool& bDrawn);
     bool m_bOpenedWithButton;

@@ -4,6 +4,7 @@
 #include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/toolbars/ExtBarButtonPaint.h"
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
+#include "toolkit/toolbars/ExtToolBarResource.h"
 
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdManager.h"
@@ -637,7 +638,7 @@ void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndl
         if (GetDraggingBar() != NULL || pTargetWnd == NULL)
             return;
     }
-    if (pTargetWnd == NULL || ((GetStyle() & WS_VISIBLE) == 0))
+    if (pTargetWnd == NULL || ((GetStyle() & WS_VISIBLE) == 0 && !m_bUpdateCmdUiWhenHidden))
         return;
     for (int i = 0; i < GetButtonsCount(); ++i)
         m_arrButtons[i]->OnUpdateCmdUI(pTargetWnd, bDisableIfNoHndler != FALSE, i);
@@ -940,7 +941,7 @@ INT_PTR CExtBarContentExpandButton::OnToolHitTest(CPoint, TOOLINFO* pTI)
     if (pTI == NULL)
         return -1;
     CString s;
-    if (!g_ResourceManager->LoadResourceString(s, 30045))
+    if (!g_ResourceManager->LoadResourceString(s, IDS_EXT_TOOLBAR_OPTIONS))
         s = _T("More buttons");
     pTI->rect = m_rc;
     pTI->uId = 0xE001;

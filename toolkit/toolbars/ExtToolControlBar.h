@@ -374,6 +374,8 @@ public:
     virtual bool OnQueryRtlButtonOrder() const { return false; }
     virtual void RecalcPositions();
     void StretchRowSeparators(int nPlace, bool bHorz);
+    void MirrorSegments(int nPlace, const CArray<bool, bool>& arrShown, CArray<CRect, CRect&>& arrRect, int nClientWidth,
+                        int nWrapKind);
     virtual void OnFrameLayoutChanging() {}
     virtual void CalcBarInsets(RECT& rc, bool bHorz) const;
     virtual CSize CalcLayout(DWORD nMode, int nLength = -1);

@@ -2,6 +2,7 @@
 // into rows or columns, and the button rectangles with the chevron taking
 // the buttons that do not fit.
 #include "toolkit/toolbars/ExtToolControlBar.h"
+#include "toolkit/toolbars/ExtBarMdiButtons.h"
 
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -442,6 +443,37 @@ CSize CExtToolControlBar::CalcSize(bool bVert)
     return sz;
 }
 
+// Right-to-left: each segment of shown buttons (up to a wrap, the MDI window
+// buttons or the last button) moves to the right end, 7 pixels short of it; an
+// MDI document button stays where it is and its width is kept free.
+void CExtToolControlBar::MirrorSegments(int nPlace, const CArray<bool, bool>& arrShown, CArray<CRect, CRect&>& arrRect,
+                                        int nClientWidth, int nWrapKind)
+{
+    int nSegStart = 0, nTotal = 0, nDocWidth = 0;
+    for (int i = 0; i < nPlace; ++i) {
+        if (!arrShown[i])
+            continue;
+        CExtBarButton* p = m_arrButtons[i];
+        bool bMdiRight = p->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)) != FALSE;
+        if (!bMdiRight && p->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton))) {
+            nDocWidth = arrRect[i].Width() != 0 ? arrRect[i].Width() : 20;
+            nSegStart = i + 1;
+            nTotal = 0;
+            continue;
+        }
+        nTotal += arrRect[i].Width();
+        if (i != nPlace - 1 && !bMdiRight && !(nWrapKind >= 0 && p->IsWrap(nWrapKind)))
+            continue;
+        const int nShift = nClientWidth - nTotal - 7 - nDocWidth;
+        for (int j = nSegStart; j <= i; ++j)
+            if (arrShown[j])
+                arrRect[j].OffsetRect(nShift, 0);
+        nSegStart = i + 1;
+        nTotal = 0;
+        nDocWidth = 0;
+    }
+}
+
 void CExtToolControlBar::RecalcPositions()
 {
     if (GetSafeHwnd() == NULL || GetButtonsCount() == 0)
@@ -532,14 +564,14 @@ void CExtToolControlBar::RecalcPositions()
             pt.y += sz.cy;
         else
             pt.x += sz.cx;
-        if (!bAlt && !bFloating && !bPanel
-            && ((bVertBar && pt.y > rcClient.bottom) || (!bVertBar && pt.x > rcClient.right))) {
+        if (!bAlt && ((bVertBar && pt.y > rcClient.bottom) || (!bVertBar && pt.x > rcClient.right))) {
             arrShown[i] = false;
             if (bVertBar)
                 pt.y -= sz.cy;
             else
                 pt.x -= sz.cx;
-            bHidOne = true;
+            if (!bFloating && !bPanel)
+                bHidOne = true;
             if (!p->IsSeparator() && m_pRightBtn != NULL)
                 m_pRightBtn->m_arrHidden.Add(p);
             continue;
@@ -568,9 +600,8 @@ void CExtToolControlBar::RecalcPositions()
             arrShown[i] = false;
         }
     }
-    // The bars are laid out left to right only: the program and its frames
-    // never use a right-to-left layout, so the mirrored pass over the
-    // button segments is left out.
+    if (OnQueryRtlLayout() && !bAltVert && (bHorz || bFloating || bPanel))
+        MirrorSegments(nPlace, arrShown, arrRect, rcClient.Width(), (bFloating || bPanel || bAlt) ? nKind : -1);
 
     // Row pass: the buttons of a row are centred across its thickness.
     bool bThickIsWidth = bAltVert || (bVertBar && !bFloating && !bPanel);

@@ -368,6 +368,21 @@ protected:
         p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
         return p;
     }
+    // Menu 2200 tracked with the real pointer resting on "Recent" until its
+    // sub-menu shows and takes input; null when it did not come so far.
+    CExtPopupMenuWnd* TrackWithRecentOpen(CExtPopupMenuWnd*& pSub)
+    {
+        realinput::Front(m_wnd.m_hWnd);
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        pSub = p->ItemGetPopup(3);
+        if (!Track(p, 0, X0() + 150, 150) || !realinput::MoveAbsolute(ItemCenter(p, 3)))
+            return NULL;
+        CExtPopupMenuWnd* pShown = pSub;
+        if (!afxtest::PumpUntil([pShown] { return pShown->GetSafeHwnd() != NULL && pShown->IsWindowVisible(); }, 5000))
+            return NULL;
+        WaitUntilOpened();
+        return p;
+    }
     // Tracks and waits until the menu has finished opening.
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
     {
@@ -2738,6 +2753,61 @@ TEST_F(PopupMenu, CombinedMenuPaintsItsOwnerAreaFromAScreenRectangleIntoABufferA
     below.DestroyWindow();
 }
 
+namespace {
+// Records the switches each item is painted with.
+class CSwitchesMenu : public CStayOpenMenu
+{
+public:
+    struct Call
+    {
+        int nIndex;
+        bool bNoIcon, bNoText;
+    };
+    std::vector<Call> m_calls;
+    void PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText, bool bNoCheck, bool bForceEnabled,
+                   bool bNoSelection) override
+    {
+        m_calls.push_back(Call{data.m_pItem->m_nIndex, bNoIcon, bNoText});
+        CStayOpenMenu::PaintItem(data, bNoIcon, bNoText, bNoCheck, bForceEnabled, bNoSelection);
+    }
+};
+} // namespace
+
+// The owner area of a sub-menu combined with its parent's item paints that
+// item as the parent paints it: an edit item of a palette without icon and
+// text, of an ordinary menu with both.
+TEST_F(PopupMenu, OwnerAreaPaintsTheParentsItemWithThePalettesSwitches)
+{
+    for (bool bPalette : {false, true}) {
+        SCOPED_TRACE(bPalette);
+        CString sValue = _T("12");
+        CSwitchesMenu* p = new CSwitchesMenu;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        CExtPopupMenuWnd* pSub = new CStayOpenMenu;
+        ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(pSub->ItemInsertSpecific(2610, -1, _T("&Ten")));
+        ASSERT_TRUE(p->ItemInsertPopup(pSub, -1, _T("&Value")));
+        p->ItemGetInfo(0).m_pInplaceValue = &sValue;
+        p->ItemGetInfo(0).m_nInplaceEditWidth = 60;
+        ASSERT_TRUE(p->ItemGetInfo(0).IsEditItem());
+        ASSERT_EQ(pSub->GetParentMenu(), p);
+        p->SetTrackFlags(bPalette ? (DWORD)CExtPopupMenuWnd::TPMX_PALETTE : 0u);
+        CWindowDC dcScreen(NULL);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
+        CBitmap bmp;
+        ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcScreen, 200, 60));
+        CScopedSelect sel(dc.GetSafeHdc(), (HBITMAP)bmp.GetSafeHandle());
+        const RECT rcOwner = {0, 0, 120, 22};
+        EXPECT_TRUE(CExtPopupMenuWnd::DefaultPaintOwnerArea(0, dc, *pSub, rcOwner, 0));
+        ASSERT_EQ(p->m_calls.size(), 1u);
+        EXPECT_EQ(p->m_calls[0].nIndex, 0);
+        EXPECT_EQ(p->m_calls[0].bNoIcon, bPalette);
+        EXPECT_EQ(p->m_calls[0].bNoText, bPalette);
+        delete p;
+    }
+}
+
 // An item's texts come from its command: inserted, its menu text and
 // accelerator as they are; built from a menu, the accelerator first and then
 // the text split at its tab; each command-UI update takes the accelerator again.
@@ -3029,6 +3099,29 @@ TEST_F(PopupMenu, PaletteCellsFollowAtTheirWidthAndRowsAtTheirTallestCell)
     PaintNow(p);
     SaveShot(p, "palette_cells");
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A second text line keeps its own lines: the item is as wide as the longer
+// of its two lines and one line higher than with the first alone.
+TEST_F(PopupMenu, ASecondTextLineIsMeasuredByItsLinesNotWordByWord)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    const struct
+    {
+        LPCTSTR pszText, pszExt;
+    } items[] = {{_T("A"), _T("a long second line")}, {_T("a long second line"), _T("")}, {_T("A"), _T("x")}};
+    for (int i = 0; i < 3; i++) {
+        CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(i);
+        mi.m_sText = items[i].pszText;
+        mi.m_sExtText = items[i].pszExt;
+        mi.MeasureItem(m_pPM);
+    }
+    const CExtPopupMenuWnd::MENUITEMDATA &a = p->ItemGetInfo(0), &b = p->ItemGetInfo(1), &c = p->ItemGetInfo(2);
+    // (The left area is as wide as the item is high.)
+    EXPECT_EQ(a.m_nWidth - a.m_nLeftAreaWidth, b.m_nWidth - b.m_nLeftAreaWidth);
+    EXPECT_EQ(a.m_nHeight, c.m_nHeight);
+    EXPECT_GT(a.m_nHeight, b.m_nHeight);
+    delete p;
 }
 
 // A sub-menu opened again paints its painted shadow from what lies below it
@@ -3586,4 +3679,158 @@ TEST_F(PopupMenu, AHookedFrameChangeDuringATearOffRepaintsTheFadingMenus)
         }
     bar.DestroyWindow();
     frame.DestroyWindow();
+}
+
+// A colour sub-menu hands a move outside it to its parent; when the parent
+// acts on it (the pointer on another item), the colour menu closes at once,
+// without waiting for the close delay.
+TEST_F(PopupMenu, AColourSubMenuClosesAtOnceWhenItsParentTakesTheMove)
+{
+    ScopedSetting closeDelay(CExtPopupMenuWnd::g_nSubMenuCloseDelay, 600000);
+    realinput::Front(m_wnd.m_hWnd);
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    CExtPopupColorMenuWnd* pColors = new CExtPopupColorMenuWnd;
+    ASSERT_TRUE(pColors->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->ItemInsertPopup(pColors, -1, _T("&Colour")));
+    ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_HIDE_RARELY, X0() + 150, 150));
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 0)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return SubMenuShows(pColors); }, 5000));
+    WaitUntilOpened();
+    ASSERT_EQ(g_PopupMenuSite.GetInputMenu(), pColors);
+    // Still on its own item: the parent leaves the move alone and the colours stay.
+    POINT ptColour = ItemCenter(p, 0);
+    ASSERT_TRUE(realinput::MoveAbsolute(POINT{ptColour.x + 2, ptColour.y}));
+    afxtest::PumpFor(100);
+    EXPECT_TRUE(SubMenuShows(pColors));
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 1)));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !SubMenuShows(pColors); }, 3000));
+    EXPECT_EQ(1, p->GetCurIndex());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A sub-menu waiting to close (the pointer went on to another item of its
+// parent) still closes when the pointer then leaves the menus altogether, also
+// while one of its items has the focus; the parent's hovered item loses its focus.
+TEST_F(PopupMenu, ASubMenuWaitingToCloseStillClosesWhenThePointerLeavesTheMenus)
+{
+    ScopedSetting closeDelay(CExtPopupMenuWnd::g_nSubMenuCloseDelay, 1500);
+    CExtPopupMenuWnd* pSub = NULL;
+    CExtPopupMenuWnd* p = TrackWithRecentOpen(pSub);
+    ASSERT_TRUE(p != NULL);
+    // An item of the sub-menu keeps its focus when the pointer goes back to the parent.
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(pSub, 1)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pSub->GetCurIndex() == 1; }, 5000)) << pSub->GetCurIndex();
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 4)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 4; }, 5000)) << p->GetCurIndex();
+    ASSERT_TRUE(SubMenuShows(pSub));
+    ASSERT_NE(0, pSub->m_nMenuFlags & CExtPopupMenuWnd::MF_DELAYED_CLOSE);
+    CRect rcMenu;
+    p->GetWindowRect(&rcMenu);
+    ASSERT_TRUE(realinput::MoveAbsolute(POINT{rcMenu.left - 40, rcMenu.top + 10}));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !SubMenuShows(pSub); }, 5000));
+    EXPECT_EQ(-1, p->GetCurIndex());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The pointer coming to rest on the item that already has the focus (here a
+// popup item focused by the keyboard) changes nothing: its sub-menu stays shut.
+TEST_F(PopupMenu, ThePointerOnTheFocusedItemChangesNothing)
+{
+    realinput::Front(m_wnd.m_hWnd);
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    realinput::Type(VK_DOWN);
+    realinput::Type(VK_DOWN);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 3; }, 5000)) << p->GetCurIndex();
+    const POINT pt = ItemCenter(p, 3);
+    ASSERT_TRUE(realinput::MoveAbsolute(pt));
+    ASSERT_TRUE(realinput::MoveAbsolute(POINT{pt.x + 3, pt.y}));
+    afxtest::PumpFor(3 * CExtPopupMenuWnd::g_nSubMenuOpenDelay);
+    EXPECT_FALSE(SubMenuShows(pSub));
+    EXPECT_EQ(3, p->GetCurIndex());
+    EXPECT_EQ(g_PopupMenuSite.GetInputMenu(), p);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A click that the sub-menu hands to its parent (here on the parent's disabled
+// item) and that the parent takes ends the whole chain.
+TEST_F(PopupMenu, AClickTheParentTakesFromItsSubMenuEndsTheChain)
+{
+    ScopedSetting closeDelay(CExtPopupMenuWnd::g_nSubMenuCloseDelay, 600000);
+    CExtPopupMenuWnd* pSub = NULL;
+    CExtPopupMenuWnd* p = TrackWithRecentOpen(pSub);
+    ASSERT_TRUE(p != NULL);
+    ASSERT_FALSE(p->ItemIsEnabled(1));
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 1)));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == -1; }, 5000)) << p->GetCurIndex();
+    ASSERT_EQ(g_PopupMenuSite.GetInputMenu(), pSub);
+    realinput::Button(MOUSEEVENTF_LEFTDOWN);
+    realinput::Button(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 3000));
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The menu's cursor: the move cursor on the tear-off bar, the text cursor on
+// the field of an edit item not being edited, the arrow elsewhere on that item.
+TEST_F(PopupMenu, TheCursorFollowsTheTearOffBarAndTheEditField)
+{
+    CString sValue = _T("12");
+    CExtPopupMenuWnd* pSub = NULL;
+    CExtPopupMenuWnd* p = NewValueMenu(&sValue, &pSub);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_TEAROFF, X0() + 100, 100));
+    RECT rcItem, rcTear;
+    p->GetItemRect(0, rcItem, true);
+    p->GetItemRect(CExtPopupMenuWnd::IDX_TEAROFF, rcTear, true);
+    ASSERT_FALSE(::IsRectEmpty(&rcTear));
+    const RECT rcField = p->GetInplaceEditRect(p->ItemGetInfo(0), rcItem);
+    const int yMid = (rcField.top + rcField.bottom) / 2;
+    const struct
+    {
+        POINT pt;
+        LPCTSTR pszCursor;
+    } cases[] = {
+        {{(rcTear.left + rcTear.right) / 2, (rcTear.top + rcTear.bottom) / 2}, IDC_SIZEALL},
+        {{(rcField.left + rcField.right) / 2, yMid}, IDC_IBEAM},
+        {{rcItem.left + 4, yMid}, IDC_ARROW},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pt.x << "," << c.pt.y);
+        POINT ptScreen = c.pt;
+        p->ClientToScreen(&ptScreen);
+        ASSERT_TRUE(realinput::MoveAbsolute(ptScreen));
+        afxtest::PumpFor(30);
+        ::SetCursor(::LoadCursor(NULL, IDC_WAIT));
+        p->SendMessage(WM_SETCURSOR, (WPARAM)p->GetSafeHwnd(), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor(), ::LoadCursor(NULL, c.pszCursor));
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// While the site animates a menu of the chain, pointer moves change no focus.
+TEST_F(PopupMenu, MovesWaitWhileTheSiteAnimatesAMenu)
+{
+    realinput::Front(m_wnd.m_hWnd);
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    struct Animating
+    {
+        explicit Animating(CExtPopupMenuWnd* pMenu) { g_PopupMenuSite.SetAnimatedMenu(pMenu); }
+        ~Animating() { g_PopupMenuSite.SetAnimatedMenu(NULL); }
+    };
+    {
+        Animating animating(p);
+        ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 1)));
+        afxtest::PumpFor(100);
+        EXPECT_EQ(-1, p->GetCurIndex());
+    }
+    const POINT pt = ItemCenter(p, 1);
+    ASSERT_TRUE(realinput::MoveAbsolute(POINT{pt.x + 3, pt.y}));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 1; }, 5000)) << p->GetCurIndex();
+    CExtPopupMenuWnd::CancelMenuTracking();
 }

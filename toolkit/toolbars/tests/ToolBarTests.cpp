@@ -584,6 +584,26 @@ TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
     EXPECT_TRUE(button.IsHover());
 }
 
+// A hidden bar leaves its buttons' states alone unless it asks for updates
+// while hidden.
+TEST(ToolBar, AHiddenBarUpdatesItsButtonsOnlyWhenItAsksForIt)
+{
+    for (bool bWhenHidden : {false, true}) {
+        SCOPED_TRACE(bWhenHidden);
+        Fixture f;
+        ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        f.Show();
+        f.frame.ShowControlBar(&f.bar, FALSE, FALSE);
+        PumpFrame(&f.frame, 20);
+        ASSERT_EQ(f.bar.GetStyle() & WS_VISIBLE, 0u);
+        ASSERT_EQ(f.bar.GetButtonStyle(1) & TBBS_DISABLED, 0u);
+        f.bar.m_bUpdateCmdUiWhenHidden = bWhenHidden;
+        f.frame.m_bOpenEnabled = false;
+        f.bar.OnUpdateCmdUI(&f.frame, TRUE);
+        EXPECT_EQ((f.bar.GetButtonStyle(1) & TBBS_DISABLED) != 0, bWhenHidden);
+    }
+}
+
 TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
 {
     Fixture f;
@@ -888,6 +908,57 @@ TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
     EXPECT_GE(f.bar.CalcDynamicLayout(1, LM_HORZ).cx, 46);
 }
 
+// The chevron's tip is the tool-bar options text of the build's language.
+TEST(ToolBar, TheChevronsTipIsTheToolbarOptionsText)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CExtBarContentExpandButton* pChevron = f.bar.GetRightButton();
+    ASSERT_TRUE(pChevron != NULL);
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    EXPECT_EQ(pChevron->OnToolHitTest(pChevron->Rect().CenterPoint(), &ti), (INT_PTR)0xE001);
+    ASSERT_TRUE(ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK);
+    const char* pLang = getenv("VELK_LANG");
+    const bool bDe = pLang != NULL && strcmp(pLang, "de") == 0;
+    EXPECT_EQ(CString(ti.lpszText), bDe ? CString(_T("Optionen für Leisten")) : CString(_T("Toolbar Options")));
+    free(ti.lpszText);
+}
+
+// A floating bar whose row is longer than its client (its wraps taken away)
+// hides the buttons past its right end and lists them in its (hidden) chevron.
+TEST(ToolBar, AFloatingBarHidesTheButtonsPastItsEnd)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    ASSERT_TRUE(f.FloatBarBelow());
+    // Four more buttons at the end, the bar's size left as it is.
+    for (UINT nID : {ID_TB_SAVE, ID_EDIT_CUT, ID_EDIT_UNDO, ID_VIEW_GRID})
+        ASSERT_TRUE(f.bar.InsertButton(-1, nID, false));
+    const int nPlace = f.bar.GetButtonsCount() - 1; // before the chevron
+    CRect rcClient;
+    f.bar.GetClientRect(&rcClient);
+    for (int i = 0; i < nPlace; ++i)
+        f.bar.GetButton(i)->SetWrap(2, false);
+    f.bar.RecalcPositions();
+    int nHidden = 0;
+    for (int i = 0; i < nPlace; ++i) {
+        CExtBarButton* p = f.bar.GetButton(i);
+        if (p->IsVisible())
+            EXPECT_LE(p->Rect().right, rcClient.right + 2) << i;
+        else if (!p->IsSeparator())
+            ++nHidden;
+    }
+    EXPECT_GT(nHidden, 0);
+    const auto& hidden = f.bar.GetRightButton()->GetHiddenButtons();
+    EXPECT_EQ(hidden.GetSize(), nHidden);
+    for (int i = 0; i < hidden.GetSize(); ++i)
+        EXPECT_FALSE(hidden[i]->IsVisible()) << i;
+    EXPECT_FALSE(f.bar.GetRightButton()->IsVisible());
+}
+
 namespace {
 
 // A theme that paints a background behind each row of a tool bar.
@@ -1016,6 +1087,30 @@ TEST(MenuBar, ARightToLeftSettingReversesTheButtons)
     EXPECT_EQ(f.menuBar.GetButton(0)->GetText(), sFirst);
 }
 
+// In right-to-left layout the menu bar's buttons stand at its right end, the
+// last one 7 pixels before the client's right edge.
+TEST(MenuBar, RightToLeftButtonsEndSevenPixelsBeforeTheRightEdge)
+{
+    MenuFixture f;
+    f.Show();
+    const int nOld = g_ResourceManager->SetRightToLeftMode(1);
+    EXPECT_TRUE(f.menuBar.UpdateMenuBar(false));
+    f.frame.RecalcLayout();
+    f.menuBar.RecalcPositions();
+    CRect rcClient;
+    f.menuBar.GetClientRect(&rcClient);
+    const int n = f.menuBar.GetButtonsCount();
+    std::vector<CRect> rects;
+    for (int i = 0; i < n; ++i)
+        rects.push_back(f.menuBar.GetButton(i)->Rect());
+    g_ResourceManager->SetRightToLeftMode(nOld);
+    EXPECT_TRUE(f.menuBar.UpdateMenuBar(false));
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(rects[n - 1].right, rcClient.right - 7);
+    for (int i = 1; i < n; ++i)
+        EXPECT_EQ(rects[i - 1].right, rects[i].left) << i;
+}
+
 TEST(MenuBar, TakesTheFrameMenuAsOneButtonPerTopLevelItem)
 {
     MenuFixture f;
@@ -1061,6 +1156,41 @@ TEST(MenuBar, AltAloneHighlightsArrowsWalkEscapeLeaves)
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
     f.Tap(VK_MENU);
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
+}
+
+// Alt+Space opens the frame's system menu as a toolkit menu whose Size item
+// follows the frame's sizing border; Maximize follows the maximise box.
+TEST(MenuBar, AltSpaceSystemMenuOfAFrameWithoutSizingBorderGreysSize)
+{
+    const struct
+    {
+        DWORD dwRemove;
+        bool bSize, bMaximize;
+    } cases[] = {{0, true, true}, {WS_THICKFRAME | WS_MAXIMIZEBOX, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dwRemove);
+        MenuFixture f;
+        f.frame.ModifyStyle(c.dwRemove, 0, SWP_FRAMECHANGED);
+        f.Show();
+        f.Key(VK_MENU, false);
+        f.Tap(VK_SPACE);
+        f.Key(VK_MENU, true);
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
+        CExtPopupMenuWnd* pSysMenu = CExtPopupMenuWnd::GetTrackedMenu();
+        ASSERT_TRUE(pSysMenu != NULL);
+        EXPECT_EQ(pSysMenu->GetCmdReceiverHWND(), f.frame.m_hWnd);
+        const int nSize = pSysMenu->ItemFindByCmdID(SC_SIZE), nMax = pSysMenu->ItemFindByCmdID(SC_MAXIMIZE);
+        const int nMove = pSysMenu->ItemFindByCmdID(SC_MOVE);
+        ASSERT_GE(nSize, 0);
+        ASSERT_GE(nMax, 0);
+        ASSERT_GE(nMove, 0);
+        EXPECT_EQ(pSysMenu->ItemIsEnabled(nSize), c.bSize);
+        EXPECT_EQ(pSysMenu->ItemIsEnabled(nMax), c.bMaximize);
+        EXPECT_TRUE(pSysMenu->ItemIsEnabled(nMove));
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    }
 }
 
 // In keyboard tracking Tab moves like Right (wrapping at the last button) and
@@ -2150,7 +2280,7 @@ struct TearOffFixture
     CBroadcastNotingBar tearBar;
     CExtPopupMenuWnd* pMenu = NULL;
     CRect rcFrame, rcTear;
-    bool Open()
+    bool Open(bool bColours = false)
     {
         if (!tearBar.Create(_T("Drop"), &f.frame, AFX_IDW_TOOLBAR + 5, BAR_STYLE & ~WS_VISIBLE))
             return false;
@@ -2163,10 +2293,16 @@ struct TearOffFixture
         g_CmdManager->UpdateFromMenuResource(PROFILE, IDR_TEST_DROPMENU);
         f.frame.m_pTearOffBar = &tearBar;
         f.Show();
-        pMenu = new CStayOpenMenu;
-        if (!pMenu->CreatePopupMenu(f.frame.m_hWnd)
-            || !pMenu->LoadMenuResource(f.frame.m_hWnd, IDR_TEST_DROPMENU, true))
-            return false;
+        if (bColours) {
+            pMenu = new CStayOpenColorMenu;
+            if (!pMenu->CreatePopupMenu(f.frame.m_hWnd))
+                return false;
+        } else {
+            pMenu = new CStayOpenMenu;
+            if (!pMenu->CreatePopupMenu(f.frame.m_hWnd)
+                || !pMenu->LoadMenuResource(f.frame.m_hWnd, IDR_TEST_DROPMENU, true))
+                return false;
+        }
         f.frame.GetWindowRect(&rcFrame);
         if (!pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_TEAROFF | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
                                    rcFrame.left + 60, rcFrame.top + 90))
@@ -2270,6 +2406,28 @@ TEST(TearOff, AButtonReleasedBeforeTheDragLoopEndsTheDragAtOnce)
     EXPECT_TRUE(t.pMenu->IsWindowVisible());
     CExtPopupMenuWnd::CancelMenuTracking();
     EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+}
+
+// Any press on the tear-off bar starts the tear-off, the right button's too,
+// in an ordinary menu and in a colour menu.
+TEST(TearOff, ARightPressOnTheTearOffBarStartsTheTearOff)
+{
+    for (bool bColours : {false, true}) {
+        SCOPED_TRACE(bColours);
+        TearOffFixture t;
+        ASSERT_TRUE(t.Open(bColours));
+        Fixture& f = t.f;
+        f.frame.m_nTearOffStepLimit = 40; // a drag that goes on is cancelled here
+        f.PointAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+        f.Button(MOUSEEVENTF_RIGHTDOWN, 40);
+        EXPECT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.frame.m_tearOffStages.empty(); }));
+        f.Button(MOUSEEVENTF_RIGHTUP, 60);
+        ASSERT_TRUE(PumpFrameUntil(
+            &f.frame, [&f] { return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2; }));
+        EXPECT_EQ(f.frame.m_tearOffStages.front(), 0);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    }
 }
 
 // The start of a drag answers whether the drag ended by a release or a key:
