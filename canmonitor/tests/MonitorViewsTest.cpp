@@ -1611,3 +1611,96 @@ TEST_F(RxView, FindDialogAsTheUserWorksIt)
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
 }
+
+// The row images of the transmit list are square and as high as a row of the
+// list in its font, like the receive list's trigger image.
+TEST_F(TxView, TheRowImagesAreAsHighAsARowInTheListFont)
+{
+    CWinApp app("CanMonitorViewTests");
+    app.SetRegistryKey("VelkCanMonitorViewTest");
+    LOGFONTA lf = {};
+    lf.lfHeight = -27;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    strcpy(lf.lfFaceName, "Courier New");
+    app.WriteProfileBinary("CANMonitor", "CANMonitorTxFont", (LPBYTE)&lf, sizeof(lf));
+    Open(FALSE);
+    CListCtrl plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), pFrame, 4711));
+    plain.SetFont(List().GetFont());
+    const int nRow = HIWORD(plain.SendMessage(LVM_GETITEMSPACING, TRUE));
+    plain.DestroyWindow();
+    ASSERT_GT(nRow, 20);
+    CImageList* pImages = List().GetImageList(LVSIL_SMALL);
+    ASSERT_NE(pImages, nullptr);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(::ImageList_GetIconSize(pImages->GetSafeHandle(), &cx, &cy));
+    EXPECT_EQ(cx, nRow);
+    EXPECT_EQ(cy, nRow);
+    EXPECT_EQ(pImages->GetImageCount(), 3);
+    pFrame->DestroyWindow();
+    pFrame = nullptr;
+    app.DelRegTree(HKEY_CURRENT_USER, "Software\\VelkCanMonitorViewTest");
+}
+
+namespace {
+
+// The GDI objects of this process: the system's count, or where the system
+// gives none (Wine) the entries in use of the process's GDI handle table
+// (PEB.GdiSharedHandleTable, 65536 entries of 24 bytes, an entry in use has a
+// type in byte 14).
+DWORD GdiObjects()
+{
+    const DWORD n = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    if (n != 0)
+        return n;
+    const BYTE* pPeb = reinterpret_cast<const BYTE*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+    const BYTE* pTable = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
+    if (pTable == nullptr)
+        return 0;
+    DWORD nUsed = 0;
+    for (size_t i = 0; i < 0x10000; i++)
+        nUsed += pTable[i * 24 + 14] != 0;
+    return nUsed;
+}
+
+} // namespace
+
+// Opening and closing the views again and again leaves no GDI or USER
+// objects behind (their row images among them).
+TEST(MonitorViews, OpeningThemAgainLeavesNoObjectsBehind)
+{
+    cmtest::UseLanguageStrings();
+    auto openAndClose = [](CRuntimeClass* pDocClass, CRuntimeClass* pViewClass) {
+        CDocument* pDoc = static_cast<CDocument*>(pDocClass->CreateObject());
+        pDoc->m_bAutoDelete = FALSE;
+        CFrameWnd* pFrame = new CFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = pViewClass;
+        context.m_pCurrentDoc = pDoc;
+        const BOOL bCreated =
+            pFrame->Create(NULL, "views", WS_OVERLAPPEDWINDOW, CRect(40, 40, 800, 330), NULL, NULL, 0, &context);
+        if (bCreated) {
+            pFrame->InitialUpdateFrame(pDoc, FALSE);
+            pFrame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+            pFrame->DestroyWindow();
+        }
+        delete pDoc;
+        PumpFor(20);
+        return bCreated;
+    };
+    auto openBoth = [&] {
+        return openAndClose(RUNTIME_CLASS(CCANMonitorTxDoc), RUNTIME_CLASS(CCANMonitorTxView))
+               && openAndClose(RUNTIME_CLASS(CCANMonitorRxDoc), RUNTIME_CLASS(CCANMonitorRxView));
+    };
+    // The first opening builds what the process keeps (fonts, brushes, classes).
+    ASSERT_TRUE(openBoth());
+    ASSERT_TRUE(openBoth());
+    const DWORD nGdi = GdiObjects(), nUser = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+    ASSERT_NE(nGdi, 0u);
+    for (int i = 0; i < 4; i++)
+        ASSERT_TRUE(openBoth()) << i;
+    EXPECT_EQ(GdiObjects(), nGdi);
+    EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), nUser);
+}
