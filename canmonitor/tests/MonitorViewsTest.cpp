@@ -27,6 +27,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/ListCtrlEx.h"
 
+#include <intrin.h>
 #include <string>
 #include <vector>
 
@@ -1326,26 +1327,43 @@ TEST_F(RxView, HeaderDividerDragsAndDoubleClicksKeepTheirWidthsAnItemDoubleClick
 
 // The trigger row's image is a square as high as a row of the list in its
 // font: a large stored font gives a larger image than the 16-pixel icon.
-TEST_F(RxView, TheTriggerImageIsAsHighAsARowInTheListFont)
+namespace {
+
+// A list font much larger than the default, stored as the view reads it.
+void StoreLargeListFont(CWinApp& app, LPCSTR pszEntry)
 {
-    CWinApp app("CanMonitorViewTests");
-    app.SetRegistryKey("VelkCanMonitorViewTest");
     LOGFONTA lf = {};
     lf.lfHeight = -27;
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     strcpy(lf.lfFaceName, "Courier New");
-    app.WriteProfileBinary("CANMonitor", "CANMonitorRxFont", (LPBYTE)&lf, sizeof(lf));
+    app.WriteProfileBinary("CANMonitor", pszEntry, (LPBYTE)&lf, sizeof(lf));
+}
+
+// The row height of a report list in the font without images.
+int PlainRowHeight(CWnd* pParent, CFont* pFont)
+{
+    CListCtrl plain;
+    if (!plain.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), pParent, 4711))
+        return 0;
+    plain.SetFont(pFont);
+    const int nRow = HIWORD(plain.SendMessage(LVM_GETITEMSPACING, TRUE));
+    plain.DestroyWindow();
+    return nRow;
+}
+
+} // namespace
+
+TEST_F(RxView, TheTriggerImageIsAsHighAsARowInTheListFont)
+{
+    CWinApp app("CanMonitorViewTests");
+    app.SetRegistryKey("VelkCanMonitorViewTest");
+    StoreLargeListFont(app, "CANMonitorRxFont");
     CCANMonitorRxView* pView = Open(3, 760);
     ASSERT_NE(pView, nullptr);
     CListCtrl& list = pView->GetListCtrl();
-    // The row height of a report list in that font without images.
-    CListCtrl plain;
-    ASSERT_TRUE(plain.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), pFrame, 4711));
-    plain.SetFont(list.GetFont());
-    const int nRow = HIWORD(plain.SendMessage(LVM_GETITEMSPACING, TRUE));
-    plain.DestroyWindow();
+    const int nRow = PlainRowHeight(pFrame, list.GetFont());
     ASSERT_GT(nRow, 20);
     CImageList* pImages = list.GetImageList(LVSIL_SMALL);
     ASSERT_NE(pImages, nullptr);
@@ -1618,19 +1636,9 @@ TEST_F(TxView, TheRowImagesAreAsHighAsARowInTheListFont)
 {
     CWinApp app("CanMonitorViewTests");
     app.SetRegistryKey("VelkCanMonitorViewTest");
-    LOGFONTA lf = {};
-    lf.lfHeight = -27;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    strcpy(lf.lfFaceName, "Courier New");
-    app.WriteProfileBinary("CANMonitor", "CANMonitorTxFont", (LPBYTE)&lf, sizeof(lf));
+    StoreLargeListFont(app, "CANMonitorTxFont");
     Open(FALSE);
-    CListCtrl plain;
-    ASSERT_TRUE(plain.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), pFrame, 4711));
-    plain.SetFont(List().GetFont());
-    const int nRow = HIWORD(plain.SendMessage(LVM_GETITEMSPACING, TRUE));
-    plain.DestroyWindow();
+    const int nRow = PlainRowHeight(pFrame, List().GetFont());
     ASSERT_GT(nRow, 20);
     CImageList* pImages = List().GetImageList(LVSIL_SMALL);
     ASSERT_NE(pImages, nullptr);
@@ -1641,7 +1649,6 @@ TEST_F(TxView, TheRowImagesAreAsHighAsARowInTheListFont)
     EXPECT_EQ(pImages->GetImageCount(), 3);
     pFrame->DestroyWindow();
     pFrame = nullptr;
-    app.DelRegTree(HKEY_CURRENT_USER, "Software\\VelkCanMonitorViewTest");
 }
 
 namespace {
@@ -1655,7 +1662,7 @@ DWORD GdiObjects()
     const DWORD n = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
     if (n != 0)
         return n;
-    const BYTE* pPeb = reinterpret_cast<const BYTE*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+    const BYTE* pPeb = reinterpret_cast<const BYTE*>(__readgsqword(0x60));
     const BYTE* pTable = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
     if (pTable == nullptr)
         return 0;
