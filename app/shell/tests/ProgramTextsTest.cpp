@@ -173,7 +173,7 @@ char AccessKey(const std::string& strText)
         if (strText[i] != '&')
             continue;
         if (strText[i + 1] != '&')
-            return (char)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)strText[i + 1]);
+            return (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)strText[i + 1]);
         ++i;
     }
     return 0;
