@@ -115,12 +115,8 @@ BOOL CCANMonitorRxDocOptions3::OnInitDialog()
                      m_Trigger.bExtended ? IDC_CANMON_TRG_EXTENDED : IDC_CANMON_TRG_STANDARD);
 
     m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
-    for (UINT nIcon : {IDI_CANMON_STOP_RECEIVING, IDI_CANMON_STOP_CONTROLLER}) {
-        HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(nIcon), IMAGE_ICON, 16, 16, 0);
-        m_imageList.Add(hIcon);
-        if (hIcon != NULL)
-            ::DestroyIcon(hIcon);
-    }
+    for (UINT nIcon : {IDI_CANMON_STOP_RECEIVING, IDI_CANMON_STOP_CONTROLLER})
+        canmon::AddIcon(m_imageList, nIcon);
     m_comboAction.SetImageList(&m_imageList);
     m_comboAction.SetItemHeight(0, 16);
     const UINT kActions[2] = {IDS_CANMON_ACTION_STOP_RECEIVING, IDS_CANMON_ACTION_STOP_CONTROLLER};

@@ -50,6 +50,7 @@ CCANMonitorRxDocOptions2::CCANMonitorRxDocOptions2(CCANMonitorRxDoc* pDoc)
 BOOL CCANMonitorRxDocOptions2::OnInitDialog()
 {
     CTreeExtResizablePropertyPage::OnInitDialog();
+    m_lineConfig.SubclassDlgItem(IDC_CANMON_FLT_CONFIG, this);
     for (int f = 0; f < 2; ++f)
         for (int b = 0; b <= 10; ++b) {
             const int nID = BitButtonId(f, b);

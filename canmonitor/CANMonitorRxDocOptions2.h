@@ -9,6 +9,7 @@
 #include "canmonitor/CANControllerConfig.h"
 #include "widgets/ButtonTheme.h"
 #include "widgets/EditReplace.h"
+#include "widgets/GroupLine.h"
 #include "widgets/TreePropSheet.h"
 
 #include <vector>
@@ -43,6 +44,7 @@ protected:
 
     CCANMonitorRxDoc* m_pDoc;
     BOOL m_bFilling;
+    CGroupLine m_lineConfig;
     CListCtrl m_listFiltered;
     CListCtrl m_listAccepted;
     CButton m_abtnBits[22];

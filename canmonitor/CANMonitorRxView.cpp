@@ -362,8 +362,7 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
         // Square images as high as a row of the list in its font.
         const int nSide = HIWORD(GetListCtrl().SendMessage(LVM_GETITEMSPACING, TRUE));
         m_imageList.Create(nSide, nSide, ILC_COLOR32 | ILC_MASK, 1, 1);
-        m_imageList.Add(
-            (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CANMON_TRIGGER), IMAGE_ICON, 16, 16, 0));
+        canmon::AddIcon(m_imageList, IDI_CANMON_TRIGGER);
         GetListCtrl().SetImageList(&m_imageList, LVSIL_SMALL);
         ProfileBinary("CANMonitorRxColumnOrderScroll", m_nColumnOrderScroll, sizeof(m_nColumnOrderScroll));
         ProfileBinary("CANMonitorRxColumnOrderOverwrite", m_nColumnOrderOverwrite, sizeof(m_nColumnOrderOverwrite));

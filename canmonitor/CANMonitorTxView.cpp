@@ -135,9 +135,11 @@ int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
     canmon::ReadListFont("CANMonitorTxFont", lf);
     m_Font.CreateFontIndirect(&lf);
     canmon::SetListFont(m_ListCtrl, m_Font);
-    m_ImageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 1);
+    // Square images as high as a row of the list in its font.
+    const int nSide = HIWORD(m_ListCtrl.SendMessage(LVM_GETITEMSPACING, TRUE));
+    m_ImageList.Create(nSide, nSide, ILC_COLOR32 | ILC_MASK, 3, 1);
     for (UINT nIcon : {IDI_CANMON_TX_IDLE, IDI_CANMON_TX_RUNNING, IDI_CANMON_TX_PENDING})
-        m_ImageList.Add((HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0));
+        canmon::AddIcon(m_ImageList, nIcon);
     m_ListCtrl.SetImageList(&m_ImageList, LVSIL_SMALL);
     m_ListCtrl.SetExtendedStyle(0x10030);
     m_ListCtrl.SetDragEnabled(TRUE);

@@ -63,6 +63,15 @@ void canmon::ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf)
     delete[] pData;
 }
 
+void canmon::AddIcon(CImageList& images, UINT nIcon)
+{
+    HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0);
+    if (hIcon == NULL)
+        return;
+    images.Add(hIcon);
+    ::DestroyIcon(hIcon);
+}
+
 void canmon::SetListFont(CListCtrl& list, CFont& font, BOOL bRedraw)
 {
     list.SetFont(&font, bRedraw);

@@ -11,6 +11,7 @@
 class CFont;
 class CWnd;
 class CListCtrl;
+class CImageList;
 
 namespace canmon {
 
@@ -58,6 +59,10 @@ BOOL ChooseListFont(CWnd* pOwner, CFont& font);
 // (the list passes its font on to the header, and in the fixed-pitch list font
 // the captions would not fit the columns' default widths).
 void SetListFont(CListCtrl& list, CFont& font, BOOL bRedraw = TRUE);
+
+// Adds the 16 x 16 icon of the resource module to the image list; the list
+// keeps its own copy, the loaded icon is destroyed.
+void AddIcon(CImageList& images, UINT nIcon);
 
 // Profile values of the application (defaults when there is no application object).
 int ReadProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);

@@ -27,6 +27,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/ListCtrlEx.h"
 
+#include <intrin.h>
 #include <string>
 #include <vector>
 
@@ -1326,26 +1327,43 @@ TEST_F(RxView, HeaderDividerDragsAndDoubleClicksKeepTheirWidthsAnItemDoubleClick
 
 // The trigger row's image is a square as high as a row of the list in its
 // font: a large stored font gives a larger image than the 16-pixel icon.
-TEST_F(RxView, TheTriggerImageIsAsHighAsARowInTheListFont)
+namespace {
+
+// A list font much larger than the default, stored as the view reads it.
+void StoreLargeListFont(CWinApp& app, LPCSTR pszEntry)
 {
-    CWinApp app("CanMonitorViewTests");
-    app.SetRegistryKey("VelkCanMonitorViewTest");
     LOGFONTA lf = {};
     lf.lfHeight = -27;
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     strcpy(lf.lfFaceName, "Courier New");
-    app.WriteProfileBinary("CANMonitor", "CANMonitorRxFont", (LPBYTE)&lf, sizeof(lf));
+    app.WriteProfileBinary("CANMonitor", pszEntry, (LPBYTE)&lf, sizeof(lf));
+}
+
+// The row height of a report list in the font without images.
+int PlainRowHeight(CWnd* pParent, CFont* pFont)
+{
+    CListCtrl plain;
+    if (!plain.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), pParent, 4711))
+        return 0;
+    plain.SetFont(pFont);
+    const int nRow = HIWORD(plain.SendMessage(LVM_GETITEMSPACING, TRUE));
+    plain.DestroyWindow();
+    return nRow;
+}
+
+} // namespace
+
+TEST_F(RxView, TheTriggerImageIsAsHighAsARowInTheListFont)
+{
+    CWinApp app("CanMonitorViewTests");
+    app.SetRegistryKey("VelkCanMonitorViewTest");
+    StoreLargeListFont(app, "CANMonitorRxFont");
     CCANMonitorRxView* pView = Open(3, 760);
     ASSERT_NE(pView, nullptr);
     CListCtrl& list = pView->GetListCtrl();
-    // The row height of a report list in that font without images.
-    CListCtrl plain;
-    ASSERT_TRUE(plain.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), pFrame, 4711));
-    plain.SetFont(list.GetFont());
-    const int nRow = HIWORD(plain.SendMessage(LVM_GETITEMSPACING, TRUE));
-    plain.DestroyWindow();
+    const int nRow = PlainRowHeight(pFrame, list.GetFont());
     ASSERT_GT(nRow, 20);
     CImageList* pImages = list.GetImageList(LVSIL_SMALL);
     ASSERT_NE(pImages, nullptr);
@@ -1610,4 +1628,86 @@ TEST_F(RxView, FindDialogAsTheUserWorksIt)
     EXPECT_EQ(std::string(CStringEx(IDS_CANMON_NOTE)), strCaption);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
+}
+
+// The row images of the transmit list are square and as high as a row of the
+// list in its font, like the receive list's trigger image.
+TEST_F(TxView, TheRowImagesAreAsHighAsARowInTheListFont)
+{
+    CWinApp app("CanMonitorViewTests");
+    app.SetRegistryKey("VelkCanMonitorViewTest");
+    StoreLargeListFont(app, "CANMonitorTxFont");
+    Open(FALSE);
+    const int nRow = PlainRowHeight(pFrame, List().GetFont());
+    ASSERT_GT(nRow, 20);
+    CImageList* pImages = List().GetImageList(LVSIL_SMALL);
+    ASSERT_NE(pImages, nullptr);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(::ImageList_GetIconSize(pImages->GetSafeHandle(), &cx, &cy));
+    EXPECT_EQ(cx, nRow);
+    EXPECT_EQ(cy, nRow);
+    EXPECT_EQ(pImages->GetImageCount(), 3);
+    pFrame->DestroyWindow();
+    pFrame = nullptr;
+}
+
+namespace {
+
+// The GDI objects of this process: the system's count, or where the system
+// gives none (Wine) the entries in use of the process's GDI handle table
+// (PEB.GdiSharedHandleTable, 65536 entries of 24 bytes, an entry in use has a
+// type in byte 14).
+DWORD GdiObjects()
+{
+    const DWORD n = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    if (n != 0)
+        return n;
+    const BYTE* pPeb = reinterpret_cast<const BYTE*>(__readgsqword(0x60));
+    const BYTE* pTable = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
+    if (pTable == nullptr)
+        return 0;
+    DWORD nUsed = 0;
+    for (size_t i = 0; i < 0x10000; i++)
+        nUsed += pTable[i * 24 + 14] != 0;
+    return nUsed;
+}
+
+} // namespace
+
+// Opening and closing the views again and again leaves no GDI or USER
+// objects behind (their row images among them).
+TEST(MonitorViews, OpeningThemAgainLeavesNoObjectsBehind)
+{
+    cmtest::UseLanguageStrings();
+    auto openAndClose = [](CRuntimeClass* pDocClass, CRuntimeClass* pViewClass) {
+        CDocument* pDoc = static_cast<CDocument*>(pDocClass->CreateObject());
+        pDoc->m_bAutoDelete = FALSE;
+        CFrameWnd* pFrame = new CFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = pViewClass;
+        context.m_pCurrentDoc = pDoc;
+        const BOOL bCreated =
+            pFrame->Create(NULL, "views", WS_OVERLAPPEDWINDOW, CRect(40, 40, 800, 330), NULL, NULL, 0, &context);
+        if (bCreated) {
+            pFrame->InitialUpdateFrame(pDoc, FALSE);
+            pFrame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+            pFrame->DestroyWindow();
+        }
+        delete pDoc;
+        PumpFor(20);
+        return bCreated;
+    };
+    auto openBoth = [&] {
+        return openAndClose(RUNTIME_CLASS(CCANMonitorTxDoc), RUNTIME_CLASS(CCANMonitorTxView))
+               && openAndClose(RUNTIME_CLASS(CCANMonitorRxDoc), RUNTIME_CLASS(CCANMonitorRxView));
+    };
+    // The first opening builds what the process keeps (fonts, brushes, classes).
+    ASSERT_TRUE(openBoth());
+    ASSERT_TRUE(openBoth());
+    const DWORD nGdi = GdiObjects(), nUser = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+    ASSERT_NE(nGdi, 0u);
+    for (int i = 0; i < 4; i++)
+        ASSERT_TRUE(openBoth()) << i;
+    EXPECT_EQ(GdiObjects(), nGdi);
+    EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), nUser);
 }

@@ -232,3 +232,28 @@ TEST(FilterPage, MaskAndValueEditsHoldThreeHexDigitsUpTo7FF)
     }
     delete pDoc;
 }
+
+// The filter page's "Configuration" is a heading with a line beside it, as on
+// the trigger page, not a frame around the filter rows.
+TEST(FilterPage, TheConfigurationHeadingIsAGroupLine)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    {
+        CCANMonitorRxDocOptions sheet(NULL, pDoc, 1);
+        ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU));
+        for (CPropertyPage* pPage : {(CPropertyPage*)&sheet.m_Page2, (CPropertyPage*)&sheet.m_Page3}) {
+            sheet.SetActivePage(pPage);
+            CWnd* pHeading = pPage->GetDlgItem(1301);
+            ASSERT_NE(pHeading, nullptr);
+            EXPECT_NE(dynamic_cast<CGroupLine*>(CWnd::FromHandlePermanent(pHeading->GetSafeHwnd())), nullptr);
+            char szClass[32] = "";
+            ::GetClassNameA(pHeading->GetSafeHwnd(), szClass, sizeof(szClass));
+            EXPECT_STRCASEEQ(szClass, "Static");
+            EXPECT_STREQ(WindowText(*pHeading), cmtest::IsGerman() ? "Konfiguration" : "Configuration");
+        }
+        sheet.DestroyWindow();
+    }
+    delete pDoc;
+}

@@ -1314,7 +1314,11 @@ bool CExtNcFrameImpl::NcFrameOnPaintMessage(LRESULT& lResult, UINT message, WPAR
                                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
                 bDefaultRan = true;
             }
-            (void)bDefaultRan;
+            // The platform keeps its own active state of the frame, with which it
+            // paints the caption once the frame is no longer skinned: kept in
+            // step here, without its painting (lParam -1).
+            if (!bDefaultRan)
+                NcFrameDefWindowProc(message, wParam, (LPARAM)-1);
             ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
             lResult = TRUE;
             if ((m_nLifeFlags & 0x01) == 0) {

@@ -251,6 +251,37 @@ TEST_F(MonitorTest, MonitorClosedByItsCloseBoxOpensAgainWithOneCommand)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// Closing both monitors from their own windows gives the main frame the
+// activation and the keyboard back: a real Alt+letter opens its menu at once.
+TEST_F(MonitorTest, AfterBothMonitorsClosedAltAndALetterOpenTheMainMenu)
+{
+    ParkPointer();
+    ASSERT_TRUE(StartWithBothMonitors());
+    for (HWND hFrame : {hTx, hRx}) {
+        const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
+        ASSERT_TRUE(BringWindowToFront(hFrame, [] { return true; }, 10000)) << InputStateText(velk);
+        ::PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
+        HANDLE hThread = ::OpenThread(SYNCHRONIZE, FALSE, dwThread);
+        if (hThread != NULL) {
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }, 20000));
+            ::CloseHandle(hThread);
+        }
+    }
+    // No click and no request to come to the front: what the platform
+    // gave the main frame when the last monitor went is what counts.
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return MainHasKeyboardFocus(velk); }, 10000)) << InputStateText(velk);
+    EXPECT_TRUE(SettleThread(velk.m_hMain));
+    const WORD vkFile = Lang() == "en" ? 'F' : 'D';
+    EXPECT_TRUE(realinput::Chord({VK_MENU}, vkFile, [&] { return ShownPopupMenu(velk) != NULL; }, 5000))
+        << InputStateText(velk);
+    SaveShot(NULL, "monitors-closed-alt-file");
+    if (ShownPopupMenu(velk) != NULL)
+        PressKey(VK_ESCAPE);
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
 {
     std::string strCmt = TempPath("monitor_test.cmt");

@@ -2,6 +2,8 @@
 // strings, menu items and dialog texts, read from the built program.
 #include "ProgramHarness.h"
 
+#include <map>
+
 using namespace programtest;
 
 namespace {
@@ -40,7 +42,7 @@ const TEXT_FALL g_aTexte[] = {
     {TEXT_FALL::MENU, 101, 32958, "E&xportieren...", NULL},
     {TEXT_FALL::MENU, 101, 32969, "Sei&tenansicht...", NULL},
     {TEXT_FALL::MENU, 101, 32971, "&Drucken...\tStrg+P", NULL},
-    {TEXT_FALL::MENU, 101, 32850, "&Prüfungsdialog 0 öffnen...\tStrg+Alt+P", "Open &Test Dialog 0...\tCtrl+Alt+P"},
+    {TEXT_FALL::MENU, 101, 32850, "Prüfungsdialog 0 öffnen...\tStrg+Alt+P", "Open Test Dialog...\tCtrl+Alt+P"},
     {TEXT_FALL::STRING, 32850, 0, "Öffnet den Prüfungsdialog 0.\nPrüfungsdialog 0", "Open test dialog 0.\nTest Dialog 0"},
     {TEXT_FALL::STRING, 480, 0, "Nicht gemessen", "Not measured"},
     {TEXT_FALL::STRING, 30045, 0, "Optionen für Leisten", "Toolbar Options"},
@@ -167,5 +169,90 @@ TEST(ProgramTexts, ResourcesHoldTheProgramsOwnTexts)
         nGeprueft++;
     }
     EXPECT_GT(nGeprueft, 10);
+    ::FreeLibrary(hMod);
+}
+
+namespace {
+
+// The access key of a menu text as the menus take it: the letter after the
+// first single "&"; 0 for none.
+char AccessKey(const std::string& strText)
+{
+    for (size_t i = 0; i + 1 < strText.size(); ++i) {
+        if (strText[i] != '&')
+            continue;
+        if (strText[i + 1] != '&')
+            return (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)strText[i + 1]);
+        ++i;
+    }
+    return 0;
+}
+
+// The receive monitor's find commands keep the first letter of "Find" that
+// their texts are given with.
+bool KeyGivenTwice(UINT nMenu, UINT nCommand)
+{
+    return Lang() == "en" && nMenu == 129 && (nCommand == 32937 || nCommand == 32938 || nCommand == 32946);
+}
+
+// Each item of hMenu and of its submenus whose access key an earlier sibling
+// has already, as "menu n: 'Text' and 'Text'".
+void CollectSharedKeys(UINT nMenu, HMENU hMenu, std::vector<std::string>& arrShared)
+{
+    std::map<char, std::string> keys;
+    const int nItems = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nItems; ++i) {
+        char sz[256] = "";
+        MENUITEMINFOA mii = {};
+        mii.cbSize = sizeof(mii);
+        mii.fMask = MIIM_STRING | MIIM_SUBMENU | MIIM_ID | MIIM_FTYPE;
+        mii.dwTypeData = sz;
+        mii.cch = sizeof(sz);
+        if (!::GetMenuItemInfoA(hMenu, (UINT)i, TRUE, &mii))
+            continue;
+        if (mii.hSubMenu != NULL)
+            CollectSharedKeys(nMenu, mii.hSubMenu, arrShared);
+        const char cKey = AccessKey(sz);
+        if (cKey == 0 || (mii.hSubMenu == NULL && KeyGivenTwice(nMenu, mii.wID)))
+            continue;
+        auto it = keys.find(cKey);
+        if (it != keys.end())
+            arrShared.push_back("menu " + std::to_string(nMenu) + ": '" + it->second + "' and '" + sz + "'");
+        else
+            keys[cKey] = sz;
+    }
+}
+
+BOOL CALLBACK CollectMenuId(HMODULE, LPCSTR, LPSTR lpszName, LONG_PTR lParam)
+{
+    if (IS_INTRESOURCE(lpszName))
+        reinterpret_cast<std::vector<UINT>*>(lParam)->push_back((UINT)(UINT_PTR)lpszName);
+    return TRUE;
+}
+
+} // namespace
+
+// In every menu of the program no two items side by side share an access
+// key, so that each key chooses its item at once.
+TEST(ProgramTexts, SiblingMenuItemsHaveTheirOwnAccessKeys)
+{
+    const std::string strExe = BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe";
+    HMODULE hMod = ::LoadLibraryExA(strExe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(hMod, nullptr) << strExe;
+    std::vector<UINT> arrMenus;
+    ::EnumResourceNamesA(hMod, (LPCSTR)RT_MENU, CollectMenuId, reinterpret_cast<LONG_PTR>(&arrMenus));
+    // The main frame's, the debug window's and the two monitors' menus.
+    EXPECT_GE(arrMenus.size(), 4u);
+    std::vector<std::string> arrShared;
+    for (UINT nMenu : arrMenus) {
+        HMENU hMenu = ::LoadMenuA(hMod, MAKEINTRESOURCEA(nMenu));
+        ASSERT_NE(hMenu, nullptr) << nMenu;
+        CollectSharedKeys(nMenu, hMenu, arrShared);
+        ::DestroyMenu(hMenu);
+    }
+    std::string strShared;
+    for (const std::string& s : arrShared)
+        strShared += s + "\n";
+    EXPECT_TRUE(arrShared.empty()) << strShared;
     ::FreeLibrary(hMod);
 }

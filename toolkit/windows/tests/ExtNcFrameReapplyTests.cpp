@@ -211,3 +211,46 @@ TEST_F(FrameReapply, PlainFrameIsSizedOnePixelWiderAndBack)
     sink.RemoveAllWndHooks();
     pFrame->DestroyWindow();
 }
+
+// The platform's caption, drawn again once the frame no longer has a skin,
+// shows the active state the frame has: a frame activated while it had a
+// skin does not come back with a grey caption.
+TEST_F(FrameReapply, PlainCaptionAfterTheSkinShowsTheFramesActiveState)
+{
+    CReapplyFrame* pFrame = new CReapplyFrame; // deletes itself when destroyed
+    ASSERT_TRUE(pFrame->CreateFrame());
+    HWND hWnd = pFrame->GetSafeHwnd();
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), _T("other"), WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                               CRect(500, 400, 700, 500), NULL, 0));
+    auto activate = [](HWND h) {
+        ::SetForegroundWindow(h);
+        ::SetActiveWindow(h);
+        return afxtest::PumpUntil([&] { return ::GetActiveWindow() == h; }, 5000);
+    };
+    auto captionPixel = [&] {
+        ::RedrawWindow(hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        afxtest::PumpFor(50);
+        CRect rc;
+        pFrame->GetWindowRect(&rc);
+        return WindowPixel(hWnd, rc.Width() * 2 / 3,
+                           ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2);
+    };
+    ASSERT_TRUE(activate(hWnd));
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerOffice2010_R2_Black));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pFrame->IsNcFrameSkinned(); }, 5000));
+    // Away and back while the skin draws the caption.
+    ASSERT_TRUE(activate(other.GetSafeHwnd()));
+    ASSERT_TRUE(activate(hWnd));
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerXP));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !pFrame->IsNcFrameSkinned(); }, 5000));
+    afxtest::PumpFor(100);
+    const COLORREF clrActive = captionPixel();
+    ASSERT_TRUE(activate(other.GetSafeHwnd()));
+    const COLORREF clrInactive = captionPixel();
+    ASSERT_TRUE(activate(hWnd));
+    EXPECT_EQ(captionPixel(), clrActive);
+    EXPECT_NE(clrActive, clrInactive) << std::hex << clrActive;
+    other.DestroyWindow();
+    pFrame->DestroyWindow();
+}
