@@ -48,66 +48,94 @@ void* XmlAllocSlots(size_t nBytes);
 void XmlFreeSlots(void* p, size_t nBytes);
 
 // Heap array of owned pointers with a count and a capacity: INITIAL slots from the start, grown
-// by STEP; only the first count slots are defined. Slots come from the tree's block pool, which
-// throws std::bad_alloc as operator new does.
+// by STEP when an add finds no room; only the first count slots are defined. The capacity is the
+// array's own number; the storage behind it follows the count, from the tree's block pool (which
+// throws std::bad_alloc as operator new does): a single entry lives in the array object, more in
+// slots of 4, 8, 16, ... entries, so that the many small arrays of a tree take no more than they hold.
 template <class T, int INITIAL, int STEP>
 class CXmlArray
 {
 public:
-    CXmlArray() : m_pData((T**)XmlAllocSlots(INITIAL * sizeof(T*))), m_nCount(0), m_nCapacity(INITIAL) {}
+    CXmlArray() : m_pOne(nullptr), m_nCount(0), m_nCapacity(INITIAL) {}
     ~CXmlArray() { FreeSlots(); }
     CXmlArray(const CXmlArray&) = delete;
     CXmlArray& operator=(const CXmlArray&) = delete;
 
     int GetCount() const { return m_nCount; }
     int GetCapacity() const { return m_nCapacity; }
-    T** GetData() const { return m_pData; }
-    T* GetAt(int i) const { return (i >= 0 && i < m_nCount) ? m_pData[i] : nullptr; }
+    T** GetData() const { return m_nCount > 1 ? m_ppSlots : const_cast<T**>(&m_pOne); }
+    T* GetAt(int i) const { return (i >= 0 && i < m_nCount) ? GetData()[i] : nullptr; }
     void SetAt(int i, T* p)
     {
         if (i >= 0 && i < m_nCount)
-            m_pData[i] = p;
+            GetData()[i] = p;
     }
     // Makes room for n more entries: nothing when capacity minus count is at least n, else the
-    // capacity grows once by the step, whatever n is (every add asks for one), into a new array.
+    // capacity grows once by the step, whatever n is (every add asks for one).
     void Reserve(int n)
     {
         if (m_nCapacity - m_nCount >= n)
             return;
-        const int nNew = m_nCapacity + STEP;
-        T** pNew = (T**)XmlAllocSlots((size_t)nNew * sizeof(T*));
-        for (int i = 0; i < m_nCount; i++)
-            pNew[i] = m_pData[i];
-        FreeSlots();
-        m_pData = pNew;
-        m_nCapacity = nNew;
+        m_nCapacity += STEP;
     }
     int Add(T* p)
     {
         Reserve(1);
-        m_pData[m_nCount] = p;
+        if (m_nCount == 0)
+            m_pOne = p;
+        else {
+            if (SlotsFor(m_nCount + 1) != SlotsFor(m_nCount)) {
+                T** pNew = (T**)XmlAllocSlots(SlotsFor(m_nCount + 1) * sizeof(T*));
+                T** pOld = GetData();
+                for (int i = 0; i < m_nCount; i++)
+                    pNew[i] = pOld[i];
+                FreeSlots();
+                m_ppSlots = pNew;
+            }
+            m_ppSlots[m_nCount] = p;
+        }
         return ++m_nCount;
     }
     // Removes all entries without destroying them; the capacity stays.
-    void Clear() { m_nCount = 0; }
-    // Destroys every entry from the last to the first.
+    void Clear()
+    {
+        FreeSlots();
+        m_pOne = nullptr;
+        m_nCount = 0;
+    }
+    // Destroys every entry from the last to the first, emptying its slot.
     void DeleteAll()
     {
+        T** pData = GetData();
         for (int i = m_nCount - 1; i >= 0; i--) {
-            delete m_pData[i];
-            m_pData[i] = nullptr;
+            delete pData[i];
+            pData[i] = nullptr;
         }
         Clear();
     }
 
 private:
+    // Slots the storage of n entries has: none up to one entry (it lives in the object), else the
+    // next power of two from 4.
+    static size_t SlotsFor(int n)
+    {
+        if (n <= 1)
+            return 0;
+        size_t nSlots = 4;
+        while (nSlots < (size_t)n)
+            nSlots *= 2;
+        return nSlots;
+    }
     void FreeSlots()
     {
-        if (m_pData)
-            XmlFreeSlots(m_pData, (size_t)m_nCapacity * sizeof(T*));
-        m_pData = nullptr;
+        if (m_nCount > 1)
+            XmlFreeSlots(m_ppSlots, SlotsFor(m_nCount) * sizeof(T*));
     }
-    T** m_pData;
+    union
+    {
+        T* m_pOne;     // the entry while there is at most one
+        T** m_ppSlots; // the slots while there are more
+    };
     int m_nCount;
     int m_nCapacity;
 };

@@ -6,8 +6,13 @@
 // other and give wrong colours).
 #include "toolkit/core/ExtBitmap.h"
 
+#include <emmintrin.h>
 #include <math.h>
+#include <algorithm>
+#include <exception>
 #include <functional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -271,36 +276,88 @@ struct Taps
 };
 
 // One row of 4 channels per pixel (blue, green, red, alpha or 0) resampled to
-// the destination width; each channel sums its taps in source order.
+// the destination width; each channel sums its taps in source order (two
+// channels to a register, each lane multiplying and adding as one channel alone).
 void ResampleRow(const double* s, double* d, int dcx, const Taps& t)
 {
     const double* w = t.weights.data();
     for (int x = 0; x < dcx; ++x, w += t.window, d += 4) {
         const double* p = s + (size_t)t.first[(size_t)x] * 4;
         const int n = t.count[(size_t)x];
-        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
         for (int i = 0; i < n; ++i, p += 4) {
-            a0 += w[i] * p[0];
-            a1 += w[i] * p[1];
-            a2 += w[i] * p[2];
-            a3 += w[i] * p[3];
+            const __m128d wi = _mm_set1_pd(w[i]);
+            a01 = _mm_add_pd(a01, _mm_mul_pd(wi, _mm_loadu_pd(p)));
+            a23 = _mm_add_pd(a23, _mm_mul_pd(wi, _mm_loadu_pd(p + 2)));
         }
-        d[0] = a0;
-        d[1] = a1;
-        d[2] = a2;
-        d[3] = a3;
+        _mm_storeu_pd(d, a01);
+        _mm_storeu_pd(d + 2, a23);
     }
 }
 
-// Destination row = the weighted sum of source rows, in source order.
+// Destination row = the weighted sum of source rows, in source order, eight
+// values at a time.
 void ResampleColumn(const double* const* rows, const double* w, int n, double* d, size_t nValues)
 {
-    for (size_t k = 0; k < nValues; ++k) {
+    size_t k = 0;
+    for (; k + 8 <= nValues; k += 8) {
+        __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd(), a2 = _mm_setzero_pd(), a3 = _mm_setzero_pd();
+        for (int i = 0; i < n; ++i) {
+            const __m128d wi = _mm_set1_pd(w[i]);
+            const double* r = rows[i] + k;
+            a0 = _mm_add_pd(a0, _mm_mul_pd(wi, _mm_loadu_pd(r)));
+            a1 = _mm_add_pd(a1, _mm_mul_pd(wi, _mm_loadu_pd(r + 2)));
+            a2 = _mm_add_pd(a2, _mm_mul_pd(wi, _mm_loadu_pd(r + 4)));
+            a3 = _mm_add_pd(a3, _mm_mul_pd(wi, _mm_loadu_pd(r + 6)));
+        }
+        _mm_storeu_pd(d + k, a0);
+        _mm_storeu_pd(d + k + 2, a1);
+        _mm_storeu_pd(d + k + 4, a2);
+        _mm_storeu_pd(d + k + 6, a3);
+    }
+    for (; k < nValues; ++k) {
         double a = 0;
         for (int i = 0; i < n; ++i)
             a += w[i] * rows[i][k];
         d[k] = a;
     }
+}
+
+// Runs work(first, last) over [0, n) in consecutive ranges, on several threads
+// when the pass is large (nCost: multiply-adds of the whole pass); the first
+// failure is passed on once all have ended.
+template <class Work>
+void Parallel(int n, double nCost, Work work)
+{
+    const unsigned nCores = std::max(1u, std::thread::hardware_concurrency());
+    const int nThreads = (int)std::min<double>({(double)nCores, 8.0, (double)n, std::max(1.0, nCost / 4e6)});
+    if (nThreads <= 1) {
+        work(0, n);
+        return;
+    }
+    std::vector<std::exception_ptr> errors((size_t)nThreads);
+    std::vector<std::thread> threads;
+    auto run = [&](int t) {
+        try {
+            work((int)((long long)n * t / nThreads), (int)((long long)n * (t + 1) / nThreads));
+        } catch (...) {
+            errors[(size_t)t] = std::current_exception();
+        }
+    };
+    try {
+        for (int t = 1; t < nThreads; ++t)
+            threads.emplace_back(run, t);
+    } catch (const std::system_error&) {
+        // no more threads to be had: the ranges not started run here
+        for (int t = (int)threads.size() + 1; t < nThreads; ++t)
+            run(t);
+    }
+    run(0);
+    for (std::thread& th : threads)
+        th.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
 }
 
 // Rows of a pass kept while the other pass still needs them: row i lives in
@@ -344,6 +401,19 @@ bool CExtBitmap::Scale(int cx, int cy)
 
 namespace {
 
+// A x c / 255 for every alpha A and channel value c (row A), made once.
+const double* AlphaTimes()
+{
+    static const std::vector<double> s_table = [] {
+        std::vector<double> t(256 * 256);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c)
+                t[(size_t)a * 256 + (size_t)c] = (double)(BYTE)a * (BYTE)c / 255.0;
+        return t;
+    }();
+    return s_table.data();
+}
+
 // One image block of the resampling: its pixels as 4 channels per pixel (blue,
 // green, red, alpha or 0) and back, in the block's own format.
 struct PixelBlock
@@ -372,9 +442,10 @@ struct PixelBlock
             } else if (bAlpha) {
                 // Weighted by alpha: A x colour / 255, and A itself.
                 const BYTE* p = row + x * 4;
-                d[0] = (double)p[3] * p[0] / 255.0;
-                d[1] = (double)p[3] * p[1] / 255.0;
-                d[2] = (double)p[3] * p[2] / 255.0;
+                const double* m = AlphaTimes() + (size_t)p[3] * 256;
+                d[0] = m[p[0]];
+                d[1] = m[p[1]];
+                d[2] = m[p[2]];
                 d[3] = p[3];
             } else {
                 const BYTE* p = row + x * 4;
@@ -439,28 +510,34 @@ struct PixelBlock
 // The row pass: every row of src resampled to the width of dst.
 void RowPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
 {
-    std::vector<double> in((size_t)src.cx * 4), out((size_t)dst.cx * 4);
-    for (int y = 0; y < src.cy; ++y) {
-        src.Unpack(y, in.data());
-        ResampleRow(in.data(), out.data(), dst.cx, t);
-        dst.Pack(y, out.data());
-    }
+    const double nCost = (double)src.cy * dst.cx * t.window * 4;
+    Parallel(src.cy, nCost, [&](int y0, int y1) {
+        std::vector<double> in((size_t)src.cx * 4), out((size_t)dst.cx * 4);
+        for (int y = y0; y < y1; ++y) {
+            src.Unpack(y, in.data());
+            ResampleRow(in.data(), out.data(), dst.cx, t);
+            dst.Pack(y, out.data());
+        }
+    });
 }
 
 // The column pass: every row of dst the weighted sum of rows of src.
 void ColumnPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
 {
     const size_t nValues = (size_t)src.cx * 4;
-    RowCache cache(t.window, nValues, [&src](int i, double* d) { src.Unpack(i, d); });
-    std::vector<const double*> rows((size_t)std::max(t.window, 1));
-    std::vector<double> out(nValues);
-    for (int y = 0; y < dst.cy; ++y) {
-        const int n = t.count[(size_t)y], first = t.first[(size_t)y];
-        for (int i = 0; i < n; ++i)
-            rows[(size_t)i] = cache.Get(first + i);
-        ResampleColumn(rows.data(), t.weights.data() + (size_t)y * t.window, n, out.data(), nValues);
-        dst.Pack(y, out.data());
-    }
+    const double nCost = (double)dst.cy * nValues * t.window;
+    Parallel(dst.cy, nCost, [&](int y0, int y1) {
+        RowCache cache(t.window, nValues, [&src](int i, double* d) { src.Unpack(i, d); });
+        std::vector<const double*> rows((size_t)std::max(t.window, 1));
+        std::vector<double> out(nValues);
+        for (int y = y0; y < y1; ++y) {
+            const int n = t.count[(size_t)y], first = t.first[(size_t)y];
+            for (int i = 0; i < n; ++i)
+                rows[(size_t)i] = cache.Get(first + i);
+            ResampleColumn(rows.data(), t.weights.data() + (size_t)y * t.window, n, out.data(), nValues);
+            dst.Pack(y, out.data());
+        }
+    });
 }
 
 } // namespace
