@@ -284,6 +284,16 @@ struct OTProjekt : TestProjekt
 };
 } // namespace
 
+namespace {
+// The thumb released at nPos as the scroll bar reports it: the bar holds the
+// position, the message only its low 16 bits.
+void Daumen(COnlineTriggerGrafik& ot, CScrollBar& bar, int nPos)
+{
+    bar.SetScrollPos(nPos, FALSE);
+    ot.OnHScroll(SB_THUMBPOSITION, (UINT)(nPos & 0xFFFF), &bar);
+}
+} // namespace
+
 TEST(OnlineTriggerGrafik, BarsTicksAndPaging)
 {
     OTProjekt p(1500);
@@ -293,7 +303,7 @@ TEST(OnlineTriggerGrafik, BarsTicksAndPaging)
     COnlineTriggerGrafik ot;
     ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
     EXPECT_EQ(ot.GetScrollPos(), 0);
-    ot.OnHScroll(SB_THUMBPOSITION, 1000, &bar);
+    Daumen(ot, bar, 1000);
     EXPECT_EQ(ot.GetScrollPos(), 1000);
     // New data while the user stays at the end: the chart follows.
     AsOnlinetrigger(p.Liste()->GetOnlineTriggerMessObjekt(4))->GetKanaele()->dwSlots = 1600;
@@ -302,7 +312,7 @@ TEST(OnlineTriggerGrafik, BarsTicksAndPaging)
     AsOnlinetrigger(p.Liste()->GetOnlineTriggerMessObjekt(4))->GetKanaele()->dwSlots = 1500;
     ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
     EXPECT_EQ(ot.GetScrollPos(), 1000);
-    ot.OnHScroll(SB_THUMBPOSITION, 0, &bar);
+    Daumen(ot, bar, 0);
     const _STRUCT_KANALANZEIGE& k = ot.GetKanal(0);
     ASSERT_EQ(k.wBalken, 2) << "intervals closer than a pixel are one bar";
     EXPECT_EQ(k.aBalken[0].X, 50.0f);
@@ -314,11 +324,31 @@ TEST(OnlineTriggerGrafik, BarsTicksAndPaging)
     EXPECT_EQ(major.aMarke[1].x - major.aMarke[0].x, 100.0f);
     EXPECT_TRUE(major.aMarke[0].bText);
     EXPECT_EQ(strchr(major.aMarke[0].szText, '.'), nullptr);
-    ot.OnHScroll(SB_THUMBPOSITION, 600, &bar);
+    Daumen(ot, bar, 600);
     ot.OnHScroll(SB_PAGERIGHT, 0, &bar);
     EXPECT_EQ(ot.GetScrollPos(), 1000);
     auto bild = Zeichne(600, 256, [&](Graphics& g) { ot.Draw(g); });
     SpeichereBild(*bild, "OnlineTrigger");
+}
+
+// A recording longer than 65535 slots (11 minutes at 10 ms): the thumb
+// dragged past slot 65535 shows the slots it stands at, for the tracking and
+// for the released thumb alike.
+TEST(OnlineTriggerGrafik, ThumbPastSixteenBitsShowsItsOwnSlots)
+{
+    OTProjekt p(70000);
+    COsziOwner owner;
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 200, 16), &owner, 1));
+    COnlineTriggerGrafik ot;
+    ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
+    for (UINT nCode : {SB_THUMBTRACK, SB_THUMBPOSITION}) {
+        for (int nPos : {66000, 65536, 1000, 69500}) {
+            bar.SetScrollPos(nPos, FALSE);
+            ot.OnHScroll(nCode, (UINT)(nPos & 0xFFFF), &bar);
+            EXPECT_EQ(ot.GetScrollPos(), nPos) << nCode;
+        }
+    }
 }
 
 // A recording that starts 4 s after a whole 10-s tick: the first labelled
