@@ -792,19 +792,31 @@ CToolTipCtrl* FeldToolTip()
     return &g_FeldTip;
 }
 
+// A fresh view of the class (its one-time set-up not yet run) that registers
+// its tools with g_FeldTip; NULL when it could not be made.
+CVELKFormViewEx* NeueAnsichtMitFeldTip(CRuntimeClass* pKlasse, UINT nTemplate, CFrameWnd* pFrame, CDocument* pDoc)
+{
+    if (!g_FeldTip.Create(pFrame, TTS_ALWAYSTIP))
+        return NULL;
+    CToolTipCtrl* (*pfnAlt)() = g_pfnViewToolTip;
+    g_pfnViewToolTip = FeldToolTip;
+    CCreateContext context;
+    context.m_pCurrentDoc = pDoc;
+    auto* pView = static_cast<CVELKFormViewEx*>(pKlasse->CreateObject());
+    if (pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), pFrame, nTemplate + 100, &context))
+        pView->OnInitialUpdate();
+    else
+        pView = NULL;
+    g_pfnViewToolTip = pfnAlt;
+    return pView;
+}
+
 } // namespace
 
 TEST_F(ViewsTest, SegmentViewsLabelsAndValueFieldsHaveToolTipsOverTheirRectangles)
 {
-    ASSERT_TRUE(g_FeldTip.Create(Frame(), TTS_ALWAYSTIP));
-    CToolTipCtrl* (*pfnAlt)() = g_pfnViewToolTip;
-    g_pfnViewToolTip = FeldToolTip;
-    CCreateContext context;
-    context.m_pCurrentDoc = Doc();
-    CVELKFormViewEx* pView = new CVELKView1;
-    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), Frame(), IDD_VELK_VIEW1 + 100, &context));
-    pView->OnInitialUpdate();
-    g_pfnViewToolTip = pfnAlt;
+    CVELKFormViewEx* pView = NeueAnsichtMitFeldTip(RUNTIME_CLASS(CVELKView1), IDD_VELK_VIEW1, Frame(), Doc());
+    ASSERT_NE(pView, nullptr);
     // Field, its tip and the German text of the tip.
     const struct
     {
@@ -873,15 +885,8 @@ TEST_F(ViewsTest, SegmentViewsLabelsAndValueFieldsHaveToolTipsOverTheirRectangle
 // right clicks that switch them (current, worst, best, current again).
 TEST_F(ViewsTest, OnlineTriggerValueColumnToolNamesTheValuesShown)
 {
-    ASSERT_TRUE(g_FeldTip.Create(Frame(), TTS_ALWAYSTIP));
-    CToolTipCtrl* (*pfnAlt)() = g_pfnViewToolTip;
-    g_pfnViewToolTip = FeldToolTip;
-    CCreateContext context;
-    context.m_pCurrentDoc = Doc();
-    CVELKFormViewEx* pView = new CVELKView4;
-    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), Frame(), IDD_VELK_VIEW4 + 100, &context));
-    pView->OnInitialUpdate();
-    g_pfnViewToolTip = pfnAlt;
+    CVELKFormViewEx* pView = NeueAnsichtMitFeldTip(RUNTIME_CLASS(CVELKView4), IDD_VELK_VIEW4, Frame(), Doc());
+    ASSERT_NE(pView, nullptr);
     CRect rcGrafik;
     pView->GetDlgItem(IDC_VIEW4_GRAFIK)->GetWindowRect(&rcGrafik);
     pView->ScreenToClient(&rcGrafik);
