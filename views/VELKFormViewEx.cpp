@@ -452,7 +452,7 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
         }
         ReleaseDC(pWndDC);
     }
-    CMemoryDC dcMem(pDC, f.rc, f.rc, MM_ANISOTROPIC, bHintergrund ? this : NULL);
+    CMemoryDC dcMem(pDC, f.rc, f.rc, MM_ISOTROPIC, bHintergrund ? this : NULL);
     Gdiplus::Graphics g(dcMem.GetSafeHdc());
     auto baue = [&] {
         Gdiplus::Bitmap bild(cx, cy, PixelFormat32bppARGB);

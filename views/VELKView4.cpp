@@ -23,7 +23,7 @@ BEGIN_MESSAGE_MAP(CVELKView4, CVELKFormViewEx)
 ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, OnMessungBeginnt)
 ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, OnMessungBeendet)
 ON_REGISTERED_MESSAGE(WM_USER_ONLINETRIGGERGRAFIK_INVALIDATE, OnGrafikInvalidate)
-ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_INVALIDATE, OnGrafikInvalidate)
+ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_INVALIDATE, OnOsziInvalidate)
 ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, OnSetVorlauf)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW4_AUFLOESUNG, OnAufloesungChange)
 ON_CONTROL_RANGE(BN_CLICKED, IDC_VIEW4_KANAL0, IDC_VIEW4_KANAL0 + 7, OnKanal)
@@ -35,6 +35,7 @@ ON_WM_RBUTTONDOWN()
 ON_COMMAND_RANGE(ID_VIEW4_KANALMENU0, ID_VIEW4_KANAL_KEINE, OnKanalMenu)
 ON_WM_SYSCOLORCHANGE()
 ON_WM_CTLCOLOR()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CVELKView4::CVELKView4() : CVELKFormViewEx(IDD_VELK_VIEW4)
@@ -65,9 +66,15 @@ void CVELKView4::InitControlsOnce()
     m_Oszi.rc = PlatzhalterRect(IDC_VIEW4_OSZI);
     const CRect& rc = m_Grafik.rc;
     m_rcKanaele.SetRect(rc.left + 40, rc.top + 31, rc.left + 540, rc.top + 235);
+    m_rcWertSpalte.SetRect(rc.left + 543, rc.top, rc.right - 1, rc.top + 235);
     static const UINT aTips[][2] = {{IDC_VIEW4_CANSTOPP, IDS_VIEWS_TIP_CANSTOPP},
                                     {IDC_VIEW4_EMAIL, IDS_VIEWS_TIP_EMAIL}};
     SetzeToolTips(this, aTips, 2);
+    // The value column's tool starts empty: the graphic names the values it
+    // shows (current, worst, best) from its first layout on.
+    CToolTipCtrl* pTip = g_pfnViewToolTip != NULL ? g_pfnViewToolTip() : NULL;
+    if (pTip != NULL && pTip->GetSafeHwnd() != NULL && pTip->AddTool(this, "", &m_rcWertSpalte, IDC_VIEW4_GRAFIK))
+        m_GrafikOT.SetToolTip(pTip, IDC_VIEW4_GRAFIK);
 }
 
 // The frame captured at the trigger of the online-trigger object in slot 4.
@@ -220,8 +227,20 @@ LRESULT CVELKView4::OnMessungBeendet(WPARAM wParam, LPARAM)
 
 LRESULT CVELKView4::OnGrafikInvalidate(WPARAM, LPARAM)
 {
-    InvalidateGrafiken();
+    InvalidateFlaeche(m_Grafik);
     return 0;
+}
+
+LRESULT CVELKView4::OnOsziInvalidate(WPARAM, LPARAM)
+{
+    InvalidateFlaeche(m_Oszi);
+    return 0;
+}
+
+void CVELKView4::OnDestroy()
+{
+    m_EMailHinweis.Zerstoeren();
+    CVELKFormViewEx::OnDestroy();
 }
 
 LRESULT CVELKView4::OnSetVorlauf(WPARAM wParam, LPARAM)

@@ -199,8 +199,17 @@ BOOL ExportOsziGrafikenAlleTeilnehmerHook(CVELKDoc* pDoc, int nMessungID, const 
     CVELKView3* pView = static_cast<CVELKView3*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView3)));
     if (pView == NULL)
         return FALSE;
-    CAuswahlFuerGrafik auswahl(pView, pDoc, 3, nMessungID, -1);
-    return pView->ExportOsziGrafikenAlleTeilnehmer(strOrdner, strErweiterung);
+    // The measurement is the sheet's for the export only; the node selection
+    // stays where the export leaves it (node 0) until the sheet puts the
+    // user's back.
+    CMessungenListe* pMessungen = pDoc->GetDocDaten()->GetMessungenListe();
+    const DWORD dwMessung = pMessungen->GetAktuelleMessungID(3);
+    if (nMessungID >= 0)
+        pMessungen->SetAktuelleMessungID(3, static_cast<DWORD>(nMessungID));
+    const BOOL bOK = pView->ExportOsziGrafikenAlleTeilnehmer(strOrdner, strErweiterung);
+    pMessungen->SetAktuelleMessungID(3, dwMessung);
+    pView->GrafikenAuffrischen();
+    return bOK;
 }
 
 // The three uses of a view's ExportGrafik: the size into pRect, the drawing

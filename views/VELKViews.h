@@ -288,7 +288,9 @@ protected:
     afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGrafikInvalidate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOsziInvalidate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetVorlauf(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
     afx_msg void OnAufloesungChange();
     afx_msg void OnKanal(UINT nID);
     afx_msg void OnCanStopp();
@@ -307,6 +309,7 @@ protected:
     GRAFIK_FLAECHE m_Grafik;
     GRAFIK_FLAECHE m_Oszi;
     CRect m_rcKanaele;
+    CRect m_rcWertSpalte;
     CStaticTriggerGrafik m_SymbolGrafik;
     CBrush m_brSymbol;
     COnlineTriggerGrafik m_GrafikOT;

@@ -60,3 +60,9 @@ void CViewHinweis::Schliessen()
     if (IsOffen())
         m_pFenster->Schliessen();
 }
+
+void CViewHinweis::Zerstoeren()
+{
+    delete m_pFenster;
+    m_pFenster = NULL;
+}

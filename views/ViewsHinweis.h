@@ -86,6 +86,8 @@ public:
     BOOL IsOffen() const;
     void SetText(int nItem, LPCTSTR pszText, BOOL bRedraw);
     void Schliessen();
+    // Destroys the window at once (no fading).
+    void Zerstoeren();
 
 private:
     CViewHinweisFenster* m_pFenster;

@@ -46,19 +46,18 @@ CString MakeGrafikPfad(const CString& strOrdner, const CString& strName, const C
     return s + MakeGrafikDateiname(strName) + strExt;
 }
 
+// The extension from the last dot, compared exactly: ".PNG" or ".jpeg" name no type.
 static LPCWSTR MimeTyp(const CString& strPfad)
 {
-    int n = strPfad.ReverseFind('.');
-    int nTrenner = std::max(strPfad.ReverseFind('\\'), strPfad.ReverseFind('/'));
-    if (n < 0 || n < nTrenner)
+    const int n = strPfad.ReverseFind('.');
+    if (n < 0)
         return NULL;
-    CString strExt = strPfad.Mid(n + 1);
-    strExt.MakeLower();
-    if (strExt == "png")
+    const CString strExt = strPfad.Mid(n);
+    if (strExt == ".png")
         return L"image/png";
-    if (strExt == "bmp")
+    if (strExt == ".bmp")
         return L"image/bmp";
-    if (strExt == "jpg" || strExt == "jpeg")
+    if (strExt == ".jpg")
         return L"image/jpeg";
     return NULL;
 }

@@ -17,8 +17,9 @@ CString MakeGrafikPfad(const CString& strOrdner, const CString& strName, const C
 // Index of the installed image encoder with the MIME type (its class
 // identifier copied out); -1 when there is none or the list cannot be read.
 int GetEncoderClsid(LPCWSTR pszMimeType, CLSID* pClsid);
-// Encoder CLSID for "image/" + bmp/jpeg/png, chosen by the path's extension;
-// FALSE for any other extension.
+// Encoder CLSID for "image/" + bmp/jpeg/png, chosen by the path's extension
+// ".bmp", ".jpg" or ".png" exactly as written; FALSE for any other extension
+// (".PNG" and ".jpeg" too).
 BOOL GetGrafikEncoder(const CString& strPfad, CLSID* pClsid);
 // Draws (cx x cy, white background) with pfnDraw into a 32-bit ARGB bitmap
 // and saves it to strPfad, written to a temporary file beside it first, so a

@@ -49,7 +49,7 @@ PathGradientBrush* COnlineTriggerGrafik::CreateBandBrush(const RectF& rc, const 
 COnlineTriggerGrafik::COnlineTriggerGrafik()
     : m_nCursorX(0), m_nAnzeigeModus(0), m_rcModus(570, 7, 16, 16), m_pDoc(NULL), m_pOwner(NULL), m_rc(0, 0, 0, 0),
       m_pScrollBar(NULL), m_nAnsicht(4), m_nScroll(0), m_nSlots(0), m_wAufloesung(0), m_llUrsprung(0), m_dProPixel(1.0),
-      m_bAnpassen(1), m_fDatenEnde(LINKS), m_pToolTip(NULL), m_bTooltipGesetzt(FALSE)
+      m_bAnpassen(1), m_fDatenEnde(LINKS), m_pToolTip(NULL), m_nTool(0)
 {
     m_Start.nSekunden = 0;
     m_Start.wMillisekunden = 0;
@@ -100,13 +100,7 @@ void COnlineTriggerGrafik::UpdateAnzeigeTooltip()
     static const UINT s_an[3] = {IDS_GRAFIK_OT_AKTUELL, IDS_GRAFIK_OT_SCHLECHTEST, IDS_GRAFIK_OT_BEST};
     if (m_pToolTip == NULL || m_pToolTip->GetSafeHwnd() == NULL || m_pOwner == NULL)
         return;
-    CRect rc(m_rc.left + 558, m_rc.top + 31, m_rc.left + 599, m_rc.top + 235);
-    CString s = GrafikString(s_an[m_nAnzeigeModus]);
-    if (!m_bTooltipGesetzt)
-        m_pToolTip->AddTool(m_pOwner, s, &rc, 1);
-    else
-        m_pToolTip->UpdateTipText(s, m_pOwner, 1);
-    m_bTooltipGesetzt = TRUE;
+    m_pToolTip->UpdateTipText(GrafikString(s_an[m_nAnzeigeModus]), m_pOwner, m_nTool);
 }
 
 void COnlineTriggerGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int nRight, int nBottom, CWnd* pOwner,
@@ -399,7 +393,15 @@ void COnlineTriggerGrafik::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrol
             m_nScroll = std::max(0, m_nScroll);
             break;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: m_nScroll = (int)nPos; break;
+        case SB_THUMBTRACK: {
+            // The message carries only 16 bits of the position: a recording
+            // of more than 65535 slots would jump back to its start.
+            SCROLLINFO si = {};
+            si.cbSize = sizeof(si);
+            si.fMask = SIF_TRACKPOS;
+            m_nScroll = pScrollBar->GetScrollInfo(&si, SIF_TRACKPOS) ? si.nTrackPos : (int)nPos;
+            break;
+        }
         default: break;
     }
     if (m_nScroll != nAlt) {

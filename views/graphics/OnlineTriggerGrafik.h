@@ -81,9 +81,13 @@ public:
     int GetCursorX() const { return m_nCursorX; }
     const _STRUCT_KANALANZEIGE& GetKanal(int i) const { return m_aKanal[i]; }
     const STRUCT_ZEITMARKEN& GetZeitmarken(int nListe) const { return m_aMarken[nListe]; }
-    // The tool tip control of the value column (the owner adds it to its own
-    // tool tips); NULL means none.
-    void SetToolTip(CToolTipCtrl* pToolTip) { m_pToolTip = pToolTip; }
+    // The tool tip control that holds the owner's tool nTool over the value
+    // column; the graphic sets its text for the display mode. NULL: none.
+    void SetToolTip(CToolTipCtrl* pToolTip, UINT_PTR nTool)
+    {
+        m_pToolTip = pToolTip;
+        m_nTool = nTool;
+    }
 
 private:
     void FillKanal(int nKanal, const void* pKanal, float y, float h, double dProPixel, int nOffset);
@@ -131,5 +135,5 @@ private:
     Gdiplus::RectF m_rcRechts;
     CGdiPlusBitmapResource m_aIcon[3];
     CToolTipCtrl* m_pToolTip;
-    BOOL m_bTooltipGesetzt;
+    UINT_PTR m_nTool;
 };

@@ -4,11 +4,14 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/RealInput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -622,6 +625,10 @@ struct View4Flaechen : CVELKView4
     {
         return static_cast<CVELKView4*>(p)->*(&View4Flaechen::m_Grafik);
     }
+    static GRAFIK_FLAECHE& Oszi(CVELKFormViewEx* p)
+    {
+        return static_cast<CVELKView4*>(p)->*(&View4Flaechen::m_Oszi);
+    }
 };
 
 } // namespace
@@ -694,6 +701,42 @@ TEST_F(ViewsTest, ACachedPictureThatFailsToDrawIsBuiltAfreshAndDrawnAgain)
     }
 }
 
+// Each graphic of the online-trigger view asks for its own repaint: the
+// other one keeps its picture and its area stays valid.
+TEST_F(ViewsTest, OnlineTriggerViewRepaintsOnlyTheGraphicThatAsked)
+{
+    CVELKFormViewEx* pView = apViews[3];
+    const CSize size = pView->GetFixedSize();
+    Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
+    Aktiviere(3);
+    pView->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+    struct Fall
+    {
+        UINT nMessage;
+        GRAFIK_FLAECHE& (*pfnNeu)(CVELKFormViewEx*);
+        GRAFIK_FLAECHE& (*pfnBleibt)(CVELKFormViewEx*);
+    };
+    const Fall aFaelle[] = {
+        {WM_USER_ONLINETRIGGERGRAFIK_INVALIDATE, View4Flaechen::Grafik, View4Flaechen::Oszi},
+        {WM_USER_OSZIGRAFIK_INVALIDATE, View4Flaechen::Oszi, View4Flaechen::Grafik},
+    };
+    for (const Fall& f : aFaelle) {
+        GRAFIK_FLAECHE& neu = f.pfnNeu(pView);
+        GRAFIK_FLAECHE& bleibt = f.pfnBleibt(pView);
+        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ASSERT_NE(neu.pCache, nullptr);
+        ASSERT_NE(bleibt.pCache, nullptr);
+        const Gdiplus::CachedBitmap* pBleibt = bleibt.pCache;
+        EXPECT_EQ(pView->SendMessage(f.nMessage, 0, 0), 0);
+        EXPECT_EQ(neu.pCache, nullptr) << f.nMessage;
+        EXPECT_EQ(bleibt.pCache, pBleibt) << f.nMessage;
+        CRect rcUpdate;
+        pView->GetUpdateRect(&rcUpdate, FALSE);
+        EXPECT_EQ(rcUpdate, neu.rc) << f.nMessage;
+        pView->UpdateWindow();
+    }
+}
+
 namespace {
 
 // Control id and string id of every tool tip registered through the panes' hook.
@@ -749,19 +792,31 @@ CToolTipCtrl* FeldToolTip()
     return &g_FeldTip;
 }
 
+// A fresh view of the class (its one-time set-up not yet run) that registers
+// its tools with g_FeldTip; NULL when it could not be made.
+CVELKFormViewEx* NeueAnsichtMitFeldTip(CRuntimeClass* pKlasse, UINT nTemplate, CFrameWnd* pFrame, CDocument* pDoc)
+{
+    if (!g_FeldTip.Create(pFrame, TTS_ALWAYSTIP))
+        return NULL;
+    CToolTipCtrl* (*pfnAlt)() = g_pfnViewToolTip;
+    g_pfnViewToolTip = FeldToolTip;
+    CCreateContext context;
+    context.m_pCurrentDoc = pDoc;
+    auto* pView = static_cast<CVELKFormViewEx*>(pKlasse->CreateObject());
+    if (pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), pFrame, nTemplate + 100, &context))
+        pView->OnInitialUpdate();
+    else
+        pView = NULL;
+    g_pfnViewToolTip = pfnAlt;
+    return pView;
+}
+
 } // namespace
 
 TEST_F(ViewsTest, SegmentViewsLabelsAndValueFieldsHaveToolTipsOverTheirRectangles)
 {
-    ASSERT_TRUE(g_FeldTip.Create(Frame(), TTS_ALWAYSTIP));
-    CToolTipCtrl* (*pfnAlt)() = g_pfnViewToolTip;
-    g_pfnViewToolTip = FeldToolTip;
-    CCreateContext context;
-    context.m_pCurrentDoc = Doc();
-    CVELKFormViewEx* pView = new CVELKView1;
-    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), Frame(), IDD_VELK_VIEW1 + 100, &context));
-    pView->OnInitialUpdate();
-    g_pfnViewToolTip = pfnAlt;
+    CVELKFormViewEx* pView = NeueAnsichtMitFeldTip(RUNTIME_CLASS(CVELKView1), IDD_VELK_VIEW1, Frame(), Doc());
+    ASSERT_NE(pView, nullptr);
     // Field, its tip and the German text of the tip.
     const struct
     {
@@ -821,6 +876,35 @@ TEST_F(ViewsTest, SegmentViewsLabelsAndValueFieldsHaveToolTipsOverTheirRectangle
     TOOLINFO ti = {};
     ti.cbSize = sizeof(ti);
     EXPECT_FALSE(g_FeldTip.HitTest(pView, rcEdit.CenterPoint(), &ti));
+    pView->DestroyWindow();
+    g_FeldTip.DestroyWindow();
+}
+
+// The online-trigger view's value column has a tool of the view's tip from
+// the first update on; its text names the values shown and follows the
+// right clicks that switch them (current, worst, best, current again).
+TEST_F(ViewsTest, OnlineTriggerValueColumnToolNamesTheValuesShown)
+{
+    CVELKFormViewEx* pView = NeueAnsichtMitFeldTip(RUNTIME_CLASS(CVELKView4), IDD_VELK_VIEW4, Frame(), Doc());
+    ASSERT_NE(pView, nullptr);
+    CRect rcGrafik;
+    pView->GetDlgItem(IDC_VIEW4_GRAFIK)->GetWindowRect(&rcGrafik);
+    pView->ScreenToClient(&rcGrafik);
+    const CRect rcSpalte(rcGrafik.left + 543, rcGrafik.top, rcGrafik.right - 1, rcGrafik.top + 235);
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    ASSERT_TRUE(g_FeldTip.HitTest(pView, rcSpalte.CenterPoint(), &ti));
+    EXPECT_EQ(CRect(ti.rect), rcSpalte);
+    MSG msg = {};
+    msg.hwnd = pView->m_hWnd;
+    msg.message = WM_RBUTTONUP;
+    msg.lParam = MAKELPARAM(rcSpalte.CenterPoint().x, rcSpalte.CenterPoint().y);
+    for (UINT nText : {653u, 655u, 654u, 653u}) {
+        CString strTip;
+        g_FeldTip.GetText(strTip, pView, ti.uId);
+        EXPECT_EQ(strTip, CStringEx(nText));
+        static_cast<CWnd*>(pView)->PreTranslateMessage(&msg);
+    }
     pView->DestroyWindow();
     g_FeldTip.DestroyWindow();
 }
@@ -1083,6 +1167,93 @@ TEST_F(ViewsTest, TriggerEndWithASentMailShowsWhomItWentTo)
     g_pfnViewScreenshotMail = NULL;
 }
 
+// The e-mail note of a trigger event goes with the view's window: when the
+// view is destroyed, before the window itself is gone.
+TEST_F(ViewsTest, OnlineTriggerViewDestroysItsMailNoteWithItsWindow)
+{
+    g_pfnViewHinweisZeigen = MerkeHinweis;
+    g_pfnViewScreenshotMail = TestMail;
+    g_bMailGesendet = TRUE;
+    g_aHinweise.clear();
+    CCreateContext context;
+    context.m_pCurrentDoc = Doc();
+    CVELKFormViewEx* pView = new CVELKView4;
+    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), Frame(), IDD_VELK_VIEW4 + 100, &context));
+    pView->OnInitialUpdate();
+    pView->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 1, 0);
+    ASSERT_EQ(g_aHinweise.size(), 1u);
+    ASSERT_TRUE(g_aHinweise[0]->bOffen);
+    // Whether the note was still open when the view's window got its last message.
+    static bool s_bOffenBeiNcDestroy;
+    static std::shared_ptr<GezeigterHinweis> s_pHinweis;
+    static WNDPROC s_pfnAlt;
+    s_pHinweis = g_aHinweise[0];
+    s_bOffenBeiNcDestroy = true;
+    s_pfnAlt = (WNDPROC)::SetWindowLongPtr(pView->m_hWnd, GWLP_WNDPROC,
+                                           (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                               if (m == WM_NCDESTROY)
+                                                   s_bOffenBeiNcDestroy = s_pHinweis->bOffen;
+                                               return ::CallWindowProc(s_pfnAlt, h, m, w, l);
+                                           });
+    pView->DestroyWindow();
+    EXPECT_FALSE(s_bOffenBeiNcDestroy);
+    EXPECT_FALSE(g_aHinweise[0]->bOffen);
+    s_pHinweis.reset();
+    g_pfnViewHinweisZeigen = NULL;
+    g_pfnViewScreenshotMail = NULL;
+    g_bMailGesendet = FALSE;
+}
+
+// A recording of 70000 slots (over 11 minutes at 10 ms): the thumb of the
+// online-trigger graphic's scroll bar, dragged by the pointer from the end a
+// little to the left, shows the slots it stands at, past slot 65535.
+TEST_F(ViewsTest, OnlineTriggerThumbDraggedPastSlot65535ShowsItsSlots)
+{
+    CMessObjektOnlinetrigger* pOT =
+        AsOnlinetrigger(Daten()->GetTeilnehmerListe()->GetOnlineTriggerMessObjekt(4));
+    ASSERT_NE(pOT, nullptr);
+    pOT->GetKanaele()->dwSlots = 70000;
+    pOT->GetKanaele()->wAufloesung = 10;
+    CVELKView4* pView = static_cast<CVELKView4*>(apViews[3]);
+    const CSize size = pView->GetFixedSize();
+    Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
+    Aktiviere(3);
+    pView->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+    realinput::Front(Frame()->m_hWnd);
+    pView->UpdateWindow();
+    COnlineTriggerGrafik& ot = pView->GetOnlineTriggerGrafik();
+    HWND hBar = ::GetDlgItem(pView->m_hWnd, IDC_VIEW4_SCROLL);
+    // Paged to the end of the recording.
+    for (int i = 0; i < 200 && ot.GetScrollPos() < 69500; i++)
+        pView->SendMessage(WM_HSCROLL, SB_PAGERIGHT, (LPARAM)hBar);
+    pView->UpdateWindow();
+    ASSERT_EQ(ot.GetScrollPos(), 69500);
+    SCROLLBARINFO sbi = {};
+    sbi.cbSize = sizeof(sbi);
+    ASSERT_TRUE(::GetScrollBarInfo(hBar, OBJID_CLIENT, &sbi));
+    const POINT ptDaumen = {sbi.rcScrollBar.left + (sbi.xyThumbTop + sbi.xyThumbBottom) / 2,
+                            (sbi.rcScrollBar.top + sbi.rcScrollBar.bottom) / 2};
+    ASSERT_TRUE(realinput::MoveTo(ptDaumen));
+    ASSERT_EQ(::WindowFromPoint(ptDaumen), hBar);
+    // The bar tracks the thumb in a loop of its own on this thread: the
+    // pointer moves and lets go from another.
+    std::atomic<bool> bLos(false);
+    std::thread hand([&] {
+        for (int i = 1; i <= 4; i++)
+            realinput::MoveAbsolute(POINT{ptDaumen.x - 5 * i, ptDaumen.y});
+        realinput::SendButton(MOUSEEVENTF_LEFTUP);
+        bLos = true;
+    });
+    realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
+    const bool bFertig = afxtest::PumpUntil([&] { return bLos.load() && ::GetCapture() == NULL; }, 10000);
+    hand.join();
+    afxtest::PumpPending();
+    ASSERT_TRUE(bFertig);
+    EXPECT_GT(ot.GetScrollPos(), 65535);
+    EXPECT_LT(ot.GetScrollPos(), 69500);
+    EXPECT_EQ(::GetScrollPos(hBar, SB_CTL), ot.GetScrollPos());
+}
+
 namespace {
 
 // A folder of its own for the exported files, emptied and removed at the end.
@@ -1261,8 +1432,9 @@ TEST_F(ViewsTest, OneNodeViewWritesAFilePerNodeWithDataIntoTheChosenFolder)
         EXPECT_EQ(reporttest::LeseDatei((LPCTSTR)(ordner.strPfad + "\\" + strDatei)).substr(0, 4), "\x89PNG");
         EXPECT_EQ(BildGroesse(ordner.strPfad + "\\" + strDatei), CSize(641, 235));
     }
-    // The user's node and measurement are back.
-    EXPECT_EQ(pListe->GetSelIndex(), 1);
+    // Node 0 is selected afterwards (the export sheet puts the user's back
+    // when it closes); the measurement is the user's again.
+    EXPECT_EQ(pListe->GetSelIndex(), 0);
     EXPECT_EQ(Daten()->GetMessungenListe()->GetAktuelleMessungID(3), dwMessung);
     // A folder that does not exist: failure, and nothing is written anywhere.
     EXPECT_FALSE(g_pfnExportOsziGrafikenAlleTeilnehmer(Doc(), 7, ordner.strPfad + "\\fehlt", ".png"));

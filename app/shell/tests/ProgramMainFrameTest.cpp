@@ -283,6 +283,56 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The online-trigger view's value column names in the program's tip the
+// values it shows: current values first, then after each right click there
+// the worst, the best and the current values again.
+TEST_F(ProgramTest, OnlineTriggerValueColumnTipNamesTheValuesShown)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    const std::string strXml = TempPath("velk-wertspalte.xml");
+    ASSERT_TRUE(ImportObservation(velk, strXml, IDNO));
+    ::DeleteFileA(strXml.c_str());
+    ASSERT_TRUE(BringToFront(velk));
+    const bool bEn = Lang() == "en";
+    const std::string astrText[4] = {bEn ? "Current values" : "Aktuelle Werte",
+                                     bEn ? "Worst values" : "Schlechteste Werte", bEn ? "Best values" : "Beste Werte",
+                                     bEn ? "Current values" : "Aktuelle Werte"};
+    // The value column lies at x 543 .. 599 of the graphic, y 0 .. 235; left
+    // of it the channels, where no tip of its own shows without a button held.
+    const RECT rc = WindowRect(::GetDlgItem(ViewWnd(velk), 1147));
+    const POINT ptSpalte = {rc.left + 575, rc.top + 150}, ptKanaele = {rc.left + 300, rc.top + 150};
+    ::SetCursorPos(ptKanaele.x, ptKanaele.y);
+    afxtest::PumpFor(200);
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        MoveTo(ptKanaele, ptSpalte);
+        std::string strShown;
+        const bool bShown = afxtest::PumpUntil(
+            [&] {
+                for (HWND h : ShownTips(velk))
+                    if ((strShown = WindowText(h)) == astrText[i])
+                        return true;
+                return false;
+            },
+            5000);
+        EXPECT_TRUE(bShown) << "tip: \"" << strShown << "\"";
+        if (i == 0)
+            SaveShot(NULL, "value-column-tip");
+        if (i == 3)
+            break;
+        MouseButton(MOUSEEVENTF_RIGHTDOWN);
+        afxtest::PumpFor(100);
+        MouseButton(MOUSEEVENTF_RIGHTUP);
+        afxtest::PumpFor(200);
+        MoveTo(ptSpalte, ptKanaele);
+        afxtest::PumpFor(200);
+    }
+    ::SetCursorPos(0, 0);
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 // The critical limits dragged with the left button: the quality level of
 // the all-nodes view's bars (a red line at 230 - 2 x level pixels of the
 // graphic, handle at its left end) up by 10 pixels, and the noise-margin mark

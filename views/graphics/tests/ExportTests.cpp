@@ -82,6 +82,31 @@ TEST(GrafikExport, RefusesUnknownTypesAndLeavesNothing)
     ::RemoveDirectoryA(strOrdner.c_str());
 }
 
+// The type is the extension from the last dot exactly as written: only
+// ".png", ".bmp" and ".jpg" name one; capitals and ".jpeg" write nothing.
+TEST(GrafikExport, TypeFollowsTheExtensionExactlyAsWritten)
+{
+    std::string strOrdner = Ordner();
+    struct
+    {
+        const char* pszName;
+        bool bGeschrieben;
+    } const faelle[] = {
+        {"bild.png", true},      {"bild.bmp", true},  {"bild.jpg", true},  {"bild.PNG", false},
+        {"bild.Bmp", false},     {"bild.JPG", false}, {"bild.jpeg", false}, {"bild.JPEG", false},
+        {"bild.png.txt", false}, {"bild", false},     {"bild.", false},
+    };
+    for (const auto& f : faelle) {
+        const CString strPfad = CString(strOrdner.c_str()) + "\\" + f.pszName;
+        CLSID clsid = CLSID_NULL;
+        EXPECT_EQ(GetGrafikEncoder(strPfad, &clsid) != FALSE, f.bGeschrieben) << f.pszName;
+        EXPECT_EQ(SaveGrafikBild(strPfad, 10, 10, [](Graphics&) {}) != FALSE, f.bGeschrieben) << f.pszName;
+        EXPECT_EQ(Existiert(strPfad), f.bGeschrieben) << f.pszName;
+        ::DeleteFileA(strPfad);
+    }
+    ::RemoveDirectoryA(strOrdner.c_str());
+}
+
 TEST(GrafikExport, EncoderByMimeTypeAnswersItsIndexOrMinusOne)
 {
     UINT nAnzahl = 0, nGroesse = 0;

@@ -284,41 +284,81 @@ struct OTProjekt : TestProjekt
 };
 } // namespace
 
+namespace {
+// The online-trigger graphic of view 4 laid out over a project's recording,
+// with its owner window and scroll bar.
+struct OTAufbau
+{
+    COsziOwner owner;
+    CScrollBar bar;
+    COnlineTriggerGrafik ot;
+    bool Lege(OTProjekt& p)
+    {
+        if (!bar.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 200, 16), &owner, 1))
+            return false;
+        ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
+        return true;
+    }
+};
+
+// The thumb released at nPos as the scroll bar reports it: the bar holds the
+// position, the message only its low 16 bits.
+void Daumen(COnlineTriggerGrafik& ot, CScrollBar& bar, int nPos)
+{
+    bar.SetScrollPos(nPos, FALSE);
+    ot.OnHScroll(SB_THUMBPOSITION, (UINT)(nPos & 0xFFFF), &bar);
+}
+} // namespace
+
 TEST(OnlineTriggerGrafik, BarsTicksAndPaging)
 {
     OTProjekt p(1500);
-    COsziOwner owner;
-    CScrollBar bar;
-    ASSERT_TRUE(bar.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 200, 16), &owner, 1));
-    COnlineTriggerGrafik ot;
-    ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
-    EXPECT_EQ(ot.GetScrollPos(), 0);
-    ot.OnHScroll(SB_THUMBPOSITION, 1000, &bar);
-    EXPECT_EQ(ot.GetScrollPos(), 1000);
+    OTAufbau a;
+    ASSERT_TRUE(a.Lege(p));
+    EXPECT_EQ(a.ot.GetScrollPos(), 0);
+    Daumen(a.ot, a.bar, 1000);
+    EXPECT_EQ(a.ot.GetScrollPos(), 1000);
     // New data while the user stays at the end: the chart follows.
     AsOnlinetrigger(p.Liste()->GetOnlineTriggerMessObjekt(4))->GetKanaele()->dwSlots = 1600;
-    ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
-    EXPECT_EQ(ot.GetScrollPos(), 1100);
+    a.ot.SetParameter(&p.doc, 0, 0, 600, 256, &a.owner, 4, &a.bar);
+    EXPECT_EQ(a.ot.GetScrollPos(), 1100);
     AsOnlinetrigger(p.Liste()->GetOnlineTriggerMessObjekt(4))->GetKanaele()->dwSlots = 1500;
-    ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
-    EXPECT_EQ(ot.GetScrollPos(), 1000);
-    ot.OnHScroll(SB_THUMBPOSITION, 0, &bar);
-    const _STRUCT_KANALANZEIGE& k = ot.GetKanal(0);
+    a.ot.SetParameter(&p.doc, 0, 0, 600, 256, &a.owner, 4, &a.bar);
+    EXPECT_EQ(a.ot.GetScrollPos(), 1000);
+    Daumen(a.ot, a.bar, 0);
+    const _STRUCT_KANALANZEIGE& k = a.ot.GetKanal(0);
     ASSERT_EQ(k.wBalken, 2) << "intervals closer than a pixel are one bar";
     EXPECT_EQ(k.aBalken[0].X, 50.0f);
     EXPECT_EQ(k.aBalken[0].GetRight(), 139.0f);
     EXPECT_EQ(k.aBalken[1].GetRight(), 540.0f) << "open interval up to the data end";
     // 100 ms: labelled ticks every 100 slots.
-    const STRUCT_ZEITMARKEN& major = ot.GetZeitmarken(2);
+    const STRUCT_ZEITMARKEN& major = a.ot.GetZeitmarken(2);
     ASSERT_GE(major.wAnzahl, 2);
     EXPECT_EQ(major.aMarke[1].x - major.aMarke[0].x, 100.0f);
     EXPECT_TRUE(major.aMarke[0].bText);
     EXPECT_EQ(strchr(major.aMarke[0].szText, '.'), nullptr);
-    ot.OnHScroll(SB_THUMBPOSITION, 600, &bar);
-    ot.OnHScroll(SB_PAGERIGHT, 0, &bar);
-    EXPECT_EQ(ot.GetScrollPos(), 1000);
-    auto bild = Zeichne(600, 256, [&](Graphics& g) { ot.Draw(g); });
+    Daumen(a.ot, a.bar, 600);
+    a.ot.OnHScroll(SB_PAGERIGHT, 0, &a.bar);
+    EXPECT_EQ(a.ot.GetScrollPos(), 1000);
+    auto bild = Zeichne(600, 256, [&](Graphics& g) { a.ot.Draw(g); });
     SpeichereBild(*bild, "OnlineTrigger");
+}
+
+// A recording longer than 65535 slots (11 minutes at 10 ms): the thumb
+// dragged past slot 65535 shows the slots it stands at, for the tracking and
+// for the released thumb alike.
+TEST(OnlineTriggerGrafik, ThumbPastSixteenBitsShowsItsOwnSlots)
+{
+    OTProjekt p(70000);
+    OTAufbau a;
+    ASSERT_TRUE(a.Lege(p));
+    for (UINT nCode : {SB_THUMBTRACK, SB_THUMBPOSITION}) {
+        for (int nPos : {66000, 65536, 1000, 69500}) {
+            a.bar.SetScrollPos(nPos, FALSE);
+            a.ot.OnHScroll(nCode, (UINT)(nPos & 0xFFFF), &a.bar);
+            EXPECT_EQ(a.ot.GetScrollPos(), nPos) << nCode;
+        }
+    }
 }
 
 // A recording that starts 4 s after a whole 10-s tick: the first labelled
@@ -328,18 +368,15 @@ TEST(OnlineTriggerGrafik, TimeAxisDrawsOnlyWholeLabels)
 {
     OTProjekt p(1500);
     AsOnlinetrigger(p.Liste()->GetOnlineTriggerMessObjekt(4))->GetKanaele()->Startzeit.nSekunden = 1700000004;
-    COsziOwner owner;
-    CScrollBar bar;
-    ASSERT_TRUE(bar.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 200, 16), &owner, 1));
-    COnlineTriggerGrafik ot;
-    ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
-    const STRUCT_ZEITMARKEN& major = ot.GetZeitmarken(2);
+    OTAufbau a;
+    ASSERT_TRUE(a.Lege(p));
+    const STRUCT_ZEITMARKEN& major = a.ot.GetZeitmarken(2);
     ASSERT_EQ(major.wAnzahl, 6);
     std::vector<int> ticks;
     for (int i = 0; i < major.wAnzahl; i++)
         ticks.push_back((int)major.aMarke[i].x);
     ASSERT_EQ(ticks, (std::vector<int>{-1, 99, 199, 299, 399, 499}));
-    auto bild = Zeichne(600, 256, [&](Graphics& g) { ot.Draw(g); });
+    auto bild = Zeichne(600, 256, [&](Graphics& g) { a.ot.Draw(g); });
     // Text pixels of the label band in [x0, x1), the tick lines left out.
     auto textPixel = [&](int x0, int x1) {
         int n = 0;
@@ -361,23 +398,20 @@ TEST(OnlineTriggerGrafik, TimeAxisDrawsOnlyWholeLabels)
 TEST(OnlineTriggerGrafik, ShortRecordingDisablesTheScrollBar)
 {
     OTProjekt p(300);
-    COsziOwner owner;
-    CScrollBar bar;
-    ASSERT_TRUE(bar.Create(WS_CHILD | SBS_HORZ, CRect(0, 0, 200, 16), &owner, 1));
-    COnlineTriggerGrafik ot;
-    ot.SetParameter(&p.doc, 0, 0, 600, 256, &owner, 4, &bar);
-    EXPECT_FALSE(bar.IsWindowEnabled());
-    auto bild = Zeichne(600, 256, [&](Graphics& g) { ot.Draw(g); });
+    OTAufbau a;
+    ASSERT_TRUE(a.Lege(p));
+    EXPECT_FALSE(a.bar.IsWindowEnabled());
+    auto bild = Zeichne(600, 256, [&](Graphics& g) { a.ot.Draw(g); });
     // Channel 0's first bar (slots 11..100) at x 50..139, y 40..54, in a shade of its colour.
     COLORREF c = Pixel(*bild, 90, 47);
     EXPECT_GT(GetRValue(c), 150);
     EXPECT_LT(GetGValue(c), 130);
     // Value column mode cycles with the right button.
     for (int i = 0; i < 3; i++) {
-        MSG msg = MausMsg(owner.GetSafeHwnd(), WM_RBUTTONUP, 0, 570, 100);
-        ot.OnMouseMessage(&msg);
+        MSG msg = MausMsg(a.owner.GetSafeHwnd(), WM_RBUTTONUP, 0, 570, 100);
+        a.ot.OnMouseMessage(&msg);
     }
-    EXPECT_EQ(ot.GetAnzeigeModus(), 0);
+    EXPECT_EQ(a.ot.GetAnzeigeModus(), 0);
 }
 
 namespace {
