@@ -42,6 +42,18 @@ void CMessungUebernehmenDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_UEBERNEHMEN_KOMMENTAR, m_wndKommentar);
 }
 
+// The item whose text equals the text exactly (the platform's search ignores case), CB_ERR for none.
+static int FindeText(CComboBox& combo, const CString& strText)
+{
+    CString strItem;
+    for (int i = 0; i < combo.GetCount(); i++) {
+        combo.GetLBText(i, strItem);
+        if (strItem == strText)
+            return i;
+    }
+    return CB_ERR;
+}
+
 BOOL CMessungUebernehmenDlg::OnInitDialog()
 {
     CThemedDialog::OnInitDialog();
@@ -52,7 +64,7 @@ BOOL CMessungUebernehmenDlg::OnInitDialog()
     }
     m_wndMessort.SetItemHeight(-1, 15);
     FillMessorte();
-    int nMessort = m_Wahl.strName.IsEmpty() ? CB_ERR : m_wndMessort.FindStringExact(-1, m_Wahl.strName);
+    int nMessort = m_Wahl.strName.IsEmpty() ? CB_ERR : FindeText(m_wndMessort, m_Wahl.strName);
     m_wndMessort.SetCurSel(nMessort);
 
     CVELKDocDaten* pDaten = GetDaten();
@@ -97,7 +109,7 @@ void CMessungUebernehmenDlg::FillMessorte()
         _STRUCT_MESSUNG_INTERN messung;
         if (!pListe->GetMessungAt(i, messung) || messung.dwID == 0 || messung.strMessort.IsEmpty())
             continue;
-        if (m_wndMessort.FindStringExact(-1, messung.strMessort) == CB_ERR)
+        if (FindeText(m_wndMessort, messung.strMessort) == CB_ERR)
             m_wndMessort.AddString(messung.strMessort);
     }
     m_wndMessort.SetItemHeight(0, 16);

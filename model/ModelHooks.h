@@ -25,6 +25,10 @@ struct VELK_MODEL_HOOKS
     const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* (*pfnGetAdditionalBaudrates)();
     // Shows a message; NULL shows a message box.
     int (*pfnMessageBox)(LPCTSTR pszText, UINT nType);
+    // Program option "ShowCANTypeSelectDlg" of the running program, read and set
+    // by the CAN-type dialog; NULL: the dialog reads and writes the profile alone.
+    BOOL (*pfnIsCanTypAuswahlBeimStart)();
+    void (*pfnSetCanTypAuswahlBeimStart)(BOOL bAnzeigen);
 };
 
 extern VELK_MODEL_HOOKS g_ModelHooks;

@@ -21,6 +21,7 @@
 #include "platform/usbio/UsbEmu.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -759,6 +760,37 @@ TEST_F(UebernehmenTest, CancelChangesNothingAndAnEmptyKindOffersOnlyANewMeasurem
     EXPECT_TRUE(bNeuGesetzt);
     EXPECT_EQ(2, Messungen()->GetCount());
     EXPECT_EQ(0u, Messungen()->GetAktuelleMessungID(3));
+}
+
+// Locations that differ in case only are two locations: each is offered, and
+// the remembered one is chosen by its exact text.
+TEST_F(UebernehmenTest, LocationsDifferingInCaseAreOfferedApart)
+{
+    Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle a", "");
+    Messung(Daten(), MESSART_STOERABSTAND, "Halle a", "");
+    _STRUCT_MESSUNG_UEBERNEHMEN wahl{0, "Halle A", 0};
+    ASSERT_TRUE(Daten()->StandardmessungUebernehmen(wahl, "Halle A", "", MESSART_QUALITAETSFAKTOR, 1));
+    std::vector<std::string> orte;
+    std::string strGewaehlt;
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            HWND hOrt = ::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT);
+            char sz[64];
+            for (int i = 0; i < (int)::SendMessage(hOrt, CB_GETCOUNT, 0, 0); i++) {
+                ::SendMessage(hOrt, CB_GETLBTEXT, i, (LPARAM)sz);
+                orte.push_back(sz);
+            }
+            int nSel = (int)::SendMessage(hOrt, CB_GETCURSEL, 0, 0);
+            if (nSel >= 0 && ::SendMessage(hOrt, CB_GETLBTEXT, nSel, (LPARAM)sz) != CB_ERR)
+                strGewaehlt = sz;
+            ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+    ASSERT_TRUE(g_bErledigt);
+    std::sort(orte.begin(), orte.end());
+    EXPECT_EQ((std::vector<std::string>{"Halle A", "Halle a"}), orte);
+    EXPECT_EQ("Halle A", strGewaehlt);
 }
 
 TEST_F(UebernehmenTest, IntoAnExistingMeasurementWithItsComment)
