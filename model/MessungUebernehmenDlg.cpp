@@ -17,7 +17,7 @@ ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CMessungUebernehmenDlg::CMessungUebernehmenDlg(_STRUCT_MESSUNG_UEBERNEHMEN wahl, int nArt, CWnd* pParent)
-    : CThemedDialog(IDC_UEBERNEHMEN_RAHMEN, IDD, pParent), m_Wahl(wahl), m_nTimer(0),
+    : CThemedDialog(IDC_UEBERNEHMEN_RAHMEN, IDD, pParent), m_Wahl(wahl), m_nTimer(0), m_hIcon(NULL),
       m_pDoc(g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL), m_nArt(nArt), m_bFuelle(FALSE)
 {}
 
@@ -58,9 +58,9 @@ BOOL CMessungUebernehmenDlg::OnInitDialog()
 {
     CThemedDialog::OnInitDialog();
     if (CImageList* pBilder = CVELKDocDaten::GetMessartImageList()) {
-        HICON hIcon = pBilder->ExtractIcon(m_nArt);
-        if (hIcon != NULL)
-            SetIcon(hIcon, FALSE);
+        m_hIcon = pBilder->ExtractIcon(m_nArt);
+        if (m_hIcon != NULL)
+            SetIcon(m_hIcon, FALSE);
     }
     m_wndMessort.SetItemHeight(-1, 15);
     FillMessorte();
@@ -168,6 +168,11 @@ void CMessungUebernehmenDlg::OnDestroy()
     if (m_nTimer != 0)
         KillTimer(m_nTimer);
     m_nTimer = 0;
+    if (m_hIcon != NULL) {
+        SetIcon(NULL, FALSE);
+        ::DestroyIcon(m_hIcon);
+        m_hIcon = NULL;
+    }
 }
 
 void CMessungUebernehmenDlg::OnTimer(UINT_PTR nIDEvent)

@@ -660,6 +660,44 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// A tester that refuses the new serial number: the user is told, and the
+// tester keeps its number.
+TEST_F(ServiceTest, RefusedSerialNumberIsReportedToTheUser)
+{
+    emu.Send("refuseserial " + serial + " 1");
+    // (The emulator answers in order: its info shows it has taken the line.)
+    ASSERT_EQ(Info().rfind("serial=" + serial + "\n", 0), 0u);
+    velk.Command(32815);
+    HWND hDlg = WaitWindowWith(1253);
+    ASSERT_NE(hDlg, nullptr);
+    HWND hTyp = ::GetDlgItem(hDlg, 1253);
+    SendToProgram(hTyp, CB_SETCURSEL, 0, 0);
+    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
+    SendToProgram(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM) "PRUEF-0815");
+    ASSERT_TRUE(Enabled(hDlg, IDOK));
+    Click(hDlg, IDOK);
+    HWND hBox = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && h != hDlg && WindowText(h) == AppTitle())
+                    return (hBox = h) != NULL;
+            return false;
+        },
+        20000));
+    EXPECT_FALSE(::IsWindow(hDlg));
+    EXPECT_EQ(StaticTexts(hBox),
+              Lang() == "en" ? "The new serial number or the CAN types could not be written to the Ondrafix.\n\n"
+                               "Please check the connection and try again."
+                             : "Die neue Seriennummer oder die CAN-Typen konnten nicht zum Ondrafix geschrieben "
+                               "werden.\n\nBitte pr\xfc" "fen Sie die Verbindung und versuchen Sie es erneut.");
+    SaveShot(hBox, "serialnumber-refused");
+    ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
+    EXPECT_EQ(Info().rfind("serial=" + serial + "\n", 0), 0u);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 // OK writes a CAN-type block and a serial number to the tester: it is
 // offered only for a known product type and a serial number the tester keeps.
 TEST_F(ServiceTest, SerialNumberDialogWritesNothingWithoutAProductTypeOrANumber)
