@@ -381,8 +381,8 @@ TEST_F(LoadSaveProgress, RangeThenOneStepPerElement)
         m_items.pArray->Add(new CTestItem(dw));
     const Bytes bytes = Store(m_items.pArray.get());
     s_BarMessages.SetFilter({PBM_SETRANGE, PBM_SETRANGE32, PBM_SETPOS, PBM_DELTAPOS, PBM_STEPIT, PBM_SETSTEP});
-    s_pfnBarProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingBarProc)));
+    s_pfnBarProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingBarProc)));
     g_pLoadSaveDlg = &m_dlg;
     std::vector<afxtest::Expect> expected = {{PBM_SETRANGE32, afxtest::Wp(0) | afxtest::Lp(40)}};
     for (int i = 0; i < 40; i++)

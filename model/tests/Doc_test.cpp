@@ -503,8 +503,8 @@ TEST_F(DocTest, StartOptionBoxIsTheRunningOption)
         BOOL bLaufend, bAus, bSichtbar, bDanach;
         UINT nProfil;
     } faelle[] = {
-        {TRUE, FALSE, TRUE, TRUE, 0},  // profile 0, running 1: shown ticked, nothing stored
-        {TRUE, TRUE, TRUE, FALSE, 0},  // unticked: running 0 and profile 0
+        {TRUE, FALSE, TRUE, TRUE, 0},    // profile 0, running 1: shown ticked, nothing stored
+        {TRUE, TRUE, TRUE, FALSE, 0},    // unticked: running 0 and profile 0
         {FALSE, FALSE, FALSE, FALSE, 1}, // profile 1, running 0: shown unticked
     };
     for (const auto& f : faelle) {

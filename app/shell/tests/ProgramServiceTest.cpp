@@ -690,7 +690,8 @@ TEST_F(ServiceTest, RefusedSerialNumberIsReportedToTheUser)
               Lang() == "en" ? "The new serial number or the CAN types could not be written to the Ondrafix.\n\n"
                                "Please check the connection and try again."
                              : "Die neue Seriennummer oder die CAN-Typen konnten nicht zum Ondrafix geschrieben "
-                               "werden.\n\nBitte pr\xfc" "fen Sie die Verbindung und versuchen Sie es erneut.");
+                               "werden.\n\nBitte pr\xfc"
+                               "fen Sie die Verbindung und versuchen Sie es erneut.");
     SaveShot(hBox, "serialnumber-refused");
     ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
