@@ -19,8 +19,6 @@ struct VELK_MODEL_HOOKS
     // Program options "MeasureValidTelegramsOnly" and "TriggeroutInRunningMeasurement".
     BOOL (*pfnIsNurGueltigeTelegramme)();
     BOOL (*pfnIsTriggeroutInLaufenderMessung)();
-    // TRUE when the device model's run mode is a single run.
-    BOOL (*pfnIsEinzelmessung)();
     // Table of the additional-baud-rates library, NULL without it.
     const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* (*pfnGetAdditionalBaudrates)();
     // Shows a message; NULL shows a message box.
