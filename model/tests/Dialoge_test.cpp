@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <deque>
+#include <intrin.h>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -825,7 +826,8 @@ DWORD GdiObjekte()
     const DWORD n = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
     if (n != 0)
         return n;
-    const BYTE* pPeb = reinterpret_cast<const BYTE*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+    // The process environment block (x64: at gs:0x60) names the table at 0xF8.
+    const BYTE* pPeb = reinterpret_cast<const BYTE*>(__readgsqword(0x60));
     const BYTE* pTabelle = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
     if (pTabelle == NULL)
         return 0;
