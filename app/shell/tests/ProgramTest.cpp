@@ -1556,13 +1556,8 @@ TEST_F(ProgramTest, CanTypeDialogStartBoxIsTheProgramOption)
     CVelkProcess velk;
     ASSERT_TRUE(programm.Start(velk, "71301-00/12345"));
     velk.Command(57600);
-    HWND hNeu = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] {
-        for (HWND h : velk.Visible())
-            if (::GetDlgItem(h, 1243) != NULL)
-                return (hNeu = h) != NULL;
-        return false;
-    }));
+    HWND hNeu = WaitForWindowWithChild(velk, 1243);
+    ASSERT_NE(hNeu, nullptr);
     HWND hBox = ::GetDlgItem(hNeu, 1239);
     EXPECT_EQ(SendToProgram(hBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     SendToProgram(hBox, BM_CLICK, 0, 0);
