@@ -25,7 +25,6 @@ void CVELKModell::CloseCommandPipes()
         m_ReplyPipe.Close();
     }
     m_wMaxPacketSize = 0;
-    m_bMaxPacketSizeQueried = FALSE;
 }
 
 void CVELKModell::PrintDebug(LPCSTR pszFormat, ...)
@@ -62,12 +61,12 @@ WORD CVELKModell::CalcChecksum(const BYTE* pData, DWORD dwCount)
 }
 
 // The packet size of the command endpoint, learned once per opened tester
-// (testers may differ: 64 bytes at full speed, 512 at high speed).
+// (testers may differ: 64 bytes at full speed, 512 at high speed). Until the
+// driver has told it, every write asks again.
 BOOL CVELKModell::LearnMaxPacketSize()
 {
-    if (m_wMaxPacketSize != 0 || m_bMaxPacketSizeQueried)
-        return m_wMaxPacketSize != 0;
-    m_bMaxPacketSizeQueried = TRUE;
+    if (m_wMaxPacketSize != 0)
+        return TRUE;
     BYTE info[USBIO_CONFIG_INFO_SIZE];
     if (m_CommandPipe.GetConfigurationInfo(info) != 0)
         return FALSE;

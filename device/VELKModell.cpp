@@ -42,8 +42,7 @@ DWORD WINAPI ThreadTrampoline(LPVOID p)
 CVELKModell::CVELKModell()
     : m_pHost(&m_DefaultHost), m_Select(this), m_bConfigSheet(FALSE), m_nRunMode(0), m_nBusState(0), m_bBusLoad(254),
       m_wErrorFlags(0), m_bConnected(FALSE), m_nStatusTimer(0), m_nMeasuredNode(-1), m_bFatalShown(FALSE),
-      m_bDebugLevel(255), m_hMainWnd(NULL), m_nWaitDepth(0), m_wMaxPacketSize(0), m_bMaxPacketSizeQueried(FALSE),
-      m_pfnLog(NULL), m_pLogContext(NULL)
+      m_bDebugLevel(255), m_hMainWnd(NULL), m_nWaitDepth(0), m_wMaxPacketSize(0), m_pfnLog(NULL), m_pLogContext(NULL)
 {
     ::InitializeCriticalSection(&m_csKommando);
     m_Pool.SetLimit(VELK_POOL_BUDGET);
@@ -817,7 +816,8 @@ DWORD CVELKModell::ChangeSerialNumber()
         return 0;
     BOOL bTypes = VELKSetCanTypes(types);
     BOOL bSerial = WriteSerialNumber(strSerial);
-    return (bTypes || bSerial) ? 1 : 0;
+    // Success only when the tester took both: a refused write must reach the user.
+    return (bTypes && bSerial) ? SERIAL_CHANGE_WRITTEN : SERIAL_CHANGE_FAILED;
 }
 
 CStringA CVELKModell::SupportedCanTypesText(const BYTE* pTable16, BOOL bWrap)

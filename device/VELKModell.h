@@ -135,8 +135,14 @@ public:
     BOOL IsCanTypSupported(int type) const;
     CVELKDoc* GetDocument() { return m_pHost->GetDocument(); }
     CDeviceSelect& GetDeviceSelect() { return m_Select; }
+    // Results of ChangeSerialNumber.
+    enum
+    {
+        SERIAL_CHANGE_WRITTEN = 0x01, // the CAN types and the serial number were written
+        SERIAL_CHANGE_FAILED = 0x02   // a write failed (the other one was still tried)
+    };
     // Reads the serial number, runs the serial-number dialog and writes what it
-    // gives; bit 0 set when the CAN types or the serial number were written.
+    // gives; 0 when nothing was written (no tester, no serial number, Cancel).
     DWORD ChangeSerialNumber();
     void CheckCanTypeSupported(int type);
     const BYTE* GetStatus() const { return m_Status; }
@@ -329,7 +335,6 @@ private:
     int m_nWaitDepth; // waiting for a measurement thread
     std::vector<std::pair<WPARAM, std::vector<BYTE>>> m_DeferredChanges;
     WORD m_wMaxPacketSize; // of the command endpoint, learned at the first write
-    BOOL m_bMaxPacketSizeQueried;
     VELKLOGPROC m_pfnLog;
     void* m_pLogContext;
 };

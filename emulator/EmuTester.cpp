@@ -428,7 +428,7 @@ DWORD CEmuTester::ControlOut(DWORD dwType, DWORD dwRecipient, BYTE request, WORD
                              DWORD* pdwLen)
 {
     if (dwType != USBIO_REQUEST_TYPE_VENDOR || dwRecipient != USBIO_RECIPIENT_DEVICE || request != 0x0F
-        || value != 0x4846 || (index != 0x4853 && index != 0x4854) || pData == NULL)
+        || value != 0x4846 || (index != 0x4853 && index != 0x4854) || pData == NULL || m_bSerialRefused)
         return 0xE0000004;
     DWORD n = std::min<DWORD>(*pdwLen, 8);
     memcpy(m_SerialBlock + (index == 0x4853 ? 0 : 8), pData, n);
@@ -657,6 +657,12 @@ void CEmuTester::HoldScan(bool bHold)
 {
     CBusLock lock(m_pBus);
     m_bScanHeld = bHold;
+}
+
+void CEmuTester::RefuseSerialNumber(bool bRefuse)
+{
+    CBusLock lock(m_pBus);
+    m_bSerialRefused = bRefuse;
 }
 
 BOOL CEmuTester::IsCanControllerActive()

@@ -117,6 +117,9 @@ public:
     void SetBus(int nState, BYTE bLoadPercent);
     // While held, a node scan runs but reports no node (the scan waits).
     void HoldScan(bool bHold);
+    // While refused, the serial-number vendor request fails (a stall) and the
+    // tester keeps its serial number.
+    void RefuseSerialNumber(bool bRefuse);
     // The error frames of the status block: active and passive totals and per
     // second. Each error-frame counter command sets the totals back to 0 and
     // is counted.
@@ -201,6 +204,7 @@ private:
     BYTE m_SerialBlock[16];
     size_t m_nNextNode = 0;
     bool m_bScanHeld = false;
+    bool m_bSerialRefused = false;
     DWORD m_dwDeviceSeconds = 0;
     ULONGLONG m_qwDeviceTimeAt = 0; // tick count when the device time was written
     // Running measurement of one node (M2, M3): its index, -1 none; with

@@ -4,6 +4,7 @@
 #include <afxcmn.h>
 #include "device/VELKModell.h"
 #include "model/DocumentResource.h"
+#include "model/ModelHooks.h"
 #include "model/VELKDoc.h"
 
 BEGIN_MESSAGE_MAP(CDokumentenAuswahlDlg, CThemedDialog)
@@ -132,9 +133,12 @@ BOOL CDokumentenAuswahlDlg::OnInitDialog()
     SetzeRect(this, IDCANCEL, rcCancel);
     SetWindowPos(NULL, 0, 0, rcDlg.Width(), rcDlg.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    CWinApp* pApp = AfxGetApp();
-    int nOption = pApp != NULL ? (int)pApp->GetProfileInt(s_szOptionen, s_szStartDialog, 1) : 1;
-    CheckDlgButton(IDC_DOKUMENTENAUSWAHL_STARTDLG, nOption != 0 ? BST_CHECKED : BST_UNCHECKED);
+    BOOL bOption = TRUE;
+    if (g_ModelHooks.pfnIsCanTypAuswahlBeimStart != NULL)
+        bOption = g_ModelHooks.pfnIsCanTypAuswahlBeimStart();
+    else if (CWinApp* pApp = AfxGetApp())
+        bOption = pApp->GetProfileInt(s_szOptionen, s_szStartDialog, 1) != 0;
+    CheckDlgButton(IDC_DOKUMENTENAUSWAHL_STARTDLG, bOption ? BST_CHECKED : BST_UNCHECKED);
     if (CWnd* pOK = GetDlgItem(IDOK))
         pOK->EnableWindow(bGewaehlt);
     CenterWindow();
@@ -167,6 +171,8 @@ void CDokumentenAuswahlDlg::OnStartDialog()
 {
     // Stored at once, whether the dialog ends with OK or Cancel.
     int nOption = IsDlgButtonChecked(IDC_DOKUMENTENAUSWAHL_STARTDLG) == BST_CHECKED ? 1 : 0;
+    if (g_ModelHooks.pfnSetCanTypAuswahlBeimStart != NULL)
+        g_ModelHooks.pfnSetCanTypAuswahlBeimStart(nOption);
     if (CWinApp* pApp = AfxGetApp())
         pApp->WriteProfileInt(s_szOptionen, s_szStartDialog, nOption);
 }

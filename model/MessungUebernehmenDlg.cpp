@@ -17,7 +17,7 @@ ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CMessungUebernehmenDlg::CMessungUebernehmenDlg(_STRUCT_MESSUNG_UEBERNEHMEN wahl, int nArt, CWnd* pParent)
-    : CThemedDialog(IDC_UEBERNEHMEN_RAHMEN, IDD, pParent), m_Wahl(wahl), m_nTimer(0),
+    : CThemedDialog(IDC_UEBERNEHMEN_RAHMEN, IDD, pParent), m_Wahl(wahl), m_nTimer(0), m_hIcon(NULL),
       m_pDoc(g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL), m_nArt(nArt), m_bFuelle(FALSE)
 {}
 
@@ -42,17 +42,29 @@ void CMessungUebernehmenDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_UEBERNEHMEN_KOMMENTAR, m_wndKommentar);
 }
 
+// The item whose text equals the text exactly (the platform's search ignores case), CB_ERR for none.
+static int FindeText(CComboBox& combo, const CString& strText)
+{
+    CString strItem;
+    for (int i = 0; i < combo.GetCount(); i++) {
+        combo.GetLBText(i, strItem);
+        if (strItem == strText)
+            return i;
+    }
+    return CB_ERR;
+}
+
 BOOL CMessungUebernehmenDlg::OnInitDialog()
 {
     CThemedDialog::OnInitDialog();
     if (CImageList* pBilder = CVELKDocDaten::GetMessartImageList()) {
-        HICON hIcon = pBilder->ExtractIcon(m_nArt);
-        if (hIcon != NULL)
-            SetIcon(hIcon, FALSE);
+        m_hIcon = pBilder->ExtractIcon(m_nArt);
+        if (m_hIcon != NULL)
+            SetIcon(m_hIcon, FALSE);
     }
     m_wndMessort.SetItemHeight(-1, 15);
     FillMessorte();
-    int nMessort = m_Wahl.strName.IsEmpty() ? CB_ERR : m_wndMessort.FindStringExact(-1, m_Wahl.strName);
+    int nMessort = m_Wahl.strName.IsEmpty() ? CB_ERR : FindeText(m_wndMessort, m_Wahl.strName);
     m_wndMessort.SetCurSel(nMessort);
 
     CVELKDocDaten* pDaten = GetDaten();
@@ -97,7 +109,7 @@ void CMessungUebernehmenDlg::FillMessorte()
         _STRUCT_MESSUNG_INTERN messung;
         if (!pListe->GetMessungAt(i, messung) || messung.dwID == 0 || messung.strMessort.IsEmpty())
             continue;
-        if (m_wndMessort.FindStringExact(-1, messung.strMessort) == CB_ERR)
+        if (FindeText(m_wndMessort, messung.strMessort) == CB_ERR)
             m_wndMessort.AddString(messung.strMessort);
     }
     m_wndMessort.SetItemHeight(0, 16);
@@ -156,6 +168,11 @@ void CMessungUebernehmenDlg::OnDestroy()
     if (m_nTimer != 0)
         KillTimer(m_nTimer);
     m_nTimer = 0;
+    if (m_hIcon != NULL) {
+        SetIcon(NULL, FALSE);
+        ::DestroyIcon(m_hIcon);
+        m_hIcon = NULL;
+    }
 }
 
 void CMessungUebernehmenDlg::OnTimer(UINT_PTR nIDEvent)

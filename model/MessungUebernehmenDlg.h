@@ -47,13 +47,14 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
 
     UINT_PTR m_nTimer;
+    // The window's small icon, made from the image list: the dialog owns it.
+    HICON m_hIcon;
     CVELKDoc* m_pDoc;
     int m_nArt;
     CComboBox m_wndMessort;
     CSepComboBox m_wndMessung;
-    // The two explanations are plain labels: the toolkit label draws one line only.
-    CStatic m_wndTextNeu;
-    CStatic m_wndTextVorhanden;
+    CStaticPlus m_wndTextNeu;
+    CStaticPlus m_wndTextVorhanden;
     CStaticPlus m_wndUhrText;
     CStaticPlus m_wndUhr;
     CStaticPlus m_wndKommentarText;

@@ -19,12 +19,14 @@ struct VELK_MODEL_HOOKS
     // Program options "MeasureValidTelegramsOnly" and "TriggeroutInRunningMeasurement".
     BOOL (*pfnIsNurGueltigeTelegramme)();
     BOOL (*pfnIsTriggeroutInLaufenderMessung)();
-    // TRUE when the device model's run mode is a single run.
-    BOOL (*pfnIsEinzelmessung)();
     // Table of the additional-baud-rates library, NULL without it.
     const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* (*pfnGetAdditionalBaudrates)();
     // Shows a message; NULL shows a message box.
     int (*pfnMessageBox)(LPCTSTR pszText, UINT nType);
+    // Program option "ShowCANTypeSelectDlg" of the running program, read and set
+    // by the CAN-type dialog; NULL: the dialog reads and writes the profile alone.
+    BOOL (*pfnIsCanTypAuswahlBeimStart)();
+    void (*pfnSetCanTypAuswahlBeimStart)(BOOL bAnzeigen);
 };
 
 extern VELK_MODEL_HOOKS g_ModelHooks;

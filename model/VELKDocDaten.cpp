@@ -1,4 +1,5 @@
 #include "model/VELKDocDaten.h"
+#include "device/VELKModell.h"
 #include "model/MessungUebernehmenDlg.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
@@ -654,7 +655,7 @@ void CVELKDocDaten::GetOnlineTriggerParameter(_STRUCT_ONLINETRIGGER_PARAMETER& p
     p.bStoerabstandSchwelle = static_cast<BYTE>((m_nKritStoerabstand - 17.1875) * 256.0 / 4000.0 + 0.5);
     p.bFlankeSteigend = static_cast<BYTE>(m_nKritFlankeSteigend);
     p.bFlankeFallend = static_cast<BYTE>(m_nKritFlankeFallend);
-    p.bEinzelmessung = (g_ModelHooks.pfnIsEinzelmessung != NULL && g_ModelHooks.pfnIsEinzelmessung()) ? 1 : 0;
+    p.bEinzelmessung = (g_pVELKModell != NULL && g_pVELKModell->GetRunMode() == 1) ? 1 : 0;
     p.bCANControllerStoppen = m_bCANControllerStoppen ? 1 : 0;
     p.bTriggerout =
         (g_ModelHooks.pfnIsTriggeroutInLaufenderMessung != NULL && g_ModelHooks.pfnIsTriggeroutInLaufenderMessung())

@@ -174,6 +174,12 @@ UINT CStaticPlus::GetDrawTextFormat() const
         nFormat |= DT_CENTER;
     if ((dwStyle & SS_CENTERIMAGE) != 0)
         nFormat |= DT_VCENTER | DT_SINGLELINE;
+    // Multi-line labels wrap at words as the system's statics do; without it
+    // a long explanation is cut off at the control's right edge.
+    const DWORD dwType = dwStyle & SS_TYPEMASK;
+    if ((dwType == SS_LEFT || dwType == SS_CENTER || dwType == SS_RIGHT) && (nFormat & DT_SINGLELINE) == 0
+        && (dwStyle & SS_ELLIPSISMASK) == 0)
+        nFormat |= DT_WORDBREAK;
     if ((GetExStyle() & WS_EX_RIGHT) != 0)
         nFormat |= DT_RIGHT;
     switch (dwStyle & SS_ELLIPSISMASK) {

@@ -902,8 +902,10 @@ void CMainFrame::OnUpdateConnectedIdle(CCmdUI* pCmdUI)
 
 void CMainFrame::OnSerialNumber()
 {
-    if (g_pVELKModell != NULL)
-        g_pVELKModell->ChangeSerialNumber();
+    if (g_pVELKModell == NULL)
+        return;
+    if ((g_pVELKModell->ChangeSerialNumber() & CVELKModell::SERIAL_CHANGE_FAILED) != 0)
+        MessageBox(CStringEx(IDS_VELK_SERIENNUMMER_FEHLER), CStringEx(AFX_IDS_APP_TITLE), MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnFileSave()

@@ -143,6 +143,16 @@ static BOOL HookTriggeroutInLaufenderMessung()
     return VELKGetApp()->m_Options.nTriggeroutInRunningMeasurement != 0;
 }
 
+static BOOL HookIsCanTypAuswahlBeimStart()
+{
+    return VELKGetApp()->m_Options.nShowCANTypeSelectDlg != 0;
+}
+
+static void HookSetCanTypAuswahlBeimStart(BOOL bAnzeigen)
+{
+    VELKGetApp()->m_Options.nShowCANTypeSelectDlg = bAnzeigen ? 1 : 0;
+}
+
 // The graphics' hint tips and the display options they read.
 static void HookShowTrackingToolTip(UINT nKind, BOOL bShow, LPCSTR pszText, int nIcon)
 {
@@ -334,6 +344,8 @@ BOOL CVELKApp::InitInstance()
     g_ModelHooks.pfnGetAdditionalBaudrates = HookAdditionalBaudrates;
     g_ModelHooks.pfnIsNurGueltigeTelegramme = HookNurGueltigeTelegramme;
     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = HookTriggeroutInLaufenderMessung;
+    g_ModelHooks.pfnIsCanTypAuswahlBeimStart = HookIsCanTypAuswahlBeimStart;
+    g_ModelHooks.pfnSetCanTypAuswahlBeimStart = HookSetCanTypAuswahlBeimStart;
     g_ViewGraphicsHooks.pfnShowTrackingToolTip = HookShowTrackingToolTip;
     g_ViewGraphicsHooks.pfnGetOption = HookGrafikOption;
     InstallViewHinweisHooks();
@@ -472,6 +484,8 @@ int CVELKApp::ExitInstance()
     g_ModelHooks.pfnGetAdditionalBaudrates = NULL;
     g_ModelHooks.pfnIsNurGueltigeTelegramme = NULL;
     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = NULL;
+    g_ModelHooks.pfnIsCanTypAuswahlBeimStart = NULL;
+    g_ModelHooks.pfnSetCanTypAuswahlBeimStart = NULL;
     CVELKDocDaten::SetMessartImageList(NULL);
     m_BaudratesDLL.Free();
     VELKSetLogoDLL(NULL);

@@ -1067,17 +1067,27 @@ TEST_F(ModelTest, DeviceInfoTextAndSerialNumberChange)
     memset(host.newTypes, 0xFF, 16);
     host.newTypes[1] = 0;
     host.newTypes[4] = 0;
-    EXPECT_EQ(1u, model->ChangeSerialNumber());
+    EXPECT_EQ((DWORD)CVELKModell::SERIAL_CHANGE_WRITTEN, model->ChangeSerialNumber());
     EXPECT_EQ("71302-00/543210", tester.GetSerial());
     std::vector<BYTE> types = tester.GetCanTypes();
     EXPECT_EQ(0, types[1]);
     EXPECT_EQ(0xFF, types[2]);
     EXPECT_EQ(0, types[4]);
-    // Only the CAN types fail: still bit 0 (the serial number was written).
+    // One write refused by the tester: a failure, though the other write was
+    // still made.
     tester.InjectFault(EMU_FAULT_WRITE_FAILS, 5, 0x0F);
     host.strNewSerial = "A-1";
-    EXPECT_EQ(1u, model->ChangeSerialNumber());
+    EXPECT_EQ((DWORD)CVELKModell::SERIAL_CHANGE_FAILED, model->ChangeSerialNumber());
     EXPECT_EQ("A-1", tester.GetSerial());
+    tester.RefuseSerialNumber(true);
+    host.strNewSerial = "B-2";
+    host.newTypes[2] = 0;
+    EXPECT_EQ((DWORD)CVELKModell::SERIAL_CHANGE_FAILED, model->ChangeSerialNumber());
+    EXPECT_EQ("A-1", tester.GetSerial());
+    EXPECT_EQ(0, tester.GetCanTypes()[2]);
+    tester.RefuseSerialNumber(false);
+    EXPECT_EQ((DWORD)CVELKModell::SERIAL_CHANGE_WRITTEN, model->ChangeSerialNumber());
+    EXPECT_EQ("B-2", tester.GetSerial());
     model.reset();
     tester.Unplug();
 }

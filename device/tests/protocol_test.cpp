@@ -270,4 +270,44 @@ TEST(PacketSize, LearnedForEachOpenedTester)
     }
 }
 
+// A failed query of the packet size is asked again at the next write: the
+// first frame of a whole packet goes without a zero-length packet, the next
+// one (the driver answers again) with it.
+TEST(PacketSize, FailedQueryIsAskedAgainAtTheNextWrite)
+{
+    UsbIoSetBackend(CUsbEmuBus::Get());
+    EMU_TESTER_CONFIG config;
+    config.strSerial = "Q-1";
+    CEmuTester tester(config);
+    tester.Plug();
+    const int nNumber = CUsbEmuBus::Get()->GetDeviceCount() - 1;
+    CVELKModell link;
+    CUsbIo device;
+    void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+    ASSERT_EQ(0u, device.Open(nNumber, list, &USBIO_IID_VELK));
+    ASSERT_EQ(0u, device.SetConfiguration(12351));
+    ASSERT_EQ(0u, link.OpenCommandPipes(nNumber, list, &USBIO_IID_VELK));
+    CUsbIo::FreeInterfaceList(list);
+    // Unconfigured, the driver refuses the configuration information; the
+    // bound command pipe still writes.
+    ASSERT_EQ(0u, device.UnconfigureDevice());
+    _STRUCT_KOMMANDO req;
+    req.bCode = 0x30;
+    req.bFlag = 1;
+    req.wLength = 56;
+    memset(req.Data, 0, 56);
+    tester.ClearLog();
+    EXPECT_EQ(0u, link.VELKKommando(&req, NULL, 500, 1));
+    EXPECT_EQ(0, link.GetMaxPacketSize());
+    EXPECT_EQ(std::vector<DWORD>{64}, tester.GetWriteLengths());
+    ASSERT_EQ(0u, device.SetConfiguration(12351));
+    tester.ClearLog();
+    EXPECT_EQ(0u, link.VELKKommando(&req, NULL, 500, 1));
+    EXPECT_EQ(64, link.GetMaxPacketSize());
+    EXPECT_EQ((std::vector<DWORD>{64, 0}), tester.GetWriteLengths());
+    link.CloseCommandPipes();
+    device.Close();
+    tester.Unplug();
+}
+
 } // namespace

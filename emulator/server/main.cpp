@@ -20,7 +20,8 @@
 // records waiting on 0x83 for a read. "bus <serial> <state>
 // <percent>" sets the bus state byte of the status block (-1: from the nodes)
 // and the bus load; "hold <serial> 1" holds a node scan's reports back until
-// "hold <serial> 0".
+// "hold <serial> 0"; "refuseserial <serial> 1" makes the tester refuse a new
+// serial number until "refuseserial <serial> 0".
 #include "emulator/EmuServer.h"
 #include "platform/usbio/UsbEmuWire.h"
 
@@ -70,6 +71,8 @@ bool TestCommand(CEmuServer& server, const char* line)
         pTester->SetErrorFrames(atof(a), atof(b), (WORD)atoi(c), (WORD)atoi(d));
     } else if (strcmp(cmd, "hold") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s", a) == 1) {
         pTester->HoldScan(atoi(a) != 0);
+    } else if (strcmp(cmd, "refuseserial") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s", a) == 1) {
+        pTester->RefuseSerialNumber(atoi(a) != 0);
     } else if (strcmp(cmd, "streamed") == 0 && pTester != NULL && sscanf(line, "%*s %*s %259[^\n]", file) == 1) {
         if (FILE* f = fopen(file, "wb")) {
             fprintf(f, "%lu\n", (unsigned long)pTester->GetStreamedCount());

@@ -21,7 +21,9 @@
 #include "platform/usbio/UsbEmu.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <deque>
+#include <intrin.h>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -759,6 +761,108 @@ TEST_F(UebernehmenTest, CancelChangesNothingAndAnEmptyKindOffersOnlyANewMeasurem
     EXPECT_TRUE(bNeuGesetzt);
     EXPECT_EQ(2, Messungen()->GetCount());
     EXPECT_EQ(0u, Messungen()->GetAktuelleMessungID(3));
+}
+
+// Locations that differ in case only are two locations: each is offered, and
+// the remembered one is chosen by its exact text.
+TEST_F(UebernehmenTest, LocationsDifferingInCaseAreOfferedApart)
+{
+    Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle a", "");
+    Messung(Daten(), MESSART_STOERABSTAND, "Halle a", "");
+    _STRUCT_MESSUNG_UEBERNEHMEN wahl{0, "Halle A", 0};
+    ASSERT_TRUE(Daten()->StandardmessungUebernehmen(wahl, "Halle A", "", MESSART_QUALITAETSFAKTOR, 1));
+    std::vector<std::string> orte;
+    std::string strGewaehlt;
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            HWND hOrt = ::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT);
+            char sz[64];
+            for (int i = 0; i < (int)::SendMessage(hOrt, CB_GETCOUNT, 0, 0); i++) {
+                ::SendMessage(hOrt, CB_GETLBTEXT, i, (LPARAM)sz);
+                orte.push_back(sz);
+            }
+            int nSel = (int)::SendMessage(hOrt, CB_GETCURSEL, 0, 0);
+            if (nSel >= 0 && ::SendMessage(hOrt, CB_GETLBTEXT, nSel, (LPARAM)sz) != CB_ERR)
+                strGewaehlt = sz;
+            ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+    ASSERT_TRUE(g_bErledigt);
+    std::sort(orte.begin(), orte.end());
+    EXPECT_EQ((std::vector<std::string>{"Halle A", "Halle a"}), orte);
+    EXPECT_EQ("Halle A", strGewaehlt);
+}
+
+// The two explanations are the program's own labels (the system's static
+// would not take the looks' text colours).
+TEST_F(UebernehmenTest, ExplanationsAreTheProgramsLabels)
+{
+    bool abPlus[2] = {};
+    std::string strNeu;
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            const int ids[2] = {IDC_UEBERNEHMEN_TEXT_NEU, IDC_UEBERNEHMEN_TEXT_VORHANDEN};
+            for (int i = 0; i < 2; i++)
+                abPlus[i] = DYNAMIC_DOWNCAST(CStaticPlus, CWnd::FromHandlePermanent(::GetDlgItem(h, ids[i]))) != NULL;
+            if (auto* p = DYNAMIC_DOWNCAST(CStaticPlus, CWnd::FromHandlePermanent(::GetDlgItem(h, ids[0]))))
+                strNeu = (LPCSTR)p->GetText();
+            ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+    ASSERT_TRUE(g_bErledigt);
+    EXPECT_TRUE(abPlus[0]);
+    EXPECT_TRUE(abPlus[1]);
+    EXPECT_NE(std::string::npos, strNeu.find("\n\n")) << strNeu; // the label keeps the template's text
+}
+
+namespace {
+
+// Live objects of the process's GDI handle table (the system's count where
+// it has one; Wine answers 0 there).
+DWORD GdiObjekte()
+{
+    const DWORD n = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    if (n != 0)
+        return n;
+    // The process environment block (x64: at gs:0x60) names the table at 0xF8.
+    const BYTE* pPeb = reinterpret_cast<const BYTE*>(__readgsqword(0x60));
+    const BYTE* pTabelle = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
+    if (pTabelle == NULL)
+        return 0;
+    DWORD nLebend = 0;
+    for (size_t i = 0; i < 0x10000; i++)
+        nLebend += pTabelle[i * 24 + 14] != 0;
+    return nLebend;
+}
+
+} // namespace
+
+// Opening and closing the dialog leaves no GDI object behind (its small
+// icon, made from the shared image list, is the dialog's to destroy).
+TEST_F(UebernehmenTest, OpeningAndClosingLeavesNoGdiObjects)
+{
+    CImageList bilder;
+    ASSERT_TRUE(bilder.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 1));
+    HICON hIcon = ::LoadIcon(NULL, IDI_INFORMATION);
+    for (int i = 0; i < 4; i++)
+        bilder.Add(hIcon);
+    CVELKDocDaten::SetMessartImageList(&bilder);
+    auto oeffneUndSchliesse = [&]() {
+        MitDialog(
+            MitControl(IDC_UEBERNEHMEN_RAHMEN), [&](HWND h) { ::PostMessage(h, WM_COMMAND, IDCANCEL, 0); },
+            [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+        return g_bErledigt;
+    };
+    // Once first: what the dialog's classes keep for the process is made.
+    ASSERT_TRUE(oeffneUndSchliesse());
+    const DWORD nVorher = GdiObjekte();
+    ASSERT_NE(0u, nVorher);
+    for (int i = 0; i < 5; i++)
+        ASSERT_TRUE(oeffneUndSchliesse()) << i;
+    EXPECT_EQ(nVorher, GdiObjekte());
+    CVELKDocDaten::SetMessartImageList(NULL);
 }
 
 TEST_F(UebernehmenTest, IntoAnExistingMeasurementWithItsComment)

@@ -1,5 +1,6 @@
 // Project data: tables, defaults, clamps, setters and the device records.
 #include "TestUtil.h"
+#include "device/VELKModell.h"
 #include "model/ModelHooks.h"
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"
@@ -45,7 +46,7 @@ protected:
     {
         g_ModelHooks.pfnGetAdditionalBaudrates = NULL;
         g_ModelHooks.pfnIsNurGueltigeTelegramme = NULL;
-        g_ModelHooks.pfnIsEinzelmessung = NULL;
+        g_pVELKModell = NULL;
         g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = NULL;
         g_ModelHooks.pfnMessageBox = NULL;
     }
@@ -199,7 +200,10 @@ TEST_F(DocDaten, OnlineTriggerParameterIsByteExact)
     j.SetOnlineTriggerAufloesung(60000);
     WORD wVorlauf = 64;
     j.SetOnlineTriggerADCSamplesVorlauf(wVorlauf);
-    g_ModelHooks.pfnIsEinzelmessung = Option;
+    // A single measurement of the device model (run mode 1).
+    CVELKModell modell;
+    modell.SetRunMode(1);
+    g_pVELKModell = &modell;
     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = Option;
     s_bOption = TRUE;
     j.GetOnlineTriggerParameter(p);
@@ -207,6 +211,11 @@ TEST_F(DocDaten, OnlineTriggerParameterIsByteExact)
                                          0x0E, 0x1C, 0x01, 0x01, 0x01, 0xF7, 0x60, 0xEA};
     EXPECT_EQ(Hex(Bytes(p)), Hex(erwartet2));
     s_bOption = FALSE;
+    // Continuous (run mode 2): not a single run.
+    modell.SetRunMode(2);
+    j.GetOnlineTriggerParameter(p);
+    EXPECT_EQ(Bytes(p)[11], 0);
+    g_pVELKModell = NULL;
 }
 
 TEST_F(DocDaten, SettersClampAndReportChanges)

@@ -136,6 +136,7 @@ struct DialogAktion
     BOOL bGesehen = FALSE;
     int nZeilen = 0;
     BOOL bOKAktivVorher = FALSE;
+    BOOL bCheckboxVorher = FALSE;
     int nOKVersatz = 0; // OK button's top minus its template position, pixels
     std::string strTitel;
 };
@@ -167,6 +168,7 @@ void CALLBACK DialogTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
             a.nZeilen++;
     }
     a.bOKAktivVorher = ::IsWindowEnabled(::GetDlgItem(hDlg, IDOK));
+    a.bCheckboxVorher = ::IsDlgButtonChecked(hDlg, IDC_DOKUMENTENAUSWAHL_STARTDLG) == BST_CHECKED;
     RECT rcTpl = {7, 42, 57, 56};
     ::MapDialogRect(hDlg, &rcTpl);
     RECT rcOK;
@@ -256,6 +258,8 @@ protected:
         g_pVELKModell = NULL;
         pModell.reset();
         g_ModelHooks.pfnMessageBox = NULL;
+        g_ModelHooks.pfnIsCanTypAuswahlBeimStart = NULL;
+        g_ModelHooks.pfnSetCanTypAuswahlBeimStart = NULL;
         g_pLoadSaveDlg = NULL;
         VELKSetLogoDLL(NULL);
         ::RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + strRegKey).c_str());
@@ -471,6 +475,52 @@ TEST_F(DocTest, StartOptionIsStoredEvenWhenCancelled)
     EXPECT_TRUE(g_Aktion.bGesehen);
     EXPECT_EQ(g_Aktion.nZeilen, 2);
     EXPECT_EQ(app.GetProfileInt("Options", "ShowCANTypeSelectDlg", 7), 0u);
+}
+
+namespace {
+BOOL s_bLaufendeOption = TRUE;
+BOOL LaufendeOption()
+{
+    return s_bLaufendeOption;
+}
+void SetzeLaufendeOption(BOOL b)
+{
+    s_bLaufendeOption = b;
+}
+} // namespace
+
+// With the program's option hooks the box shows the running option (not the
+// profile) and unticking it changes the running option and the profile at once.
+TEST_F(DocTest, StartOptionBoxIsTheRunningOption)
+{
+    CTestLogo logo({1, 2});
+    VELKSetLogoDLL(&logo);
+    ASSERT_NE(DateiNeu(), nullptr);
+    g_ModelHooks.pfnIsCanTypAuswahlBeimStart = LaufendeOption;
+    g_ModelHooks.pfnSetCanTypAuswahlBeimStart = SetzeLaufendeOption;
+    struct
+    {
+        BOOL bLaufend, bAus, bSichtbar, bDanach;
+        UINT nProfil;
+    } faelle[] = {
+        {TRUE, FALSE, TRUE, TRUE, 0},    // profile 0, running 1: shown ticked, nothing stored
+        {TRUE, TRUE, TRUE, FALSE, 0},    // unticked: running 0 and profile 0
+        {FALSE, FALSE, FALSE, FALSE, 1}, // profile 1, running 0: shown unticked
+    };
+    for (const auto& f : faelle) {
+        s_bLaufendeOption = f.bLaufend;
+        app.WriteProfileInt("Options", "ShowCANTypeSelectDlg", f.bAus ? 1 : f.nProfil);
+        g_Aktion = DialogAktion();
+        g_Aktion.bCheckboxAus = f.bAus;
+        UINT_PTR nTimer = ::SetTimer(NULL, 0, 30, DialogTimer);
+        EXPECT_EQ(pTemplate->OpenDocumentFile(NULL), nullptr);
+        ::KillTimer(NULL, nTimer);
+        EXPECT_TRUE(g_Aktion.bGesehen);
+        EXPECT_EQ(g_Aktion.bCheckboxVorher, f.bSichtbar) << f.bLaufend << f.bAus;
+        EXPECT_EQ(s_bLaufendeOption, f.bDanach) << f.bLaufend << f.bAus;
+        if (f.bAus)
+            EXPECT_EQ(app.GetProfileInt("Options", "ShowCANTypeSelectDlg", 7), 0u);
+    }
 }
 
 // The result blocks posted to the hidden window: stored, returned to the

@@ -24,11 +24,6 @@ std::mutex s_LogMutex;
 std::string s_Log;
 CVELKModell* s_pModell = NULL;
 
-BOOL IstEinzelmessung()
-{
-    return s_pModell != NULL && s_pModell->GetRunMode() == 1;
-}
-
 void LogProc(LPCSTR pszText, void*)
 {
     std::lock_guard<std::mutex> lock(s_LogMutex);
@@ -137,7 +132,6 @@ void ThreadTest::SetUp()
     for (DWORD id : s_adwIDs)
         ASSERT_TRUE(pDaten->AddTeilnehmer(-1, &id));
     SetzeDocDaten(pDaten);
-    g_ModelHooks.pfnIsEinzelmessung = IstEinzelmessung;
 
     pModell = std::make_unique<CVELKModell>();
     s_pModell = pModell.get();
@@ -168,7 +162,6 @@ void ThreadTest::TearDown()
     g_pVELKModell = NULL;
     pTester.reset();
     SetzeDocDaten(NULL);
-    g_ModelHooks.pfnIsEinzelmessung = NULL;
     delete pDaten;
     ::DestroyWindow(host.hMain);
     ::DestroyWindow(host.hView);

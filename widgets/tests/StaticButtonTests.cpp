@@ -193,6 +193,54 @@ TEST(StaticPlus, TextImageScalingAndEnabling)
     EXPECT_FALSE(plus.GetImageRect().IsRectEmpty());
 }
 
+// A label's text wraps at words as the system's static does (left, centred
+// and right aligned); a label without word wrap or with an ellipsis keeps one line.
+TEST(StaticPlus, LabelTextWrapsAtWordsAsTheSystemStatic)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
+    CFont* pFont = CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+    CSize szWort, szBeide;
+    {
+        CClientDC dc(&parent);
+        CFont* pOld = dc.SelectObject(pFont);
+        szWort = dc.GetTextExtent(_T("WWWWW"));
+        szBeide = dc.GetTextExtent(_T("WWWWW WWWWW"));
+        dc.SelectObject(pOld);
+    }
+    // One word fits the width, both do not; room for two lines and a free strip below.
+    const CRect rc(20, 20, 20 + szWort.cx + 6, 20 + 2 * szWort.cy + 4);
+    ASSERT_LT(rc.Width(), szBeide.cx);
+    const struct
+    {
+        DWORD dwStyle;
+        bool bWrap;
+    } faelle[] = {
+        {SS_LEFT, true},
+        {SS_CENTER, true},
+        {SS_RIGHT, true},
+        {SS_LEFTNOWORDWRAP, false},
+        {SS_LEFT | SS_ENDELLIPSIS, false},
+    };
+    for (const auto& f : faelle) {
+        CStaticPlus plus;
+        ASSERT_TRUE(plus.Create(_T("WWWWW WWWWW"), WS_CHILD | WS_VISIBLE | f.dwStyle, rc, &parent, 100));
+        plus.SetFont(pFont);
+        plus.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !parent.GetUpdateRect(NULL) && !plus.GetUpdateRect(NULL); }));
+        afxtest::DibCanvas shot(rc.Width(), rc.Height());
+        afxtest::CaptureClient(parent, rc, shot);
+        // Ink in the second line's rows, against the free strip's colour.
+        const COLORREF clrFrei = shot.At(rc.Width() - 1, rc.Height() - 1);
+        int nTinte = 0;
+        for (int y = szWort.cy + 1; y < 2 * szWort.cy; y++)
+            for (int x = 0; x < rc.Width(); x++)
+                nTinte += shot.At(x, y) != clrFrei;
+        EXPECT_EQ(nTinte > 0, f.bWrap) << std::hex << f.dwStyle << std::dec << ": " << nTinte;
+        plus.DestroyWindow();
+    }
+}
+
 namespace {
 
 // Whether the Windows directory's help program carries the link cursor (resource 106).

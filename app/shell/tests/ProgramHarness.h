@@ -1501,6 +1501,21 @@ struct CProgramWithLogo
     }
 };
 
+// The visible window of the program with a child of the id, once it shows; NULL after the time-out.
+inline HWND WaitForWindowWithChild(CVelkProcess& velk, int nID, DWORD dwMs = 10000)
+{
+    HWND hFound = NULL;
+    afxtest::PumpUntil(
+        [&] {
+            for (HWND h : velk.Visible())
+                if (::GetDlgItem(h, nID) != NULL)
+                    return (hFound = h) != NULL;
+            return false;
+        },
+        dwMs);
+    return hFound;
+}
+
 // The program options.
 inline HWND OpenOptions(CVelkProcess& velk)
 {

@@ -147,13 +147,8 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
         // File New offers the CAN types the library allows (CAN and CANopen,
         // both supported by the tester), the project's type chosen.
         velk.Command(57600);
-        HWND hNeu = NULL;
-        ASSERT_TRUE(afxtest::PumpUntil([&] {
-            for (HWND h : velk.Visible())
-                if (::GetDlgItem(h, 1243) != NULL)
-                    return (hNeu = h) != NULL;
-            return false;
-        }));
+        HWND hNeu = WaitForWindowWithChild(velk, 1243);
+        ASSERT_NE(hNeu, nullptr);
         EXPECT_NE(::GetDlgItem(hNeu, 1244), nullptr);
         for (int nID : {1245, 1246, 1247})
             EXPECT_EQ(::GetDlgItem(hNeu, nID), nullptr) << nID;

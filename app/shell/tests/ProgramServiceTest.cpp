@@ -38,6 +38,18 @@ struct ServiceTest : SharedTesterTest
         afxtest::PumpUntil([&] { return (h = WindowWith(nID)) != NULL; }, dwMs);
         return h;
     }
+    // The serial-number dialog of the Debug menu with the product type of the row chosen; NULL when it did not open.
+    HWND OpenSerialNumberDialog(int nRow)
+    {
+        velk.Command(32815);
+        HWND hDlg = WaitWindowWith(1253);
+        if (hDlg == NULL)
+            return NULL;
+        HWND hTyp = ::GetDlgItem(hDlg, 1253);
+        SendToProgram(hTyp, CB_SETCURSEL, nRow, 0);
+        SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
+        return hDlg;
+    }
     HWND WaitTitled(const std::string& strTitle, DWORD dwMs = 20000)
     {
         HWND h = NULL;
@@ -618,12 +630,8 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
 {
     // A product type with a mask: its prefix stands, the five digits wait as
     // prompts (the tester's number is of another line), OK waits for all five.
-    velk.Command(32815);
-    HWND hDlg = WaitWindowWith(1253);
+    HWND hDlg = OpenSerialNumberDialog(3);
     ASSERT_NE(hDlg, nullptr);
-    HWND hTyp = ::GetDlgItem(hDlg, 1253);
-    SendToProgram(hTyp, CB_SETCURSEL, 3, 0);
-    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
     HWND hNummer = ::GetDlgItem(hDlg, 1026);
     EXPECT_EQ("71304-00/XXXXX", WindowText(hNummer));
     EXPECT_FALSE(Enabled(hDlg, IDOK));
@@ -640,12 +648,8 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
     Click(hDlg, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
 
-    velk.Command(32815);
-    hDlg = WaitWindowWith(1253);
+    hDlg = OpenSerialNumberDialog(0);
     ASSERT_NE(hDlg, nullptr);
-    hTyp = ::GetDlgItem(hDlg, 1253);
-    SendToProgram(hTyp, CB_SETCURSEL, 0, 0);
-    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
     SendToProgram(::GetDlgItem(hDlg, 1251), BM_SETCHECK, BST_CHECKED, 0);
     SendToProgram(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM) "PRUEF-4711");
     SaveShot(hDlg, "serialnumber");
@@ -657,6 +661,41 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
         afxtest::PumpUntil([&] { return (s = Info()).find("serial=PRUEF-4711\n") != std::string::npos; }, 10000))
         << s;
     EXPECT_NE(s.find("cantypes=FFFF00FFFF"), std::string::npos) << s; // CANopen only
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// A tester that refuses the new serial number: the user is told, and the
+// tester keeps its number.
+TEST_F(ServiceTest, RefusedSerialNumberIsReportedToTheUser)
+{
+    emu.Send("refuseserial " + serial + " 1");
+    // (The emulator answers in order: its info shows it has taken the line.)
+    ASSERT_EQ(Info().rfind("serial=" + serial + "\n", 0), 0u);
+    HWND hDlg = OpenSerialNumberDialog(0);
+    ASSERT_NE(hDlg, nullptr);
+    SendToProgram(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM) "PRUEF-0815");
+    ASSERT_TRUE(Enabled(hDlg, IDOK));
+    Click(hDlg, IDOK);
+    HWND hBox = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && h != hDlg && WindowText(h) == AppTitle())
+                    return (hBox = h) != NULL;
+            return false;
+        },
+        20000));
+    EXPECT_FALSE(::IsWindow(hDlg));
+    EXPECT_EQ(StaticTexts(hBox),
+              Lang() == "en" ? "The new serial number or the CAN types could not be written to the Ondrafix.\n\n"
+                               "Please check the connection and try again."
+                             : "Die neue Seriennummer oder die CAN-Typen konnten nicht zum Ondrafix geschrieben "
+                               "werden.\n\nBitte pr\xfc"
+                               "fen Sie die Verbindung und versuchen Sie es erneut.");
+    SaveShot(hBox, "serialnumber-refused");
+    ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
+    EXPECT_EQ(Info().rfind("serial=" + serial + "\n", 0), 0u);
     EXPECT_TRUE(velk.CloseAndWait());
 }
 

@@ -1547,6 +1547,36 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// The start-up question's box of the CAN-type dialog is the program option at
+// once: the program options show it, and their OK keeps it.
+TEST_F(ProgramTest, CanTypeDialogStartBoxIsTheProgramOption)
+{
+    // The test branding library offers CAN and CANopen; the tester supports both.
+    CProgramWithLogo programm("velk_cantyp_option");
+    CVelkProcess velk;
+    ASSERT_TRUE(programm.Start(velk, "71301-00/12345"));
+    velk.Command(57600);
+    HWND hNeu = WaitForWindowWithChild(velk, 1243);
+    ASSERT_NE(hNeu, nullptr);
+    HWND hBox = ::GetDlgItem(hNeu, 1239);
+    EXPECT_EQ(SendToProgram(hBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    SendToProgram(hBox, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendToProgram(hBox, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "1");
+    ::PostMessageA(hNeu, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hNeu); }));
+
+    HWND hSheet = OpenOptions(velk);
+    ASSERT_NE(hSheet, nullptr);
+    HWND hPage = SelectPage(hSheet, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hPage, 1239)) != FALSE; }));
+    EXPECT_EQ(SendToProgram(::GetDlgItem(hPage, 1239), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "1");
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 // Tool tips switched off in the program options are off in the tool bar at
 // once; switched on again they come back.
 TEST_F(ProgramTest, ToolTipOptionSwitchesTheToolBarTips)
