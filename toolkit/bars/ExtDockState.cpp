@@ -704,10 +704,8 @@ public:
         pDyn->m_sizeHorzDock = r->sizeHorz;
         pDyn->m_sizeVertDock = r->sizeVert;
         pDyn->m_sizeFloating = r->sizeFloat;
-        if (!pDyn->Create(NULL, m_pFrame, r->nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS)) {
-            delete pDyn;
-            return NULL;
-        }
+        if (!pDyn->Create(NULL, m_pFrame, r->nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS))
+            return NULL; // the auto-deleting container is gone with its failed creation
         pDyn->EnableDocking(CBRS_ALIGN_ANY);
         pDyn->m_pDockSite = m_pFrame;
         pDyn->SetOwner(m_pFrame);
