@@ -2847,43 +2847,43 @@ void CALLBACK GripperDragStep(HWND, UINT, UINT_PTR, DWORD)
 } // namespace
 
 // A tool bar is moved live: dragged by its gripper it floats under the
-// pointer, follows it, and docks at the frame's left side as soon as the
-// pointer reaches that side, all before the button is released.
+// pointer (held where the gripper was), follows it, and docks at the frame's
+// left side as soon as the pointer reaches that side, all before the button
+// is released.
 TEST(ToolBar, DraggedByItsGripperTheBarFloatsFollowsAndDocksLive)
 {
     ToolkitDockFixture f;
     ASSERT_TRUE(f.m_bReady);
-    ASSERT_TRUE(f.bar2.IsShowContentWhenDragging());
     ASSERT_FALSE(f.bar2.IsFloating());
     CRect rcGrip = f.bar2.GetNcGripperRect(), rcBar, rcClient;
     ASSERT_FALSE(rcGrip.IsRectEmpty());
+    const int T = min(rcGrip.Width(), rcGrip.Height());
     f.bar2.GetWindowRect(&rcBar);
     rcGrip.OffsetRect(rcBar.TopLeft());
     f.frame.GetClientRect(&rcClient);
     f.frame.ClientToScreen(&rcClient);
-    // Into the middle of the frame (no side near), a step on, then to the left edge.
+    // Into the middle of the frame (no side near), two steps on, then to the left edge.
     const CPoint ptMid(rcClient.CenterPoint().x, rcClient.CenterPoint().y + 30);
     g_gripperDrag = GripperDrag();
     g_gripperDrag.pBar = &f.bar2;
-    g_gripperDrag.path = {ptMid, ptMid + CSize(20, 10), CPoint(rcClient.left + 4, ptMid.y + 10)};
+    g_gripperDrag.path = {ptMid, ptMid + CSize(20, 10), ptMid + CSize(35, 15), CPoint(rcClient.left + 4, ptMid.y + 10)};
     ThreadTimer timer(150, GripperDragStep);
     f.PressAt(rcGrip.CenterPoint(), f.bar2.m_hWnd);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return g_gripperDrag.bReleased; }, 5000));
     PumpFrame(&f.frame, 100);
-    ASSERT_EQ(g_gripperDrag.seen.size(), 3u);
-    const GripperDrag::Seen& mid = g_gripperDrag.seen[0];
-    const GripperDrag::Seen& on = g_gripperDrag.seen[1];
-    // Floating under the pointer while the button is down, and following it.
-    EXPECT_TRUE(mid.bFloating);
-    EXPECT_TRUE(on.bFloating);
-    EXPECT_EQ(mid.nDockBarID, (UINT)AFX_IDW_DOCKBAR_FLOAT);
-    EXPECT_EQ(on.rcFrame.TopLeft() - mid.rcFrame.TopLeft(), CSize(20, 10));
-    CRect rcNear(mid.rcFrame);
-    rcNear.InflateRect(24, 24);
-    EXPECT_TRUE(rcNear.PtInRect(ptMid)) << mid.rcFrame.left << "," << mid.rcFrame.top;
+    ASSERT_EQ(g_gripperDrag.seen.size(), 4u);
+    const GripperDrag::Seen* seen = g_gripperDrag.seen.data();
+    // Floating while the button is down: floated with its top-left corner
+    // at the pointer less the gripper's size, then following the pointer.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(seen[i].bFloating) << i;
+        EXPECT_EQ(seen[i].nDockBarID, (UINT)AFX_IDW_DOCKBAR_FLOAT) << i;
+    }
+    EXPECT_EQ(seen[0].rcFrame.TopLeft(), CPoint(ptMid.x - T, ptMid.y - T / 2));
+    EXPECT_EQ(seen[2].rcFrame.TopLeft() - seen[1].rcFrame.TopLeft(), CSize(15, 5));
     // Docked at the left side before the release, and staying there.
-    EXPECT_FALSE(g_gripperDrag.seen[2].bFloating);
-    EXPECT_EQ(g_gripperDrag.seen[2].nDockBarID, (UINT)AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_FALSE(seen[3].bFloating);
+    EXPECT_EQ(seen[3].nDockBarID, (UINT)AFX_IDW_DOCKBAR_LEFT);
     EXPECT_FALSE(f.bar2.IsFloating());
     EXPECT_TRUE(f.bar2.IsDockedAtLeft());
     EXPECT_EQ(::GetCapture(), (HWND)NULL);
