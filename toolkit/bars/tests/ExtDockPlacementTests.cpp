@@ -206,31 +206,19 @@ TEST(DockPlacement, ADockBarWhoseCreationFailsIsDeletedOnce)
         b.DockControlBarAtSide(AFX_IDW_DOCKBAR_RIGHT, true, &f.frame, true);
         EXPECT_GE(refuse.m_nRefused, 1);
     }
-    {
-        // A container's nested dock bar: the container fails with it.
+    // A container's nested dock bar (the container fails with it), and the
+    // container itself.
+    for (LPCTSTR lpszClass : {EXT_DOCK_BAR_WND_CLASS, EXT_CONTROL_BAR_WND_CLASS}) {
         CDockFixture f(true);
         CExtControlBar a, b;
         ASSERT_TRUE(f.AddBar(a, 4203, _T("Eins"), AFX_IDW_DOCKBAR_LEFT));
         ASSERT_TRUE(f.AddBar(b, 4204, _T("Zwei"), AFX_IDW_DOCKBAR_TOP));
         f.Layout();
         const INT_PTR nLiveBars = CExtControlBar::g_arrLiveBars.GetSize();
-        RefuseCreation refuse(EXT_DOCK_BAR_WND_CLASS);
-        EXPECT_FALSE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
-        EXPECT_GE(refuse.m_nRefused, 1);
-        EXPECT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nLiveBars);
-        EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
-    }
-    {
-        // The container itself.
-        CDockFixture f(true);
-        CExtControlBar a, b;
-        ASSERT_TRUE(f.AddBar(a, 4205, _T("Eins"), AFX_IDW_DOCKBAR_LEFT));
-        ASSERT_TRUE(f.AddBar(b, 4206, _T("Zwei"), AFX_IDW_DOCKBAR_TOP));
-        f.Layout();
-        const INT_PTR nLiveBars = CExtControlBar::g_arrLiveBars.GetSize();
-        RefuseCreation refuse(EXT_CONTROL_BAR_WND_CLASS);
-        EXPECT_FALSE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
-        EXPECT_GE(refuse.m_nRefused, 1);
-        EXPECT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nLiveBars);
+        RefuseCreation refuse(lpszClass);
+        EXPECT_FALSE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true)) << lpszClass;
+        EXPECT_GE(refuse.m_nRefused, 1) << lpszClass;
+        EXPECT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nLiveBars) << lpszClass;
+        EXPECT_TRUE(a.GetParentDynControlBar() == NULL) << lpszClass;
     }
 }
