@@ -636,7 +636,25 @@ public:
             for (auto& r : m_records)
                 RestoreFinal(r.get());
         m_pFrame->RecalcLayout();
+        RefreshFixedBars();
         m_pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    }
+
+    // The fixed-mode bars show their places: the non-client area of each
+    // visible one, the floating frame of each that floats.
+    void RefreshFixedBars()
+    {
+        for (POSITION pos = m_pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+            CExtControlBar* p = DYNAMIC_DOWNCAST(
+                CExtControlBar, static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos)));
+            if (p == NULL || p->m_hWnd == NULL || !p->IsFixedMode() || p->IsKindOf(RUNTIME_CLASS(CDockBar))
+                || p->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+                continue;
+            if (p->IsVisible())
+                p->RedrawNcArea();
+            if (p->IsFloating())
+                p->RecalcParentFrameLayout();
+        }
     }
 
     static void Collect(InternalDockStateBar* r, std::vector<InternalDockStateBar*>& all)
