@@ -645,8 +645,8 @@ public:
     void RefreshFixedBars()
     {
         for (POSITION pos = m_pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
-            CExtControlBar* p = DYNAMIC_DOWNCAST(
-                CExtControlBar, static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos)));
+            CExtControlBar* p =
+                DYNAMIC_DOWNCAST(CExtControlBar, static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos)));
             if (p == NULL || p->m_hWnd == NULL || !p->IsFixedMode() || p->IsKindOf(RUNTIME_CLASS(CDockBar))
                 || p->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
                 continue;

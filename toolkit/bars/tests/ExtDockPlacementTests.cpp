@@ -43,7 +43,8 @@ private:
             TCHAR szClass[64] = {};
             ::GetClassName(hWnd, szClass, 64);
             if (s_pActive->m_strClass == szClass) {
-                ::SetProp(hWnd, PROP, (HANDLE)::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Refusing)));
+                ::SetProp(hWnd, PROP,
+                          (HANDLE)::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Refusing)));
                 ++s_pActive->m_nRefused;
             }
         }

@@ -2869,7 +2869,8 @@ TEST(ToolBar, DraggedByItsGripperTheBarFloatsFollowsAndDocksLive)
     g_gripperDrag.path = {ptMid, ptMid + CSize(20, 10), ptMid + CSize(35, 15), CPoint(rcClient.left + 4, ptMid.y + 10)};
     ThreadTimer timer(150, GripperDragStep);
     f.PressAt(rcGrip.CenterPoint(), f.bar2.m_hWnd);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return g_gripperDrag.bReleased; }, 5000));
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [] { return g_gripperDrag.bReleased; }, 5000));
     PumpFrame(&f.frame, 100);
     ASSERT_EQ(g_gripperDrag.seen.size(), 4u);
     const GripperDrag::Seen* seen = g_gripperDrag.seen.data();
