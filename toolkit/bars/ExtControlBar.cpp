@@ -147,7 +147,8 @@ bool CExtControlBar::g_bStatusTextForCommands = true;
 bool CExtControlBar::g_bAskFrameForNcMetrics = false;
 bool CExtControlBar::g_bIdleDuringTracking = false;
 int CExtControlBar::g_nForcedDockingStyle = -1;
-int CExtControlBar::g_nSplitterCursorKind = 0;
+thread_local int& CExtControlBar::g_nSplitterCursorKind = CExtControlBar::g_dragRecords[0].m_nCursorKind;
+void (*CExtControlBar::g_pfnCancelAllBarMenuTracking)() = NULL;
 bool CExtControlBar::g_bInDragStep = false;
 bool CExtControlBar::g_bWndClassRegistered = false;
 
@@ -230,8 +231,10 @@ BOOL CExtControlBar::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CExtControlBar::Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, UINT nID, DWORD dwStyle)
 {
-    if (!RegisterControlBarClass())
+    if (!RegisterControlBarClass()) {
+        PostNcDestroy(); // as every failed creation: an auto-deleting bar is gone
         return FALSE;
+    }
     m_dwStyle = dwStyle & CBRS_ALL;
     CString strTitle = lpszWindowName != NULL ? lpszWindowName : _T("");
     if (lpszWindowName == NULL && nID != 0 && nID != (UINT)-1) {
@@ -721,6 +724,8 @@ void CExtControlBar::OnBarLayoutEvent(CExtControlBar*, int nEvent, bool bStart, 
 void CExtControlBar::BroadcastLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal)
 {
     m_nShownBits = (BYTE)(0x01 | (IsVisible() ? 0x02 : 0));
+    if (CExtDynControlBar* pDyn = GetParentDynControlBar())
+        pDyn->m_nShownBits = (BYTE)((pDyn->m_nShownBits & ~0x02) | m_nShownBits);
     CArray<CControlBar*, CControlBar*> arr;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame != NULL)

@@ -534,9 +534,13 @@ public:
     static bool g_bAskFrameForNcMetrics;
     static bool g_bIdleDuringTracking;
     static int g_nForcedDockingStyle;
-    static int g_nSplitterCursorKind;
+    // The cursor kind of the current drag record, g_dragRecords[0].
+    static thread_local int& g_nSplitterCursorKind;
     static bool g_bInDragStep;
     static bool RegisterControlBarClass();
+    // Ends the button-menu tracking of every tool bar (the tool bars'
+    // CancelAllMenuTracking). Installed by the tool bars; NULL: no tool bars.
+    static void (*g_pfnCancelAllBarMenuTracking)();
 
     // ---- data (public as the dock bars, frames and themes read them) ----
     BYTE m_nOptionBits;

@@ -92,7 +92,9 @@ void CExtControlBar::InternalDraggingState_t::DrawOutline(bool bErase)
                     && ((m_nDropType >= 5 && m_nDropType <= 12)
                         || (m_pBarTarget != NULL && m_pBarTarget->GetDockSiteFrame() == pFrame));
     HWND hWndDC = bInFrame ? pFrame->m_hWnd : ::GetDesktopWindow();
-    if (bInFrame) {
+    // Window coordinates of the frame; a float target was computed shifted
+    // by the frame's origin and so comes back to the screen.
+    if (pFrame != NULL) {
         CRect rcFrame;
         pFrame->GetWindowRect(&rcFrame);
         rc.OffsetRect(-rcFrame.left, -rcFrame.top);
@@ -113,7 +115,7 @@ void CExtControlBar::InternalDraggingState_t::MoveFloatingBarTo(int x, int y)
     CExtControlBar* pBar = m_pBarDragged;
     if (pBar == NULL || pBar->m_hWnd == NULL)
         return;
-    m_nCursorKind = 0;
+    m_nCursorKind = g_nSplitterCursorKind = 0;
     CRect rcCaption = pBar->GetNcGripperRect();
     int T = min(rcCaption.Width(), rcCaption.Height());
     y -= T / 2;
@@ -240,14 +242,9 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
     // The drag begins.
     SetCapture();
     m_nTrackFlags &= (BYTE)~0x08;
-    for (int i = 0; i < 2; ++i) {
-        g_dragRecords[i].m_pBarDragged = this;
-        g_dragRecords[i].m_pBarTarget = NULL;
-        g_dragRecords[i].m_nDropType = 13;
-        g_dragRecords[i].Reset(false);
-    }
-    ::SetRectEmpty(&g_dragRecords[0].m_rcDrop);
-    ::SetRectEmpty(&g_dragRecords[1].m_rcDrop);
+    // The current record stays empty until the first step has shown a target.
+    g_dragRecords[0].m_pBarDragged = g_dragRecords[1].m_pBarDragged = this;
+    g_dragRecords[1].Reset(false);
     NotifyLayoutEvent(this, 1, true, false);
     OnStartDraggingStatus();
     m_nTrackFlags |= 0x04;
@@ -346,10 +343,12 @@ void CExtControlBar::UpdateDraggingState(CPoint ptScreen, bool bForceFloat)
     if (cand == cur) {
         CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
     } else {
+        CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
         if (!cur.IsEmpty())
             cur.DrawOutline(true);
         if (!cand.IsEmpty())
             cand.DrawOutline(false);
+        CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
         if (IsShowContentWhenDragging() && !cur.IsEmpty())
             ApplyDraggingTarget(cand, false);
         cur.Assign(cand);
@@ -399,6 +398,7 @@ void CExtControlBar::StopDragging(bool bCancel)
 void CExtControlBar::OnStartDraggingStatus()
 {
     CWnd::CancelToolTips(TRUE);
+    CExtPopupMenuWnd::CancelMenuTracking();
     CWnd* pTarget = GetOwner();
     if (pTarget == NULL)
         pTarget = GetParent();
@@ -492,6 +492,9 @@ bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bF
             if (pTarget != NULL)
                 pTarget->DockControlBarOwnRow(this, true);
         } else {
+            // The outer top and bottom edges get a circle of their own too: the
+            // last row of an occupied circle 1 lies inside it, not at the edge
+            // the outline showed.
             if (state.m_nDropType >= 11)
                 pOuter->InsertInnerCircle();
             else

@@ -79,5 +79,8 @@ void RepostQuit(MSG& msg);
 // Peeks the next message of a tracking loop; when there is none, runs the
 // idle processing (if enabled), waits and returns false.
 bool PeekTrackingMessage(MSG& msg);
+// Ends the tool bars' button menus and the tracked popup menu (a resize loop
+// starts).
+void EndMenuTracking();
 
 } // namespace ExtBarImpl

@@ -691,20 +691,24 @@ CSize CExtControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
                                 CExtControlBar* pLast = res[res.GetSize() - 1];
                                 SetAlongExtent(pLast, bHorz, max(0, GetAlongExtent(pLast, bHorz) + nSurplus));
                             } else {
+                                // A bar at its minimal extent (minimized in the row)
+                                // neither gives nor takes.
                                 int nStep = nSurplus > 0 ? 1 : -1;
                                 int nPassLimit = 2 * abs(nSurplus);
                                 for (int nPass = 0; nSurplus != 0 && nPass < nPassLimit; ++nPass) {
-                                    bool bAnyLeft = false;
+                                    INT_PTR nAtMin = 0;
                                     for (INT_PTR i = 0; i < res.GetSize() && nSurplus != 0; ++i) {
                                         CExtControlBar* p = res[i];
-                                        if (AtMin(p) && nStep < 0)
+                                        if (AtMin(p)) {
+                                            ++nAtMin;
                                             continue;
+                                        }
                                         SetAlongExtent(p, bHorz, GetAlongExtent(p, bHorz) + nStep);
                                         nSurplus -= nStep;
-                                        if (!AtMin(p))
-                                            bAnyLeft = true;
+                                        if (AtMin(p))
+                                            ++nAtMin;
                                     }
-                                    if (!bAnyLeft && nStep < 0)
+                                    if (nAtMin == res.GetSize())
                                         break;
                                 }
                             }

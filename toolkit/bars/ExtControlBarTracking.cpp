@@ -52,6 +52,13 @@ bool PeekTrackingMessage(MSG& msg)
     return false;
 }
 
+void EndMenuTracking()
+{
+    if (CExtControlBar::g_pfnCancelAllBarMenuTracking != NULL)
+        CExtControlBar::g_pfnCancelAllBarMenuTracking();
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
 } // namespace ExtBarImpl
 
 /////////////////////////////////////////////////////////////////////////////
@@ -104,6 +111,7 @@ void CExtControlBar::StartRowResizing()
 {
     CRect rcLimit(-32767, -32767, 32767, 32767);
     CWnd::CancelToolTips(TRUE);
+    EndMenuTracking();
     CFrameWnd* pFrame = GetDockSiteFrame();
     CDockBar* pDockBar = GetSafeDockBar();
     if (pFrame != NULL && pDockBar != NULL && IsExtDockBar(pDockBar) && IsDocked() && !IsFloating()) {
@@ -299,6 +307,7 @@ CExtControlBar* CExtControlBar::RecalcNeighbour(bool bPrevMode)
 void CExtControlBar::StartRowRecalcing()
 {
     CWnd::CancelToolTips(TRUE);
+    EndMenuTracking();
     if (!IsRowRecalcingEnabled())
         return;
     NotifyLayoutEvent(this, 3, true, false);

@@ -1067,10 +1067,8 @@ static CExtDockBar* NewCircleSide(CFrameWnd* pFrame, UINT nCircleNo, int nSide, 
 {
     CExtDockBar* pDock = new CExtDockBar(nCircleNo);
     pDock->m_bAutoDelete = TRUE;
-    if (!pDock->Create(pFrame, g_sides[nSide].dwAlign | 0x56000000, g_sides[nSide].nID)) {
-        delete pDock;
-        return NULL;
-    }
+    if (!pDock->Create(pFrame, g_sides[nSide].dwAlign | 0x56000000, g_sides[nSide].nID))
+        return NULL; // the auto-deleting dock bar is gone with its failed creation
     if (pNeighbour != NULL) {
         pDock->SetBarStyle(pNeighbour->GetBarStyle());
         if (pNeighbour->IsWindowVisible() && pNeighbour->CountDockedBars(true) > 0) {

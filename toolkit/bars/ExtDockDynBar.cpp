@@ -413,8 +413,8 @@ LRESULT CExtDynControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         // bars side by side, left and right one above the other.
         DWORD dwAlign =
             (nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM) ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
+        // (a failed creation has deleted the auto-deleting dock bar)
         if (m_pNestedDockBar == NULL || !m_pNestedDockBar->Create(GetParent(), 0x56000F00 | dwAlign, nID)) {
-            delete m_pNestedDockBar;
             m_pNestedDockBar = NULL;
             return -1;
         }

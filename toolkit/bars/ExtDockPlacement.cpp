@@ -54,6 +54,33 @@ int SideOfBar(const CExtControlBar* pBar)
     return SIDE_NONE;
 }
 
+// Takes every entry of the bar out of a dock bar's array.
+void DropEntriesOf(CExtDockBar* pDock, const CControlBar* pBar)
+{
+    CPtrArray& a = pDock->m_arrBars;
+    for (INT_PTR i = a.GetSize() - 1; i > 0; --i) {
+        if (a[i] != pBar)
+            continue;
+        a.RemoveAt(i);
+        // No doubled row end where the entry stood, and none at the start.
+        if (i < a.GetSize() && a[i] == NULL && a[i - 1] == NULL)
+            a.RemoveAt(i);
+    }
+    if (a.GetSize() > 1 && a[1] == NULL)
+        a.RemoveAt(1);
+    if (a.GetSize() == 0 || a[a.GetSize() - 1] != NULL)
+        a.Add(NULL);
+}
+
+// The outermost dynamic container that holds the bar (null when none).
+CExtDynControlBar* OutermostContainerOf(CExtControlBar* pBar)
+{
+    CExtDynControlBar* pOuter = NULL;
+    for (CExtDynControlBar* p = pBar->GetParentDynControlBar(); p != NULL; p = p->GetParentDynControlBar())
+        pOuter = p;
+    return pOuter;
+}
+
 // Circle number of the bar's dock bar (0 for the outer one or none).
 UINT CircleOfBar(const CControlBar* pBar)
 {
@@ -111,7 +138,7 @@ bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bo
             CExtDockOuterBar* pNew = new CExtDockOuterBar;
             pNew->m_bAutoDelete = TRUE;
             if (!pNew->Create(pFrame, dwSideStyle | 0x56000000, nID)) {
-                delete pNew;
+                // (a failed creation has deleted the auto-deleting bar)
                 if (bAutoDelete)
                     delete pOld;
                 return false;
@@ -128,10 +155,8 @@ bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bo
         }
         CExtDockOuterBar* pNew = new CExtDockOuterBar;
         pNew->m_bAutoDelete = TRUE;
-        if (!pNew->Create(pFrame, dwSideStyle | 0x56000000, nID)) {
-            delete pNew;
-            return false;
-        }
+        if (!pNew->Create(pFrame, dwSideStyle | 0x56000000, nID))
+            return false; // the auto-deleting bar is gone with its failed creation
     }
     if (bReplaceFloatingWnd)
         pFrame->m_pFloatingFrameClass = RUNTIME_CLASS(CExtMiniDockFrameWnd);
@@ -604,6 +629,8 @@ void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
             return;
         }
     }
+    CExtDynControlBar* pOuterDyn = OutermostContainerOf(this);
+    const HWND hOuterDyn = pOuterDyn != NULL ? pOuterDyn->m_hWnd : NULL;
     if ((m_dwStyle & CBRS_SIZE_DYNAMIC) != 0) {
         dwStyle |= CBRS_SIZE_DYNAMIC;
         if ((dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0)
@@ -633,9 +660,16 @@ void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
             if (pOldMini->m_hWnd != NULL)
                 static_cast<CFrameWnd*>(pOldMini)->RecalcLayout();
     }
+    if (!IsFixedMode() && !IsFixedDockStyle())
+        for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(pFrame))
+            if (pDock != m_pDockBar)
+                DropEntriesOf(pDock, this);
     CExtDockBar::RemoveEmptyCircles(pFrame);
     pFrame->RecalcLayout();
     RepositionChildWindow();
+    if (IsStillWindow(pOuterDyn, hOuterDyn))
+        pOuterDyn->RepositionChildWindow();
+    UpdateOleContainerFlags(pFrame);
 }
 
 bool CExtControlBar::DockControlBarAtSide(UINT nDockBarID, bool bInnermost, CFrameWnd* pFrame, bool bRecalcLayout)
@@ -681,6 +715,7 @@ bool CExtControlBar::DockControlBarIntoRow(UINT nDockBarID, int nCircleNo, CFram
     DestroyEmptyFloatingFrame(pOldMini, hOldMini);
     if (bRecalcLayout)
         pFrame->RecalcLayout();
+    UpdateOleContainerFlags(pFrame);
     return true;
 }
 
@@ -691,13 +726,14 @@ bool CExtControlBar::DockControlBarBesideBar(int nPercent, CExtControlBar* pBarT
     CFrameWnd* pOldFrame = GetParentFrame() != NULL ? static_cast<CFrameWnd*>(GetParentFrame()) : NULL;
     if (!pBarTarget->DockBesideBar(this, nSide, nPercent))
         return false;
+    CFrameWnd* pFrame = pBarTarget->GetDockSiteFrame();
     if (bRecalcLayout) {
-        CFrameWnd* pFrame = pBarTarget->GetDockSiteFrame();
         if (pOldFrame != NULL && pOldFrame != pFrame && ::IsWindow(pOldFrame->m_hWnd))
             pOldFrame->RecalcLayout();
         if (pFrame != NULL)
             pFrame->RecalcLayout();
     }
+    UpdateOleContainerFlags(pFrame);
     return true;
 }
 
@@ -739,10 +775,8 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
     DWORD dwStyle = (GetStyle() | (m_dwStyle & CBRS_ALIGN_ANY)) & ~0x00400001;
     dwStyle |= 0xF10;
     UINT nID = bVertSplit ? AFX_IDW_DOCKBAR_LEFT : AFX_IDW_DOCKBAR_TOP;
-    if (!pDyn->Create(NULL, pFrame, nID, dwStyle | WS_CHILD | WS_VISIBLE)) {
-        delete pDyn;
-        return false;
-    }
+    if (!pDyn->Create(NULL, pFrame, nID, dwStyle | WS_CHILD | WS_VISIBLE))
+        return false; // the auto-deleting container is gone with its failed creation
     pDyn->EnableDocking(CBRS_ALIGN_ANY);
     pDyn->m_pDockSite = pFrame;
     pDyn->m_dwStyle = (pDyn->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (pDockBar->m_dwStyle & CBRS_ALIGN_ANY)
@@ -807,6 +841,7 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
     pDyn->RepositionChildWindow();
     pDyn->InitNcAreaButtons();
     pNested->OnDynamicLayoutUpdate();
+    UpdateOleContainerFlags(pFrame);
     return true;
 }
 
@@ -840,6 +875,7 @@ bool CExtControlBar::DockControlBarLTRB(CExtControlBar* pBar, bool bAlong, bool 
             pFrame->RecalcLayout();
         else
             pFrame->DelayRecalcLayout();
+        UpdateOleContainerFlags(pFrame);
     }
     return bResult;
 }

@@ -636,7 +636,25 @@ public:
             for (auto& r : m_records)
                 RestoreFinal(r.get());
         m_pFrame->RecalcLayout();
+        RefreshFixedBars();
         m_pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    }
+
+    // The fixed-mode bars show their places: the non-client area of each
+    // visible one, the floating frame of each that floats.
+    void RefreshFixedBars()
+    {
+        for (POSITION pos = m_pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+            CExtControlBar* p =
+                DYNAMIC_DOWNCAST(CExtControlBar, static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos)));
+            if (p == NULL || p->m_hWnd == NULL || !p->IsFixedMode() || p->IsKindOf(RUNTIME_CLASS(CDockBar))
+                || p->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+                continue;
+            if (p->IsVisible())
+                p->RedrawNcArea();
+            if (p->IsFloating())
+                p->RecalcParentFrameLayout();
+        }
     }
 
     static void Collect(InternalDockStateBar* r, std::vector<InternalDockStateBar*>& all)
@@ -704,10 +722,8 @@ public:
         pDyn->m_sizeHorzDock = r->sizeHorz;
         pDyn->m_sizeVertDock = r->sizeVert;
         pDyn->m_sizeFloating = r->sizeFloat;
-        if (!pDyn->Create(NULL, m_pFrame, r->nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS)) {
-            delete pDyn;
-            return NULL;
-        }
+        if (!pDyn->Create(NULL, m_pFrame, r->nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS))
+            return NULL; // the auto-deleting container is gone with its failed creation
         pDyn->EnableDocking(CBRS_ALIGN_ANY);
         pDyn->m_pDockSite = m_pFrame;
         pDyn->SetOwner(m_pFrame);

@@ -75,6 +75,7 @@ struct CInstallMenuHooks
         g_pfnTearOffBroadcastBeforeMenuTracking = BroadcastBeforePopupMenuTracking;
         CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton = IsOnTrackingMenuButton;
         CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton = ForgetTrackingMenuButton;
+        CExtControlBar::g_pfnCancelAllBarMenuTracking = CExtToolControlBar::CancelAllMenuTracking;
     }
 } g_installMenuHooks;
 

@@ -321,6 +321,8 @@ public:
 
     // ---- control bar operations ----
     bool IsFixedMode() const override { return true; }
+    // Moved live: the bar itself follows the pointer, docking and floating as it goes.
+    bool IsShowContentWhenDragging() const override { return true; }
     // The tool bar's place in its dock row, kept by the outer dock bar's
     // layout and saved with the dock state.
     DockRowPosition* GetDockRowPosition() override { return &m_rowPosition; }

@@ -340,7 +340,8 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
         UpdateWindow();
     CPoint ptScreen(pt);
     ClientToScreen(&ptScreen);
-    if (::WindowFromPoint(ptScreen) != m_hWnd && ::GetCapture() == m_hWnd)
+    // A drag of the bar, pending or running, keeps the capture it holds.
+    if (::WindowFromPoint(ptScreen) != m_hWnd && ::GetCapture() == m_hWnd && (m_nTrackFlags & 0x0C) == 0)
         ::ReleaseCapture();
     m_nHoverIndex = nNewHover;
     SetTimer(ID_TIMER_HOVER, 100, NULL);

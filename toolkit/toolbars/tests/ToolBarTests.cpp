@@ -2954,6 +2954,100 @@ TEST(ToolBar, DockedToolBarsKeepTheirPlaceInTheirRow)
     EXPECT_EQ(f.bar2.GetDockRowPosition()->m_dwFlags, 1u);
 }
 
+namespace {
+
+// A tool bar dragged by its gripper with the real pointer: a thread timer
+// moves the pointer along the path and notes where the bar is after each
+// move, while the button is still down; then it releases.
+struct GripperDrag
+{
+    struct Seen
+    {
+        bool bFloating;
+        UINT nDockBarID;
+        CRect rcFrame; // the floating frame, or the bar
+    };
+    CExtToolControlBar* pBar = NULL;
+    std::vector<CPoint> path;
+    std::vector<Seen> seen;
+    size_t nStep = 0;
+    bool bReleased = false;
+};
+GripperDrag g_gripperDrag;
+
+void CALLBACK GripperDragStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    GripperDrag& d = g_gripperDrag;
+    if (d.bReleased)
+        return;
+    if (d.nStep > 0) {
+        GripperDrag::Seen s = {d.pBar->IsFloating() != FALSE, 0, CRect(0, 0, 0, 0)};
+        if (d.pBar->m_pDockBar != NULL)
+            s.nDockBarID = (UINT)d.pBar->m_pDockBar->GetDlgCtrlID();
+        (s.bFloating ? d.pBar->GetParentFrame() : static_cast<CWnd*>(d.pBar))->GetWindowRect(&s.rcFrame);
+        d.seen.push_back(s);
+    }
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    if (d.nStep < d.path.size()) {
+        const CPoint pt = d.path[d.nStep];
+        in.mi.dx = MulDiv(pt.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = MulDiv(pt.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    } else {
+        in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        d.bReleased = true;
+    }
+    ::SendInput(1, &in, sizeof(in));
+    ++d.nStep;
+}
+
+} // namespace
+
+// A tool bar is moved live: dragged by its gripper it floats under the
+// pointer (held where the gripper was), follows it, and docks at the frame's
+// left side as soon as the pointer reaches that side, all before the button
+// is released.
+TEST(ToolBar, DraggedByItsGripperTheBarFloatsFollowsAndDocksLive)
+{
+    ToolkitDockFixture f;
+    ASSERT_TRUE(f.m_bReady);
+    ASSERT_FALSE(f.bar2.IsFloating());
+    CRect rcGrip = f.bar2.GetNcGripperRect(), rcBar, rcClient;
+    ASSERT_FALSE(rcGrip.IsRectEmpty());
+    const int T = min(rcGrip.Width(), rcGrip.Height());
+    f.bar2.GetWindowRect(&rcBar);
+    rcGrip.OffsetRect(rcBar.TopLeft());
+    f.frame.GetClientRect(&rcClient);
+    f.frame.ClientToScreen(&rcClient);
+    // Into the middle of the frame (no side near), two steps on, then to the left edge.
+    const CPoint ptMid(rcClient.CenterPoint().x, rcClient.CenterPoint().y + 30);
+    g_gripperDrag = GripperDrag();
+    g_gripperDrag.pBar = &f.bar2;
+    g_gripperDrag.path = {ptMid, ptMid + CSize(20, 10), ptMid + CSize(35, 15), CPoint(rcClient.left + 4, ptMid.y + 10)};
+    ThreadTimer timer(150, GripperDragStep);
+    f.PressAt(rcGrip.CenterPoint(), f.bar2.m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [] { return g_gripperDrag.bReleased; }, 5000));
+    PumpFrame(&f.frame, 100);
+    ASSERT_EQ(g_gripperDrag.seen.size(), 4u);
+    const GripperDrag::Seen* seen = g_gripperDrag.seen.data();
+    // Floating while the button is down: floated with its top-left corner
+    // at the pointer less the gripper's size, then following the pointer.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(seen[i].bFloating) << i;
+        EXPECT_EQ(seen[i].nDockBarID, (UINT)AFX_IDW_DOCKBAR_FLOAT) << i;
+    }
+    EXPECT_EQ(seen[0].rcFrame.TopLeft(), CPoint(ptMid.x - T, ptMid.y - T / 2));
+    EXPECT_EQ(seen[2].rcFrame.TopLeft() - seen[1].rcFrame.TopLeft(), CSize(15, 5));
+    // Docked at the left side before the release, and staying there.
+    EXPECT_FALSE(seen[3].bFloating);
+    EXPECT_EQ(seen[3].nDockBarID, (UINT)AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_FALSE(f.bar2.IsFloating());
+    EXPECT_TRUE(f.bar2.IsDockedAtLeft());
+    EXPECT_EQ(::GetCapture(), (HWND)NULL);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // The slider button
 

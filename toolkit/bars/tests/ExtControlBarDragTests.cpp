@@ -1,0 +1,245 @@
+// Dragging and resizing a bar: what the start of a loop ends, when a live
+// drag applies its targets, where the drag outline is drawn and how paint
+// messages are let through around it, the cursor kind of the drag records.
+#include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/tests/DockTestUtil.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "platform/afx/testing/afxtest.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace DockTest;
+
+namespace {
+
+// A frame that notes the drag outlines its bars draw (screen-relative as drawn).
+class COutlineFrame : public CDockFrame
+{
+public:
+    struct Drawn
+    {
+        int nKind;
+        CRect rc;
+        bool bErase;
+        bool bViewPending; // the view still had a part to paint
+    };
+    std::vector<Drawn> m_drawn;
+    HWND m_hView = NULL;
+    bool m_bInvalidateOnDraw = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtControlBar::g_nMsgDrawTrackedArea) {
+            auto* p = reinterpret_cast<CExtControlBar::DrawTrackedAreaData*>(wParam);
+            RECT rcUpdate = {};
+            const bool bPending = m_hView != NULL && ::GetUpdateRect(m_hView, &rcUpdate, FALSE);
+            m_drawn.push_back({p->m_nKind, CRect(p->m_rc), (p->m_nFlags & 1) != 0, bPending});
+            if (m_bInvalidateOnDraw && (p->m_nFlags & 1) == 0 && m_hView != NULL)
+                ::InvalidateRect(m_hView, NULL, TRUE);
+            return 0;
+        }
+        return CDockFrame::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct OutlineFixture
+{
+    COutlineFrame frame;
+    CStatic view;
+    explicit OutlineFixture()
+    {
+        EXPECT_TRUE(frame.CreateFrame());
+        EXPECT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+        EXPECT_TRUE(view.Create(_T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
+        frame.m_hView = view.m_hWnd;
+        frame.ShowWindow(SW_SHOW);
+        frame.SetForegroundWindow();
+        frame.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        frame.RecalcLayout();
+        Pump();
+    }
+    ~OutlineFixture()
+    {
+        if (frame.m_hWnd != NULL)
+            frame.DestroyWindow();
+        Pump();
+    }
+    bool AddBar(CExtControlBar& bar, UINT nID, UINT nSide)
+    {
+        if (!bar.Create(_T("Gezogen"), &frame, nID, DOCK_BAR_STYLE))
+            return false;
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        if (!bar.DockControlBarAtSide(nSide, false, &frame, true))
+            return false;
+        frame.RecalcLayout();
+        Pump();
+        return true;
+    }
+    CRect ClientScreen()
+    {
+        CRect rc;
+        frame.GetClientRect(&rc);
+        frame.ClientToScreen(&rc);
+        return rc;
+    }
+};
+
+// A resizable bar that is moved live and notes the targets applied to it:
+// where the drag step stood that applied each.
+class CLiveBar : public CExtControlBar
+{
+public:
+    std::vector<CPoint> m_applied;
+    bool IsShowContentWhenDragging() const override { return true; }
+    bool ApplyDraggingTarget(InternalDraggingState_t& state, bool bFinal) override
+    {
+        if (!bFinal)
+            m_applied.push_back(m_ptDragCursorLast);
+        return CExtControlBar::ApplyDraggingTarget(state, bFinal);
+    }
+};
+
+bool TrackMenu(CWnd& owner, CPoint pt)
+{
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    if (!pMenu->CreatePopupMenu(owner.m_hWnd) || !pMenu->ItemInsertSpecific(4190, -1, _T("Eins"), NULL, NULL, 0, NULL)
+        || !pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION, pt.x, pt.y)) {
+        return false;
+    }
+    return afxtest::PumpUntil([] { return CExtPopupMenuWnd::IsMenuTracking(); });
+}
+
+} // namespace
+
+// The start of a row resizing, a row recalcing or a drag ends the tracked
+// popup menu.
+TEST(ControlBarDrag, StartingToResizeOrDragEndsTheTrackedMenu)
+{
+    struct Case
+    {
+        const char* name;
+        void (*start)(CExtControlBar&);
+    };
+    const Case cases[] = {
+        {"row resizing", [](CExtControlBar& b) { b.StartRowResizing(); }},
+        {"row recalcing", [](CExtControlBar& b) { b.StartRowRecalcing(); }},
+        {"dragging", [](CExtControlBar& b) { b.OnStartDraggingStatus(); }},
+    };
+    for (const Case& c : cases) {
+        OutlineFixture f;
+        CExtControlBar bar, next;
+        ASSERT_TRUE(f.AddBar(bar, 4181, AFX_IDW_DOCKBAR_LEFT)) << c.name;
+        ASSERT_TRUE(TrackMenu(f.frame, f.ClientScreen().CenterPoint())) << c.name;
+        // The loops end at the first cancelling message.
+        bar.PostMessage(WM_CANCELMODE);
+        c.start(bar);
+        EXPECT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); })) << c.name;
+        EXPECT_FALSE(bar.IsRowResizing() || bar.IsRowRecalcing()) << c.name;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    }
+}
+
+// A drag that moves its bar live applies a target only once the screen has
+// shown one: the first step (at the press) is not carried out.
+TEST(ControlBarDrag, ALiveDragDoesNotApplyTheTargetOfItsFirstStep)
+{
+    OutlineFixture f;
+    CLiveBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4182, AFX_IDW_DOCKBAR_LEFT));
+    const CRect rcClient = f.ClientScreen();
+    bar.FloatControlBar(rcClient.left + 120, rcClient.top + 80, CBRS_ALIGN_TOP);
+    f.frame.RecalcLayout();
+    Pump();
+    ASSERT_TRUE(bar.IsFloating());
+    CWnd* pMini = bar.GetParentFrame();
+    ASSERT_TRUE(pMini != NULL);
+    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    // By the floating frame's caption, a step at a time.
+    CRect rcMini = WndRect(*pMini);
+    const CPoint ptFrom(rcMini.left + 30, rcMini.top + 8);
+    ASSERT_EQ(pMini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptFrom.x, ptFrom.y)), HTCAPTION);
+    const CPoint ptTo(ptFrom.x + 60, ptFrom.y + 40);
+    ASSERT_TRUE(DragWithPointer(bar, ptFrom, ptTo, true));
+    Pump();
+    ASSERT_FALSE(bar.m_applied.empty());
+    for (const CPoint& pt : bar.m_applied)
+        EXPECT_NE(pt, ptFrom);
+    EXPECT_TRUE(bar.IsFloating());
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+}
+
+// The outline of a float target is drawn where the bar would float: at the
+// pointer less the grab offset, on the screen.
+TEST(ControlBarDrag, TheFloatOutlineStandsAtThePointer)
+{
+    OutlineFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4183, AFX_IDW_DOCKBAR_LEFT));
+    CRect rcBar = WndRect(bar);
+    const CPoint ptFrom = rcBar.TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+    const CPoint ptTo = f.ClientScreen().CenterPoint();
+    f.frame.m_drawn.clear();
+    ASSERT_TRUE(DragWithPointer(bar, ptFrom, ptTo, true));
+    Pump();
+    ASSERT_TRUE(bar.IsFloating());
+    // The last outline drawn (not erased) before the drop.
+    const COutlineFrame::Drawn* pLast = NULL;
+    for (const COutlineFrame::Drawn& d : f.frame.m_drawn)
+        if (d.nKind == CExtControlBar::DrawTrackedAreaData::DRAG_OUTLINE && !d.bErase)
+            pLast = &d;
+    ASSERT_TRUE(pLast != NULL);
+    EXPECT_EQ(pLast->rc.TopLeft(), CPoint(ptTo.x - bar.m_ptGrabFloat.x, ptTo.y - bar.m_ptGrabFloat.y));
+    EXPECT_EQ(pLast->rc.Size(), bar.m_sizeFloating);
+}
+
+// A drag step lets pending paint messages through before it erases the old
+// outline and after it has drawn the new one, so that no painting lands on
+// an outline that is still to be erased.
+TEST(ControlBarDrag, PaintMessagesArePumpedAroundTheOutline)
+{
+    OutlineFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4184, AFX_IDW_DOCKBAR_LEFT));
+    const CPoint ptCentre = f.ClientScreen().CenterPoint();
+    bar.SetCapture();
+    CExtControlBar::InternalDraggingState_t(&records)[2] = CExtControlBar::g_dragRecords;
+    records[0].m_pBarDragged = records[1].m_pBarDragged = &bar;
+    records[0].Reset(true);
+    records[1].Reset(false);
+    bar.m_ptDragCursorLast = CPoint(-1, -1);
+    f.frame.m_bInvalidateOnDraw = true;
+    f.frame.m_drawn.clear();
+    // Painting asked for by the drawing is done before the step returns.
+    bar.UpdateDraggingState(ptCentre, true);
+    ASSERT_EQ(f.frame.m_drawn.size(), 1u);
+    RECT rc;
+    EXPECT_FALSE(::GetUpdateRect(f.view.m_hWnd, &rc, FALSE));
+    // Painting pending at the next step is done before the old outline goes.
+    f.frame.m_bInvalidateOnDraw = false;
+    ::InvalidateRect(f.view.m_hWnd, NULL, TRUE);
+    bar.UpdateDraggingState(ptCentre + CSize(30, 20), true);
+    ASSERT_EQ(f.frame.m_drawn.size(), 3u);
+    EXPECT_TRUE(f.frame.m_drawn[1].bErase);
+    EXPECT_FALSE(f.frame.m_drawn[1].bViewPending);
+    // The outline goes with the test.
+    records[0].DrawOutline(true);
+    records[0].Reset(true);
+    records[1].Reset(true);
+    records[0].m_pBarDragged = records[1].m_pBarDragged = NULL;
+    ::ReleaseCapture();
+}
+
+// The splitter cursor kind is the current drag record's.
+TEST(ControlBarDrag, TheSplitterCursorKindIsThatOfTheCurrentRecord)
+{
+    CExtControlBar::g_nSplitterCursorKind = 2;
+    EXPECT_EQ(CExtControlBar::g_dragRecords[0].m_nCursorKind, 2);
+    CExtControlBar::g_dragRecords[0].m_nCursorKind = 1;
+    EXPECT_EQ(CExtControlBar::g_nSplitterCursorKind, 1);
+    CExtControlBar::g_dragRecords[0].Reset(true);
+    EXPECT_EQ(CExtControlBar::g_nSplitterCursorKind, 0);
+}

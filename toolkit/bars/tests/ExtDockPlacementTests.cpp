@@ -1,0 +1,225 @@
+// The programmatic docking operations: what floating sweeps and refreshes,
+// the OLE-container marks after docking, the row's spare length, layout
+// events of a bar in a container, and dock bars whose creation fails.
+#include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/tests/DockTestUtil.h"
+#include "platform/afx/testing/afxtest.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <vector>
+
+using namespace DockTest;
+
+namespace {
+
+const UINT WF_OLE_CONTAINER = 0x0100;
+
+// Windows of one class refuse their WM_CREATE while it lives, as a window
+// whose creation fails halfway: the window is destroyed again and the
+// framework has been through PostNcDestroy before Create returns.
+class RefuseCreation
+{
+public:
+    explicit RefuseCreation(LPCTSTR lpszClass) : m_strClass(lpszClass)
+    {
+        s_pActive = this;
+        m_hHook = ::SetWindowsHookEx(WH_CBT, CbtHook, NULL, ::GetCurrentThreadId());
+    }
+    ~RefuseCreation()
+    {
+        ::UnhookWindowsHookEx(m_hHook);
+        s_pActive = NULL;
+    }
+    int m_nRefused = 0;
+
+private:
+    static LRESULT CALLBACK CbtHook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        // The framework's own hook (installed before) attaches the object first.
+        LRESULT lResult = ::CallNextHookEx(NULL, nCode, wParam, lParam);
+        if (nCode == HCBT_CREATEWND && s_pActive != NULL) {
+            HWND hWnd = (HWND)wParam;
+            TCHAR szClass[64] = {};
+            ::GetClassName(hWnd, szClass, 64);
+            if (s_pActive->m_strClass == szClass) {
+                ::SetProp(hWnd, PROP,
+                          (HANDLE)::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Refusing)));
+                ++s_pActive->m_nRefused;
+            }
+        }
+        return lResult;
+    }
+    static LRESULT CALLBACK Refusing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        WNDPROC pfnOld = reinterpret_cast<WNDPROC>(reinterpret_cast<LONG_PTR>(::GetProp(hWnd, PROP)));
+        if (message == WM_CREATE)
+            return -1;
+        if (message == WM_NCDESTROY)
+            ::RemoveProp(hWnd, PROP);
+        return ::CallWindowProc(pfnOld, hWnd, message, wParam, lParam);
+    }
+    static constexpr LPCTSTR PROP = _T("RefuseCreation.OldProc");
+    static RefuseCreation* s_pActive;
+    CString m_strClass;
+    HHOOK m_hHook;
+};
+RefuseCreation* RefuseCreation::s_pActive = NULL;
+
+bool HoldsEntryOf(CDockBar* pDock, CControlBar* pBar)
+{
+    for (INT_PTR i = 0; i < pDock->m_arrBars.GetSize(); ++i)
+        if (pDock->m_arrBars[i] == pBar)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A bar floated is held by its floating frame only: an entry of it left in
+// another dock bar goes; the frame's OLE-container marks are taken anew.
+TEST(DockPlacement, FloatingSweepsLeftEntriesAndRefreshesTheOleMarks)
+{
+    CDockFixture f(true);
+    CExtControlBar bar, other;
+    ASSERT_TRUE(f.AddBar(bar, 4191, _T("Schwimmt"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(other, 4192, _T("Bleibt"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    CExtDockBar* pTop = DYNAMIC_DOWNCAST(CExtDockBar, other.m_pDockBar);
+    ASSERT_TRUE(pTop != NULL);
+    // A stale entry of the bar in the top row's array.
+    pTop->m_arrBars.InsertAt(pTop->m_arrBars.GetSize() - 1, &bar);
+    f.frame.m_nFlags |= WF_OLE_CONTAINER;
+    bar.FloatControlBar(f.ClientScreen().left + 100, f.ClientScreen().top + 100, CBRS_ALIGN_TOP);
+    f.Layout();
+    ASSERT_TRUE(bar.IsFloating());
+    EXPECT_FALSE(HoldsEntryOf(pTop, &bar));
+    EXPECT_TRUE(HoldsEntryOf(pTop, &other));
+    EXPECT_EQ(f.frame.m_nFlags & WF_OLE_CONTAINER, 0u);
+}
+
+// Every docking operation takes the frame's OLE-container marks anew (no
+// window here holds an OLE control: a stale mark goes).
+TEST(DockPlacement, DockingOperationsRefreshTheOleMarks)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(CDockFixture&, CExtControlBar&, CExtControlBar&)> dock;
+    };
+    const Case cases[] = {
+        {"into a row",
+         [](CDockFixture& f, CExtControlBar& a, CExtControlBar&) {
+             return a.DockControlBarIntoRow(AFX_IDW_DOCKBAR_RIGHT, 1, &f.frame, true);
+         }},
+        {"at a side",
+         [](CDockFixture& f, CExtControlBar& a, CExtControlBar&) {
+             return a.DockControlBarAtSide(AFX_IDW_DOCKBAR_BOTTOM, false, &f.frame, true);
+         }},
+        {"beside a bar",
+         [](CDockFixture&, CExtControlBar& a, CExtControlBar& b) {
+             return a.DockControlBarBesideBar(50, &b, AFX_IDW_DOCKBAR_TOP, true);
+         }},
+        {"left, top, right or bottom of a bar",
+         [](CDockFixture&, CExtControlBar& a, CExtControlBar& b) {
+             return b.DockControlBarLTRB(&a, true, true, NULL, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        CDockFixture f(true);
+        CExtControlBar a, b;
+        ASSERT_TRUE(f.AddBar(a, 4193, _T("Eins"), AFX_IDW_DOCKBAR_LEFT)) << c.name;
+        ASSERT_TRUE(f.AddBar(b, 4194, _T("Zwei"), AFX_IDW_DOCKBAR_TOP)) << c.name;
+        f.Layout();
+        f.frame.m_nFlags |= WF_OLE_CONTAINER;
+        a.m_nFlags |= WF_OLE_CONTAINER;
+        ASSERT_TRUE(c.dock(f, a, b)) << c.name;
+        EXPECT_EQ(f.frame.m_nFlags & WF_OLE_CONTAINER, 0u) << c.name;
+        EXPECT_EQ(a.m_nFlags & WF_OLE_CONTAINER, 0u) << c.name;
+    }
+}
+
+// A growing row gives nothing to a bar minimized in it; the others share the
+// growth.
+TEST(DockPlacement, ABarMinimizedInItsRowStaysSoWhenTheRowGrows)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b, c;
+    ASSERT_TRUE(f.CreateBar(a, 4195, _T("Eins")) && f.CreateBar(b, 4196, _T("Zwei"))
+                && f.CreateBar(c, 4197, _T("Drei")));
+    f.frame.DockControlBar(&a, AFX_IDW_DOCKBAR_TOP);
+    auto* pTop = static_cast<CDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBarInLastRow(&b);
+    pTop->DockControlBarInLastRow(&c);
+    f.Layout();
+    ASSERT_EQ(b.m_pDockBar, a.m_pDockBar);
+    ASSERT_EQ(c.m_pDockBar, a.m_pDockBar);
+    b.m_sizeHorzDock.cx = 1; // raised to its minimum by the layout
+    f.Layout();
+    ASSERT_TRUE(b.IsMinimizedInRow());
+    const int cxA = WndRect(a).Width(), cxB = WndRect(b).Width(), cxC = WndRect(c).Width();
+    CRect rcFrame = WndRect(f.frame);
+    f.frame.SetWindowPos(NULL, 0, 0, rcFrame.Width() + 90, rcFrame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    f.Layout();
+    EXPECT_TRUE(b.IsMinimizedInRow());
+    EXPECT_EQ(WndRect(b).Width(), cxB);
+    EXPECT_EQ(WndRect(a).Width() + WndRect(c).Width(), cxA + cxC + 90);
+}
+
+// A bar shown or hidden inside a container tells the container: its
+// visibility bit, marked as known.
+TEST(DockPlacement, ABarShownOrHiddenInAContainerPassesItsVisibilityOn)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4198, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    pDyn->m_nShownBits = 0x02;
+    a.ShowWindow(SW_HIDE);
+    EXPECT_EQ(pDyn->m_nShownBits, 0x01);
+    pDyn->m_nShownBits = 0;
+    a.ShowWindow(SW_SHOW);
+    EXPECT_EQ(pDyn->m_nShownBits, 0x03);
+}
+
+// A dock bar whose creation fails has been deleted by the framework (dock
+// bars delete themselves); the operation that wanted it fails cleanly and
+// deletes nothing twice (the test program's heap poisons freed blocks).
+TEST(DockPlacement, ADockBarWhoseCreationFailsIsDeletedOnce)
+{
+    {
+        CDockFrame frame;
+        ASSERT_TRUE(frame.CreateFrame());
+        RefuseCreation refuse(EXT_DOCK_BAR_WND_CLASS);
+        EXPECT_FALSE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+        EXPECT_GE(refuse.m_nRefused, 1);
+        frame.DestroyWindow();
+        Pump();
+    }
+    {
+        // A new circle for a bar docked at a side.
+        CDockFixture f(true);
+        CExtControlBar a, b;
+        ASSERT_TRUE(f.AddBar(a, 4201, _T("Eins"), AFX_IDW_DOCKBAR_LEFT));
+        ASSERT_TRUE(f.CreateBar(b, 4202, _T("Zwei")));
+        b.FloatControlBar(f.ClientScreen().left + 100, f.ClientScreen().top + 100, CBRS_ALIGN_TOP);
+        RefuseCreation refuse(EXT_DOCK_BAR_WND_CLASS);
+        b.DockControlBarAtSide(AFX_IDW_DOCKBAR_RIGHT, true, &f.frame, true);
+        EXPECT_GE(refuse.m_nRefused, 1);
+    }
+    // A container's nested dock bar (the container fails with it), and the
+    // container itself.
+    for (LPCTSTR lpszClass : {EXT_DOCK_BAR_WND_CLASS, EXT_CONTROL_BAR_WND_CLASS}) {
+        CDockFixture f(true);
+        CExtControlBar a, b;
+        ASSERT_TRUE(f.AddBar(a, 4203, _T("Eins"), AFX_IDW_DOCKBAR_LEFT));
+        ASSERT_TRUE(f.AddBar(b, 4204, _T("Zwei"), AFX_IDW_DOCKBAR_TOP));
+        f.Layout();
+        const INT_PTR nLiveBars = CExtControlBar::g_arrLiveBars.GetSize();
+        RefuseCreation refuse(lpszClass);
+        EXPECT_FALSE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true)) << lpszClass;
+        EXPECT_GE(refuse.m_nRefused, 1) << lpszClass;
+        EXPECT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nLiveBars) << lpszClass;
+        EXPECT_TRUE(a.GetParentDynControlBar() == NULL) << lpszClass;
+    }
+}
