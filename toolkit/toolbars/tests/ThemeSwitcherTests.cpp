@@ -87,6 +87,9 @@ public:
 // strings: the description, and the menu and tip text.
 TEST(ThemeSwitcher, DisplayNamesComeThroughTheResourceManager)
 {
+    // The language build's resource manager settings come back afterwards.
+    const WORD nLang = g_ResourceManager->GetLanguage();
+    const bool bLookup = g_ResourceManager->IsLanguageLookupEnabled();
     g_ResourceManager.InstallResourceManager(new CNamingResourceManager);
     {
         SwitcherFixture f;
@@ -104,6 +107,8 @@ TEST(ThemeSwitcher, DisplayNamesComeThroughTheResourceManager)
         }
     }
     g_ResourceManager.InstallResourceManager(NULL);
+    g_ResourceManager->SetLanguage(nLang);
+    g_ResourceManager->EnableLanguageLookup(bLookup);
 }
 
 TEST(ThemeSwitcher, ChoosingAThemeInstallsItOnceAndChecksItsButton)
