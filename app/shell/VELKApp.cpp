@@ -319,9 +319,8 @@ BOOL CVELKApp::InitInstance()
     }
     SetRegistryKey(IDS_COMPANY_KEY);
 
-    // Theme: the stored one, else the default for the visual-style state
-    // (the Office 2007 theme is not part of the toolkit yet: the native one
-    // stands in for it, as when that theme cannot be installed).
+    // Theme: the stored one, else Office 2007 Luna Blue with visual styles and
+    // the native one without them (or when that theme cannot be installed).
     if (!g_PaintManager.LoadState(m_pszRegistryKey, m_pszProfileName, m_pszProfileName, HKEY_CURRENT_USER)) {
         BOOL bThemed = g_PaintManager.m_UxTheme.IsAppThemed() && g_PaintManager.m_UxTheme.IsThemeActive();
         CRuntimeClass* pOffice = bThemed ? CRuntimeClass::FromName("CExtPaintManagerOffice2007_R2_LunaBlue") : NULL;

@@ -1016,6 +1016,17 @@ void FloatTornOffBar(CControlBar* pBar, POINT ptFloat, DWORD dwStyle)
         pExt->FloatControlBar(ptFloat.x, ptFloat.y, dwStyle);
 }
 
+// Floating and docked bars take the commands of the frame they belong to.
+HWND BarFrameOf(HWND hWndParent)
+{
+    CControlBar* pBar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(hWndParent));
+    if (pBar == NULL || pBar->IsKindOf(RUNTIME_CLASS(CDockBar)) || pBar->m_pDockSite == NULL)
+        return NULL;
+    return pBar->m_pDockSite->GetSafeHwnd();
+}
+
+const bool g_bCmdManagerHookInstalled = (CExtCmdManager::g_pfnGetBarFrame = BarFrameOf, true);
+
 const bool g_bMenuHooksInstalled =
     (g_pfnTearOffFloatControlBar = FloatTornOffBar,
      CExtPopupMenuWnd::g_pfnShowCommandStatusText = CExtControlBar::ShowCommandStatusText,

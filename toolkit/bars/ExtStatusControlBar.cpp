@@ -322,6 +322,14 @@ void CExtStatusControlBar::RepositionPaneControls(bool bRedraw)
     }
 }
 
+bool CExtStatusControlBar::HasNoPaneBorders() const
+{
+    if ((m_nOptions & NO_PANE_BORDERS) != 0)
+        return true;
+    return (m_nOptions & THEMED) != 0
+           && g_PaintManager->StatusBar_HidePaneBorders(const_cast<CExtStatusControlBar*>(this));
+}
+
 void CExtStatusControlBar::SetNoPaneBorders(bool bSet)
 {
     m_nOptions = (BYTE)(bSet ? (m_nOptions | NO_PANE_BORDERS) : (m_nOptions & ~NO_PANE_BORDERS));
@@ -450,6 +458,8 @@ void CExtStatusControlBar::UpdateColors()
 
 bool CExtStatusControlBar::IsResizingGripperAllowed() const
 {
+    if (CExtPopupMenuWnd::g_bNoSizing)
+        return false;
     CWnd* pParent = GetParent();
     return pParent != NULL && (pParent->GetStyle() & WS_THICKFRAME) != 0;
 }
@@ -564,6 +574,7 @@ void CExtStatusControlBar::PaintResizingGripper(CDC& dc, const RECT& rc)
 
 void CExtStatusControlBar::DoPaint(CDC* pDC)
 {
+    const bool bThemed = (m_nOptions & THEMED) != 0;
     UpdateColors();
     CRect rcClient;
     GetClientRect(&rcClient);
@@ -584,7 +595,9 @@ void CExtStatusControlBar::DoPaint(CDC* pDC)
         for (int i = 0; i < m_nCount; ++i) {
             CRect rc = GetPaneRect(i);
             HICON hIcon = (m_nOptions & NO_ICONS) == 0 ? GetPaneIcon(i) : NULL;
-            PaintPaneBackground(dc, i, rc);
+            // Unthemed, the control has drawn the panes already: a fill would cover their texts.
+            if (bThemed)
+                PaintPaneBackground(dc, i, rc);
             PaintPane(dc, i, rc, m_pPanes[i].nStyle, hIcon,
                       m_pPanes[i].strText.IsEmpty() ? NULL : (LPCTSTR)m_pPanes[i].strText, GetPaneDrawTextFlags(i));
             if (HasNoPaneBorders() && i > 0)

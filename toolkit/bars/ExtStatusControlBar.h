@@ -68,7 +68,8 @@ public:
     bool RemovePaneControl(UINT nID);
     virtual void RemoveAllPaneControls();
     void SetNoPaneBorders(bool bSet = true);
-    virtual bool HasNoPaneBorders() const { return (m_nOptions & NO_PANE_BORDERS) != 0; }
+    // No pane borders: option bit 2, or the theme hides them while it paints the bar.
+    virtual bool HasNoPaneBorders() const;
     void SetPaneDrawTextFlags(int nIndex, DWORD dwFlags);
     DWORD GetPaneDrawTextFlags(int nIndex) const;
     void SetPaneTipText(int nIndex, LPCTSTR lpszText);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/core/ExtMemoryDC.h"
+#include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -23,6 +24,7 @@ const UINT kCursorDivider = 30262, kCursorDividerHidden = 30263, kCursorNoDrop =
 // must not be destroyed while other headers use it.
 HCURSOR LoadToolkitCursor(UINT nId)
 {
+    CExtLocalResourceHelper localResources;
     HINSTANCE hInst = AfxGetResourceHandle();
     return hInst != NULL ? (HCURSOR)::LoadImage(hInst, MAKEINTRESOURCE(nId), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE) : NULL;
 }

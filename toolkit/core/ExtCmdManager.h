@@ -218,8 +218,9 @@ public:
     // installed by the paint-manager layer (none: every window is).
     typedef bool (*PFN_IsNotificationSource)(HWND hWnd);
     static PFN_IsNotificationSource g_pfnIsNotificationSource;
-    // Gives the frame a control bar (not a dock bar) belongs to, or null;
-    // installed by the control-bar layer.
+    // Gives the dock-site frame of a control bar (not a dock bar), or null for
+    // any other window; installed by the control bars (toolkit/bars). NULL:
+    // the search goes on from a bar's parent as from any window's.
     typedef HWND (*PFN_GetBarFrame)(HWND hWndParent);
     static PFN_GetBarFrame g_pfnGetBarFrame;
 

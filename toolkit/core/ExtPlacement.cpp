@@ -42,11 +42,7 @@ bool ParseWindowPlacementText(LPCTSTR lpszText, WINDOWPLACEMENT* pWP)
     if (lpszText == NULL || pWP == NULL)
         return false;
     int v[6];
-    char cExtra = 0;
-    // Exactly six numbers and nothing after them.
-    if (sscanf(lpszText, "%d,%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &cExtra) != 6)
-        return false;
-    if (v[4] < SW_HIDE || v[4] > SW_MAX)
+    if (sscanf(lpszText, "%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6)
         return false;
     pWP->rcNormalPosition.left = v[0];
     pWP->rcNormalPosition.top = v[1];
@@ -65,15 +61,14 @@ bool LoadWindowPlacementFromProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpsz
     if (s.IsEmpty())
         return false;
     WINDOWPLACEMENT wp;
-    bool bParsed = GetWindowPlacementSafe(hWnd, &wp) && ParseWindowPlacementText((LPCTSTR)s, &wp);
-    if (bParsed) {
+    if (GetWindowPlacementSafe(hWnd, &wp) && ParseWindowPlacementText((LPCTSTR)s, &wp)) {
         if (bHide)
             wp.showCmd = SW_HIDE;
         SetWindowPlacementSafe(hWnd, &wp);
     }
     ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-    // A text that does not parse leaves the window as it was and is a failure.
-    return bParsed;
+    // A stored text that is not six numbers leaves the window as it was.
+    return true;
 }
 
 CWnd* GetNonChildAncestor(CWnd* pWnd)

@@ -8,7 +8,7 @@ bool GetWindowPlacementSafe(HWND hWnd, WINDOWPLACEMENT* pWP);
 bool SetWindowPlacementSafe(HWND hWnd, const WINDOWPLACEMENT* pWP);
 // The profile value is "left,top,right,bottom,showCmd,flags" of the normal rectangle.
 bool SaveWindowPlacementToProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEntry);
-// False when nothing is stored or the stored text is not six numbers.
+// False when nothing is stored; a stored text that is not six numbers changes nothing.
 bool LoadWindowPlacementFromProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEntry, bool bHide = false);
 // Parses a stored placement text into the normal rectangle, show command and flags of pWP.
 bool ParseWindowPlacementText(LPCTSTR lpszText, WINDOWPLACEMENT* pWP);

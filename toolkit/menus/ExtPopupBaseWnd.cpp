@@ -1,5 +1,6 @@
 // Common base of the toolkit's popup windows and their open animation.
 #include "toolkit/menus/ExtPopupBaseWnd.h"
+#include "toolkit/core/ExtGlobalOrder.h"
 #include "toolkit/core/ExtThreadState.h"
 
 #include <cmath>
@@ -16,6 +17,11 @@ bool CExtPopupBaseWnd::g_bMenuShadows = true;
 int CExtPopupBaseWnd::g_nDefaultAnimation = 0;
 bool CExtPopupBaseWnd::g_bStretchExpandAnimation = false;
 void (*CExtPopupBaseWnd::g_pfnRequestSound)(int nSoundCode) = ExtRequestMenuSound;
+
+EXT_REGISTERED_MESSAGE(CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent, 21)
+EXT_REGISTERED_MESSAGE(CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent, 22)
+EXT_REGISTERED_MESSAGE(CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent, 23)
+EXT_REGISTERED_MESSAGE(CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent, 24)
 
 CExtPopupBaseWnd::CExtPopupBaseWnd()
     : m_rcExclude{0, 0, 0, 0}, m_ptTrack{0, 0}, m_ptTrackOrig{0, 0}, m_ptCursorAtTrack{0, 0}, m_ptLastMouse{0, 0},

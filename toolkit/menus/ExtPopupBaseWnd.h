@@ -122,6 +122,11 @@ public:
     // open animation (set by the sound player; null: silent).
     static void (*g_pfnRequestSound)(int nSoundCode);
 
+    // Registered messages a popup sends its owner so that it may take a
+    // keyboard, click, move or wheel event first.
+    static UINT g_nMsgTranslateKeyboardEvent, g_nMsgTranslateMouseClickEvent, g_nMsgTranslateMouseMoveEvent;
+    static UINT g_nMsgTranslateMouseWheelEvent;
+
     // Fields, in their fixed order.
     RECT m_rcExclude;
     POINT m_ptTrack;

@@ -36,6 +36,7 @@ bool CExtPopupMenuWnd::g_bItemContextHelp = false;
 bool CExtPopupMenuWnd::g_bItemTips = true;
 bool CExtPopupMenuWnd::g_bEatClicksOutside = true;
 bool CExtPopupMenuWnd::g_bIdleWhileTracking = false;
+bool CExtPopupMenuWnd::g_bNoSizing = false;
 int CExtPopupMenuWnd::g_nSubMenuOpenDelay = 300;
 int CExtPopupMenuWnd::g_nSubMenuCloseDelay = 300;
 int CExtPopupMenuWnd::g_nItemTipStyle = 0;
@@ -65,10 +66,6 @@ EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgItemCoveringNotification, 27)
 EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu, 30)
 EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery, 26)
 EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation, 25)
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent, 21)
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseClickEvent, 22)
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseMoveEvent, 23)
-EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTranslateMouseWheelEvent, 24)
 
 namespace {
 

@@ -717,6 +717,8 @@ public:
     static bool g_bItemContextHelp;
     static int g_nSubMenuOpenDelay, g_nSubMenuCloseDelay, g_nItemTipStyle, g_nPaletteItemTipStyle;
     static int g_nTearOffTipStyle, g_nFadeOutSteps, g_nFadeOutPeriod;
+    // The toolkit's global no-sizing option (off): no size grip on the status bars.
+    static bool g_bNoSizing;
 
     // Bar-layer state and services the menus use; the layers above plug them in.
     // Whether a tool bar or the menu bar of the calling UI thread tracks its
@@ -750,8 +752,6 @@ public:
     static UINT g_nMsgPopupPrev, g_nMsgNotifyMenuExpanded, g_nMsgNotifyMenuClosed, g_nMsgPopupDrawItem;
     static UINT g_nMsgPopupDrawLeftArea, g_nMsgPopupDrawBackground, g_nMsgItemCoveringNotification;
     static UINT g_nMsgInstantiatePopupMenu, g_nMsgRibbonFileMenuButtonQuery, g_nMsgRibbonFileMenuButtonInvocation;
-    static UINT g_nMsgTranslateKeyboardEvent, g_nMsgTranslateMouseClickEvent, g_nMsgTranslateMouseMoveEvent;
-    static UINT g_nMsgTranslateMouseWheelEvent;
 
     // ---- fields, in their fixed order ----
     int m_nScrollStep;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CExtPaintManagerOffice2007_Impl, CExtPaintManagerOffice2003)
+IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_Impl, CExtPaintManagerOffice2003, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R1, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1,
                           EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 7))
 IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_R2_LunaBlue, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1,
@@ -28,7 +28,7 @@ IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_Black, CExtPaintManagerOffi
                           EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 15))
 IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2007_Silver, CExtPaintManagerOffice2007_R3_Silver, VERSIONABLE_SCHEMA | 1,
                           EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 16))
-IMPLEMENT_DYNAMIC(CExtPaintManagerOffice2010_Impl, CExtPaintManagerOffice2007_Impl)
+IMPLEMENT_SERIAL(CExtPaintManagerOffice2010_Impl, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2010_R1, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1,
                           EXT_GLOBAL_PRIORITY(EXT_GP_PAINT_MANAGER_CLASSES, 17))
 IMPLEMENT_SERIAL_PRIORITY(CExtPaintManagerOffice2010_R2_Blue, CExtPaintManagerOffice2010_Impl, VERSIONABLE_SCHEMA | 1,

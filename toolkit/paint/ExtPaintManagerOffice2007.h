@@ -13,7 +13,7 @@ typedef CExtPaintManagerOffice2003 CExtPaintManagerOffice2007Base;
 
 class CExtPaintManagerOffice2007_Impl : public CExtPaintManagerOffice2007Base
 {
-    DECLARE_DYNAMIC(CExtPaintManagerOffice2007_Impl)
+    DECLARE_SERIAL(CExtPaintManagerOffice2007_Impl)
 public:
     CExtPaintManagerOffice2007_Impl();
     virtual ~CExtPaintManagerOffice2007_Impl();
@@ -272,7 +272,7 @@ class CExtPaintManagerOffice2007_Silver : public CExtPaintManagerOffice2007_R3_S
 
 class CExtPaintManagerOffice2010_Impl : public CExtPaintManagerOffice2007_Impl
 {
-    DECLARE_DYNAMIC(CExtPaintManagerOffice2010_Impl)
+    DECLARE_SERIAL(CExtPaintManagerOffice2010_Impl)
 public:
     CExtPaintManagerOffice2010_Impl();
     virtual bool PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "toolkit/core/ExtMemoryDC.h"
+#include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
 
@@ -45,6 +46,7 @@ CExtPPVW_HostWnd::CExtPPVW_HostWnd()
       m_nViewMode(3), m_nZoomLevel(7), m_pPrintInfo(NULL), m_nPagesPerScreen(1), m_nMaxPages(8), m_nPagesShown(0),
       m_nCurrentPage(1), m_nColumns(1), m_nRows(1), m_nPageGap(10), m_nPrinterDpiX(600), m_nPrinterDpiY(600)
 {
+    CExtLocalResourceHelper localResources;
     HINSTANCE hInst = AfxGetResourceHandle();
     m_hCursorZoom = hInst != NULL ? ::LoadCursor(hInst, MAKEINTRESOURCE(IDC_EXT_PPVW_ZOOM)) : NULL;
     m_hCursorZoomWrap = hInst != NULL ? ::LoadCursor(hInst, MAKEINTRESOURCE(IDC_EXT_PPVW_ZOOM_WRAP)) : NULL;

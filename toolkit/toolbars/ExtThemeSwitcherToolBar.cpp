@@ -196,11 +196,12 @@ bool CExtThemeSwitcherToolControlBar::ThemeSwitcherInit(int nMenuIconSet, int nB
                 if (pCmd == NULL)
                     continue;
                 UINT nCmdId = pCmd->m_nCmdId;
-                CString strName;
-                strName.LoadString(nItemId);
                 // The display name has no line break: it is the description (the
                 // status-bar prompt) as well as the menu and tip text.
-                pCmd->m_sMenuText = pCmd->m_sTipTool = pCmd->m_sToolbarText = pCmd->m_sTipStatus = strName;
+                CExtCmdItem name(nItemId);
+                name.LoadResourceStrings();
+                pCmd->m_sTipStatus = name.m_sTipStatus;
+                pCmd->m_sMenuText = pCmd->m_sTipTool = name.m_sTipStatus;
                 g_CmdManager->SetCommandIcon(m_strProfile, nCmdId, new CExtCmdIcon(icon), true);
                 if (pClass != NULL)
                     m_mapClasses.SetAt(nCmdId, pClass);

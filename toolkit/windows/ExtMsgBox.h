@@ -94,7 +94,7 @@ public:
     int GetCancelButtonId() const { return m_nCancelButtonID; }
     int GetButtonCount() const { return (int)m_arrButtons.GetSize(); }
     const msgbox_button_info_t* GetButton(int i) const { return m_arrButtons[i]; }
-    // Text of a toolkit string (30742 to 30758): the resource manager's, else the built-in English one.
+    // Text of a toolkit string (30742 to 30758) in the resource manager's language (empty when missing).
     static CString LoadToolkitString(UINT nStringId);
     // The child controls (windows exist while the box is shown).
     CExtLabel& GetIconLabel() { return m_wndIconLabel; }

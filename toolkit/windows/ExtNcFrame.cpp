@@ -768,7 +768,8 @@ void CExtNcFrameImpl::SetupNcFrame()
     m_dwSavedExStyle = (DWORD)::GetWindowLong(hWnd, GWL_EXSTYLE);
     if ((m_nOptions & ENCF_DWM_CAPTION) != 0 && (m_dwSavedStyle & WS_CHILD) != 0)
         m_nOptions &= ~ENCF_DWM_CAPTION;
-    if ((m_nOptions & ENCF_DWM_CAPTION) != 0 && CExtPmBridge::IsCompositionEnabled())
+    // No own loops with the composition caption; without composition the first press takes them back.
+    if ((m_nOptions & ENCF_DWM_CAPTION) != 0)
         m_nOptions &= ~(ENCF_OWN_SIZE_LOOP | ENCF_OWN_MOVE_LOOP);
     if ((m_dwSavedStyle & WS_CAPTION) != 0 && IsNcFrameSkinned())
         ResetRegionState();

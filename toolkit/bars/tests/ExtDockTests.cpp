@@ -1667,3 +1667,41 @@ TEST(Dock, ToolBarWithoutADockSiteTakesTheFramesBackgroundUnderOuterDockBars)
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
+
+/////////////////////////////////////////////////////////////////////////////
+// Commands of the windows in a bar
+
+// A control in a bar finds the commands of the frame the bar belongs to, docked
+// and floating, also when that frame sits in a window with a profile of its
+// own (which owns the floating frame).
+TEST(Dock, ControlsInABarUseTheProfileOfTheBarsFrame)
+{
+    CDockFrame outer;
+    ASSERT_TRUE(outer.CreateFrame());
+    CDockFrame inner;
+    ASSERT_TRUE(inner.Create(NULL, _T("Innen"), WS_CHILD | WS_VISIBLE, CRect(10, 10, 510, 410), &outer));
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&inner, CBRS_ALIGN_ANY, true));
+    ASSERT_TRUE(g_CmdManager->SetupProfile(_T("Aussen"), outer.m_hWnd));
+    ASSERT_TRUE(g_CmdManager->SetupProfile(_T("Innen"), inner.m_hWnd));
+    CExtControlBar bar;
+    ASSERT_TRUE(bar.Create(_T("Knoten"), &inner, 4431, DOCK_BAR_STYLE));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    ASSERT_TRUE(bar.DockControlBarAtSide(AFX_IDW_DOCKBAR_LEFT, false, &inner, true));
+    CWnd edit;
+    ASSERT_TRUE(edit.CreateEx(0, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &bar, 1));
+    inner.RecalcLayout();
+    Pump();
+    EXPECT_STREQ(g_CmdManager->GetProfileNameForWindow(edit.m_hWnd), _T("Innen"));
+    bar.FloatControlBar(300, 200);
+    Pump();
+    ASSERT_TRUE(bar.IsFloating());
+    EXPECT_EQ(::GetParent(bar.GetParentFrame()->m_hWnd), outer.m_hWnd);
+    EXPECT_STREQ(g_CmdManager->GetProfileNameForWindow(edit.m_hWnd), _T("Innen"));
+    // The floating frame itself is the outer window's.
+    EXPECT_STREQ(g_CmdManager->GetProfileNameForWindow(bar.GetParentFrame()->m_hWnd), _T("Aussen"));
+    edit.DestroyWindow();
+    outer.DestroyWindow();
+    Pump();
+    g_CmdManager->RemoveProfile(_T("Innen"), true);
+    g_CmdManager->RemoveProfile(_T("Aussen"), true);
+}

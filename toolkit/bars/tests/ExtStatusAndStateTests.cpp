@@ -10,6 +10,7 @@
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/DibCanvas.h"
 #include "toolkit/core/ExtPmBridge.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -243,16 +244,86 @@ TEST(StatusBar, UnthemedBarLetsTheControlPaintItsTexts)
         f.status.PaintPane(*pDC, 1, rcPane, SBPS_NOBORDERS, NULL, _T("WWWWWW"), 36);
         EXPECT_EQ(CountDark(canvas, rcPane), 0);
     }
-    // On the screen: a pane's own background colour, painted by the bar.
+    // On the screen the control's texts stay visible: a pane's own background
+    // colour is the themed bar's, nothing covers the control's drawing.
+    f.status.SetPaneInfo(2, 4103, SBPS_NORMAL, 90);
+    f.status.SetPaneText(2, _T("WWWWWW"));
     f.status.SetPaneBkColor(2, RGB(250, 0, 0));
     f.status.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     Pump();
-    const CRect rcRed = f.status.GetPaneRect(2);
     afxtest::DibCanvas screen(rcClient.Width(), rcClient.Height());
     HDC hdc = ::GetDC(f.status.m_hWnd);
     ::BitBlt(screen.hDC, 0, 0, rcClient.Width(), rcClient.Height(), hdc, 0, 0, SRCCOPY);
     ::ReleaseDC(f.status.m_hWnd, hdc);
-    EXPECT_GT(screen.Count(RGB(250, 0, 0), rcRed), rcRed.Width());
+    for (int nPane : {1, 2}) {
+        const CRect rc = f.status.GetPaneRect(nPane);
+        EXPECT_GT(CountDark(screen, rc), 10) << nPane;
+        EXPECT_EQ(screen.Count(RGB(250, 0, 0), rc), 0) << nPane;
+    }
+}
+
+// A theme that hides the pane borders (the skinned ones) takes them away
+// from the themed bar: its pane controls then fill the panes as without
+// borders. Unthemed the bar keeps its own choice.
+TEST(StatusBar, ThemeHidesThePaneBordersOfTheThemedBar)
+{
+    struct Case
+    {
+        CRuntimeClass* pTheme;
+        bool bThemed;
+        bool bNoBorders;
+    } cases[] = {
+        {RUNTIME_CLASS(CExtPaintManagerXP), true, false},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), true, true},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), true, true},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), false, false},
+    };
+    const int e = ::GetSystemMetrics(SM_CXEDGE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pTheme->m_lpszClassName);
+        SCOPED_TRACE(c.bThemed ? "themed" : "unthemed");
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(c.pTheme));
+        StatusFixture f;
+        if (!c.bThemed)
+            f.status.m_nOptions &= (BYTE)~CExtStatusControlBar::THEMED;
+        EXPECT_EQ(f.status.HasNoPaneBorders(), c.bNoBorders);
+        f.status.SetPaneInfo(1, 4102, SBPS_NORMAL, 120);
+        CWnd edit;
+        ASSERT_TRUE(edit.CreateEx(0, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &f.status, 2));
+        ASSERT_TRUE(f.status.AddPaneControl(&edit, 4102, false));
+        const CRect rcPane = f.status.GetPaneRect(1);
+        CRect rcCtl;
+        edit.GetWindowRect(&rcCtl);
+        f.status.ScreenToClient(&rcCtl);
+        const int nInset = c.bNoBorders ? 1 : e;
+        EXPECT_EQ(rcCtl, CRect(rcPane.left + e, rcPane.top + nInset, rcPane.right - e, rcPane.bottom - nInset));
+        f.status.RemovePaneControl(4102);
+        edit.DestroyWindow();
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+}
+
+// The toolkit's no-sizing option takes the size grip away: no grip area, and
+// its corner hit-tests as the client area.
+TEST(StatusBar, NoSizingOptionTakesTheSizeGripAway)
+{
+    StatusFixture f;
+    f.frame.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump();
+    CRect rcClient, rcGrip;
+    f.status.GetClientRect(&rcClient);
+    CPoint ptCorner(rcClient.right - 2, rcClient.bottom - 2);
+    f.status.ClientToScreen(&ptCorner);
+    const LPARAM lCorner = MAKELPARAM(ptCorner.x, ptCorner.y);
+    ASSERT_TRUE(f.status.IsResizingGripperAllowed());
+    EXPECT_TRUE(f.status.GetGripRect(rcGrip));
+    EXPECT_EQ(f.status.SendMessage(WM_NCHITTEST, 0, lCorner), (LRESULT)HTBOTTOMRIGHT);
+    CExtPopupMenuWnd::g_bNoSizing = true;
+    EXPECT_FALSE(f.status.IsResizingGripperAllowed());
+    EXPECT_FALSE(f.status.GetGripRect(rcGrip));
+    EXPECT_EQ(f.status.SendMessage(WM_NCHITTEST, 0, lCorner), (LRESULT)HTCLIENT);
+    CExtPopupMenuWnd::g_bNoSizing = false;
+    EXPECT_TRUE(f.status.IsResizingGripperAllowed());
 }
 
 // The bars menu of the status bar lists the frame's bars and takes the focus

@@ -297,6 +297,22 @@ public:
 
 } // namespace
 
+// The header takes its cursors from the toolkit's own module, whatever
+// resource module the program has set.
+TEST(ExtListCtrl, HeaderLoadsItsCursorsFromTheToolkitsModule)
+{
+    const HINSTANCE hProgram = AfxGetResourceHandle();
+    const HINSTANCE hOther = ::GetModuleHandle(_T("kernel32.dll"));
+    AfxSetResourceHandle(hOther);
+    {
+        CCursorHeader header;
+        for (HCURSOR h : header.Own())
+            EXPECT_TRUE(h != NULL);
+        EXPECT_EQ(AfxGetResourceHandle(), hOther);
+    }
+    AfxSetResourceHandle(hProgram);
+}
+
 TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
 {
     ListHost host;

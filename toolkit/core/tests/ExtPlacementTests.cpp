@@ -85,22 +85,47 @@ TEST(WindowPlacement, SaveWritesSixNumbersAndMaximizedRoundTrips)
     ::DestroyWindow(h2);
 }
 
-TEST(WindowPlacement, BadTextIsFailureAndChangesNothing)
+// A stored text is applied when six numbers can be read from its start; any
+// other stored text leaves the window as it was. Either way it was found.
+TEST(WindowPlacement, StoredTextIsAppliedWhenSixNumbersAreRead)
+{
+    CPlacementApp app;
+    struct Case
+    {
+        const char* text;
+        bool bApplied;
+    } cases[] = {
+        {"30,40,330,240,1,0", true},   {"30,40,330,240,1,0,7", true}, {"30,40,330,240,1,0 Rest", true},
+        {"30,40,330,240,99,0", true},  {"30,40,330,240,1", false},    {"a,b,c,d,e,f", false},
+        {"30;40;330;240;1;0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        HWND h = MakeFrame();
+        ::ShowWindow(h, SW_SHOWNORMAL);
+        WINDOWPLACEMENT before, after;
+        ASSERT_TRUE(GetWindowPlacementSafe(h, &before));
+        app.WriteProfileString("Fenster", "Text", c.text);
+        EXPECT_TRUE(LoadWindowPlacementFromProfile(h, "Fenster", "Text", false));
+        ASSERT_TRUE(GetWindowPlacementSafe(h, &after));
+        const RECT rcExpected = c.bApplied ? RECT{30, 40, 330, 240} : before.rcNormalPosition;
+        EXPECT_EQ(after.rcNormalPosition.left, rcExpected.left);
+        EXPECT_EQ(after.rcNormalPosition.top, rcExpected.top);
+        EXPECT_EQ(after.rcNormalPosition.right, rcExpected.right);
+        EXPECT_EQ(after.rcNormalPosition.bottom, rcExpected.bottom);
+        EXPECT_TRUE(::IsWindowVisible(h));
+        ::DestroyWindow(h);
+    }
+}
+
+TEST(WindowPlacement, NothingStoredOrBadArgumentsAreFailures)
 {
     CPlacementApp app;
     HWND h = MakeFrame();
     WINDOWPLACEMENT before;
     ASSERT_TRUE(GetWindowPlacementSafe(h, &before));
-    static const char* const bad[] = {"10,20,410,320,1", "10,20,410,320,1,0,7", "a,b,c,d,e,f", "1,2,3,4,99,0",
-                                      "1;2;3;4;1;0"};
-    for (const char* text : bad) {
-        app.WriteProfileString("Fenster", "Kaputt", text);
-        EXPECT_FALSE(LoadWindowPlacementFromProfile(h, "Fenster", "Kaputt", false)) << text;
-        WINDOWPLACEMENT after;
-        ASSERT_TRUE(GetWindowPlacementSafe(h, &after));
-        EXPECT_EQ(after.rcNormalPosition.left, before.rcNormalPosition.left) << text;
-        EXPECT_EQ(after.rcNormalPosition.right, before.rcNormalPosition.right) << text;
-    }
+    app.WriteProfileString("Fenster", "Leer", "");
+    EXPECT_FALSE(LoadWindowPlacementFromProfile(h, "Fenster", "Leer", false));
     EXPECT_FALSE(LoadWindowPlacementFromProfile(h, "Fenster", "Fehlt", false));
     EXPECT_FALSE(LoadWindowPlacementFromProfile(h, "", "Lage", false));
     EXPECT_FALSE(SaveWindowPlacementToProfile(h, "Fenster", NULL));

@@ -128,6 +128,26 @@ TEST(ExtPopupBaseWnd, ConstructionDefaults)
     EXPECT_EQ(g_PaintManager.GetBridgeCount(), nBridges);
 }
 
+// The four event-translation messages belong to every popup window, under
+// the popup base's names.
+TEST(ExtPopupBaseWnd, EventTranslationMessagesAreThePopupBasesOwn)
+{
+    struct Case
+    {
+        const UINT& nMsg;
+        const char* name;
+    } cases[] = {
+        {CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent, "CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent"},
+        {CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent, "CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent"},
+        {CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent, "CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent"},
+        {CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent, "CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(c.nMsg, 0u) << c.name;
+        EXPECT_EQ(c.nMsg, ::RegisterWindowMessage(c.name)) << c.name;
+    }
+}
+
 TEST(ExtPopupBaseWnd, PrepareAnimationNormalisesTheKind)
 {
     struct Case

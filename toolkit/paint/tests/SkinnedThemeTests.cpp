@@ -76,6 +76,36 @@ TEST(SkinnedThemes, EveryVariantIsCreatedByNameAndLoadsAllItsArtwork)
     }
 }
 
+// The two bases of the family are themes of their own: created and installed
+// by their run-time class, and kept in the stored theme state.
+TEST(SkinnedThemes, TheFamilyBasesAreCreatedByTheirRunTimeClass)
+{
+    Restore restore;
+    for (CRuntimeClass* pClass :
+         {RUNTIME_CLASS(CExtPaintManagerOffice2007_Impl), RUNTIME_CLASS(CExtPaintManagerOffice2010_Impl)}) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        EXPECT_EQ(CRuntimeClass::FromName(pClass->m_lpszClassName), pClass);
+        CObject* pObject = pClass->CreateObject();
+        ASSERT_NE(pObject, (CObject*)NULL);
+        EXPECT_EQ(pObject->GetRuntimeClass(), pClass);
+        delete pObject;
+        ASSERT_NE(Install(pClass), (CExtPaintManagerOffice2007_Impl*)NULL);
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            ASSERT_TRUE(g_PaintManager.SerializeState(ar, false));
+            ar.Close();
+        }
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+        file.SeekToBegin();
+        {
+            CArchive ar(&file, CArchive::load, 4096);
+            ASSERT_TRUE(g_PaintManager.SerializeState(ar, false));
+        }
+        EXPECT_EQ(g_PaintManager->GetRuntimeClass(), pClass);
+    }
+}
+
 TEST(SkinnedThemes, LoadersRefuseMissingAndCorruptBitmaps)
 {
     CExtBitmap bmp;

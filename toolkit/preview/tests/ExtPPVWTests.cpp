@@ -102,6 +102,22 @@ TEST(ExtPPVW_MetafileCache, DiskPagesLoadOnceAndTheirFilesGoWithTheCache)
     EXPECT_FALSE(FileExists(strFile));
 }
 
+// The host takes its zoom cursors from the toolkit's own module, whatever
+// resource module the program has set.
+TEST(ExtPPVW_HostWnd, ZoomCursorsComeFromTheToolkitsModule)
+{
+    const HINSTANCE hProgram = AfxGetResourceHandle();
+    const HINSTANCE hOther = ::GetModuleHandle(_T("kernel32.dll"));
+    AfxSetResourceHandle(hOther);
+    {
+        CExtPPVW_HostWnd host;
+        EXPECT_TRUE(host.m_hCursorZoom != NULL);
+        EXPECT_TRUE(host.m_hCursorZoomWrap != NULL);
+        EXPECT_EQ(AfxGetResourceHandle(), hOther);
+    }
+    AfxSetResourceHandle(hProgram);
+}
+
 TEST(ExtPPVW_HostWnd, ZoomLevelsFollowTheTable)
 {
     CExtPPVW_HostWnd* pHost = new CExtPPVW_HostWnd;

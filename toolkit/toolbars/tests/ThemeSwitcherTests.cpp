@@ -3,6 +3,7 @@
 #include "toolkit/toolbars/ExtThemeSwitcherToolBar.h"
 
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -63,6 +64,51 @@ TEST(ThemeSwitcher, OneButtonPerThemeWithoutTheThirdReleaseAndTheCurrentThemeChe
     ASSERT_NE(pIcon, (CExtCmdIcon*)NULL);
     EXPECT_EQ(pIcon->GetSize().cx, 24);
     EXPECT_EQ(f.bar.FindCheckedThemeButton(), f.bar.GetButton(f.ButtonOf(NAME_OFFICE2000)));
+}
+
+namespace {
+
+// A resource manager that names the themes by their string id.
+class CNamingResourceManager : public CExtResourceManager
+{
+public:
+    bool LoadResourceString(CString& str, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL) override
+    {
+        if (nId < NAME_OFFICE2000 || nId > 29767)
+            return CExtResourceManager::LoadResourceString(str, nId, pOutLang, pOutInst);
+        str.Format(_T("  Thema\t%u \r"), nId);
+        return true;
+    }
+};
+
+} // namespace
+
+// The themes' display names come through the resource manager as command
+// strings: the description, and the menu and tip text.
+TEST(ThemeSwitcher, DisplayNamesComeThroughTheResourceManager)
+{
+    // The language build's resource manager settings come back afterwards.
+    const WORD nLang = g_ResourceManager->GetLanguage();
+    const bool bLookup = g_ResourceManager->IsLanguageLookupEnabled();
+    g_ResourceManager.InstallResourceManager(new CNamingResourceManager);
+    {
+        SwitcherFixture f;
+        ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+        for (UINT nNameId : {NAME_OFFICE2000, NAME_LUNA_BLUE, NAME_2010_BLUE}) {
+            CExtBarButton* pButton = f.bar.GetButton(f.ButtonOf(nNameId));
+            ASSERT_NE(pButton, (CExtBarButton*)NULL) << nNameId;
+            CExtCmdItem* pCmd = g_CmdManager->GetCommand(f.bar.GetProfileName(), pButton->GetCmdID(false));
+            ASSERT_NE(pCmd, (CExtCmdItem*)NULL) << nNameId;
+            CString strName;
+            strName.Format(_T("Thema %u"), nNameId);
+            EXPECT_EQ(pCmd->m_sTipStatus, strName);
+            EXPECT_EQ(pCmd->m_sMenuText, strName);
+            EXPECT_EQ(pCmd->m_sTipTool, strName);
+        }
+    }
+    g_ResourceManager.InstallResourceManager(NULL);
+    g_ResourceManager->SetLanguage(nLang);
+    g_ResourceManager->EnableLanguageLookup(bLookup);
 }
 
 TEST(ThemeSwitcher, ChoosingAThemeInstallsItOnceAndChecksItsButton)

@@ -685,8 +685,12 @@ TEST_F(SkinnedFrame, CompositionCaptionLeavesTheSystemFrame)
         afxtest::PumpFor(50);
         EXPECT_TRUE(wnd.IsNcFrameSkinned());
         EXPECT_EQ(wnd.IsDwmCaption(), k.bComposed);
-        // No own loops under the composition caption.
-        EXPECT_EQ((wnd.GetNcFrameOptions() & 0x0C) != 0, !k.bComposed);
+        // No own loops while the composition caption is kept; without
+        // composition the first press takes them back.
+        EXPECT_EQ(wnd.GetNcFrameOptions() & 0x0C, 0);
+        ::SetCursorPos(700, 700);
+        wnd.SendMessage(WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(700, 700));
+        EXPECT_EQ(wnd.GetNcFrameOptions() & 0x0C, k.bComposed ? 0 : 0x0C);
         CRect rcClient;
         wnd.GetClientRect(&rcClient);
         if (k.bComposed) {
