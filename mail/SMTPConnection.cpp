@@ -9,7 +9,9 @@ namespace {
 const int kMaxReplySize = 1024 * 1024;
 
 // A reply is complete when it ends with CR LF and its last line is not a
-// continuation line ("250-..."); a last line of the code alone ("250") ends it too.
+// continuation line ("250-..."); a last line of the code alone ("250") ends it
+// too: servers may send it so, and waiting for a blank would fail such a reply
+// after the time-out.
 BOOL IsReplyComplete(const char* p, int n)
 {
     if (n < 2 || p[n - 2] != '\r' || p[n - 1] != '\n')
