@@ -172,10 +172,16 @@ public:
         bool bShift;
     };
     std::vector<Moving> m_arr;
+    std::atomic<bool> m_bEntered{false};
+    bool m_bShiftAtEnter = false;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_ENTERSIZEMOVE) {
+            m_bShiftAtEnter = ::GetAsyncKeyState(VK_SHIFT) < 0;
+            m_bEntered = true;
+        }
         if (message != WM_MOVING)
             return CSnapWnd::WindowProc(message, wParam, lParam);
         Moving m;
@@ -207,6 +213,9 @@ std::string RealDrag(CMovingLog& wnd, const std::vector<int>& schritte, size_t n
             realinput::Key(VK_SHIFT, false);
         realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
         ::Sleep(100);
+        // Shift is let go only once the move loop has begun with it.
+        for (int t = 0; nShiftSteps > 0 && t < 500 && !wnd.m_bEntered; t++)
+            ::Sleep(10);
         POINT pt = ptPress;
         for (size_t i = 0; i < schritte.size(); i++) {
             if (i == nShiftSteps && nShiftSteps > 0)
@@ -301,7 +310,7 @@ TEST(Snapper, DragStartedWithShiftFollowsThePointerFromItsOwnStart)
     // Taken at another place of its caption than the first.
     strLog = RealDrag(zweiter, {9, 9, 9, 9, 9, 9}, 3, 150);
     ASSERT_GE(zweiter.m_arr.size(), 2u);
-    EXPECT_TRUE(zweiter.m_arr.front().bShift) << strLog;
+    EXPECT_TRUE(zweiter.m_bShiftAtEnter) << strLog;
     EXPECT_FALSE(zweiter.m_arr.back().bShift) << strLog;
     zweiter.GetWindowRect(&rc);
     EXPECT_EQ(rc.left, rcZweiter.left + 54) << strLog;
