@@ -651,6 +651,7 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
                           "\"" + ExeFolder() + "\\..\\bin\\" + lang + "\\VELK.exe\" \"%1\"");
 
     CRecordingTray& tray = StartTray();
+    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/6101"));
     tray.m_Calls.clear();
     CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'b', 0); });
     ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_LBUTTONDOWN);
@@ -663,8 +664,8 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
     ASSERT_NE(hProcess, (HANDLE)NULL);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return m_Remote.GetHandleCount("71301-00/6101") >= 1; }, 30000))
         << "the operating software does not hold the tester";
+    // The icon stays as it is.
     EXPECT_TRUE(tray.m_Calls.empty());
-    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/6101"));
 
     // Ended, it gives the tester free again.
     ::PostMessageA(hMain, WM_CLOSE, 0, 0);
@@ -674,7 +675,7 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
         ::TerminateProcess(hProcess, 1);
     ::CloseHandle(hProcess);
     EXPECT_EQ(m_Remote.GetHandleCount("71301-00/6101"), 0);
-    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/6101"));
+    EXPECT_TRUE(tray.m_Calls.empty());
 }
 
 TEST(TrayOpenCommand, OnlyAnUnambiguousProgramPathIsStarted)

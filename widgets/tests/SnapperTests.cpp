@@ -209,8 +209,11 @@ std::string RealDrag(CMovingLog& wnd, const std::vector<int>& schritte, size_t n
         return "the pointer did not get to the caption";
     std::atomic<bool> bDone(false);
     std::thread mover([&] {
-        if (nShiftSteps > 0)
+        if (nShiftSteps > 0) {
             realinput::Key(VK_SHIFT, false);
+            for (int t = 0; t < 200 && ::GetAsyncKeyState(VK_SHIFT) >= 0; t++)
+                ::Sleep(10);
+        }
         realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
         ::Sleep(100);
         // Shift is let go only once the move loop has begun with it.
