@@ -207,6 +207,10 @@ std::string RealDrag(CMovingLog& wnd, const std::vector<int>& schritte, size_t n
     const POINT ptPress = {rc.left + nGriff, rc.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
     if (!realinput::MoveTo(ptPress))
         return "the pointer did not get to the caption";
+    // Active before Shift goes down: a window that the press activates takes
+    // the keys' state from the display, which knows nothing of a sent Shift.
+    if (nShiftSteps > 0)
+        realinput::Front(wnd.m_hWnd);
     std::atomic<bool> bDone(false);
     std::thread mover([&] {
         if (nShiftSteps > 0) {
