@@ -9,7 +9,9 @@ namespace {
 const int kMaxReplySize = 1024 * 1024;
 
 // A reply is complete when it ends with CR LF and its last line is not a
-// continuation line ("250-..."); a last line of the code alone ("250") ends it too.
+// continuation line ("250-..."); a last line of the code alone ("250") ends it
+// too: servers may send it so, and waiting for a blank would fail such a reply
+// after the time-out.
 BOOL IsReplyComplete(const char* p, int n)
 {
     if (n < 2 || p[n - 2] != '\r' || p[n - 1] != '\n')
@@ -344,17 +346,27 @@ void CZANSMTPConnection::AuthenticateCramMD5(LPCTSTR lpszUsername, LPCTSTR lpszP
     SendBase64Line(coder, 235, IDS_ZANSMTP_CRAM_MD5_DIGEST);
 }
 
+BOOL CZANSMTPConnection::IsDecodedPrompt(LPCSTR pszPrompt)
+{
+    CString sPrompt = m_sLastReply.Mid(4);
+    CBase64Coder coder;
+    coder.Decode(sPrompt.GetString(), sPrompt.GetLength());
+    return _stricmp(coder.GetResult(), pszPrompt) == 0;
+}
+
 void CZANSMTPConnection::AuthenticateLogin(LPCTSTR lpszUsername, LPCTSTR lpszPassword)
 {
-    // The server's prompts are not compared: servers word them differently
-    // ("Username:", "User Name", ...); the reply codes carry the dialogue.
     SendText("AUTH LOGIN\r\n", 12);
     if (!ExpectReply(334))
         ThrowReplyError(IDS_ZANSMTP_AUTH_LOGIN);
+    if (!IsDecodedPrompt("username:"))
+        ThrowReplyError(IDS_ZANSMTP_AUTH_LOGIN_USER_REQ);
 
     CBase64Coder coder;
     coder.Encode(lpszUsername != NULL ? lpszUsername : "", ZANBASE64_FLAG_NOCRLF);
     SendBase64Line(coder, 334, IDS_ZANSMTP_AUTH_LOGIN_USER_RESP);
+    if (!IsDecodedPrompt("password:"))
+        ThrowReplyError(IDS_ZANSMTP_AUTH_LOGIN_PASS_REQ);
 
     coder.Encode(lpszPassword != NULL ? lpszPassword : "", ZANBASE64_FLAG_NOCRLF);
     SendBase64Secret(coder, 235, IDS_ZANSMTP_AUTH_LOGIN_PASS_RESP);
@@ -363,7 +375,8 @@ void CZANSMTPConnection::AuthenticateLogin(LPCTSTR lpszUsername, LPCTSTR lpszPas
 void CZANSMTPConnection::AuthenticatePlain(LPCTSTR lpszUsername, LPCTSTR lpszPassword)
 {
     // RFC 4616: one response, base64 of authorisation id (empty), NUL,
-    // user name, NUL, password.
+    // user name, NUL, password. A server of this mechanism answers with an
+    // empty challenge: a dialogue of prompts as with LOGIN would never log in.
     SendText("AUTH PLAIN\r\n", 12);
     if (!ExpectReply(334))
         ThrowReplyError(IDS_ZANSMTP_AUTH_PLAIN);

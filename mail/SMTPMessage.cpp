@@ -139,40 +139,47 @@ CString QuotedPrintableEncode(const CString& sText)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(sText.GetString());
     const int n = sText.GetLength();
-    CString sOut;
-    int nColumn = 0;
+    CString sCoded;
+    sCoded.Preallocate(n + n / 8);
     for (int i = 0; i < n; i++) {
-        unsigned char c = p[i];
-        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
-            sOut += "\r\n";
-            nColumn = 0;
-            i++;
-            continue;
-        }
-        // Is this the last character of its line?
-        const BOOL bEndOfLine = (i + 1 >= n) || (p[i + 1] == '\r' && i + 2 < n && p[i + 2] == '\n');
-        char token[4];
-        int nToken;
-        if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !bEndOfLine)) {
-            token[0] = static_cast<char>(c);
-            nToken = 1;
+        const unsigned char c = p[i];
+        // A blank or tab that ends a line is escaped: decoders delete white
+        // space at the end of a line, and transports may strip it.
+        const BOOL bEndOfLine = i + 1 >= n || p[i + 1] == '\r' || p[i + 1] == '\n';
+        if ((c >= 33 && c <= 126 && c != '=') || c == '\r' || c == '\n' || ((c == ' ' || c == '\t') && !bEndOfLine)) {
+            sCoded += static_cast<char>(c);
         } else {
-            // '=', control characters, 8-bit bytes, a bare CR or LF and
-            // white space at the end of a line
-            token[0] = '=';
-            token[1] = kHexDigits[c >> 4];
-            token[2] = kHexDigits[c & 0x0F];
-            nToken = 3;
+            sCoded += '=';
+            sCoded += kHexDigits[c >> 4];
+            sCoded += kHexDigits[c & 0x0F];
         }
-        // A line holds at most 76 characters, the '=' of a soft break included.
-        const int nLimit = bEndOfLine ? 76 : 75;
-        if (nColumn + nToken > nLimit) {
+    }
+    // Soft line breaks: a line longer than 77 characters breaks after the
+    // last blank or escape in its first 78, else after its 77th character.
+    const char* q = sCoded.GetString();
+    const int m = sCoded.GetLength();
+    CString sOut;
+    sOut.Preallocate(m + m / 24);
+    int nStart = 0;
+    for (int i = 0; i < m; i++) {
+        if (q[i] == '\r' || q[i] == '\n' || i == m - 1) {
+            sOut += CString(q + nStart, i - nStart + 1);
+            nStart = i + 1;
+        } else if (i - nStart > 76) {
+            int nBreak = i;
+            while (nBreak > nStart && q[nBreak] != ' ' && q[nBreak] != '\t' && !(nBreak >= 2 && q[nBreak - 2] == '='))
+                nBreak--;
+            if (nBreak == nStart) {
+                nBreak = nStart + 76;
+                // Not between an escape's '=' and its digits.
+                if (q[nBreak] == '=')
+                    nBreak--;
+            }
+            sOut += CString(q + nStart, nBreak - nStart + 1);
             sOut += "=\r\n";
-            nColumn = 0;
+            nStart = nBreak + 1;
+            i = nBreak;
         }
-        token[nToken] = '\0';
-        sOut += token;
-        nColumn += nToken;
     }
     return sOut;
 }
@@ -248,15 +255,17 @@ CString AnsiToUtf8(const CString& sText)
     return sOut;
 }
 
-void FixLeadingDots(CString& sText)
+namespace {
+
+// SMTP transparency: every line that starts with a dot gets one more. The
+// first line too, also when it goes on after the dot: the server takes the
+// leading dot of every line away.
+template <class Text>
+void DoubleLeadingDots(Text& sText, const char* p, int n)
 {
-    // SMTP transparency: every line that starts with a dot gets one more.
-    if (sText.IsEmpty())
+    if (n == 0)
         return;
-    CString sOut;
-    const char* p = sText.GetString();
-    const int n = sText.GetLength();
-    sOut.Preallocate(n + 16);
+    Text sOut;
     if (p[0] == '.')
         sOut += '.';
     for (int i = 0; i < n; i++) {
@@ -265,6 +274,18 @@ void FixLeadingDots(CString& sText)
             sOut += '.';
     }
     sText = sOut;
+}
+
+} // namespace
+
+void FixLeadingDots(CString& sText)
+{
+    DoubleLeadingDots(sText, sText.GetString(), sText.GetLength());
+}
+
+void FixLeadingDots(std::string& sText)
+{
+    DoubleLeadingDots(sText, sText.data(), static_cast<int>(sText.size()));
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -7,6 +7,8 @@
 
 #include "mail/Base64Coder.h"
 
+#include <string>
+
 // Source of the UUID texts of boundaries and envelope ids: 36 characters,
 // lower-case hexadecimal with hyphens. NULL restores the system's UuidCreate.
 typedef CString (*ZANUUIDPROC)();
@@ -25,6 +27,7 @@ CString EncodeHeaderWord(const CString& sBytes, LPCTSTR lpszCharset);
 CString EncodeHeaderText(const CString& sText, LPCTSTR lpszCharset);
 CString AnsiToUtf8(const CString& sText);
 void FixLeadingDots(CString& sText);
+void FixLeadingDots(std::string& sText);
 
 class CZANSMTPAddress
 {

@@ -8,6 +8,7 @@
 #include "model/VELKDoc.h"
 #include "report/ReportResource.h"
 #include "service/VerdrahtungstestDaten.h"
+#include "service/VerdrahtungstestSheet.h"
 
 #include <cstdarg>
 
@@ -42,13 +43,6 @@ CString ZahlOderStrich(UINT n, BOOL bKeinWert)
 }
 
 } // namespace
-
-int VerdrahtungstestGewaehlterStecker()
-{
-    CWinApp* pApp = AfxGetApp();
-    const int n = pApp != NULL ? static_cast<int>(pApp->GetProfileInt(PROFIL_OPTIONEN, "SelectedConnector", 0)) : 0;
-    return (n >= 0 && n < STECKER_ANZAHL) ? n : 0;
-}
 
 CString CSVVerdrahtungstestErgebnis(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, int nStecker)
 {

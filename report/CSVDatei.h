@@ -74,9 +74,6 @@ protected:
 // The result text of a wiring-test record as the export writes it: string
 // 529 when passed, else the fault's first line (signal names of the
 // connector chosen in the program options).
-// The connector chosen on the wiring test's result page (stored in the
-// profile); 0 when none or out of the table.
-int VerdrahtungstestGewaehlterStecker();
 CString CSVVerdrahtungstestErgebnis(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, int nStecker);
 
 // The document's CSV export into a file (what CVELKDoc::ExportCSV does):

@@ -866,7 +866,7 @@ void CPruefprotokoll::DrawVerdrahtungstest(Gdiplus::Graphics* g, CPrintInfo*)
         const RECT rectKabel = {PageX(400), static_cast<LONG>(y1) - HmmToDevY(200), PageXFromRight(0) - PageX(0),
                                 m_DruckLayout.rectInhalt.bottom - static_cast<LONG>(y1) - HmmToDevY(400)};
         CKabelGrafik kabel;
-        SetzeKabelGrafik(kabel, m_pDoc, daten, rectKabel, VerdrahtungstestGewaehlterStecker());
+        kabel.SetVerdrahtungstestDaten(m_pDoc, &daten, rectKabel);
         const Gdiplus::REAL f = static_cast<Gdiplus::REAL>(rectKabel.right - rectKabel.left) / KABEL_BREITE;
         Gdiplus::Matrix matrix;
         matrix.Scale(f, f, Gdiplus::MatrixOrderAppend);
@@ -1328,7 +1328,6 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics* g, CPrintInfo*)
         }
         c++;
     }
-    m_fDruckPosY += h;
     m_nDruckFortsetzung = m_nDruckFortsetzung2 = 0;
 }
 

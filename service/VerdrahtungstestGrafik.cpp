@@ -1,5 +1,7 @@
 #include "VerdrahtungstestGrafik.h"
 
+#include "VerdrahtungstestSheet.h"
+
 STRUCT_KABEL_STECKER VerdrahtungstestKabelStecker(int nStecker)
 {
     const _STRUCT_STECKER& zeile = g_aStecker[nStecker < 0 || nStecker >= STECKER_ANZAHL ? 0 : nStecker];
@@ -13,9 +15,22 @@ STRUCT_KABEL_STECKER VerdrahtungstestKabelStecker(int nStecker)
     return stecker;
 }
 
-void SetzeKabelGrafik(CKabelGrafik& grafik, CVELKDoc* pDoc, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, RECT rc,
-                      int nStecker)
+namespace {
+
+STRUCT_KABEL_STECKER GewaehlterKabelStecker()
 {
-    grafik.SetVerdrahtungstestDaten(pDoc, &daten, rc, VerdrahtungstestKabelStecker(nStecker),
-                                    FormatWiderstand(daten.adw5[VT_MESSWERT], TRUE));
+    return VerdrahtungstestKabelStecker(VerdrahtungstestGewaehlterStecker());
+}
+
+CString WiderstandMitEinheit(DWORD dwMilliohm)
+{
+    return FormatWiderstand(dwMilliohm, TRUE);
+}
+
+} // namespace
+
+void InstallKabelGrafikHooks()
+{
+    g_pfnKabelGewaehlterStecker = GewaehlterKabelStecker;
+    g_pfnKabelFormatWiderstand = WiderstandMitEinheit;
 }

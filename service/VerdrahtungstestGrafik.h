@@ -1,5 +1,6 @@
-// The cable graphic of a wiring-test record, with a connector of the
-// connector table. Used by the result page and by whoever prints the record.
+// The cable graphic of a wiring-test record: the connector table's rows as
+// the graphic draws them, and the hooks through which it takes the selected
+// connector and the resistance texts of the wiring test.
 #pragma once
 
 #include "views/graphics/KabelGrafik.h"
@@ -9,6 +10,6 @@
 // outside the table gives the first row.
 STRUCT_KABEL_STECKER VerdrahtungstestKabelStecker(int nStecker);
 
-// Fills grafik from the record for the rectangle rc and connector nStecker.
-void SetzeKabelGrafik(CKabelGrafik& grafik, CVELKDoc* pDoc, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, RECT rc,
-                      int nStecker);
+// Installs the cable graphic's hooks: the application's selected connector
+// and FormatWiderstand with the unit. The application calls it at its start.
+void InstallKabelGrafikHooks();

@@ -36,14 +36,6 @@ CVELKDocDaten* DatenVon(CVELKDoc* pDoc)
     return pDoc != NULL ? pDoc->GetDocDaten() : NULL;
 }
 
-// The connector the result page shows: the application's, else the profile's.
-int GewaehlterStecker()
-{
-    if (g_pfnGewaehlterStecker != NULL)
-        return *g_pfnGewaehlterStecker();
-    return (int)AfxGetApp()->GetProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, 0);
-}
-
 void SetzeGewaehlterStecker(int nStecker)
 {
     if (g_pfnGewaehlterStecker != NULL)
@@ -61,6 +53,15 @@ void DokumentGeaendert(CVELKDoc* pDoc)
 } // namespace
 
 int* (*g_pfnGewaehlterStecker)() = NULL;
+
+int VerdrahtungstestGewaehlterStecker()
+{
+    CWinApp* pApp = AfxGetApp();
+    const int n = g_pfnGewaehlterStecker != NULL ? *g_pfnGewaehlterStecker()
+                  : pApp != NULL                 ? (int)pApp->GetProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, 0)
+                                                 : 0;
+    return n >= 0 && n < STECKER_ANZAHL ? n : 0;
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // CServiceGeraetModell
@@ -189,7 +190,7 @@ BOOL CPropertyPageVerdrahtungstestResult::OnInitDialog()
         ScreenToClient(&m_rcGrafik);
     }
     m_wndStecker.SetItemHeight(-1, 15);
-    const int nGewaehlt = GewaehlterStecker();
+    const int nGewaehlt = VerdrahtungstestGewaehlterStecker();
     for (int i = 0; i < STECKER_ANZAHL; i++) {
         int n = m_wndStecker.AddString(CStringEx((UINT)g_aStecker[i].nName));
         m_wndStecker.SetItemData(n, (DWORD_PTR)i);
@@ -263,7 +264,7 @@ BOOL CPropertyPageVerdrahtungstestResult::OnCommand(WPARAM wParam, LPARAM lParam
         int nSel = m_wndStecker.GetCurSel();
         if (nSel != CB_ERR) {
             int nStecker = (int)m_wndStecker.GetItemData(nSel);
-            if (nStecker != GewaehlterStecker()) {
+            if (nStecker != VerdrahtungstestGewaehlterStecker()) {
                 SetzeGewaehlterStecker(nStecker);
                 SetzeGrafik();
                 InvalidateGrafik();
@@ -277,7 +278,7 @@ BOOL CPropertyPageVerdrahtungstestResult::OnCommand(WPARAM wParam, LPARAM lParam
 void CPropertyPageVerdrahtungstestResult::SetzeGrafik()
 {
     CPropertySheetVerdrahtungstest* pSheet = GetSheet();
-    SetzeKabelGrafik(m_Kabel, pSheet != NULL ? pSheet->GetDoc() : NULL, m_Daten, m_rcGrafik, GewaehlterStecker());
+    m_Kabel.SetVerdrahtungstestDaten(pSheet != NULL ? pSheet->GetDoc() : NULL, &m_Daten, m_rcGrafik);
 }
 
 void CPropertyPageVerdrahtungstestResult::InvalidateGrafik()

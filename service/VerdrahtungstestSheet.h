@@ -24,6 +24,9 @@ class CVerdrahtungstestDebugDlg;
 // profile at start); installed by the application. NULL: the result page
 // reads and writes the profile value alone.
 extern int* (*g_pfnGewaehlterStecker)();
+// The application's selected connector, else the profile's; 0 when it is
+// not in the connector table.
+int VerdrahtungstestGewaehlterStecker();
 
 // The tester of the device model (g_pVELKModell), for the wizard and the service dialogs.
 class CServiceGeraetModell : public CServiceGeraetLink

@@ -33,6 +33,9 @@ BOOL CRegistry::ReadString(LPCSTR pszValueName, CString& strValue)
         return FALSE;
     buffer[std::min<DWORD>(dwSize, 200)] = 0; // a value without its terminator ends here
     strValue = (const char*)buffer;
+    // An open command kept as an expandable string names its program with
+    // variables ("%ProgramFiles%"): unexpanded, its first '%' would be cut as
+    // the document argument and no program would start.
     if (dwType == REG_EXPAND_SZ) {
         char szExpanded[1024];
         DWORD n = ::ExpandEnvironmentStringsA((const char*)buffer, szExpanded, sizeof(szExpanded));

@@ -55,18 +55,6 @@ void StartProgram(LPCSTR pszProgram, const CString& strCommandLine)
     strLine.ReleaseBuffer();
 }
 
-// The open count of the driver (offset 4 of its device information)
-// counts this program's own handle as well.
-BOOL IsHeldByOthers(CUsbIo& io)
-{
-    BYTE info[USBIO_DEVICE_INFO_SIZE];
-    if (io.GetDeviceInfo(info) != 0)
-        return FALSE;
-    DWORD dwHandles;
-    memcpy(&dwHandles, info + 4, 4);
-    return dwHandles >= 2;
-}
-
 } // namespace
 
 BOOL TrayParseOpenCommand(LPCSTR pszCommand, CString& strProgram, CString& strCommandLine)
@@ -140,7 +128,6 @@ CTrayProgram::~CTrayProgram()
 void CTrayProgram::Shutdown()
 {
     if (m_hWnd != NULL) {
-        ::KillTimer(m_hWnd, STATE_TIMER);
         if (m_bBackendNotify)
             UsbIoGetBackend()->RemoveNotifyWindow(m_hWnd);
         if (m_hDevNotify != NULL)
@@ -233,8 +220,6 @@ BOOL CTrayProgram::InitInstance(HINSTANCE hInstance, int /*nCmdShow*/)
     }
     RegisterDevNotify(USBIO_IID_VELK, &m_hDevNotify, m_hWnd);
     ScanDevices();
-    // No notification tells when another program opens or closes a tester.
-    ::SetTimer(m_hWnd, STATE_TIMER, 2000, NULL);
     return TRUE;
 }
 
@@ -336,22 +321,7 @@ BOOL CTrayProgram::ReadDevice(int k, CUsbIo& io)
         text[LOBYTE(text[0]) / 2] = 0; // element 0 holds the length and type bytes
         TrayComposeText(s.pszTarget, sizeof(dev.szName), CStringEx(s.nPrefix), text + 1);
     }
-    dev.bInUse = IsHeldByOthers(io);
     return TRUE;
-}
-
-HICON CTrayProgram::LoadStateIcon(BOOL bInUse)
-{
-    return (HICON)::LoadImageA(m_hInstance, MAKEINTRESOURCEA(bInUse ? IDI_TRAY_TESTER_IN_USE : IDI_TRAY_TESTER),
-                               IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
-}
-
-void CTrayProgram::FillTip(int k)
-{
-    CString strTip = m_Devices[k].szSerial;
-    if (m_Devices[k].bInUse)
-        strTip += CStringEx(IDS_TRAY_IN_USE);
-    CopyCut(m_Icons[k].szTip, sizeof(m_Icons[k].szTip), strTip);
 }
 
 void CTrayProgram::RemoveTrayIcons()
@@ -380,35 +350,10 @@ void CTrayProgram::AddTrayIcons()
         rec.uID = k + 1;
         rec.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         rec.uCallbackMessage = g_nTrayMessage;
-        rec.hIcon = LoadStateIcon(dev.bInUse);
-        FillTip(k);
+        rec.hIcon = (HICON)::LoadImageA(m_hInstance, MAKEINTRESOURCEA(IDI_TRAY_TESTER), IMAGE_ICON, 16, 16,
+                                        LR_DEFAULTCOLOR);
+        CopyCut(rec.szTip, sizeof(rec.szTip), dev.szSerial);
         NotifyIcon(NIM_ADD, &rec);
-    }
-}
-
-void CTrayProgram::RefreshDeviceStates()
-{
-    if (m_hDeviceList == NULL)
-        return;
-    for (int k = 0; k < MAX_DEVICES; k++) {
-        TRAYDEVICE& dev = m_Devices[k];
-        if (dev.nIndex == -1 || m_Icons[k].hWnd == NULL)
-            continue;
-        CUsbIo io;
-        if (io.OpenDevice(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
-            continue; // unplugged: its notification rebuilds the table
-        BOOL bInUse = IsHeldByOthers(io);
-        io.CloseDevice();
-        if (bInUse == dev.bInUse)
-            continue;
-        dev.bInUse = bInUse;
-        NOTIFYICONDATAA& rec = m_Icons[k];
-        HICON hOld = rec.hIcon;
-        rec.hIcon = LoadStateIcon(bInUse);
-        FillTip(k);
-        NotifyIcon(NIM_MODIFY, &rec);
-        if (hOld != NULL)
-            ::DestroyIcon(hOld);
     }
 }
 
@@ -419,8 +364,7 @@ BOOL CTrayProgram::NotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* pData)
 
 LRESULT CTrayProgram::OnTrayIconNotify(UINT nIconId, UINT nMouseMessage)
 {
-    if (nIconId >= 1 && nIconId <= MAX_DEVICES && (nMouseMessage == WM_LBUTTONDOWN || nMouseMessage == WM_RBUTTONDOWN)
-        && m_Devices[nIconId - 1].nIndex != -1)
+    if (nIconId >= 1 && nIconId <= MAX_DEVICES && (nMouseMessage == WM_LBUTTONDOWN || nMouseMessage == WM_RBUTTONDOWN))
         ShowTrayMenu(nIconId);
     return 0;
 }
@@ -529,12 +473,6 @@ LRESULT CTrayProgram::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_DRAWITEM: m_Menu.DrawItem((LPDRAWITEMSTRUCT)lParam); return 0;
         case WM_MEASUREITEM: m_Menu.MeasureItem(m_hWnd, (LPMEASUREITEMSTRUCT)lParam); return 0;
-        case WM_TIMER:
-            if (wParam == STATE_TIMER) {
-                RefreshDeviceStates();
-                return 0;
-            }
-            break;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case ID_TRAY_OPERATING_SOFTWARE: StartOperatingSoftware(); return 0;

@@ -1,5 +1,5 @@
-// The tray companion: one hidden window, one tray icon per connected tester
-// with its state, the tester menu that starts the operating software or
+// The tray companion: one hidden window, one tray icon per connected tester,
+// the tester menu that starts the operating software or
 // opens the manual, rescans on plugging and unplugging.
 #pragma once
 
@@ -16,7 +16,6 @@ struct TRAYDEVICE
     int nIndex;         // -1: empty; else the device's position in the interface list (= slot number)
     char szName[100];   // "Name: " and the product string
     char szSerial[100]; // "Serien-Nr.: " and the serial number
-    BOOL bInUse;        // another program holds the tester open
 };
 
 class CTrayProgram
@@ -24,8 +23,7 @@ class CTrayProgram
 public:
     enum
     {
-        MAX_DEVICES = 127,
-        STATE_TIMER = 1
+        MAX_DEVICES = 127
     };
 
     CTrayProgram();
@@ -50,8 +48,6 @@ public:
     void ClearDeviceSlot(BYTE nSlot);
     void RemoveTrayIcons();
     void AddTrayIcons();
-    // Reads again which testers another program holds; changed icons are updated.
-    void RefreshDeviceStates();
     LRESULT OnTrayIconNotify(UINT nIconId, UINT nMouseMessage);
     void ShowTrayMenu(UINT nIconId);
     void StartOperatingSoftware();
@@ -75,10 +71,8 @@ private:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // One pass of ScanDevices: the table read anew, the icons rebuilt.
     void ScanOnce();
-    // Name, serial number and state of the open tester at slot nSlot.
+    // Name and serial number of the open tester at slot nSlot.
     BOOL ReadDevice(int nSlot, CUsbIo& io);
-    HICON LoadStateIcon(BOOL bInUse);
-    void FillTip(int nSlot);
 
     HINSTANCE m_hInstance;
     HWND m_hWnd;

@@ -8,12 +8,10 @@
 #define IDS_TRAY_DOC_EXTENSION 113  // ".velk"
 #define IDS_TRAY_MANUAL_ERROR 114   // manual error box (file name, folder)
 #define IDS_TRAY_MANUAL_CAPTION 115 // "VELK-Handbuch"
-#define IDS_TRAY_IN_USE 116         // tip suffix of a tester held by another program
 
 #define IDR_TRAY_MENU 131
 #define IDI_TRAY_PROGRAM 133
-#define IDI_TRAY_TESTER 134        // tray icon of a free tester
-#define IDI_TRAY_TESTER_IN_USE 135 // tray icon of a tester in use
+#define IDI_TRAY_TESTER 134 // tray icon of a tester
 
 #define ID_TRAY_NAME 32772
 #define ID_TRAY_SERIAL 32771

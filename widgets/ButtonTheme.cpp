@@ -2,10 +2,6 @@
 
 #include <afxgdiscope.h>
 
-#include <map>
-#include <mutex>
-#include <utility>
-
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/MemDC.h"
@@ -42,24 +38,11 @@ BOOL CALLBACK DrawIconOverWhite(HDC hDC, LPARAM lData, WPARAM, int cx, int cy)
     return ::BitBlt(hDC, 0, 0, cx, cy, dcMem.Get(), 0, 0, SRCCOPY);
 }
 
-// The icons of the resources, each loaded once: every load asks the system
-// for the screen's colour depth and makes the icon's bitmaps anew.
-HICON SharedIcon(HINSTANCE hModul, UINT nIconId)
-{
-    static std::mutex s_mutex;
-    static std::map<std::pair<HINSTANCE, UINT>, HICON> s_mapIcons;
-    std::lock_guard<std::mutex> lock(s_mutex);
-    HICON& hIcon = s_mapIcons[{hModul, nIconId}];
-    if (hIcon == NULL)
-        hIcon = (HICON)::LoadImage(hModul, MAKEINTRESOURCE(nIconId), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR);
-    return hIcon;
-}
-
 } // namespace
 
 CButtonTheme::CButtonTheme()
     : m_bPushButton(FALSE), m_bDefault(FALSE), m_nInitialType(15), m_bThemePending(TRUE), m_bHover(FALSE),
-      m_hTheme(NULL), m_hIcon(NULL), m_nIconId(0), m_nIconAlign(ICON_LEFT), m_bCheck(FALSE), m_bCheckMode(FALSE),
+      m_hTheme(NULL), m_hIcon(NULL), m_nIconAlign(ICON_LEFT), m_bCheck(FALSE), m_bCheckMode(FALSE),
       m_bMouseDown(FALSE), m_bPressedByKey(FALSE), m_bThemeAllowed(TRUE), m_bToolbarStyle(FALSE)
 {}
 
@@ -67,31 +50,26 @@ CButtonTheme::~CButtonTheme()
 {
     if (m_hTheme != NULL)
         g_UxTheme.CloseThemeData(m_hTheme);
-    if (m_hIcon != NULL && m_nIconId == 0)
+    if (m_hIcon != NULL)
         ::DestroyIcon(m_hIcon);
 }
 
 void CButtonTheme::SetIcon(HICON hIcon, int nAlign)
 {
-    if (m_hIcon != NULL && m_nIconId == 0)
+    if (m_hIcon != NULL)
         ::DestroyIcon(m_hIcon);
     m_hIcon = hIcon;
-    m_nIconId = 0;
     m_nIconAlign = nAlign;
-    // A hidden button is painted when it shows.
-    if (GetSafeHwnd() != NULL && IsWindowVisible())
+    if (GetSafeHwnd() != NULL)
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void CButtonTheme::SetIconResource(UINT nIconId, int nAlign)
 {
-    // The views set their icons again at every update.
-    if (nIconId == m_nIconId && nAlign == m_nIconAlign && (m_hIcon != NULL) == (nIconId != 0))
-        return;
-    HICON hIcon = nIconId != 0 ? SharedIcon(AfxGetResourceHandle(), nIconId) : NULL;
+    HICON hIcon = nIconId != 0 ? (HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nIconId), IMAGE_ICON, 0, 0,
+                                                     LR_DEFAULTCOLOR)
+                               : NULL;
     SetIcon(hIcon, nAlign);
-    if (hIcon != NULL)
-        m_nIconId = nIconId;
 }
 
 BOOL CButtonTheme::IsThemeUsable() const

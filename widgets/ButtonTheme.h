@@ -21,9 +21,7 @@ public:
 
     // Takes ownership of the icon (NULL: none).
     void SetIcon(HICON hIcon, int nAlign);
-    // Icon from the resource module at its default size (0: none). Icons of
-    // resources are loaded once per program and shared by the buttons; the
-    // icon shown already is kept when it comes from the same id.
+    // Icon from the resource module at its default size (0: none), owned by the button.
     void SetIconResource(UINT nIconId, int nAlign);
     HICON GetButtonIcon() const { return m_hIcon; }
     int GetIconAlign() const { return m_nIconAlign; }
@@ -55,7 +53,6 @@ protected:
     BOOL m_bHover;
     HTHEME m_hTheme;
     HICON m_hIcon;
-    UINT m_nIconId; // resource of m_hIcon (shared, not destroyed), 0 when given as a handle
     int m_nIconAlign;
     BOOL m_bCheck;
     BOOL m_bCheckMode;

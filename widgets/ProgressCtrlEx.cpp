@@ -2,7 +2,6 @@
 
 #include <afxgdiscope.h>
 
-#include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/WidgetMessages.h"
 #include "widgets/UxThemeDLL.h"
 
@@ -40,24 +39,9 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
     if (hTheme != NULL && theme.IsVisualStyles())
         theme.DrawThemeText(hTheme, pDC->GetSafeHdc(), PP_CHUNK, 0, strText, -1, nFormat, 0, &rc);
     else {
-        // White over the bar; white over the light, still empty part could not be read, so there the
-        // text takes the button text colour.
-        const RECT rcBar = GetClientBarRect();
-        CExtPaintManager* pPM = GetBridgePaintManager();
-        const COLORREF clrEmpty = pPM != NULL ? pPM->GetColor(COLOR_BTNTEXT, this) : ::GetSysColor(COLOR_BTNTEXT);
-        int nOldMode = pDC->SetBkMode(TRANSPARENT);
-        COLORREF clrOld = pDC->GetTextColor();
-        for (const bool bOverBar : {true, false}) {
-            const int nSaved = pDC->SaveDC();
-            if (bOverBar)
-                pDC->IntersectClipRect(&rcBar);
-            else if (!::IsRectEmpty(&rcBar))
-                pDC->ExcludeClipRect(&rcBar);
-            pDC->SetTextColor(bOverBar ? RGB(255, 255, 255) : clrEmpty);
-            if (!bOverBar || !::IsRectEmpty(&rcBar))
-                pDC->DrawText(strText, &rc, nFormat);
-            pDC->RestoreDC(nSaved);
-        }
+        const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+        const COLORREF clrOld = pDC->SetTextColor(RGB(255, 255, 255));
+        pDC->DrawText(strText, &rc, nFormat);
         pDC->SetTextColor(clrOld);
         pDC->SetBkMode(nOldMode);
     }

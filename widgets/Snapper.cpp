@@ -81,8 +81,9 @@ BOOL CSnapper::ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lP
                 OnMoving(pWnd, (RECT*)lParam);
             break;
         case WM_ENTERSIZEMOVE:
-            if (IsSnapEnabled())
-                OnEnterSizeMove(pWnd);
+            // Also with Shift held: released during the drag, snapping goes
+            // on from this window's start, not from an earlier one's.
+            OnEnterSizeMove(pWnd);
             break;
         case WM_EXITSIZEMOVE: OnExitSizeMove(); break;
         default: break;

@@ -11,6 +11,7 @@
 #include "device/VELKModell.h"
 #include "service/ServiceDialoge.h"
 #include "service/ServiceMode.h"
+#include "service/VerdrahtungstestGrafik.h"
 #include "service/VerdrahtungstestSheet.h"
 
 namespace {
@@ -25,10 +26,15 @@ int* GewaehlterStecker()
     return &VELKGetApp()->m_Options.nSelectedConnector;
 }
 
-// The wiring test's result page keeps its connector in the options record.
+// The wiring test's result page keeps its connector in the options record;
+// the cable graphic takes it from there.
 struct CServiceHooks
 {
-    CServiceHooks() { g_pfnGewaehlterStecker = GewaehlterStecker; }
+    CServiceHooks()
+    {
+        g_pfnGewaehlterStecker = GewaehlterStecker;
+        InstallKabelGrafikHooks();
+    }
 } s_ServiceHooks;
 
 } // namespace

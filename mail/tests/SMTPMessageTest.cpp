@@ -100,7 +100,8 @@ TEST(SMTPAddress, HeaderText)
 
 TEST(MimeEncoders, QuotedPrintable)
 {
-    std::string a75(75, 'a'), a76(76, 'a');
+    auto a = [](int n) { return std::string(n, 'a'); };
+    auto b = [](int n) { return std::string(n, 'b'); };
     struct Case
     {
         std::string sIn, sOut;
@@ -112,18 +113,24 @@ TEST(MimeEncoders, QuotedPrintable)
         {"line one\r\nline two\r\n", "line one\r\nline two\r\n"},
         // trailing white space of a line is encoded, inner white space stays
         {"a b  \r\nnext\t\r\nend ", "a b =20\r\nnext=09\r\nend=20"},
-        {"a\rb\nc", "a=0Db=0Ac"},
-        // at most 76 characters per line, the '=' of a soft break included
-        {a76, a76},
-        {a76 + "\r\nb", a76 + "\r\nb"},
-        {std::string(77, 'a'), a75 + "=\r\naa"},
-        {std::string(200, 'a'), a75 + "=\r\n" + a75 + "=\r\n" + std::string(50, 'a')},
-        // an escape is never split
-        {std::string(74, 'a') + "\xE4\xE4", std::string(74, 'a') + "=\r\n=E4=E4"},
-        {std::string(73, 'a') + "\xE4", std::string(73, 'a') + "=E4"},
-        {std::string(74, 'a') + "\xE4", std::string(74, 'a') + "=\r\n=E4"},
-        // a blank before a soft break is not at the end of the line
-        {std::string(74, 'a') + " bc", std::string(74, 'a') + " =\r\nbc"},
+        // line breaks stay as they are, also a single CR or LF
+        {"a\rb\nc", "a\rb\nc"},
+        // a line breaks once it is longer than 77 characters: after its 77th
+        // character without a blank or an escape, the last line of the text
+        // only at its end
+        {a(76), a(76)},
+        {a(77) + "\r\nb", a(77) + "\r\nb"},
+        {a(78) + "\r\nb", a(77) + "=\r\na\r\nb"},
+        {a(78), a(78)},
+        {a(79), a(77) + "=\r\naa"},
+        {a(200), a(77) + "=\r\n" + a(77) + "=\r\n" + a(46)},
+        // after the last blank before the limit
+        {a(70) + " " + b(20), a(70) + " =\r\n" + b(20)},
+        {a(40) + " " + a(20) + " " + b(30), a(40) + " " + a(20) + " =\r\n" + b(30)},
+        // an escape sequence is never split
+        {a(74) + "\xE4\xE4" + b(10), a(74) + "=E4=\r\n=E4" + b(10)},
+        {a(75) + "\xE4" + b(5), a(75) + "=E4=\r\n" + b(5)},
+        {a(76) + "\xE4" + b(5), a(76) + "=\r\n=E4" + b(5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sIn);
@@ -183,8 +190,7 @@ TEST(MimeEncoders, FixLeadingDots)
 {
     struct Case
     {
-        const char* pszIn;
-        const char* pszOut;
+        std::string sIn, sOut;
     } cases[] = {
         {"", ""},
         {".", ".."},
@@ -193,12 +199,16 @@ TEST(MimeEncoders, FixLeadingDots)
         {"a\r\n.b\r\n.\r\n..", "a\r\n..b\r\n..\r\n..."},
         {"a.b\r\nc.", "a.b\r\nc."},
         {"a\n.b", "a\n.b"},
+        {"\xE4\r\n.\xFC", "\xE4\r\n..\xFC"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pszIn);
-        CString s(c.pszIn);
+        SCOPED_TRACE(c.sIn);
+        CString s(c.sIn.data(), static_cast<int>(c.sIn.size()));
         FixLeadingDots(s);
-        EXPECT_EQ(Str(s), c.pszOut);
+        EXPECT_EQ(Str(s), c.sOut);
+        std::string bytes = c.sIn;
+        FixLeadingDots(bytes);
+        EXPECT_EQ(bytes, c.sOut);
     }
 }
 

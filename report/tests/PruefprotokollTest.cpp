@@ -16,9 +16,11 @@
 #include "report/PruefprotokollDruck.h"
 #include "report/tests/ReportTestHelpers.h"
 #include "service/VerdrahtungstestDaten.h"
+#include "service/VerdrahtungstestGrafik.h"
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -359,6 +361,7 @@ protected:
         m_pDoc->SetzeDaten(m_pDaten);
         s_pDaten = m_pDaten;
         g_ModelHooks.pfnGetDocDaten = AktuelleDaten;
+        InstallKabelGrafikHooks();
         m_strTitel.Format("VELK Protokoll %lu-%llu", ::GetCurrentProcessId(), ::GetTickCount64());
         m_pDoc->SetTitle(m_strTitel);
         m_pDoc->SetPathName("C:\\Projekte\\Anlage 7.velk", FALSE);
@@ -375,6 +378,8 @@ protected:
     {
         CVELKDocDaten::SetMessartImageList(NULL);
         g_ModelHooks.pfnGetDocDaten = NULL;
+        g_pfnKabelGewaehlterStecker = NULL;
+        g_pfnKabelFormatWiderstand = NULL;
         s_pDaten = nullptr;
         m_pDoc.reset();
         if (m_pApp)
@@ -452,6 +457,8 @@ protected:
         EXPECT_TRUE(druck.fehler.empty());
         if (pwSeiten != nullptr)
             *pwSeiten = druck.GetProtokoll().GetSeitenzahl();
+        if (m_nachDruck)
+            m_nachDruck(druck.GetProtokoll());
         EXPECT_TRUE(afxtest::WaitForPrintJob(strJob));
         std::string ps = LeseDatei((LPCTSTR)strJob);
         int nPS = 0;
@@ -467,6 +474,8 @@ protected:
         return seiten;
     }
 
+    // Looks at the record's page geometry once it is printed.
+    std::function<void(CPruefprotokoll&)> m_nachDruck;
     CString m_strKey;
     CString m_strTitel;
     std::unique_ptr<CWinApp> m_pApp;
@@ -610,6 +619,55 @@ TEST_F(PruefprotokollDruck, ManyNodesRunOverPagesAndEverySectionIsOnItsPage)
     EXPECT_EQ(static_cast<int>(n), nAnhang);
     EXPECT_TRUE(Enthaelt(seiten[n - 1], S(702) + " " + S(703)));
     EXPECT_FALSE(Enthaelt(seiten[0], S(703)));
+}
+
+// The signature block stands at the bottom of the page the remarks end on
+// whenever its 36 mm are left below their last line; with less it goes to
+// the next page's bottom.
+TEST_F(PruefprotokollDruck, SignaturesStayOnThePageWhenTheRemarksLeaveTheirRoom)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(1);
+    Einstellungen({DRUCK_BEMERKUNGEN, DRUCK_UNTERSCHRIFTEN});
+    // With no sections before them the remarks' lines start below the
+    // results title (at 28.8 mm, 8 mm high, 8 mm below it) and their own
+    // title bar (5.5 mm and 4 mm): the number of lines that leaves 36 to
+    // 40 mm above the content's bottom.
+    int nZeilen = -1;
+    m_nachDruck = [&](CPruefprotokoll& p) {
+        const float fStart = static_cast<float>(p.PageY(2880) + p.HmmToDevY(800) + p.HmmToDevY(800))
+                             + p.HmmToDevY(400) + p.HmmToDevY(550);
+        const int h = p.HmmToDevY(400);
+        for (int n = 0; n < 60 && nZeilen < 0; n++) {
+            const float fRest = p.GetInhalt().bottom - (fStart + n * h);
+            if (fRest > p.HmmToDevY(3600) && fRest <= p.HmmToDevY(3600) + h)
+                nZeilen = n;
+        }
+    };
+    auto bemerkungen = [](int n) {
+        CString str;
+        for (int i = 1; i <= n; i++)
+            str.AppendFormat("%sZeile %03d", i > 1 ? "\r\n" : "", i);
+        return str;
+    };
+    m_pDaten->SetBemerkungen(bemerkungen(1));
+    Drucke();
+    m_nachDruck = nullptr;
+    ASSERT_GT(nZeilen, 10);
+    const struct
+    {
+        int nZeilen;
+        size_t nSeiten;
+    } faelle[] = {{nZeilen, 1}, {nZeilen + 1, 2}};
+    for (const auto& f : faelle) {
+        m_pDaten->SetBemerkungen(bemerkungen(f.nZeilen));
+        const std::vector<std::string> seiten = Drucke();
+        ASSERT_EQ(f.nSeiten, seiten.size()) << f.nZeilen << " lines";
+        CString strLetzte;
+        strLetzte.Format("Zeile %03d", f.nZeilen);
+        EXPECT_TRUE(Enthaelt(seiten[0], (LPCTSTR)strLetzte)) << seiten[0];
+        EXPECT_EQ(static_cast<int>(f.nSeiten), SeiteMit(seiten, S(718) + " (Muster GmbH)")) << f.nZeilen << " lines";
+    }
 }
 
 TEST_F(PruefprotokollDruck, APagePrintedAloneIsThatPageOfTheWholeRecord)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "service/VerdrahtungstestDaten.h"
+#include "service/VerdrahtungstestGrafik.h"
+#include "service/VerdrahtungstestSheet.h"
 #include "model/MessObjekt.h"
 
 #include <cfloat>
@@ -86,6 +88,44 @@ TEST(Stecker, PinLabels)
     EXPECT_TRUE(g_aStecker[4].aPins[3].strPin.IsEmpty());
     EXPECT_EQ(98.0f, g_aStecker[3].aPins[4].fY);
     EXPECT_EQ(342, g_aStecker[4].nBild);
+}
+
+// The cable graphic is given the record alone: it shows the row of the
+// connector the application has selected (the first row for a selection out
+// of the table) and the measured value as FormatWiderstand writes it.
+TEST(KabelGrafik, TakesTheSelectedConnectorAndTheFormattedResistance)
+{
+    static int s_nStecker = 0;
+    g_pfnGewaehlterStecker = [] { return &s_nStecker; };
+    InstallKabelGrafikHooks();
+    _STRUCT_VERDRAHTUNGSTEST_DATEN d = VerdrahtungstestLeer();
+    d.bDurchgefuehrt = 1;
+    d.bFehler = 1;
+    d.adw3[VT_FEHLERKLASSE] = 1;
+    d.adw7[VT_FEHLERLEITUNG_A] = 1;
+    d.adw7[VT_FEHLERLEITUNG_B] = 0;
+    const struct
+    {
+        int nGewaehlt, nZeile;
+        DWORD dwMilliohm;
+    } faelle[] = {{5, 5, 1234}, {0, 0, 120000}, {4, 4, VT_KEIN_WERT}, {9, 0, 60400}};
+    for (const auto& f : faelle) {
+        s_nStecker = f.nGewaehlt;
+        d.adw5[VT_MESSWERT] = f.dwMilliohm;
+        CKabelGrafik kabel;
+        kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145});
+        const STRUCT_KABEL_STECKER& s = kabel.GetStecker();
+        EXPECT_EQ(static_cast<UINT>(g_aStecker[f.nZeile].nBild), s.nBild) << f.nGewaehlt;
+        for (int i = 0; i < 5; i++) {
+            EXPECT_EQ(CString(g_aStecker[f.nZeile].aPins[i].strPin), CString(s.astrPin[i])) << f.nGewaehlt << " " << i;
+            EXPECT_EQ(CString(g_aStecker[f.nZeile].aPins[i].strSignal), CString(s.astrSignal[i])) << f.nGewaehlt;
+            EXPECT_EQ(g_aStecker[f.nZeile].aPins[i].fY, s.afY[i]) << f.nGewaehlt;
+        }
+        EXPECT_EQ(FormatWiderstand(f.dwMilliohm, TRUE), CString(kabel.GetWiderstand())) << f.nGewaehlt;
+    }
+    g_pfnGewaehlterStecker = NULL;
+    g_pfnKabelGewaehlterStecker = NULL;
+    g_pfnKabelFormatWiderstand = NULL;
 }
 
 TEST(Formatter, Leitungslaenge)

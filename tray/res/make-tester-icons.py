@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Writes the tray icons of a tester (16 x 16 and 32 x 32): the hand-held tester
-# with its bus plug, screen and light; green while it is free, red while another
-# program holds it; blue as the tray program's own icon.
+# with its bus plug, screen and light; green for a tester, blue as the tray
+# program's own icon.
 import os
 import sys
 
@@ -45,6 +45,5 @@ def tester(name, screen, trace, light):
     write_layers(os.path.join(HERE, name), layers, sizes=(32, 16))
 
 
-tester('TrayTester.ico', (170, 230, 170), (20, 110, 30), (40, 210, 60))  # a free tester
-tester('TrayInUse.ico', (245, 175, 165), (160, 20, 20), (235, 40, 30))  # held by another program
+tester('TrayTester.ico', (170, 230, 170), (20, 110, 30), (40, 210, 60))  # a tester
 tester(os.path.join('..', '..', 'resources', 'common', 'VELKTray.ico'), (190, 215, 245), (30, 80, 160), (70, 140, 235))  # the program

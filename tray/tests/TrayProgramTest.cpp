@@ -1,6 +1,7 @@
 // The tray program with emulated testers shared over a pipe: icons through
 // plugging and unplugging, the tester menu, the operating software and the
-// manual started through their associations, testers in use, a second start.
+// manual started through their associations, testers held by other programs,
+// a second start.
 #include "tray/TrayProgram.h"
 #include "tray/TrayResource.h"
 
@@ -392,7 +393,9 @@ TEST_F(TrayTest, LongDeviceStringsAreCutToTheirFields)
     tester.Unplug();
 }
 
-TEST_F(TrayTest, TesterHeldByAnotherProgramIsShownInUse)
+// Every tester's icon is the tester icon with its serial line as tip, also
+// while another program holds it open; the tray does not poll the testers.
+TEST_F(TrayTest, TesterHeldByAnotherProgramShowsTheTesterIconAndItsSerial)
 {
     ASSERT_EQ(PlugTesters("71301-00/3001;71301-00/3002"), 2);
     CUsbIoBackend* pMine = UsbIoGetBackend();
@@ -407,30 +410,20 @@ TEST_F(TrayTest, TesterHeldByAnotherProgramIsShownInUse)
     UsbIoSetBackend(pMine);
 
     CRecordingTray& tray = StartTray();
-    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/3001"));
-    EXPECT_EQ(tray.Shown().at(2), Serial("71301-00/3002") + " (in Verwendung)");
-    EXPECT_TRUE(tray.GetDevice(1).bInUse);
-    HICON hInUse = tray.IconOf(2);
-    // The shell shows the free tester's light green and the held one's red.
-    ICONLIGHTS free = LightsOf(tray.IconOf(1), 16);
-    ICONLIGHTS inUse = LightsOf(hInUse, 16);
-    EXPECT_GT(free.nGreen, 0);
-    EXPECT_EQ(free.nRed, 0);
-    EXPECT_GT(inUse.nRed, 0);
-    EXPECT_EQ(inUse.nGreen, 0);
+    using Icons = std::map<UINT, std::string>;
+    EXPECT_EQ(tray.Shown(), (Icons{{1, Serial("71301-00/3001")}, {2, Serial("71301-00/3002")}}));
+    // Both icons show the tester's green light, none the red of a held tester.
+    for (UINT uID : {1u, 2u}) {
+        ICONLIGHTS lights = LightsOf(tray.IconOf(uID), 16);
+        EXPECT_GT(lights.nGreen, 0) << uID;
+        EXPECT_EQ(lights.nRed, 0) << uID;
+    }
+    // No timer of the window looks at the testers again.
+    EXPECT_FALSE(::KillTimer(tray.GetWindow(), 1));
 
-    // Released: the next look at the states shows it free, with the other icon.
     UsbIoSetBackend(&other);
     held.Close();
     UsbIoSetBackend(pMine);
-    tray.m_Calls.clear();
-    tray.RefreshDeviceStates();
-    ASSERT_EQ(tray.m_Calls.size(), 1u);
-    EXPECT_EQ(tray.m_Calls[0].dwMessage, (DWORD)NIM_MODIFY);
-    EXPECT_EQ(tray.m_Calls[0].uID, 2u);
-    EXPECT_EQ(tray.m_Calls[0].strTip, Serial("71301-00/3002"));
-    ICONINFO ii;
-    EXPECT_FALSE(::GetIconInfo(hInUse, &ii)) << "the replaced icon is still alive";
     other.Disconnect();
 }
 
@@ -451,45 +444,36 @@ void SendDeviceChange(HWND hWnd, WPARAM event, DWORD dwType, const char* pszName
 
 } // namespace
 
-// The tester's icons hold a drawn image of each size the shell asks for (not one scaled
-// from the other), and show the tester's outline with a green light while it is free and
-// a red one while another program holds it.
-TEST(TrayIcons, TesterIconsShowTheTesterInBothStatesAndSizes)
+// The tester's icon holds a drawn image of each size the shell asks for (not
+// one scaled from the other) and shows the tester's outline with a green
+// light. The program has no other tester icon and no text for a tester in use.
+TEST(TrayIcons, TesterIconShowsTheTesterInBothSizes)
 {
     HMODULE hModule = ::GetModuleHandleA(NULL);
-    struct
-    {
-        UINT nId;
-        bool bInUse;
-    } icons[] = {{IDI_TRAY_TESTER, false}, {IDI_TRAY_TESTER_IN_USE, true}};
-    for (const auto& icon : icons) {
-        for (int nSize : {16, 32}) {
-            SCOPED_TRACE("icon " + std::to_string(icon.nId) + " at " + std::to_string(nSize));
-            HRSRC hGroup = ::FindResourceA(hModule, MAKEINTRESOURCEA(icon.nId), (LPCSTR)RT_GROUP_ICON);
-            ASSERT_NE(hGroup, (HRSRC)NULL);
-            int nImage = ::LookupIconIdFromDirectoryEx((PBYTE)::LockResource(::LoadResource(hModule, hGroup)), TRUE,
-                                                       nSize, nSize, LR_DEFAULTCOLOR);
-            HRSRC hImage = ::FindResourceA(hModule, MAKEINTRESOURCEA(nImage), (LPCSTR)RT_ICON);
-            ASSERT_NE(hImage, (HRSRC)NULL);
-            auto* pHeader = (const BITMAPINFOHEADER*)::LockResource(::LoadResource(hModule, hImage));
-            EXPECT_EQ(pHeader->biWidth, nSize);
-            EXPECT_EQ(pHeader->biHeight, 2 * nSize);
+    for (int nSize : {16, 32}) {
+        SCOPED_TRACE("size " + std::to_string(nSize));
+        HRSRC hGroup = ::FindResourceA(hModule, MAKEINTRESOURCEA(IDI_TRAY_TESTER), (LPCSTR)RT_GROUP_ICON);
+        ASSERT_NE(hGroup, (HRSRC)NULL);
+        int nImage = ::LookupIconIdFromDirectoryEx((PBYTE)::LockResource(::LoadResource(hModule, hGroup)), TRUE,
+                                                   nSize, nSize, LR_DEFAULTCOLOR);
+        HRSRC hImage = ::FindResourceA(hModule, MAKEINTRESOURCEA(nImage), (LPCSTR)RT_ICON);
+        ASSERT_NE(hImage, (HRSRC)NULL);
+        auto* pHeader = (const BITMAPINFOHEADER*)::LockResource(::LoadResource(hModule, hImage));
+        EXPECT_EQ(pHeader->biWidth, nSize);
+        EXPECT_EQ(pHeader->biHeight, 2 * nSize);
 
-            HICON hIcon =
-                (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(icon.nId), IMAGE_ICON, nSize, nSize, LR_DEFAULTCOLOR);
-            ASSERT_NE(hIcon, (HICON)NULL);
-            ICONLIGHTS lights = LightsOf(hIcon, nSize);
-            ::DestroyIcon(hIcon);
-            EXPECT_TRUE(lights.bShaped) << "a filled square";
-            if (icon.bInUse) {
-                EXPECT_GT(lights.nRed, 0);
-                EXPECT_EQ(lights.nGreen, 0);
-            } else {
-                EXPECT_GT(lights.nGreen, 0);
-                EXPECT_EQ(lights.nRed, 0);
-            }
-        }
+        HICON hIcon =
+            (HICON)::LoadImageA(hModule, MAKEINTRESOURCEA(IDI_TRAY_TESTER), IMAGE_ICON, nSize, nSize, LR_DEFAULTCOLOR);
+        ASSERT_NE(hIcon, (HICON)NULL);
+        ICONLIGHTS lights = LightsOf(hIcon, nSize);
+        ::DestroyIcon(hIcon);
+        EXPECT_TRUE(lights.bShaped) << "a filled square";
+        EXPECT_GT(lights.nGreen, 0);
+        EXPECT_EQ(lights.nRed, 0);
     }
+    EXPECT_EQ(::FindResourceA(hModule, MAKEINTRESOURCEA(IDI_TRAY_TESTER + 1), (LPCSTR)RT_GROUP_ICON), (HRSRC)NULL);
+    char sz[64];
+    EXPECT_EQ(::LoadStringA(hModule, IDS_TRAY_MANUAL_CAPTION + 1, sz, sizeof(sz)), 0);
 }
 
 TEST_F(TrayTest, DeviceChangesOfOtherKindsCauseNoScan)
@@ -570,13 +554,26 @@ TEST_F(TrayTest, MenuNamesTheClickedTester)
         EXPECT_EQ(nState0 & (MF_DISABLED | MF_GRAYED), (UINT)MF_DISABLED);
         EXPECT_EQ(nDefault, 0u);
     }
-    // Other mouse messages and ids without a tester open nothing.
+    // Other mouse messages and ids outside the table open nothing.
     for (auto c :
-         {std::make_pair(2, WM_MOUSEMOVE), std::make_pair(5, WM_LBUTTONDOWN), std::make_pair(0, WM_LBUTTONDOWN)})
+         {std::make_pair(2, WM_MOUSEMOVE), std::make_pair(0, WM_LBUTTONDOWN), std::make_pair(128, WM_RBUTTONDOWN)})
         EXPECT_EQ(::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), c.first, c.second), 0);
+    // An id of the table opens the menu of its slot, also of an empty one.
+    HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
+    std::vector<std::string> texts;
+    CWindowDriver driver("#32768", [&](HWND hMenuWnd) {
+        for (int i = 0; i < 2; i++) {
+            MENUEXITEM* pItem = CMenuEx::GetItemRecord(hPopup, i);
+            texts.push_back(pItem != nullptr ? (LPCSTR)pItem->strText : "-");
+        }
+        PostKey(hMenuWnd, VK_ESCAPE);
+    });
+    EXPECT_EQ(::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 5, WM_LBUTTONDOWN), 0);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(texts, (std::vector<std::string>{"", ""}));
 }
 
-TEST_F(TrayTest, MenuStartsTheOperatingSoftwareThatThenHoldsTheTester)
+TEST_F(TrayTest, MenuStartsTheOperatingSoftwareAndTheTesterIconStays)
 {
     ASSERT_EQ(PlugTesters("71301-00/6001"), 1);
     CStandInAssociation association(".velk", "VELK.TrayTest");
@@ -587,18 +584,20 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareThatThenHoldsTheTester)
 
     CRecordingTray& tray = StartTray();
     EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/6001"));
+    tray.m_Calls.clear();
     CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'b', 0); });
     ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_LBUTTONDOWN);
     EXPECT_TRUE(driver.Acted());
-    // The command arrives after the menu has closed.
+    // The command arrives after the menu has closed; the stand-in writes its
+    // line once it holds the tester.
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !ReadFile(log).empty(); }));
     EXPECT_EQ(ReadFile(log), "\"" + StandIn() + "\" \n");
-    // The operating software holds the tester now: the tray shows it in use.
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().at(1).find("in Verwendung") != std::string::npos; }));
-    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/6001") + " (in Verwendung)");
+    EXPECT_EQ(m_Remote.GetHandleCount("71301-00/6001"), 1);
+    // The icon stays as it is: nothing tells the notification area of the holder.
+    EXPECT_TRUE(tray.m_Calls.empty());
+    EXPECT_FALSE(::KillTimer(tray.GetWindow(), 1));
 
     ::SetEvent(hQuit);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6001"); }));
     ::CloseHandle(hQuit);
     ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_HOLD", NULL);
 }
@@ -631,7 +630,7 @@ HWND FindWindowBeginning(const std::string& strText)
 } // namespace
 
 // The operating software itself, registered for ".velk" as its setup does:
-// started from the menu it opens the tester, which the tray then shows in use.
+// started from the menu it opens the tester; the tray's icon stays as it is.
 TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
 {
     ASSERT_EQ(PlugTesters("71301-00/6101"), 1);
@@ -652,6 +651,8 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
                           "\"" + ExeFolder() + "\\..\\bin\\" + lang + "\\VELK.exe\" \"%1\"");
 
     CRecordingTray& tray = StartTray();
+    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/6101"));
+    tray.m_Calls.clear();
     CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'b', 0); });
     ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_LBUTTONDOWN);
     EXPECT_TRUE(driver.Acted());
@@ -661,9 +662,10 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
     ::GetWindowThreadProcessId(hMain, &dwProcess);
     HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwProcess);
     ASSERT_NE(hProcess, (HANDLE)NULL);
-    EXPECT_TRUE(
-        afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6101") + " (in Verwendung)"; }, 30000))
-        << "the tip shows \"" << tray.Shown().at(1) << "\"";
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return m_Remote.GetHandleCount("71301-00/6101") >= 1; }, 30000))
+        << "the operating software does not hold the tester";
+    // The icon stays as it is.
+    EXPECT_TRUE(tray.m_Calls.empty());
 
     // Ended, it gives the tester free again.
     ::PostMessageA(hMain, WM_CLOSE, 0, 0);
@@ -672,7 +674,8 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
     if (!bEnded)
         ::TerminateProcess(hProcess, 1);
     ::CloseHandle(hProcess);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6101"); }));
+    EXPECT_EQ(m_Remote.GetHandleCount("71301-00/6101"), 0);
+    EXPECT_TRUE(tray.m_Calls.empty());
 }
 
 TEST(TrayOpenCommand, OnlyAnUnambiguousProgramPathIsStarted)

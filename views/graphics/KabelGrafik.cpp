@@ -54,15 +54,20 @@ void CKabelGrafik::InitFarben()
     m_acrFarbe[3] = Farbe(BlendOnWindowBackground(RGB(207, 206, 203)));
 }
 
-void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc,
-                                            const STRUCT_KABEL_STECKER& stecker, LPCSTR pszWiderstand)
+STRUCT_KABEL_STECKER (*g_pfnKabelGewaehlterStecker)() = NULL;
+CString (*g_pfnKabelFormatWiderstand)(DWORD dwMilliohm) = NULL;
+
+void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc)
 {
     m_rcBereich = RectF(0, 0, (REAL)(rc.right - rc.left), (REAL)(rc.bottom - rc.top));
     static const UINT s_anKopf[5] = {IDS_GRAFIK_KABEL_STECKER, IDS_GRAFIK_KABEL_PIN, IDS_GRAFIK_KABEL_SIGNAL,
                                      IDS_GRAFIK_KABEL_FEHLER, IDS_GRAFIK_KABEL_BESCHREIBUNG};
     for (int i = 0; i < 5; i++)
         m_astrKopf[i] = GrafikString(s_anKopf[i]);
-    m_Stecker = stecker;
+    if (g_pfnKabelGewaehlterStecker != NULL)
+        m_Stecker = g_pfnKabelGewaehlterStecker();
+    else
+        m_Stecker = STRUCT_KABEL_STECKER{};
     m_Bild.Empty();
     if (m_Stecker.nBild != 0)
         m_Bild.Load(m_Stecker.nBild, "PNG");
@@ -98,7 +103,7 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
         m_strBeschreibung = s + strLeitungen + GrafikString(IDS_UNTERBRECHUNG2);
     }
     m_nFehlerKlasse = nKlasse;
-    m_strWiderstand = pszWiderstand != NULL ? pszWiderstand : "";
+    m_strWiderstand = g_pfnKabelFormatWiderstand != NULL ? g_pfnKabelFormatWiderstand(pDaten->adw5[0]) : CString();
 }
 
 void CKabelGrafik::Draw(Graphics& g, BOOL bDrucken)

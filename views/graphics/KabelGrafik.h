@@ -1,7 +1,8 @@
 // The wiring-test result as a small table: connector picture, the five
 // lines with pins and signals, the fault column and a description, or a
 // green check mark for a passed test. The connector and the resistance text
-// come from the wiring test that owns the connector table.
+// come from the wiring test that owns the connector table, through the hooks
+// below.
 #pragma once
 
 #include <afxwin.h>
@@ -23,6 +24,14 @@ struct STRUCT_KABEL_STECKER
     float afY[5]; // line positions in the body cell
 };
 
+// The row of the connector table that the application has selected.
+// Installed by the wiring test (InstallKabelGrafikHooks); NULL: no
+// connector (no picture, pins or signal names).
+extern STRUCT_KABEL_STECKER (*g_pfnKabelGewaehlterStecker)();
+// A measured resistance in milliohms as text with its unit. Installed by the
+// wiring test; NULL: no text.
+extern CString (*g_pfnKabelFormatWiderstand)(DWORD dwMilliohm);
+
 class CKabelGrafik
 {
 public:
@@ -30,13 +39,13 @@ public:
     virtual ~CKabelGrafik();
 
     void InitFarben();
-    // stecker: the chosen row of the connector table; pszWiderstand: the
-    // record's measured value as text with its unit.
-    void SetVerdrahtungstestDaten(CVELKDoc* pDoc, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc,
-                                  const STRUCT_KABEL_STECKER& stecker, LPCSTR pszWiderstand);
+    // The application's selected connector, the record's texts.
+    void SetVerdrahtungstestDaten(CVELKDoc* pDoc, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc);
     void Draw(Gdiplus::Graphics& g, BOOL bDrucken = FALSE);
 
     const CStringEx& GetBeschreibung() const { return m_strBeschreibung; }
+    const CStringEx& GetWiderstand() const { return m_strWiderstand; }
+    const STRUCT_KABEL_STECKER& GetStecker() const { return m_Stecker; }
 
 private:
     void DrawUnterbrechung(Gdiplus::Graphics& g, float y);

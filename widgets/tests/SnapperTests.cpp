@@ -169,24 +169,89 @@ public:
         CRect rcProposed;
         CPoint ptMessage;
         CRect rcResult;
+        bool bShift;
     };
     std::vector<Moving> m_arr;
+    std::atomic<bool> m_bEntered{false};
+    bool m_bShiftAtEnter = false;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_ENTERSIZEMOVE) {
+            m_bShiftAtEnter = ::GetAsyncKeyState(VK_SHIFT) < 0;
+            m_bEntered = true;
+        }
         if (message != WM_MOVING)
             return CSnapWnd::WindowProc(message, wParam, lParam);
         Moving m;
         m.rcProposed = *(RECT*)lParam;
         DWORD dwPos = ::GetMessagePos();
         m.ptMessage = CPoint((short)LOWORD(dwPos), (short)HIWORD(dwPos));
+        m.bShift = ::GetAsyncKeyState(VK_SHIFT) < 0;
         LRESULT r = CSnapWnd::WindowProc(message, wParam, lParam);
         m.rcResult = *(RECT*)lParam;
         m_arr.push_back(m);
         return r;
     }
 };
+
+// The system's own move loop, run by the real pointer pressed on the caption
+// nGriff pixels right of its left edge and moved step by step from another
+// thread (Shift held for the first nShiftSteps steps): the moves it brought,
+// as text.
+std::string RealDrag(CMovingLog& wnd, const std::vector<int>& schritte, size_t nShiftSteps = 0, int nGriff = 60)
+{
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    const POINT ptPress = {rc.left + nGriff, rc.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
+    if (!realinput::MoveTo(ptPress))
+        return "the pointer did not get to the caption";
+    // Active before Shift goes down: a window that the press activates takes
+    // the keys' state from the display, which knows nothing of a sent Shift.
+    if (nShiftSteps > 0)
+        realinput::Front(wnd.m_hWnd);
+    std::atomic<bool> bDone(false);
+    std::thread mover([&] {
+        if (nShiftSteps > 0) {
+            realinput::Key(VK_SHIFT, false);
+            for (int t = 0; t < 200 && ::GetAsyncKeyState(VK_SHIFT) >= 0; t++)
+                ::Sleep(10);
+        }
+        realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
+        ::Sleep(100);
+        // Shift is let go only once the move loop has begun with it.
+        for (int t = 0; nShiftSteps > 0 && t < 500 && !wnd.m_bEntered; t++)
+            ::Sleep(10);
+        POINT pt = ptPress;
+        for (size_t i = 0; i < schritte.size(); i++) {
+            if (i == nShiftSteps && nShiftSteps > 0)
+                realinput::Key(VK_SHIFT, true);
+            pt.x += schritte[i];
+            realinput::MoveAbsolute(pt);
+            ::Sleep(60);
+        }
+        if (nShiftSteps >= schritte.size() && nShiftSteps > 0)
+            realinput::Key(VK_SHIFT, true);
+        ::Sleep(200);
+        realinput::SendButton(MOUSEEVENTF_LEFTUP);
+        bDone = true;
+    });
+    // The move loop runs inside this pump, until the button comes up.
+    afxtest::PumpUntil([&] { return bDone.load(); }, 20000);
+    mover.join();
+    CTestParent::Pumpen(5);
+    CRect rcWork;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+    std::string strLog;
+    for (const CMovingLog::Moving& m : wnd.m_arr)
+        strLog += " [pointer " + std::to_string(m.ptMessage.x - ptPress.x) + (m.bShift ? " with Shift" : "")
+                  + ": proposed " + std::to_string(m.rcProposed.left - rcWork.left) + ","
+                  + std::to_string(m.rcProposed.top - rcWork.top) + ", result "
+                  + std::to_string(m.rcResult.left - rcWork.left) + "," + std::to_string(m.rcResult.top - rcWork.top)
+                  + "]";
+    return strLog;
+}
 
 } // namespace
 
@@ -217,37 +282,48 @@ TEST(Snapper, RealPointerDragEndsWhereThePointerWent)
         CTestParent::Pumpen(5);
         CRect rc;
         wnd.GetWindowRect(&rc);
-        const POINT ptPress = {rc.left + 60, rc.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
-        ASSERT_TRUE(realinput::MoveTo(ptPress));
-        std::atomic<bool> bDone(false);
-        std::thread mover([&] {
-            realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
-            ::Sleep(100);
-            POINT pt = ptPress;
-            for (int d : f.schritte) {
-                pt.x += d;
-                realinput::MoveAbsolute(pt);
-                ::Sleep(60);
-            }
-            ::Sleep(200);
-            realinput::SendButton(MOUSEEVENTF_LEFTUP);
-            bDone = true;
-        });
-        // The move loop runs inside this pump, until the button comes up.
-        afxtest::PumpUntil([&] { return bDone.load(); }, 20000);
-        mover.join();
-        CTestParent::Pumpen(5);
+        const std::string strLog = RealDrag(wnd, f.schritte);
         CRect rcNeu;
         wnd.GetWindowRect(&rcNeu);
-        std::string strLog;
-        for (const CMovingLog::Moving& m : wnd.m_arr)
-            strLog += " [pointer " + std::to_string(m.ptMessage.x - ptPress.x) + ": proposed "
-                      + std::to_string(m.rcProposed.left - rcWork.left) + ", result "
-                      + std::to_string(m.rcResult.left - rcWork.left) + "]";
         EXPECT_FALSE(wnd.m_arr.empty());
         EXPECT_EQ(rcNeu.left, rcWork.left + f.nErwartet) << strLog;
         EXPECT_EQ(rcNeu.top, rc.top) << strLog;
         EXPECT_EQ(rcNeu.Size(), rc.Size());
     }
+    ::SetCursorPos(2, 2);
+}
+
+// A drag that starts with Shift held and goes on without it, after another
+// window was dragged: the window follows the pointer from its own start,
+// without snapping while Shift is down.
+TEST(Snapper, DragStartedWithShiftFollowsThePointerFromItsOwnStart)
+{
+    CSnapper snapper(10);
+    CRect rcWork;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+    CMovingLog erster, zweiter;
+    ASSERT_TRUE(erster.Erzeugen(&snapper, CRect(rcWork.left + 50, 100, rcWork.left + 250, 250), _T("erster")));
+    ASSERT_TRUE(zweiter.Erzeugen(&snapper, CRect(rcWork.left + 400, 450, rcWork.left + 700, 650), _T("zweiter")));
+    CTestParent::Pumpen(5);
+    CRect rcErster;
+    erster.GetWindowRect(&rcErster);
+    std::string strLog = RealDrag(erster, {10, 10, 10, 10});
+    CRect rc;
+    erster.GetWindowRect(&rc);
+    ASSERT_EQ(rc.left, rcErster.left + 40) << strLog;
+
+    CRect rcZweiter;
+    zweiter.GetWindowRect(&rcZweiter);
+    // Taken at another place of its caption than the first.
+    strLog = RealDrag(zweiter, {9, 9, 9, 9, 9, 9}, 3, 150);
+    ASSERT_GE(zweiter.m_arr.size(), 2u);
+    EXPECT_TRUE(zweiter.m_bShiftAtEnter) << strLog;
+    EXPECT_FALSE(zweiter.m_arr.back().bShift) << strLog;
+    zweiter.GetWindowRect(&rc);
+    EXPECT_EQ(rc.left, rcZweiter.left + 54) << strLog;
+    EXPECT_EQ(rc.top, rcZweiter.top) << strLog;
+    EXPECT_EQ(rc.Size(), rcZweiter.Size());
+    for (const CMovingLog::Moving& m : zweiter.m_arr)
+        EXPECT_EQ(m.rcResult.top, rcZweiter.top) << strLog;
     ::SetCursorPos(2, 2);
 }

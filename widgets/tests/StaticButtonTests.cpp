@@ -525,9 +525,9 @@ TEST(ProgressCtrlEx, TextInWhiteOverTheBar)
     EXPECT_LT(n, 200 * 20 / 4);
 }
 
-// The shown bar's text, read back from its window: white where it stands on the bar, the button text colour
-// on the empty part, whatever the position.
-TEST(ProgressCtrlEx, TextReadableOnBarAndEmptyPart)
+// The shown bar's text, read back from its window: white over the bar and
+// over its empty part alike, whatever the position and the theme's colours.
+TEST(ProgressCtrlEx, TextIsWhiteOverTheBarAndItsEmptyPart)
 {
     if (WidgetsThemeActive())
         GTEST_SKIP() << "visual styles draw the text with the theme";
@@ -540,13 +540,13 @@ TEST(ProgressCtrlEx, TextReadableOnBarAndEmptyPart)
     struct Case
     {
         int nPos;
-        bool bWhite, bDark; // text pixels of that colour expected
+        bool bOnBar, bOnEmpty; // white text pixels expected there
     } cases[] = {{0, false, true}, {50, true, true}, {100, true, false}};
     for (const Case& k : cases) {
         bar.SetPos(k.nPos);
         bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
         const RECT rcBar = bar.GetClientBarRect();
-        int nWhiteOnEmpty = 0, nWhiteOnBar = 0, nDarkOnEmpty = 0, nDarkOnBar = 0;
+        int nWhiteOnEmpty = 0, nWhiteOnBar = 0, nDark = 0;
         CClientDC dc(&bar);
         for (int y = 0; y < 20; y++)
             for (int x = 0; x < 200; x++) {
@@ -555,12 +555,11 @@ TEST(ProgressCtrlEx, TextReadableOnBarAndEmptyPart)
                 if (clr == RGB(255, 255, 255))
                     ++(bOnBar ? nWhiteOnBar : nWhiteOnEmpty);
                 else if (clr == clrText)
-                    ++(bOnBar ? nDarkOnBar : nDarkOnEmpty);
+                    ++nDark;
             }
-        EXPECT_EQ(nWhiteOnEmpty, 0) << k.nPos;
-        EXPECT_EQ(nDarkOnBar, 0) << k.nPos;
-        EXPECT_EQ(nWhiteOnBar > 10, k.bWhite) << k.nPos << ": " << nWhiteOnBar;
-        EXPECT_EQ(nDarkOnEmpty > 10, k.bDark) << k.nPos << ": " << nDarkOnEmpty;
+        EXPECT_EQ(nDark, 0) << k.nPos;
+        EXPECT_EQ(nWhiteOnBar > 10, k.bOnBar) << k.nPos << ": " << nWhiteOnBar;
+        EXPECT_EQ(nWhiteOnEmpty > 10, k.bOnEmpty) << k.nPos << ": " << nWhiteOnEmpty;
     }
 }
 
@@ -872,18 +871,46 @@ TEST(StaticPlus, TreeSheetPageLabelsStayDarkOnTheLightPageInTheDarkLooks)
     sheet.DestroyWindow();
 }
 
-// Icons of resources are loaded once and shared: set again, a button keeps
-// its icon; another button gets the same one, which outlives the first
-// button; id 0 takes the icon away.
-TEST(ButtonTheme, IconsOfResourcesAreLoadedOnceAndShared)
+namespace {
+
+// A themed button that counts its drawings.
+class CCountingButton : public CButtonTheme
+{
+public:
+    int m_nDrawn = 0;
+
+protected:
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
+    {
+        m_nDrawn++;
+        CButtonTheme::DrawItem(lpDrawItemStruct);
+    }
+};
+
+bool IconAlive(HICON hIcon)
+{
+    ICONINFO ii = {};
+    if (!::GetIconInfo(hIcon, &ii))
+        return false;
+    ::DeleteObject(ii.hbmColor);
+    ::DeleteObject(ii.hbmMask);
+    return true;
+}
+
+} // namespace
+
+// An icon of the resources belongs to its button: every call loads it anew
+// and redraws the button, also with the id it shows already; the icon it
+// replaces, and its last one when the button goes, are destroyed.
+TEST(ButtonTheme, IconsOfResourcesBelongToTheirButton)
 {
     CTestParent parent;
-    ASSERT_TRUE(parent.Erzeugen(300, 120));
+    ASSERT_TRUE(parent.Erzeugen(300, 120, TRUE));
     HINSTANCE hAlt = AfxGetResourceHandle();
     AfxSetResourceHandle(::GetModuleHandle(_T("user32.dll")));
     const UINT nIcon = 32512; // the system's sample icon
     auto neu = [&](int nId) {
-        auto p = std::make_unique<CButtonTheme>();
+        auto p = std::make_unique<CCountingButton>();
         HWND h = ::CreateWindow(_T("BUTTON"), _T("OK"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10 + 30 * (nId - 401),
                                 100, 26, parent.m_hWnd, (HMENU)(INT_PTR)nId, NULL, NULL);
         EXPECT_TRUE(p->SubclassWindow(h));
@@ -891,31 +918,36 @@ TEST(ButtonTheme, IconsOfResourcesAreLoadedOnceAndShared)
     };
     auto pErster = neu(401);
     pErster->SetIconResource(nIcon, CButtonTheme::ICON_LEFT);
-    const HICON hIcon = pErster->GetButtonIcon();
-    ASSERT_NE(hIcon, nullptr);
+    const HICON hErstes = pErster->GetButtonIcon();
+    ASSERT_NE(hErstes, nullptr);
+    CTestParent::Pumpen();
+    const int nGemalt = pErster->m_nDrawn;
     pErster->SetIconResource(nIcon, CButtonTheme::ICON_LEFT);
-    EXPECT_EQ(pErster->GetButtonIcon(), hIcon);
+    const HICON hZweites = pErster->GetButtonIcon();
+    EXPECT_NE(hZweites, hErstes);
+    EXPECT_TRUE(IconAlive(hZweites));
+    EXPECT_FALSE(IconAlive(hErstes)) << "the replaced icon is still alive";
+    EXPECT_GT(pErster->m_nDrawn, nGemalt) << "not redrawn for the same id";
 
     auto pZweiter = neu(402);
     pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
-    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
+    const HICON hAnderes = pZweiter->GetButtonIcon();
+    EXPECT_NE(hAnderes, hZweites);
     EXPECT_EQ(pZweiter->GetIconAlign(), CButtonTheme::ICON_RIGHT);
     pErster->DestroyWindow();
     pErster.reset();
-    ICONINFO ii = {};
-    ASSERT_TRUE(::GetIconInfo(hIcon, &ii));
-    ::DeleteObject(ii.hbmColor);
-    ::DeleteObject(ii.hbmMask);
+    EXPECT_FALSE(IconAlive(hZweites)) << "the icon outlives its button";
+    EXPECT_TRUE(IconAlive(hAnderes));
 
+    // Id 0 takes the icon away; an icon given by its handle is the button's as well.
     pZweiter->SetIconResource(0, CButtonTheme::ICON_RIGHT);
     EXPECT_EQ(pZweiter->GetButtonIcon(), nullptr);
+    EXPECT_FALSE(IconAlive(hAnderes));
+    const HICON hGegeben = MakeFramedIcon();
+    pZweiter->SetIcon(hGegeben, CButtonTheme::ICON_RIGHT);
     pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
-    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
-    // An icon given by its handle belongs to the button and is replaced by the resource's.
-    pZweiter->SetIcon(MakeFramedIcon(), CButtonTheme::ICON_RIGHT);
-    EXPECT_NE(pZweiter->GetButtonIcon(), hIcon);
-    pZweiter->SetIconResource(nIcon, CButtonTheme::ICON_RIGHT);
-    EXPECT_EQ(pZweiter->GetButtonIcon(), hIcon);
+    EXPECT_FALSE(IconAlive(hGegeben));
+    EXPECT_TRUE(IconAlive(pZweiter->GetButtonIcon()));
     AfxSetResourceHandle(hAlt);
 }
 

@@ -376,8 +376,9 @@ TEST(KabelGrafik, OpenWireAndPassedTest)
     d.adw3[2] = 3;
     d.adw7[2 + 0] = 0;
     d.adw7[2 + 2] = 2;
+    g_pfnKabelGewaehlterStecker = TestStecker;
     CKabelGrafik kabel;
-    kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145}, TestStecker(), "");
+    kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145});
     CString s = kabel.GetBeschreibung();
     EXPECT_NE(s.Find("CAN_H, CAN_SHLD"), -1) << (LPCSTR)s;
     auto bild = Zeichne(500, 145, [&](Graphics& g) { kabel.Draw(g); });
@@ -387,11 +388,12 @@ TEST(KabelGrafik, OpenWireAndPassedTest)
     EXPECT_FALSE(IstRot(Pixel(*bild, 250, 26 + 38)));
     SpeichereBild(*bild, "Kabel");
     d.bFehler = 0;
-    kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145}, TestStecker(), "");
+    kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145});
     auto gut = Zeichne(500, 145, [&](Graphics& g) { kabel.Draw(g); });
     int nGruen = 0;
     for (int y = 26; y < 141; y++)
         for (int x = 326; x < 495; x++)
             nGruen += IstGruen(Pixel(*gut, x, y)) ? 1 : 0;
     EXPECT_GT(nGruen, 30) << "check mark";
+    g_pfnKabelGewaehlterStecker = NULL;
 }
