@@ -1060,7 +1060,7 @@ void CExtComboBoxBase::PreviewAutoCompleteList()
 
 bool CExtComboBoxBase::OnSpySecondChance(MSG* pMsg)
 {
-    if (pMsg == NULL || m_hWnd == NULL || !::IsWindow(m_hWnd) || !IsWindowVisible() || !IsAutoCompleteListVisible())
+    if (pMsg == NULL || m_hWnd == NULL || !::IsWindow(m_hWnd) || !IsWindowVisible())
         return false;
     HWND h = pMsg->hwnd;
     if (h == NULL || !(h == m_hWnd || ::IsChild(m_hWnd, h) || h == ::GetParent(m_hWnd)))

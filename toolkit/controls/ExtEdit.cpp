@@ -305,8 +305,10 @@ bool CExtEditBase::HandleKey(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
                 if (!bAlt)
                     StopAltCode();
                 else {
+                    // Only the low 16 bits become the character: keeping the code below 0x10000 gives the
+                    // same character and cannot overflow with many digits.
                     if (bDown && (lParam & (1 << 24)) == 0)
-                        m_nAltCode = m_nAltCode * 10 + nDigit;
+                        m_nAltCode = (m_nAltCode * 10 + nDigit) % 0x10000;
                     return true;
                 }
             } else if (nDigit < 0 && bCollecting)

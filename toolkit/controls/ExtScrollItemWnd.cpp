@@ -724,9 +724,10 @@ void CExtScrollItemWnd::UpdateBars()
         switch (arrMode[nDir]) {
             case ESIM_PIXELS:
                 EnableBarCtrl(nDir, bNeed);
+                // With both bars enabled before, the range also covers the vertical bar's width.
                 if (bNeed)
-                    SetBarContent(nBar, nContent, bHorz ? sizeClient.cx : sizeClient.cy,
-                                  bHorz ? sizeRange.cx : sizeRange.cy);
+                    SetBarContent(nBar, nContent + (bWasH && bWasV ? (int)sizeBars.cx : 0),
+                                  bHorz ? sizeClient.cx : sizeClient.cy, bHorz ? sizeRange.cx : sizeRange.cy);
                 break;
             case ESIM_ITEMS:
                 if (nPerPage < nContent) {

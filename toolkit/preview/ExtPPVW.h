@@ -301,4 +301,6 @@ template <class T>
 void CExtPPVW<T>::UpdatePageScrollBar()
 {
     CExtPPVW_Printable::UpdatePageScrollBar();
+    if (m_pWndHost != NULL)
+        m_pWndHost->UpdateScrollBars();
 }

@@ -1,5 +1,6 @@
 #include "toolkit/preview/ExtPPVW.h"
 
+#include <afxdlgs.h>
 #include <windowsx.h>
 
 #include "toolkit/core/ExtMemoryDC.h"
@@ -537,6 +538,30 @@ bool CExtPPVW_HostWnd::ExecuteCommand(UINT nID)
                 ClosePreview();
             return true;
         }
+        case ID_EXT_PPVW_OPTIONS:
+        case ID_FILE_PRINT_SETUP: {
+            if (m_pPrintInfo == NULL || m_pPrintable == NULL)
+                return true;
+            CPrintDialog dlg(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                             this);
+            dlg.m_pd.hDevMode = m_pPrintInfo->m_pd.hDevMode;
+            dlg.m_pd.hDevNames = m_pPrintInfo->m_pd.hDevNames;
+            const INT_PTR nResult = m_pPrintable->PpvPrintDialogModal(dlg);
+            // The printer chosen becomes the application's, which the refreshed preview starts from.
+            if (nResult == IDOK) {
+                m_pPrintInfo->m_pd.hDevMode = dlg.m_pd.hDevMode;
+                m_pPrintInfo->m_pd.hDevNames = dlg.m_pd.hDevNames;
+                if (CWinApp* pApp = AfxGetApp())
+                    pApp->SelectPrinter(dlg.m_pd.hDevNames, dlg.m_pd.hDevMode);
+            }
+            // The handles are the print information's, not the dialog object's.
+            dlg.m_pd.hDevMode = dlg.m_pd.hDevNames = NULL;
+            if (nResult == IDOK) {
+                CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+                RefreshForPrinter();
+            }
+            return true;
+        }
         case ID_EXT_PPVW_CLOSE:
         case 0xE300: ClosePreview(); return true;
         default:
@@ -551,8 +576,9 @@ bool CExtPPVW_HostWnd::ExecuteCommand(UINT nID)
 BOOL CExtPPVW_HostWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     const bool bOurs =
-        (nID >= ID_EXT_PPVW_PREV_PAGE && nID <= ID_EXT_PPVW_PRINT_PREVIEW) || (nID >= 0xE300 && nID <= 0xE306);
-    if (bOurs && nID != ID_EXT_PPVW_OPTIONS && nID != ID_EXT_PPVW_QUICK_PRINT && nID != ID_EXT_PPVW_PRINT_PREVIEW) {
+        (nID >= ID_EXT_PPVW_PREV_PAGE && nID <= ID_EXT_PPVW_PRINT_PREVIEW) || (nID >= 0xE300 && nID <= 0xE306)
+        || nID == ID_FILE_PRINT_SETUP;
+    if (bOurs && nID != ID_EXT_PPVW_QUICK_PRINT && nID != ID_EXT_PPVW_PRINT_PREVIEW) {
         if (nCode == (int)CN_UPDATE_COMMAND_UI) {
             CCmdUI* pUI = (CCmdUI*)pExtra;
             bool bEnabled = true, bChecked = false;

@@ -301,6 +301,14 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
             ::GlobalUnlock(P->m_pd.hDevNames);
         }
     }
+    CString strPort;
+    if (!strOutput.IsEmpty())
+        AfxFormatString1(strPort, IDS_EXT_PPVW_TO_FILE, strOutput);
+    else
+        AfxFormatString1(strPort, IDS_EXT_PPVW_ON_PORT, strPortName);
+    if (bShowPrintDialog && !RunPrintDialog(P))
+        return false;
+    // The printer chosen in the dialog.
     CString strPrinterName;
     if (P->m_pd.hDevNames != NULL) {
         LPDEVNAMES pDN = (LPDEVNAMES)::GlobalLock(P->m_pd.hDevNames);
@@ -309,13 +317,6 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
             ::GlobalUnlock(P->m_pd.hDevNames);
         }
     }
-    CString strPort;
-    if (!strOutput.IsEmpty())
-        AfxFormatString1(strPort, IDS_EXT_PPVW_TO_FILE, strOutput);
-    else
-        AfxFormatString1(strPort, IDS_EXT_PPVW_ON_PORT, strPortName);
-    if (bShowPrintDialog && !RunPrintDialog(P))
-        return false;
     HDC hDC = P->m_pd.hDC;
     if (hDC == NULL)
         return false;

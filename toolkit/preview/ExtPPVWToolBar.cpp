@@ -37,25 +37,6 @@ CSize CExtPPVW_ToolBar::CalcLayout(DWORD nMode, int nLength)
     return CExtToolControlBar::CalcLayout(nMode & ~(LM_HORZDOCK | LM_VERTDOCK), nLength);
 }
 
-void CExtPPVW_ToolBar::RecalcPositions()
-{
-    CExtToolControlBar::RecalcPositions();
-    // The alternative layout starts 2 pixels down; 1 pixel in the themes of
-    // the name strings 29750 and 29751.
-    CExtPaintManager* pPM = GetBridgePaintManager();
-    UINT nTheme = pPM != NULL ? pPM->GetThemeNameStringId() : 0;
-    if (nTheme != 29750 && nTheme != 29751)
-        return;
-    for (int i = 0; i < GetButtonsCount(); ++i) {
-        CExtBarButton* p = GetButton(i);
-        if (p == NULL || !p->IsVisible())
-            continue;
-        CRect rc = p->Rect();
-        rc.OffsetRect(0, -1);
-        p->SetRect(rc);
-    }
-}
-
 bool CExtPPVW_ToolBar::InsertZoomSlider()
 {
     if (GetSafeHwnd() == NULL)

@@ -24,7 +24,6 @@ public:
     bool IsAltLayoutMode() const override { return true; }
     // The bar is asked as a docked bar but wraps at the length it is given.
     CSize CalcLayout(DWORD nMode, int nLength = -1) override;
-    void RecalcPositions() override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

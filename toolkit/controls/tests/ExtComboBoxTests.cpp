@@ -592,7 +592,12 @@ TEST(ExtComboBox, AutoCompleteListHoverDrawingAndOutsideEvents)
     MSG msg = {host.m_hWnd, WM_SIZE, 0, MAKELPARAM(300, 200)};
     EXPECT_TRUE(host.combo.OnSpySecondChance(&msg));
     EXPECT_FALSE(host.combo.IsAutoCompleteListVisible());
-    EXPECT_FALSE(host.combo.OnSpySecondChance(&msg)); // hidden already: nothing to do
+    // The list hidden already: still handled while the combo is visible, not once the combo is hidden.
+    EXPECT_TRUE(host.combo.OnSpySecondChance(&msg));
+    EXPECT_FALSE(host.combo.IsAutoCompleteListVisible());
+    host.combo.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(host.combo.OnSpySecondChance(&msg));
+    host.combo.ShowWindow(SW_SHOW);
 
     bool (*pfnOld)() = CExtPopupMenuWnd::g_pfnIsBarDragging;
     CExtPopupMenuWnd::g_pfnIsBarDragging = [] { return true; };

@@ -473,6 +473,17 @@ TEST(ExtEdit, AltNumericPadEntersTheCharacter)
          {WM_SYSKEYDOWN, VK_NUMPAD9, 0x21490001},
          {WM_KEYUP, VK_MENU, 0xC0380001}});
     EXPECT_EQ(EditText(f.edit.m_hWnd), "A");
+    // Eleven digits: 10737418468 keeps its low 16 bits (228, "ä") instead of overflowing the code.
+    ::SetWindowText(f.edit.m_hWnd, "");
+    run({{WM_SYSKEYDOWN, VK_MENU, 0x20380001}});
+    const UINT digitKeys[] = {VK_NUMPAD1, VK_NUMPAD0, VK_NUMPAD7, VK_NUMPAD3, VK_NUMPAD7, VK_NUMPAD4,
+                              VK_NUMPAD1, VK_NUMPAD8, VK_NUMPAD4, VK_NUMPAD6, VK_NUMPAD8};
+    SetAlt(true);
+    for (UINT vk : digitKeys)
+        f.edit.SendMessage(WM_SYSKEYDOWN, vk, 0x20500001);
+    EXPECT_EQ(f.edit.m_nAltCode, 228);
+    run({{WM_KEYUP, VK_MENU, 0xC0380001}});
+    EXPECT_EQ(EditText(f.edit.m_hWnd), "\xE4");
     // Alt pressed and released without digits inserts nothing.
     ::SetWindowText(f.edit.m_hWnd, "");
     run({{WM_SYSKEYDOWN, VK_MENU, 0x20380001}, {WM_KEYUP, VK_MENU, 0xC0380001}});

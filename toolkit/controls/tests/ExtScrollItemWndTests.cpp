@@ -295,6 +295,26 @@ TEST(ScrollItemWnd, PixelModeStepsByThreePixels)
     wnd.DestroyWindow();
 }
 
+// With both pixel bars enabled, each range ends the vertical bar's width beyond the content.
+TEST(ScrollItemWnd, PixelModeRangesCoverTheVerticalBarWhenBothBarsAreEnabled)
+{
+    CHost host(300, 200);
+    CItemGrid wnd;
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_H_PIXELS | CExtScrollItemWnd::ESIS_V_PIXELS));
+    ASSERT_TRUE(wnd.IsBarEnabled(true) && wnd.IsBarEnabled(false));
+    const int cxBar = ::GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(BarInfo(wnd.m_hWnd, SB_HORZ).nMax, 250 - 1 + cxBar);
+    EXPECT_EQ(BarInfo(wnd.m_hWnd, SB_VERT).nMax, 600 - 1 + cxBar);
+    // Only the vertical bar: the plain content.
+    wnd.m_sizeCount.cx = 2;
+    wnd.SetWindowPos(NULL, 0, 0, 210, 150, SWP_NOMOVE | SWP_NOZORDER);
+    wnd.SetWindowPos(NULL, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_FALSE(wnd.IsBarEnabled(true));
+    ASSERT_TRUE(wnd.IsBarEnabled(false));
+    EXPECT_EQ(BarInfo(wnd.m_hWnd, SB_VERT).nMax, 600 - 1);
+    wnd.DestroyWindow();
+}
+
 TEST(ScrollItemWnd, ItemsArePaintedFromTheScrolledPosition)
 {
     CHost host(300, 200);

@@ -194,19 +194,53 @@ public:
         }
         return CExtPPVW_Printable::PreparePrinting(pInfo);
     }
+    int nBeginPrinting = 0;
+    void OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        ++nBeginPrinting;
+        CExtPPVW<CScrollView>::OnPpvBeginPrinting(pDC, pInfo);
+    }
     void OnPpvPrepareDC(CDC*, CPrintInfo* pInfo) override
     {
         if (nStopAtPage != 0 && pInfo->m_nCurPage == nStopAtPage)
             pInfo->m_bContinuePrinting = FALSE;
     }
+    CString strChosenPrinter; // when set, the print dialog is not shown: OK with this printer chosen
     INT_PTR PpvPrintDialogModal(CPrintDialog& dlg) override
     {
+        if (!strChosenPrinter.IsEmpty())
+            return ChoosePrinter(dlg.m_pd);
         PrintDialogSeen seen;
         seen.pd = dlg.m_pd;
         seen.pObject = &dlg;
         seen.nResult = CExtPPVW_Printable::PpvPrintDialogModal(dlg);
         dialogs.push_back(seen);
         return seen.nResult;
+    }
+    // What OK in the dialog gives with another printer: its names, and the job's device context.
+    INT_PTR ChoosePrinter(PRINTDLG& pd)
+    {
+        CString strPort = _T("LPT9:");
+        const size_t cbNames = sizeof(DEVNAMES) + (strChosenPrinter.GetLength() + strPort.GetLength() + 3) * sizeof(TCHAR);
+        HGLOBAL hNames = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbNames);
+        auto* pDN = (LPDEVNAMES)::GlobalLock(hNames);
+        LPTSTR psz = (LPTSTR)pDN;
+        pDN->wDriverOffset = sizeof(DEVNAMES) / sizeof(TCHAR);
+        pDN->wDeviceOffset = pDN->wDriverOffset + 1;
+        lstrcpy(psz + pDN->wDeviceOffset, strChosenPrinter);
+        pDN->wOutputOffset = (WORD)(pDN->wDeviceOffset + strChosenPrinter.GetLength() + 1);
+        lstrcpy(psz + pDN->wOutputOffset, strPort);
+        ::GlobalUnlock(hNames);
+        if (pd.hDevNames != NULL)
+            ::GlobalFree(pd.hDevNames);
+        pd.hDevNames = hNames;
+        pd.hDC = m_pWndHost->m_pPrintInfo->m_pd.hDC;
+        if (pd.hDC == NULL) {
+            CPrintDialog probe(FALSE);
+            if (probe.GetDefaults())
+                pd.hDC = probe.CreatePrinterDC();
+        }
+        return IDOK;
     }
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
@@ -441,6 +475,68 @@ TEST(ExtPPVW, ToolBarForcesRowBackgroundsAndHasNoBorders)
     EXPECT_EQ(plain.PaintBar_GetOptions(), 0);
 }
 
+namespace {
+
+// The top of the highest visible button of the preview's tool bar in a theme.
+template<class PM>
+int PreviewToolBarTop()
+{
+    lbltest::ThemeScope<PM> theme;
+    PreviewFixture f;
+    if (!f.Open() || !f.Command(ID_FILE_PRINT_PREVIEW) || f.view.m_pWndHost == NULL)
+        return INT_MIN;
+    CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, f.view.m_pWndHost->m_pToolBar);
+    if (pBar == NULL || pBar->GetSafeHwnd() == NULL)
+        return INT_MIN;
+    int nTop = INT_MAX;
+    for (int i = 0; i < pBar->GetButtonsCount(); i++) {
+        if (pBar->GetButton(i)->IsVisible())
+            nTop = std::min(nTop, (int)pBar->GetButton(i)->Rect().top);
+    }
+    return nTop;
+}
+
+} // namespace
+
+// The buttons start 1 pixel down in the themes of the name strings 29750 and 29751.
+TEST(ExtPPVW, ToolBarButtonsStartDownByTheThemesShift)
+{
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    struct Case
+    {
+        const char* pszTheme;
+        int (*top)();
+        int nTop;
+    };
+    const Case cases[] = {
+        {"29750", PreviewToolBarTop<CExtPaintManager>, 1},
+        {"29751", PreviewToolBarTop<CExtPaintManagerXP>, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.top(), c.nTop) << c.pszTheme;
+}
+
+// The view's page scroll-bar update also has the host update its scroll bars (they are enabled, its
+// commands' states brought up to date).
+TEST(ExtPPVW, ThePageScrollBarUpdateHasTheHostUpdateItsScrollBars)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
+    CExtPPVW_HostWnd* pHost = f.view.m_pWndHost;
+    ASSERT_TRUE(pHost != NULL && pHost->m_hWnd != NULL);
+    afxtest::PumpUntil([] { return false; }, 200);
+    MSG msg;
+    while (::PeekMessage(&msg, pHost->m_hWnd, WM_IDLEUPDATECMDUI, WM_IDLEUPDATECMDUI, PM_REMOVE)) {
+    }
+    f.view.UpdatePageScrollBar();
+    EXPECT_TRUE(::PeekMessage(&msg, pHost->m_hWnd, WM_IDLEUPDATECMDUI, WM_IDLEUPDATECMDUI, PM_REMOVE));
+}
+
 TEST(ExtPPVW, ToolBarRowsWrapToTheContainerAndTheHostScrollsWithThemedBars)
 {
     lbltest::ThemeScope<CExtPaintManagerXP> theme;
@@ -648,6 +744,44 @@ TEST(ExtPPVW, PrintSetupGoesToTheApplicationAndAnOpenPreviewTranslatesTheViewsKe
     EXPECT_TRUE(f.view.PreTranslateMessage(&msg));
     EXPECT_TRUE(f.view.m_pWndHost == NULL);
     EXPECT_EQ(f.view.nAppPrintSetups, 1);
+}
+
+// In the preview, print setup (the preview's Options command or the platform's) runs the setup dialog;
+// OK refreshes the preview for the printer.
+TEST(ExtPPVW, ThePreviewsPrintSetupRunsTheSetupDialogAndOkRefreshesThePreview)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    struct Case
+    {
+        UINT nID;
+        int nButton;
+    };
+    for (const Case& c : {Case{ID_EXT_PPVW_OPTIONS, IDOK}, Case{ID_FILE_PRINT_SETUP, IDOK},
+                          Case{ID_EXT_PPVW_OPTIONS, IDCANCEL}}) {
+        SCOPED_TRACE(testing::Message() << c.nID << " " << c.nButton);
+        PreviewFixture f;
+        if (!HasPrinter())
+            GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+        ASSERT_TRUE(f.Open());
+        ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
+        CExtPPVW_HostWnd* pHost = f.view.m_pWndHost;
+        ASSERT_TRUE(pHost != NULL && pHost->m_hWnd != NULL);
+        EXPECT_TRUE(f.Enabled(c.nID));
+        const int nBegun = f.view.nBeginPrinting;
+        const int nButton = c.nButton;
+        afxtest::WindowDriver driver(
+            ::GetCurrentThreadId(), "#32770",
+            [&](HWND hDlg) {
+                ::PostMessage(hDlg, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, nButton));
+            },
+            100);
+        EXPECT_TRUE(pHost->OnCmdMsg(c.nID, CN_COMMAND, NULL, NULL));
+        ASSERT_TRUE(driver.Acted());
+        ASSERT_EQ(f.view.dialogs.size(), 1u);
+        EXPECT_NE(f.view.dialogs[0].pd.Flags & PD_PRINTSETUP, 0u);
+        EXPECT_EQ(f.view.nBeginPrinting, nBegun + (c.nButton == IDOK ? 1 : 0));
+        EXPECT_TRUE(f.view.m_pWndHost == pHost);
+    }
 }
 
 TEST(ExtPPVW, APrinterFailingMidJobAbortsAndReports)
@@ -902,6 +1036,27 @@ TEST(ExtPPVW, ThePrintingDialogIsSkinnedWithToolkitLabelsAndButtonAndItsCancelAb
     afxtest::PumpUntil([&] { return FileExists(strJob); }, 4000);
     EXPECT_FALSE(FileExists(strJob));
     CExtPPVW_Printable::g_bUserAbort = false;
+}
+
+// The printing dialog names the printer chosen in the print dialog.
+TEST(ExtPPVW, ThePrintingDialogNamesThePrinterChosenInThePrintDialog)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    f.view.m_nPpvOptions |= CExtPPVW_Printable::PPV_DIALOG_FROM_VIEW;
+    f.view.strChosenPrinter = _T("Gewaehlter Drucker");
+    CString strPrinter;
+    f.view.onPrintPage = [&](UINT nPage) {
+        HWND hPrinting = FindPrintingDialog(f.frame.m_hWnd);
+        if (nPage == 1 && hPrinting != NULL)
+            CWnd::FromHandle(::GetDlgItem(hPrinting, IDC_EXT_PPVW_PRINTER))->GetWindowText(strPrinter);
+    };
+    f.Command(ID_FILE_PRINT);
+    EXPECT_EQ(f.view.printed, (std::vector<UINT>{1, 2, 3}));
+    EXPECT_EQ(CStringA(strPrinter), "Gewaehlter Drucker");
 }
 
 TEST(ExtBarLabelButton, NeverFadesWhereItsNeighbourDoes)
