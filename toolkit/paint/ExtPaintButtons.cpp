@@ -490,7 +490,9 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
     CScopedGdiObject<HFONT> tempFont(hTemp);
     CScopedSelect font(dc.GetSafeHdc(), hFont);
     const int nH = data.textAlign & 3, nV = data.textAlign & 0x1C;
-    const bool bEmboss = !(data.flatDisabledText || data.enabled || data.textColorDisabled != (COLORREF)-1);
+    // Turned disabled text is embossed even when the caller asked for flat text.
+    const bool bEmbossTurned = !(data.enabled || data.textColorDisabled != (COLORREF)-1);
+    const bool bEmboss = bEmbossTurned && !data.flatDisabledText;
     if (data.horizontal) {
         RECT rcMeasure = {0, 0, 0, 0};
         UINT nMeasure = DT_CALCRECT | ((bRTL || data.rtlReading) ? DT_RTLREADING : 0);
@@ -535,6 +537,8 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
         }
     } else {
         // Turned text: the mnemonic becomes a short line beside its letter.
+        // "&&" is a literal ampersand wherever it stands, also before the
+        // mnemonic's "&" (taking the first "&" as the mark would lose it).
         CString strSrc(data.text), strText;
         int nMnemonic = -1;
         for (int i = 0; i < strSrc.GetLength(); ++i) {
@@ -578,7 +582,7 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
             ::OffsetRect(&r, (rc.right - rc.left) + 1 + dx, dy);
             dc.DrawText(strText, &r, DT_NOCLIP | DT_SINGLELINE | DT_NOPREFIX);
         };
-        if (!bEmboss)
+        if (!bEmbossTurned)
             drawPass(clr, 0, 0);
         else {
             drawPass(GetColor(COLOR_3DHILIGHT, data.source, data.sourceParam), 1, 1);

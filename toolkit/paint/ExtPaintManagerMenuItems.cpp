@@ -410,9 +410,9 @@ void CExtPaintManager::PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const 
         COLORREF clrBR = GetColor(k == 0 ? 1009 : 1012, pHelper, lParam);
         if (nSide != 2)
             HLine(dc, r.left, r.right - 1, r.top, clrTL);
-        if (nSide != 4)
-            VLine(dc, r.left, r.top, r.bottom - 1, clrTL);
         if (nSide != 3)
+            VLine(dc, r.left, r.top, r.bottom - 1, clrTL);
+        if (nSide != 4)
             VLine(dc, r.right - 1, r.top, r.bottom, clrBR);
         if (nSide != 1)
             HLine(dc, r.left, r.right, r.bottom - 1, clrBR);

@@ -297,12 +297,8 @@ void CExtPaintManagerOffice2003::InitTranslatedColors()
     Same(3034, 3027);
     Put(3035, C(20));
     Put(3036, C(22));
-    // The expand badge blends from 3038 to 3037, and 3037 is the menu's own
-    // fill (2001): a dark end of half window, half face colour left the knob
-    // a shade or two from its item, unseen. The bars' shadow (as 3027) gives
-    // it about the contrast the system-coloured schemes' 3017 gives.
     Put(3037, C(2001));
-    Put(3038, C(16));
+    Put(3038, BlendColorsPercent(C(5), C(15), 550));
     Put(1021, BlendColorsPercent(C(15), C(5), 50));
     Put(1022, C(15));
     for (int n = 1023; n <= 1026; ++n)
@@ -541,10 +537,8 @@ void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const R
     RECT rcArea;
     if (!FrameClientIn(hWnd, rcArea) || !dc.RectVisible(&rcArea))
         return;
-    // The frame's background behind the bar, over the frame's client area, so
-    // that the bars along an edge show one continuous background.
-    if (pBar->PaintBar_IsFloating() || !PaintDockerParentBkgnd(true, dc, pHelper, lParam))
-        PaintDialogBkgnd(true, dc, rcArea, rc, lParam);
+    // The frame's background behind the bar.
+    PaintDockerBkgndOrFill(true, dc, pWnd, lParam);
     if (bMenuOrPanel || (!bDocked && !bForce))
         return;
     RECT rcBar;

@@ -845,6 +845,34 @@ void CExtPaintManagerOffice2007_Impl::InitTranslatedColors()
         m_mapColorTranslate.SetAt(2012, InstallColor(m_clrComboFrame[3]));
 }
 
+bool CExtPaintManagerOffice2007_Impl::GetOsThemeBaseColor(COLORREF* pBase, COLORREF* pSecond) const
+{
+    if (pBase != NULL)
+        *pBase = m_clrOsThemeBase[0];
+    if (pSecond != NULL)
+        *pSecond = m_clrOsThemeBase[1];
+    return true;
+}
+
+COLORREF CExtPaintManagerOffice2007_Impl::GetShadowTintColor()
+{
+    return NONE;
+}
+
+SIZE CExtPaintManagerOffice2007_Impl::GetCheckButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::GetCheckButtonBoxSize(dc, data);
+    return SIZE{ScaleByDpi(13, 0), ScaleByDpi(13, 1)};
+}
+
+SIZE CExtPaintManagerOffice2007_Impl::GetRadioButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::GetRadioButtonBoxSize(dc, data);
+    return GetCheckButtonBoxSize(dc, data);
+}
+
 COLORREF CExtPaintManagerOffice2007_Impl::GetScrollBarSkinColor()
 {
     return IsHighContrast() ? NONE : m_clrScrollBarSkin;

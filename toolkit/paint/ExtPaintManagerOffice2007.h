@@ -22,7 +22,14 @@ public:
     virtual const CExtAnimationParameters* GetAnimationParameters(int nKind, CObject* pHelper, const void* p1 = NULL,
                                                                   LPARAM lParam = 0) const override;
     virtual void InitTranslatedColors() override;
+    // The skin's two base colours, whatever the system's visual style.
+    virtual bool GetOsThemeBaseColor(COLORREF* pBase, COLORREF* pSecond) const override;
+    // Shadows of menus and bars are not tinted.
+    virtual COLORREF GetShadowTintColor() override;
     virtual COLORREF GetScrollBarSkinColor() override;
+    // The skin's boxes are 13 by 13 pixels; radio buttons take the check box size.
+    virtual SIZE GetCheckButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const override;
+    virtual SIZE GetRadioButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const override;
     virtual double GetScrollBarSkinLightness() override;
     virtual const SCROLLBARSKINDATA* GetScrollBarSkin(bool bHorz, CObject* pBar, LPARAM lParam, bool bLight) override;
     virtual bool GetRibbonBitmapMetrics(int* pButtonHeightOuter, int* pButtonWidthOuter, int* pButtonWidth,

@@ -82,9 +82,7 @@ void CExtPaintManagerXP::GetXpButtonColors(const PushButtonPaintData_t& data, bo
 {
     auto C = [&](int n) { return GetColor(n, data.source, data.sourceParam); };
     nGradA = nGradB = -1;
-    // A disabled default button keeps the plain face: the default's light
-    // highlight would make it look active.
-    const bool bDefault = data.defaultButton && data.enabled;
+    const bool bDefault = data.defaultButton;
     if (data.backgroundColor != (COLORREF)-1) {
         F = D = data.backgroundColor;
     } else if (!data.hover && !data.pushed && !data.indeterminate && !bDefault && !data.dropDownPushed) {
@@ -162,7 +160,7 @@ void CExtPaintManagerXP::PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data,
         const bool bGradient = nGradA >= 0 && nGradB >= 0 && (!bStudio2008 || GetDisplayBitsPerPixel() > 8);
         if (bGradient) {
             COLORREF c1 = C(data.horizontal ? nGradB : nGradA), c2 = C(data.horizontal ? nGradA : nGradB);
-            if (!bStudio2008 && data.defaultButton && data.enabled && !data.hover && !data.pushed && !data.dropDownPushed) {
+            if (!bStudio2008 && data.defaultButton && !data.hover && !data.pushed && !data.dropDownPushed) {
                 c1 = dc.GetNearestColor(AdjustColorHLS(c1, 0, 0.2, 0));
                 c2 = dc.GetNearestColor(AdjustColorHLS(c2, 0, 0.2, 0));
             }

@@ -289,6 +289,9 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     // After an idle-type message the control bars in the dialog update their command UI.
     const bool bIdleMessage = CExtDialogBarsCmdUI::IsIdleMessage(m_nCmdUIBits);
     LRESULT lResult = CExtWA::WindowProc(message, wParam, lParam);
+    // A control that asks for its background gets the dialog's, unless a handler of the dialog answered.
+    if (message != 0 && message == CExtPaintManager::g_nMsgPaintInheritedBackground)
+        CExtWSBackground::PaintInheritedBackground(this, wParam, m_clrBackground);
     if (bIdleMessage)
         CExtDialogBarsCmdUI::Update(this, m_nCmdUIBits);
     return lResult;
@@ -673,6 +676,41 @@ LRESULT CExtWSBackground::OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnH
         pPM->OnPaintPassDone(pWnd);
     ::EndPaint(hWnd, &ps);
     return 0;
+}
+
+bool CExtWSBackground::PaintInheritedBackground(CWnd* pWnd, WPARAM wParam, COLORREF clrBackground)
+{
+    typedef CExtPaintManager::InheritedBackgroundRequest Request;
+    Request* pReq = (Request*)wParam;
+    const HWND hWnd = pWnd->GetSafeHwnd();
+    CExtPaintManager* pPM = CurrentPaintManager();
+    if (pReq == NULL || pPM == NULL || hWnd == NULL || pReq->m_pDC == NULL || pReq->m_pDC->GetSafeHdc() == NULL
+        || (pReq->m_nFlags & (Request::PAINTED | Request::STOP)) != 0 || pReq->m_hWndRequest == hWnd
+        || !::IsWindow(pReq->m_hWndRequest))
+        return false;
+    // The origin of the requester's client area (or window) in this window's client coordinates.
+    POINT pt = {0, 0};
+    if ((pReq->m_nFlags & Request::CLIENT) != 0) {
+        ::MapWindowPoints(pReq->m_hWndRequest, hWnd, &pt, 1);
+    } else {
+        RECT rcReq;
+        ::GetWindowRect(pReq->m_hWndRequest, &rcReq);
+        pt = {rcReq.left, rcReq.top};
+        ::ScreenToClient(hWnd, &pt);
+    }
+    CDC& dc = *pReq->m_pDC;
+    const int nSaved = dc.SaveDC();
+    ::OffsetViewportOrgEx(dc.GetSafeHdc(), -pt.x, -pt.y, NULL);
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    if (clrBackground != (COLORREF)-1)
+        dc.FillSolidRect(&rc, clrBackground);
+    else if (!pPM->IsDialogBkgndThemed(pWnd) || !pPM->PaintDockerBkgndOrFill(true, dc, pWnd))
+        dc.FillSolidRect(&rc, pPM->GetColor(1000, pWnd));
+    dc.RestoreDC(nSaved);
+    pReq->m_nFlags |= Request::PAINTED;
+    pReq->m_hWndPainter = hWnd;
+    return true;
 }
 
 static thread_local HWND t_hWndPaintedBackground = NULL;

@@ -74,6 +74,10 @@ public:
     static HBRUSH GetDialogBrush();
     // A window whose background was just painted ahead of its own paint handler (null: none).
     static void SetPaintedBackground(HWND hWnd);
+    // Answers a child's inherited-background request (the paint manager's registered message, the
+    // request in wParam) with the part of the window's own background under the child; false when
+    // the request is the window's own or already answered.
+    static bool PaintInheritedBackground(CWnd* pWnd, WPARAM wParam, COLORREF clrBackground);
 };
 
 // The window's system menu shown as a toolkit popup menu.

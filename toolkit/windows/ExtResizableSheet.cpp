@@ -113,6 +113,9 @@ LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARA
         m_nCmdUIBits &= ~1;
     const bool bIdleMessage = CExtDialogBarsCmdUI::IsIdleMessage(m_nCmdUIBits);
     LRESULT lr = CExtWA::WindowProc(message, wParam, lParam);
+    // A control that asks for its background gets the page's, unless a handler of the page answered.
+    if (message != 0 && message == CExtPaintManager::g_nMsgPaintInheritedBackground)
+        CExtWSBackground::PaintInheritedBackground(this, wParam, m_clrBackground);
     switch (message) {
         case WM_DESTROY: RemoveAllWndHooks(); break;
         case WM_SHOWWINDOW:

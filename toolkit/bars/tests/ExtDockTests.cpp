@@ -1623,10 +1623,11 @@ TEST(Dock, HidingAContainerHidesEveryBarInside)
 }
 
 // The Office 2003 look behind a tool bar that has no dock site (one inside a
-// child window of a frame): the frame's dialog background over the frame's
-// client area when the frame docks along the toolkit's outer dock bars; under
-// the platform's own dock bars the bar does not take part.
-TEST(Dock, ToolBarWithoutADockSiteTakesTheFramesBackgroundUnderOuterDockBars)
+// child window of a frame), whether the frame docks along the toolkit's outer
+// dock bars or the platform's own: the bar's docker background, which finds
+// no bar above it and so is the dialog background over the bar itself (not
+// over the frame's client area).
+TEST(Dock, ToolBarWithoutADockSiteShowsTheDialogBackgroundOverItself)
 {
     class CNotingOffice2003 : public CExtPaintManagerOffice2003
     {
@@ -1660,8 +1661,8 @@ TEST(Dock, ToolBarWithoutADockSiteTakesTheFramesBackgroundUnderOuterDockBars)
         pPM->faces.clear();
         CTestCanvas c(120, 24);
         pPM->PaintControlBkgndIfTransparent(c.dc(), CRect(0, 0, 120, 24), &bar);
-        const bool bFrameFace = std::find(pPM->faces.begin(), pPM->faces.end(), rcFrame) != pPM->faces.end();
-        EXPECT_EQ(bFrameFace, bToolkitDocking);
+        EXPECT_TRUE(std::find(pPM->faces.begin(), pPM->faces.end(), CRect(0, 0, 120, 24)) != pPM->faces.end());
+        EXPECT_TRUE(std::find(pPM->faces.begin(), pPM->faces.end(), rcFrame) == pPM->faces.end());
         ::DestroyWindow(bar.Detach());
         frame.DestroyWindow();
     }

@@ -371,3 +371,59 @@ TEST(ExtCheckBox, DarkLooksPaintTheTextInTheBoxsOwnColours)
         check(RGB(0xDC, 0xDC, 0xDC));
     }
 }
+
+namespace {
+// Office 2003 with a dialog gradient from black to white, so that every few
+// pixels along it differ.
+class CContrastOffice2003 : public CExtPaintManagerOffice2003
+{
+public:
+    void InitTranslatedColors() override
+    {
+        CExtPaintManagerOffice2003::InitTranslatedColors();
+        m_mapColorTranslate.SetAt(3001, InstallColor(RGB(0, 0, 0)));
+        m_mapColorTranslate.SetAt(3000, InstallColor(RGB(255, 255, 255)));
+    }
+};
+} // namespace
+
+// A check box and a radio button on a toolkit dialog show the dialog's own
+// gradient under them, continued from the dialog around them: the dialog
+// answers their request for the background.
+TEST(ExtCheckBox, DialogGradientContinuesUnderTheBox)
+{
+    lbltest::ThemeScope<CContrastOffice2003> theme;
+    if (theme.pPM->IsHighContrast() || CExtPaintManager::GetDisplayBitsPerPixel() <= 8)
+        GTEST_SKIP() << "true-colour, not high-contrast display needed";
+    theme.pPM->SetDockerBkgndEnabled(true);
+    DemoDialog d;
+    ASSERT_TRUE(d.Open());
+    ::RedrawWindow(d.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    afxtest::PumpFor(30);
+    // The dialog's background over its whole client area.
+    CRect rcDlg;
+    d.GetClientRect(&rcDlg);
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, rcDlg.right, rcDlg.bottom);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    theme.pPM->PaintDialogBkgnd(true, *CDC::FromHandle(hMem), rcDlg, rcDlg);
+    for (CWnd* pBox : {(CWnd*)&d.m_disabledCheck, (CWnd*)&d.m_radio[3]}) {
+        CRect rc;
+        pBox->GetClientRect(&rc);
+        CPoint org(0, 0);
+        pBox->MapWindowPoints(&d, &org, 1);
+        ASSERT_GT(org.x, 0);
+        // The top row, clear of box and text, from its middle to its end.
+        HDC hBox = ::GetDC(pBox->m_hWnd);
+        int nSame = 0, n = 0;
+        for (int x = rc.right / 2; x < rc.right; x++, n++)
+            nSame += ::GetPixel(hBox, x, 0) == ::GetPixel(hMem, org.x + x, org.y);
+        ::ReleaseDC(pBox->m_hWnd, hBox);
+        EXPECT_EQ(nSame, n) << pBox->GetDlgCtrlID();
+    }
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(NULL, hScreen);
+}

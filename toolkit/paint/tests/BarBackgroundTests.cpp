@@ -424,10 +424,10 @@ public:
 } // namespace
 
 // Office 2003: a docked tool bar first gets the frame's background behind it
-// (the dialog background over the frame's client area), then its face with
-// corners rounded by the theme's corner size (4 x 4); a floating tool bar
-// without the forced row background is any other window: its docker
-// background (which finds no bar source: the dialog background over the bar).
+// (its docker background: a parent that paints, else, with no bar source
+// above it, the dialog background over the bar), then its face with corners
+// rounded by the theme's corner size (4 x 4); a floating tool bar without the
+// forced row background is any other window: its docker background too.
 TEST(PaintBarBackgrounds, Office2003ToolBarFaceHasTheThemesRoundedCorners)
 {
     BarLayout w;
@@ -443,8 +443,7 @@ TEST(PaintBarBackgrounds, Office2003ToolBarFaceHasTheThemesRoundedCorners)
     const RECT rc = {0, 0, 150, 30};
     pm->PaintControlBkgndIfTransparent(c.dc(), rc, &w.bar);
     ASSERT_EQ(pm->dialogRects.size(), 1u);
-    // The frame's client area (200 x 200) in the bar's coordinates (the bar at 5, 15).
-    EXPECT_TRUE(RectIs(pm->dialogRects[0], -5, -15, 195, 185));
+    EXPECT_TRUE(RectIs(pm->dialogRects[0], 0, 0, 150, 30));
     HRGN hRgn = ::CreateRoundRectRgn(0, 0, 151, 31, 8, 8);
     std::string mismatches;
     for (int y = 0; y < 6; ++y)
@@ -466,4 +465,16 @@ TEST(PaintBarBackgrounds, Office2003ToolBarFaceHasTheThemesRoundedCorners)
     EXPECT_EQ(c.At(149, 0), DIALOG_FILL);
     ASSERT_EQ(pm->dialogRects.size(), 1u);
     EXPECT_TRUE(RectIs(pm->dialogRects[0], 0, 0, 150, 30));
+
+    // A floating bar with the forced row background asks its parents first
+    // as well, then gets its face.
+    pm->dialogRects.clear();
+    pm->SetDockerBkgndEnabled(true);
+    g_bReceiverPaints = true;
+    w.bar.options = 0x04;
+    c.Fill(RGB(1, 2, 3));
+    pm->PaintControlBkgndIfTransparent(c.dc(), rc, &w.bar);
+    EXPECT_EQ(c.At(0, 0), RGB(0, 0, 200));
+    EXPECT_EQ(c.At(75, 10), FACE_FILL);
+    EXPECT_TRUE(pm->dialogRects.empty());
 }

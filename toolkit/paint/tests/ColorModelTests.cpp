@@ -417,3 +417,43 @@ TEST(ColorModel, Office2007FirstReleaseBaseFollowsTheSkin)
     EXPECT_EQ(pm.GetColor(3001), RGB(12, 34, 56));
     EXPECT_EQ(pm.GetColor(3000), RGB(12, 34, 56));
 }
+
+// The skinned family's base colours are the skin's two colours whatever the
+// system's visual style; the face, the 3D shades and the menu text shades
+// derive from them, and no shadow is tinted.
+TEST(ColorModel, Office2007And2010BaseColoursAreTheSkins)
+{
+    const struct
+    {
+        CRuntimeClass* pClass;
+        COLORREF base, second;
+    } cases[] = {
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R1), 0xCDCDCD, 0xEAC19C},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), 0xFFDBBF, 0x5BC8FF},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_Silver), 0xFBF7F4, 0x8CE3FF},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_Black), 0xBDAEAD, 0x8CE3FF},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R1), 0xCDCDCD, 0x8CE3FF},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), 0xEBD3C0, 0x8CE3FF},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Silver), 0xEEEBE9, 0x8CE3FF},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), 0xBCBCBC, 0x8CE3FF},
+    };
+    for (const auto& c : cases) {
+        CExtPaintManager* pm = (CExtPaintManager*)c.pClass->CreateObject();
+        ASSERT_TRUE(pm != NULL);
+        auto* p2003 = dynamic_cast<CExtPaintManagerOffice2003*>(pm);
+        ASSERT_TRUE(p2003 != NULL);
+        pm->OnSysColorChange();
+        COLORREF base = 1, second = 1;
+        EXPECT_TRUE(p2003->GetOsThemeBaseColor(&base, &second)) << c.pClass->m_lpszClassName;
+        EXPECT_EQ(base, c.base) << c.pClass->m_lpszClassName;
+        EXPECT_EQ(second, c.second) << c.pClass->m_lpszClassName;
+        EXPECT_TRUE(p2003->GetOsThemeBaseColor(NULL, NULL));
+        EXPECT_EQ(pm->GetShadowTintColor(), (COLORREF)-1) << c.pClass->m_lpszClassName;
+        if (!pm->IsHighContrast() && CExtPaintManager::GetDisplayBitsPerPixel() > 8) {
+            EXPECT_EQ(pm->GetColor(COLOR_BTNFACE), c.base) << c.pClass->m_lpszClassName;
+            EXPECT_EQ(pm->GetColor(COLOR_3DSHADOW), HLS_Adjust(c.base, 0, -0.45, 0.1)) << c.pClass->m_lpszClassName;
+            EXPECT_EQ(pm->GetColor(3012), HLS_Adjust(c.base, 0, 0.97, 0)) << c.pClass->m_lpszClassName;
+        }
+        delete pm;
+    }
+}

@@ -344,3 +344,45 @@ TEST(MenuFrame, XpFamilySeparatorRowKeepsTheIconColumn)
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
+
+// The classic joined border: the area's frame on every side but the one the
+// menu adjoins, outer lines 1000 (top, left) and 1009 (right, bottom), inner
+// lines 1006 and 1012; the menu's rectangle (less its side borders) is left.
+TEST(MenuFrame, BaseJoinedBorderLeavesOnlyTheJoinedSideOpen)
+{
+    ScopedTheme<CExtPaintManager> theme;
+    CExtPaintManager& pm = *theme.p;
+    const COLORREF BK = RGB(1, 2, 3);
+    const COLORREF face = pm.GetColor(1000), shadow = pm.GetColor(1009), light = pm.GetColor(1006),
+                   dark = pm.GetColor(1012);
+    ASSERT_NE(face, shadow);
+    ASSERT_NE(face, light);
+    struct Case
+    {
+        int side;
+        RECT a, m;
+        POINT pt;
+        COLORREF clr;
+    };
+    const Case cases[] = {
+        // Joined at the bottom: the menu below; left, top and right lines.
+        {1, {20, 10, 50, 30}, {0, 30, 140, 100}, {20, 20}, face},
+        {1, {20, 10, 50, 30}, {0, 30, 140, 100}, {49, 20}, shadow},
+        {1, {20, 10, 50, 30}, {0, 30, 140, 100}, {30, 10}, face},
+        {1, {20, 10, 50, 30}, {0, 30, 140, 100}, {30, 11}, light},
+        // Joined at the left: the menu at the left; the right line stays.
+        {3, {40, 20, 70, 40}, {0, 0, 40, 100}, {69, 30}, shadow},
+        {3, {40, 20, 70, 40}, {0, 0, 40, 100}, {68, 30}, dark},
+        {3, {40, 20, 70, 40}, {0, 0, 40, 100}, {50, 39}, shadow},
+        // Joined at the right: the menu at the right; the left line stays.
+        {4, {20, 20, 50, 40}, {50, 0, 140, 100}, {20, 30}, face},
+        {4, {20, 20, 50, 40}, {50, 0, 140, 100}, {21, 30}, light},
+        {4, {20, 20, 50, 40}, {50, 0, 140, 100}, {30, 20}, face},
+        {4, {20, 20, 50, 40}, {50, 0, 140, 100}, {30, 21}, light},
+    };
+    for (const Case& k : cases) {
+        CTestCanvas c(140, 100, BK);
+        pm.PaintJoinedMenuBorder(c.dc(), k.a, k.m, k.side, NULL);
+        EXPECT_EQ(c.At(k.pt.x, k.pt.y), k.clr) << "side " << k.side << " at " << k.pt.x << "," << k.pt.y;
+    }
+}

@@ -1486,3 +1486,37 @@ TEST(SkinnedThemes, DialogFaceIsCopiedOnWindows95)
     }
     g_PaintManager.m_nOsFlagsA = nSavedFlags;
 }
+
+namespace {
+HRESULT WINAPI FakePartSize20(HTHEME, HDC, int, int, LPCRECT, THEMESIZE, SIZE* pSize)
+{
+    pSize->cx = pSize->cy = 20;
+    return S_OK;
+}
+} // namespace
+
+// With visual styles whose boxes are 20 pixels, the classic look takes their
+// size; the skinned looks keep their own 13 by 13 box for check boxes and
+// radio buttons alike.
+TEST(SkinnedThemes, CheckAndRadioBoxesAreThirteenPixelsWhateverTheVisualStyle)
+{
+    Restore restore;
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    g_PaintManager.m_UxTheme.SetEntry(CExtUxTheme::ENTRY_GetThemePartSize, Proc(FakePartSize20));
+    FakeMenuWindow w; // a control with a window
+    CTestCanvas c(20, 20);
+    CExtPaintManager::CheckRadioPaintData_t d(&w.menu, 1, false, false, RECT{0, 0, 80, 20}, _T(""), false, false,
+                                              true, false, 0);
+    ScopedTheme<CExtPaintManager> base;
+    const SIZE sizeBase = base->GetCheckButtonBoxSize(c.dc(), d), radioBase = base->GetRadioButtonBoxSize(c.dc(), d);
+    EXPECT_EQ(sizeBase.cx, 20);
+    EXPECT_EQ(radioBase.cy, 20);
+    const SIZE size13 = {base->ScaleByDpi(13, 0), base->ScaleByDpi(13, 1)};
+    for (const ThemeCase& t : g_themes) {
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        ASSERT_TRUE(pPM != NULL);
+        const SIZE check = pPM->GetCheckButtonBoxSize(c.dc(), d), radio = pPM->GetRadioButtonBoxSize(c.dc(), d);
+        EXPECT_TRUE(check.cx == size13.cx && check.cy == size13.cy) << t.pClass->m_lpszClassName;
+        EXPECT_TRUE(radio.cx == size13.cx && radio.cy == size13.cy) << t.pClass->m_lpszClassName;
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "toolkit/core/ExtBitmap.h"
 #include "PaintTestUtil.h"
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <vsstyle.h>
@@ -299,9 +300,9 @@ TEST(ThemeClasses, Office2003SchemeWithoutSystemThemeColours)
     EXPECT_EQ(C(3017), HLS_Adjust(C(2000), 0, -0.04, 0));
     EXPECT_EQ(C(3043), C(3015));
     EXPECT_EQ(C(3044), C(3017));
-    // The expand badge: from the bars' shadow to the menu's fill.
+    // The expand badge: from a window and face mix to the menu's fill.
     EXPECT_EQ(C(3037), C(2001));
-    EXPECT_EQ(C(3038), ::GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(C(3038), BlendColorsPercent(W, F, 550));
     EXPECT_EQ(C(1021), BlendColorsPercent(F, W, 50));
     EXPECT_EQ(C(1028), C(1029));
     EXPECT_EQ(C(1030), C(1027));
@@ -532,13 +533,12 @@ TEST(ThemeClasses, XpPushButtonFaceAndBorder)
     EXPECT_EQ(f.At(19, 19), pm->GetColor(1033));
 }
 
-// A disabled default push button looks like any disabled one in every look;
-// enabled, the XP family lights the default's face.
-TEST(ThemeClasses, DisabledDefaultPushButtonHasThePlainDisabledFace)
+// A default push button keeps the default's face when it is disabled too in
+// the XP painters (XP, the Office 2003 and Studio looks, and the skinned
+// looks, which hand a button without a source to the XP painter); the base
+// and native looks draw a disabled default button like any disabled one.
+TEST(ThemeClasses, DisabledDefaultPushButtonKeepsTheDefaultFaceInTheXpPainters)
 {
-    const char* const xpFamily[] = {"CExtPaintManagerXP", "CExtPaintManagerOffice2003",
-                                    "CExtPaintManagerOffice2003NoThemes", "CExtPaintManagerStudio2005",
-                                    "CExtPaintManagerStudio2008"};
     RECT rc = {0, 0, 60, 24};
     auto Paint = [&](CExtPaintManager* pm, bool bEnabled, bool bDefault) {
         CTestCanvas c(60, 24);
@@ -547,19 +547,68 @@ TEST(ThemeClasses, DisabledDefaultPushButtonHasThePlainDisabledFace)
         pm->PaintPushButton(c.dc(), d);
         return c.Pixels();
     };
-    int nXp = 0;
+    int nXp = 0, nOther = 0;
     for (CRuntimeClass* pClass : ThemeClasses()) {
         CExtPaintManager* pm = CreateInstalled(pClass);
         const std::string strName = pClass->m_lpszClassName;
-        EXPECT_EQ(Paint(pm, false, false), Paint(pm, false, true)) << strName;
-        if (std::find(std::begin(xpFamily), std::end(xpFamily), strName) != std::end(xpFamily)) {
+        if (pm->IsKindOf(RUNTIME_CLASS(CExtPaintManagerXP))) {
             ++nXp;
+            EXPECT_NE(Paint(pm, false, false), Paint(pm, false, true)) << strName;
+            EXPECT_EQ(Paint(pm, true, true), Paint(pm, false, true)) << strName;
             EXPECT_NE(Paint(pm, true, false), Paint(pm, true, true)) << strName;
-            EXPECT_NE(Paint(pm, true, true), Paint(pm, false, true)) << strName;
+        } else {
+            ++nOther;
+            EXPECT_EQ(Paint(pm, false, false), Paint(pm, false, true)) << strName;
         }
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
-    EXPECT_EQ(nXp, 5);
+    EXPECT_GE(nXp, 5);
+    EXPECT_EQ(nOther, 2);
+}
+
+// Turned disabled text in the classic look is embossed (a light copy one
+// pixel right and down, the shadow colour in place) even when the caller
+// asks for flat disabled text; lying flat it stays one copy. A caller's
+// disabled colour is drawn once either way.
+TEST(ThemeClasses, TurnedDisabledTextIsEmbossedUnlessTheCallerGaveItsColour)
+{
+    ScopedTheme<CExtPaintManager> pm;
+    const COLORREF light = pm->GetColor(COLOR_3DHILIGHT), shadow = pm->GetColor(COLOR_3DSHADOW);
+    ASSERT_NE(light, shadow);
+    ASSERT_NE(light, pm->GetColor(1000));
+    struct Case
+    {
+        bool horizontal, flat;
+        COLORREF disabled;
+        bool embossed;
+    };
+    const Case cases[] = {
+        {false, true, (COLORREF)-1, true},  {false, false, (COLORREF)-1, true},
+        {false, true, RGB(255, 0, 0), false}, {true, true, (COLORREF)-1, false},
+        {true, false, (COLORREF)-1, true},
+    };
+    for (const Case& k : cases) {
+        const RECT rc = k.horizontal ? RECT{0, 0, 80, 24} : RECT{0, 0, 24, 80};
+        CTestCanvas c(rc.right, rc.bottom);
+        CExtPaintManager::PushButtonPaintData_t d(NULL, k.horizontal, rc, _T("MMMM"), NULL, false, false, false, false,
+                                                  false, true, false, false, 9);
+        d.flatDisabledText = k.flat;
+        d.textColorDisabled = k.disabled;
+        pm->PaintPushButton(c.dc(), d);
+        const int nLight = c.Count(light), nShadow = c.Count(shadow);
+        std::ostringstream name;
+        name << "horizontal " << k.horizontal << " flat " << k.flat << " colour " << k.disabled;
+        // the raised frame holds some of both colours: the text adds many
+        CTestCanvas frame(rc.right, rc.bottom);
+        CExtPaintManager::PushButtonPaintData_t empty(NULL, k.horizontal, rc, _T(""), NULL, false, false, false, false,
+                                                      false, true, false, false, 9);
+        pm->PaintPushButton(frame.dc(), empty);
+        EXPECT_EQ(nLight > frame.Count(light) + 10, k.embossed) << name.str();
+        EXPECT_EQ(nShadow > frame.Count(shadow) + 10, k.embossed) << name.str();
+        if (k.disabled != (COLORREF)-1) {
+            EXPECT_GT(c.Count(k.disabled), 10) << name.str();
+        }
+    }
 }
 
 // A hovered default split button: its drop-down part takes the default's
