@@ -7,6 +7,7 @@
 #include <afxpriv.h>
 
 #include "CANMonitorTestUtil.h"
+#include "platform/afx/testing/GdiCount.h"
 #include "base/StringEx.h"
 #include "canmonitor/CANMonitorFrames.h"
 #include "canmonitor/CANMonitorResource.h"
@@ -1651,29 +1652,6 @@ TEST_F(TxView, TheRowImagesAreAsHighAsARowInTheListFont)
     pFrame = nullptr;
 }
 
-namespace {
-
-// The GDI objects of this process: the system's count, or where the system
-// gives none (Wine) the entries in use of the process's GDI handle table
-// (PEB.GdiSharedHandleTable, 65536 entries of 24 bytes, an entry in use has a
-// type in byte 14).
-DWORD GdiObjects()
-{
-    const DWORD n = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-    if (n != 0)
-        return n;
-    const BYTE* pPeb = reinterpret_cast<const BYTE*>(__readgsqword(0x60));
-    const BYTE* pTable = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
-    if (pTable == nullptr)
-        return 0;
-    DWORD nUsed = 0;
-    for (size_t i = 0; i < 0x10000; i++)
-        nUsed += pTable[i * 24 + 14] != 0;
-    return nUsed;
-}
-
-} // namespace
-
 // Opening and closing the views again and again leaves no GDI or USER
 // objects behind (their row images among them).
 TEST(MonitorViews, OpeningThemAgainLeavesNoObjectsBehind)
@@ -1704,10 +1682,10 @@ TEST(MonitorViews, OpeningThemAgainLeavesNoObjectsBehind)
     // The first opening builds what the process keeps (fonts, brushes, classes).
     ASSERT_TRUE(openBoth());
     ASSERT_TRUE(openBoth());
-    const DWORD nGdi = GdiObjects(), nUser = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
+    const DWORD nGdi = afxtest::GdiObjectCount(), nUser = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
     ASSERT_NE(nGdi, 0u);
     for (int i = 0; i < 4; i++)
         ASSERT_TRUE(openBoth()) << i;
-    EXPECT_EQ(GdiObjects(), nGdi);
+    EXPECT_EQ(afxtest::GdiObjectCount(), nGdi);
     EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS), nUser);
 }

@@ -2,6 +2,7 @@
 // measurement list pane, the take-over dialog and both scan dialogs against
 // the emulated tester.
 #include "TestUtil.h"
+#include "platform/afx/testing/GdiCount.h"
 #include <afxgdiscope.h>
 #include "base/CanTyp.h"
 #include "device/VELKModell.h"
@@ -817,28 +818,6 @@ TEST_F(UebernehmenTest, ExplanationsAreTheProgramsLabels)
     EXPECT_NE(std::string::npos, strNeu.find("\n\n")) << strNeu; // the label keeps the template's text
 }
 
-namespace {
-
-// Live objects of the process's GDI handle table (the system's count where
-// it has one; Wine answers 0 there).
-DWORD GdiObjekte()
-{
-    const DWORD n = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-    if (n != 0)
-        return n;
-    // The process environment block (x64: at gs:0x60) names the table at 0xF8.
-    const BYTE* pPeb = reinterpret_cast<const BYTE*>(__readgsqword(0x60));
-    const BYTE* pTabelle = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
-    if (pTabelle == NULL)
-        return 0;
-    DWORD nLebend = 0;
-    for (size_t i = 0; i < 0x10000; i++)
-        nLebend += pTabelle[i * 24 + 14] != 0;
-    return nLebend;
-}
-
-} // namespace
-
 // Opening and closing the dialog leaves no GDI object behind (its small
 // icon, made from the shared image list, is the dialog's to destroy).
 TEST_F(UebernehmenTest, OpeningAndClosingLeavesNoGdiObjects)
@@ -857,11 +836,11 @@ TEST_F(UebernehmenTest, OpeningAndClosingLeavesNoGdiObjects)
     };
     // Once first: what the dialog's classes keep for the process is made.
     ASSERT_TRUE(oeffneUndSchliesse());
-    const DWORD nVorher = GdiObjekte();
+    const DWORD nVorher = afxtest::GdiObjectCount();
     ASSERT_NE(0u, nVorher);
     for (int i = 0; i < 5; i++)
         ASSERT_TRUE(oeffneUndSchliesse()) << i;
-    EXPECT_EQ(nVorher, GdiObjekte());
+    EXPECT_EQ(nVorher, afxtest::GdiObjectCount());
     CVELKDocDaten::SetMessartImageList(NULL);
 }
 
