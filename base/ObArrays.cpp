@@ -97,16 +97,40 @@ static HWND LoadSaveProgressBar()
     return ::GetDlgItem(hDlg, LOADSAVE_PROGRESS_ID);
 }
 
+namespace {
+
+// The bar shows the count, but is told at most every few dozen milliseconds
+// (and at the end of the range): a step per element repaints the bar at once
+// under Wine, and a project of 20,000 nodes then loaded for more than a minute
+// before its window showed.
+const ULONGLONG c_ullProgressIntervall = 30;
+INT_PTR s_nProgressPos = 0;
+INT_PTR s_nProgressMax = 0;
+ULONGLONG s_ullProgressZuletzt = 0;
+
+} // namespace
+
 void CExObArray::SetProgressRange(INT_PTR nCount)
 {
     HWND hBar = LoadSaveProgressBar();
-    if (hBar != NULL)
-        ::SendMessage(hBar, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::min<INT_PTR>(nCount, INT_MAX)));
+    if (hBar == NULL)
+        return;
+    s_nProgressMax = std::min<INT_PTR>(nCount, INT_MAX);
+    ::SendMessage(hBar, PBM_SETRANGE32, 0, static_cast<LPARAM>(s_nProgressMax));
+    s_nProgressPos = static_cast<INT_PTR>(::SendMessage(hBar, PBM_GETPOS, 0, 0));
+    s_ullProgressZuletzt = ::GetTickCount64();
 }
 
 void CExObArray::StepProgress()
 {
+    if (g_pLoadSaveDlg == NULL)
+        return;
+    s_nProgressPos++;
+    const ULONGLONG ullJetzt = ::GetTickCount64();
+    if (s_nProgressPos < s_nProgressMax && ullJetzt - s_ullProgressZuletzt < c_ullProgressIntervall)
+        return;
+    s_ullProgressZuletzt = ullJetzt;
     HWND hBar = LoadSaveProgressBar();
     if (hBar != NULL)
-        ::SendMessage(hBar, PBM_STEPIT, 0, 0);
+        ::SendMessage(hBar, PBM_SETPOS, static_cast<WPARAM>(std::min(s_nProgressPos, s_nProgressMax)), 0);
 }

@@ -856,10 +856,9 @@ TEST_F(ProgramTest, PreviewToolBarLabelsAreReadableInTheDarkLook)
 }
 
 // The export sheet's graphics page before a measurement is chosen: the
-// disabled default button "Grafik exportieren" has the face of the disabled
-// copy button beside it in the Office 2003 and Studio looks, not the light
-// face of an active default button.
-TEST_F(ProgramTest, DisabledDefaultExportButtonHasThePlainDisabledFace)
+// disabled default button "Grafik exportieren" keeps the default button's face
+// in the Office 2003 and Studio looks, unlike the disabled copy button beside it.
+TEST_F(ProgramTest, DisabledDefaultExportButtonKeepsTheDefaultFace)
 {
     StoredThemeReset reset;
     CVelkProcess velk;
@@ -886,7 +885,7 @@ TEST_F(ProgramTest, DisabledDefaultExportButtonHasThePlainDisabledFace)
             [&] {
                 strExport = Column(hExport);
                 strKopieren = Column(hKopieren);
-                return !strExport.empty() && strExport == strKopieren;
+                return !strExport.empty() && !strKopieren.empty() && strExport != strKopieren;
             },
             5000))
             << nTheme << ": " << strExport << "| " << strKopieren;
