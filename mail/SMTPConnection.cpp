@@ -346,27 +346,18 @@ void CZANSMTPConnection::AuthenticateCramMD5(LPCTSTR lpszUsername, LPCTSTR lpszP
     SendBase64Line(coder, 235, IDS_ZANSMTP_CRAM_MD5_DIGEST);
 }
 
-BOOL CZANSMTPConnection::IsDecodedPrompt(LPCSTR pszPrompt)
-{
-    CString sPrompt = m_sLastReply.Mid(4);
-    CBase64Coder coder;
-    coder.Decode(sPrompt.GetString(), sPrompt.GetLength());
-    return _stricmp(coder.GetResult(), pszPrompt) == 0;
-}
-
 void CZANSMTPConnection::AuthenticateLogin(LPCTSTR lpszUsername, LPCTSTR lpszPassword)
 {
     SendText("AUTH LOGIN\r\n", 12);
     if (!ExpectReply(334))
         ThrowReplyError(IDS_ZANSMTP_AUTH_LOGIN);
-    if (!IsDecodedPrompt("username:"))
-        ThrowReplyError(IDS_ZANSMTP_AUTH_LOGIN_USER_REQ);
+    // The server's prompts are not compared: servers word them differently
+    // ("Username:", "User Name", ...), and a real server's "User Name" prompt
+    // would refuse a valid login; the reply codes carry the dialogue.
 
     CBase64Coder coder;
     coder.Encode(lpszUsername != NULL ? lpszUsername : "", ZANBASE64_FLAG_NOCRLF);
     SendBase64Line(coder, 334, IDS_ZANSMTP_AUTH_LOGIN_USER_RESP);
-    if (!IsDecodedPrompt("password:"))
-        ThrowReplyError(IDS_ZANSMTP_AUTH_LOGIN_PASS_REQ);
 
     coder.Encode(lpszPassword != NULL ? lpszPassword : "", ZANBASE64_FLAG_NOCRLF);
     SendBase64Secret(coder, 235, IDS_ZANSMTP_AUTH_LOGIN_PASS_RESP);

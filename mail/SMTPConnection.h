@@ -85,9 +85,6 @@ protected:
     void SendBase64Line(const CBase64Coder& coder, int nExpectedCode, UINT nID);
     // As SendBase64Line for login data: the coder's result is wiped.
     void SendBase64Secret(CBase64Coder& coder, int nExpectedCode, UINT nID);
-    // TRUE when the last reply's text after the code, decoded from base64,
-    // is pszPrompt (ignoring case).
-    BOOL IsDecodedPrompt(LPCSTR pszPrompt);
 
     CWSocket m_Socket;
     BOOL m_bConnected;
