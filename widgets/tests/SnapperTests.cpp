@@ -209,14 +209,22 @@ std::string RealDrag(CMovingLog& wnd, const std::vector<int>& schritte, size_t n
         return "the pointer did not get to the caption";
     // Active before Shift goes down: a window that the press activates takes
     // the keys' state from the display, which knows nothing of a sent Shift.
-    if (nShiftSteps > 0)
+    // The display tells the new focus some time after the activation and
+    // then resets the keys it knows as down (a sent Shift is not among them):
+    // the activation is let settle, and Shift pressed again until it stays.
+    if (nShiftSteps > 0) {
         realinput::Front(wnd.m_hWnd);
+        afxtest::PumpUntil([] { return false; }, 300);
+    }
     std::atomic<bool> bDone(false);
     std::thread mover([&] {
-        if (nShiftSteps > 0) {
+        for (int nTry = 0; nShiftSteps > 0 && nTry < 5; nTry++) {
             realinput::Key(VK_SHIFT, false);
             for (int t = 0; t < 200 && ::GetAsyncKeyState(VK_SHIFT) >= 0; t++)
                 ::Sleep(10);
+            ::Sleep(200);
+            if (::GetAsyncKeyState(VK_SHIFT) < 0)
+                break;
         }
         realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
         ::Sleep(100);
