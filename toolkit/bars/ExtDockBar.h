@@ -339,6 +339,7 @@ public:
     CToolTipCtrl m_wndCaptionTips;
     CRect m_rcCloseButton;
     bool m_bCloseButtonHot;
+    UINT m_nLastNcHitTest; // the last answer a hit test repainted the caption for
     CRect m_rcCaptionArea;
     CPoint m_ptSizingCursorLast;
     CSize m_sizeSizingOffset;

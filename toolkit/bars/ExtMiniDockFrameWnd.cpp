@@ -56,7 +56,7 @@ IMPLEMENT_DYNCREATE(CExtMiniDockFrameWnd, CMiniDockFrameWnd)
 bool CExtMiniDockFrameWnd::g_bClassRegistered = false;
 
 CExtMiniDockFrameWnd::CExtMiniDockFrameWnd()
-    : m_bSelfMoving(false), m_bCaptionActive(false), m_rcCloseButton(0, 0, 0, 0), m_bCloseButtonHot(false),
+    : m_bSelfMoving(false), m_bCaptionActive(false), m_rcCloseButton(0, 0, 0, 0), m_bCloseButtonHot(false), m_nLastNcHitTest(HTNOWHERE),
       m_rcCaptionArea(0, 0, 0, 0), m_ptSizingCursorLast(-32767, -32767), m_sizeSizingOffset(0, 0), m_nSizingEdge(0),
       m_rcSizingStart(0, 0, 0, 0)
 {
@@ -292,7 +292,14 @@ UINT CExtMiniDockFrameWnd::NcHitTest(CPoint pt)
                 nHit = HTCAPTION;
         }
     }
-    PostMessage(WM_NCPAINT);
+    // Wine hit-tests a waiting pointer message again each time the queue is
+    // looked into, before it hands out posted messages: a paint posted at every
+    // hit test would come back for ever and keep the pointer's messages out of
+    // the program. The caption is repainted when the answer changes.
+    if (nHit != m_nLastNcHitTest) {
+        m_nLastNcHitTest = nHit;
+        PostMessage(WM_NCPAINT);
+    }
     return nHit;
 }
 

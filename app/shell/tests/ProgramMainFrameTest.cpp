@@ -1375,3 +1375,69 @@ TEST_F(ProgramTest, FrameMovedWithTheKeyboardIsNotSnapped)
 }
 
 } // namespace
+
+// The tool bar dragged by its gripper into the view floats; its floating
+// frame then moves with the pointer pressed on its caption, and afterwards the
+// program takes clicks again (no window keeps the pointer).
+TEST_F(ProgramTest, FloatingToolBarMovesByItsCaptionAndLeavesNoCapture)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    HWND hBar = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return Switcher(velk) != NULL && velk.ButtonEnabled(29999) && (hBar = velk.ToolBar()) != NULL; },
+        20000));
+    ASSERT_TRUE(BringWindowToFront(velk.m_hMain, [] { return true; }, 10000));
+    const DWORD dwThread = ::GetWindowThreadProcessId(velk.m_hMain, NULL);
+    auto captureOf = [&] {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        ::GetGUIThreadInfo(dwThread, &gti);
+        return gti.hwndCapture;
+    };
+    auto drag = [&](POINT ptFrom, POINT ptTo) {
+        ::SetCursorPos(ptFrom.x, ptFrom.y);
+        afxtest::PumpFor(200);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        afxtest::PumpFor(200);
+        for (int i = 1; i <= 6; i++) {
+            realinput::MoveAbsolute(
+                POINT{ptFrom.x + (ptTo.x - ptFrom.x) * i / 6, ptFrom.y + (ptTo.y - ptFrom.y) * i / 6});
+            afxtest::PumpFor(100);
+        }
+        afxtest::PumpFor(200);
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        afxtest::PumpFor(300);
+    };
+
+    // By the gripper into the middle of the main frame: floating.
+    const RECT rcBar = WindowRect(hBar);
+    const RECT rcMain = WindowRect(velk.m_hMain);
+    const POINT ptGrip = {rcBar.left + 3, (rcBar.top + rcBar.bottom) / 2};
+    const POINT ptMid = {(rcMain.left + rcMain.right) / 2, (rcMain.top + rcMain.bottom) / 2 + 60};
+    drag(ptGrip, ptMid);
+    HWND hMini = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return (hMini = ::GetAncestor(hBar, GA_ROOT)) != velk.m_hMain && hMini != NULL; }, 10000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return captureOf() == NULL; }, 5000));
+
+    // By the floating frame's caption: the frame follows.
+    const RECT rcMini = WindowRect(hMini);
+    POINT ptCaption = {rcMini.left + 30, rcMini.top + 2};
+    while (ptCaption.y < rcMini.top + 30
+           && SendToProgram(hMini, WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)) != HTCAPTION)
+        ptCaption.y++;
+    ASSERT_EQ(SendToProgram(hMini, WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)), HTCAPTION);
+    drag(ptCaption, POINT{ptCaption.x - 40, ptCaption.y - 50});
+    RECT rcMoved = {};
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            rcMoved = WindowRect(hMini);
+            return rcMoved.left != rcMini.left || rcMoved.top != rcMini.top;
+        },
+        5000))
+        << "the floating frame stayed at " << rcMini.left << "," << rcMini.top;
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return captureOf() == NULL; }, 5000))
+        << "the pointer is still captured by " << WindowName(captureOf());
+    SaveShot(NULL, "floating-toolbar-moved");
+}

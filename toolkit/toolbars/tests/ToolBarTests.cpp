@@ -3048,6 +3048,48 @@ TEST(ToolBar, DraggedByItsGripperTheBarFloatsFollowsAndDocksLive)
     EXPECT_EQ(::GetCapture(), (HWND)NULL);
 }
 
+// A floating tool bar is moved live by its frame's caption: pressed there, the
+// frame follows the pointer while the button is down.
+TEST(ToolBar, AFloatingBarPressedOnItsCaptionFollowsThePointer)
+{
+    ToolkitDockFixture f;
+    ASSERT_TRUE(f.m_bReady);
+    CRect rcClient;
+    f.frame.GetClientRect(&rcClient);
+    f.frame.ClientToScreen(&rcClient);
+    f.frame.FloatControlBar(&f.bar2, CPoint(rcClient.left + 60, rcClient.CenterPoint().y));
+    PumpFrame(&f.frame, 50);
+    CWnd* pMini = f.bar2.GetParentFrame();
+    ASSERT_TRUE(f.bar2.IsFloating());
+    ASSERT_TRUE(DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pMini) != NULL);
+    pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    PumpFrame(&f.frame, 50);
+    CRect rcMini;
+    pMini->GetWindowRect(&rcMini);
+    // On the caption, clear of its buttons at the right.
+    CPoint ptCaption(rcMini.left + 12, rcMini.top + 5);
+    for (; ptCaption.y < rcMini.top + 20; ++ptCaption.y)
+        if (pMini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)) == HTCAPTION)
+            break;
+    ASSERT_EQ(pMini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)), HTCAPTION);
+    g_gripperDrag = GripperDrag();
+    g_gripperDrag.pBar = &f.bar2;
+    g_gripperDrag.path = {ptCaption + CSize(10, 6), ptCaption + CSize(30, 16), ptCaption + CSize(45, 21)};
+    ThreadTimer timer(150, GripperDragStep);
+    f.PressAt(ptCaption, pMini->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [] { return g_gripperDrag.bReleased; }, 5000));
+    PumpFrame(&f.frame, 100);
+    ASSERT_EQ(g_gripperDrag.seen.size(), 3u);
+    const GripperDrag::Seen* seen = g_gripperDrag.seen.data();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(seen[i].bFloating) << i;
+    EXPECT_EQ(seen[2].rcFrame.TopLeft() - seen[1].rcFrame.TopLeft(), CSize(15, 5));
+    EXPECT_NE(seen[2].rcFrame.TopLeft(), rcMini.TopLeft());
+    EXPECT_TRUE(f.bar2.IsFloating());
+    EXPECT_EQ(::GetCapture(), (HWND)NULL);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // The slider button
 
