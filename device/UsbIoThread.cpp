@@ -158,7 +158,8 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
     DWORD nRecords = 0;
     DWORD pos = 0;
     while (pos < n) {
-        // A record is taken only when the transfer holds all of it.
+        // A record is taken only when the transfer holds all of it: one cut
+        // off and padded with zeros would show a frame the bus never carried.
         if (pos + 7 > n) {
             ::InterlockedIncrement(&m_nTruncated);
             break;

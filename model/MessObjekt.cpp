@@ -251,7 +251,8 @@ static void Extremwerte(int nAktuell, int& nMin, int& nMax, const _STRUCT_ZEITST
         if (pZeitMin != NULL)
             *pZeitMin = *pZeit;
     }
-    // A result without a value keeps the maximum recorded so far.
+    // A result without a value keeps the maximum recorded so far: taken as
+    // the maximum, it would wipe the largest value measured.
     if (nAktuell != MESSWERT_KEINWERT && (nMax == MESSWERT_KEINWERT || nMax <= nAktuell)) {
         nMax = nAktuell;
         if (pZeitMax != NULL)

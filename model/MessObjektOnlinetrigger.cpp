@@ -249,8 +249,9 @@ ULONGLONG CMessObjektOnlinetrigger::GetGesamtlaufzeit() const
 
 _STRUCT_ZEITSTEMPEL CMessObjektOnlinetrigger::GetEndzeit() const
 {
-    // The start's milliseconds count too, carried into the seconds.
-    const ULONGLONG ullGesamt = GetGesamtlaufzeit() + m_Aufzeichnung.Startzeit.wMillisekunden;
+    // The start's milliseconds are not added: recordings start on a whole
+    // second (the current time and the observation files have none).
+    const ULONGLONG ullGesamt = GetGesamtlaufzeit();
     _STRUCT_ZEITSTEMPEL zeit;
     zeit.nSekunden = static_cast<int>(m_Aufzeichnung.Startzeit.nSekunden + static_cast<LONGLONG>(ullGesamt / 1000));
     zeit.wMillisekunden = static_cast<WORD>(ullGesamt % 1000);

@@ -75,8 +75,7 @@ BOOL CMessungenListe::RemoveMessung(DWORD dwID)
         DWORD dwNeu = 0;
         if (j == 0 && GetCount() > 0)
             dwNeu = m_Eintraege[i < GetCount() ? i : GetCount() - 1].dwID;
-        if (!SetAktuelleMessungID(j, dwNeu))
-            m_adwAktuell[j] = 0;
+        SetAktuelleMessungID(j, dwNeu);
     }
     return TRUE;
 }

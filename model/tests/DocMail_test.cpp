@@ -82,7 +82,8 @@ TEST(DocMail, TestAndTriggerMailBodiesOfASmallProject)
     EXPECT_EQ(std::string(doc.GetTriggerMailHtml()), TriggerMail("-", "-", "00:00:00"));
 
     // 25 slots of 100 ms from 11:59:57.500 on 5 March 2024 (UTC, the test
-    // prefixes' time zone): the end is 12:00:00, the milliseconds not shown.
+    // prefixes' time zone): the end is 11:59:57 + 2.5 s, the start's
+    // milliseconds not added and the end's not shown.
     CMessObjektOnlinetrigger* pTrigger = AsOnlinetrigger(pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjekt(4));
     ASSERT_NE(pTrigger, nullptr);
     pTrigger->StartAufzeichnung(_STRUCT_ZEITSTEMPEL{1709639997, 500}, 100, 0, 60, 1600, 14, 28);
@@ -93,5 +94,5 @@ TEST(DocMail, TestAndTriggerMailBodiesOfASmallProject)
     const char* pszLang = getenv("VELK_LANG");
     const bool bDe = pszLang != NULL && strcmp(pszLang, "de") == 0;
     EXPECT_EQ(std::string(doc.GetTriggerMailHtml()),
-              TriggerMail(bDe ? "05.03.2024" : "3/5/2024", "12:00:00", "00:00:02"));
+              TriggerMail(bDe ? "05.03.2024" : "3/5/2024", "11:59:59", "00:00:02"));
 }

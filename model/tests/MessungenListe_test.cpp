@@ -79,6 +79,21 @@ TEST(MessungenListe, RemovingTheShownMeasurement)
     SetzeDocDaten(NULL);
 }
 
+TEST(MessungenListe, RemovingTheShownMeasurementWithoutDocument)
+{
+    // A list that is no document's still moves its pane to the neighbour.
+    SetzeDocDaten(NULL);
+    CMessungenListe l;
+    for (DWORD id = 1; id <= 3; id++)
+        l.AddMessung(Eintrag(id, 1, "x", 0));
+    EXPECT_FALSE(l.SetAktuelleMessungID(0, 2));
+    EXPECT_FALSE(l.SetAktuelleMessungID(3, 2));
+    EXPECT_EQ(l.GetAktuelleMessungID(0), 2u);
+    EXPECT_TRUE(l.RemoveMessung(2));
+    EXPECT_EQ(l.GetAktuelleMessungID(0), 3u);
+    EXPECT_EQ(l.GetAktuelleMessungID(3), 0u);
+}
+
 TEST(MessungenListe, ArchiveKeepsTheStoredOrder)
 {
     CMessungenListe l;

@@ -143,10 +143,10 @@ TEST(Onlinetrigger, DurationsAndEndTime)
     e.StartAufzeichnung(_STRUCT_ZEITSTEMPEL{1000, 300}, 100, 0, 60, 1600, 14, 28);
     e.AddLoggerDaten(Logger(0, std::vector<BYTE>(25, 0)));
     EXPECT_EQ(e.GetGesamtlaufzeit(), 2500u);
-    // The start's milliseconds count: 1000.300 s + 2.5 s.
+    // 1000 s + 2.5 s: the start's 300 ms are not added.
     const _STRUCT_ZEITSTEMPEL ende = e.GetEndzeit();
     EXPECT_EQ(ende.nSekunden, 1002);
-    EXPECT_EQ(ende.wMillisekunden, 800);
+    EXPECT_EQ(ende.wMillisekunden, 500);
 }
 
 TEST(Onlinetrigger, CopyAndClear)
