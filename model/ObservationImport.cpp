@@ -335,18 +335,22 @@ UINT ThreadProc_Import(LPVOID pParam)
     m->PostToActiveView(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
     HANDLE hStop = m->GetStopEvent(VELK_THREAD_IMPORT);
 
-    // A file that cannot be imported ends the import without a log line:
-    // only a pool that has no block left is logged.
     CObservationDatei* pDatei = new (std::nothrow) CObservationDatei;
     CString strFehler;
-    if (pDatei != NULL && pDatei->Lesen(pszDatei, strFehler)) {
+    if (pDatei == NULL) {
+        VELKThreadLog(m, s_szImport, "Error Zu wenig Speicher");
+    } else if (!pDatei->Lesen(pszDatei, strFehler)) {
+        VELKThreadLog(m, s_szImport, "Error " + strFehler);
+    } else {
         for (INT_PTR i = 0; i < pDatei->GetHinweise().GetSize(); i++)
             VELKThreadLog(m, s_szImport, pDatei->GetHinweise()[i]);
         CVELKDocDaten* pDaten = GetAktuelleDocDaten();
         CMessObjektOnlinetrigger* pObjekt = NULL;
         if (pDaten != NULL && pDaten->GetTeilnehmerListe() != NULL)
             pObjekt = AsOnlinetrigger(pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjekt(4));
-        if (pObjekt != NULL) {
+        if (pObjekt == NULL) {
+            VELKThreadLog(m, s_szImport, "Error Keine Online-Trigger-Messung vorhanden");
+        } else {
             pObjekt->StartAufzeichnung(pDatei->GetStartzeit(), pDatei->GetAufloesung(), 255,
                                        pDatei->GetKritisch(OBS_QUALITAET), pDatei->GetKritisch(OBS_STOERABSTAND),
                                        pDatei->GetKritisch(OBS_FLANKE_STEIGEND),

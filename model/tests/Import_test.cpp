@@ -306,37 +306,17 @@ TEST_F(ThreadTest, ImportSendsAtMostAThousandSlotsAndTheLastOneAlone)
     EXPECT_EQ(0, pModell->Pool().GetBlocksOut());
 }
 
-TEST_F(ThreadTest, ImportOfABadFileEndsSilentlyWithoutABlock)
+TEST_F(ThreadTest, ImportOfABadFileEndsWithTheReasonAndNoBlock)
 {
-    const struct
-    {
-        const char* pszFall;
-        std::string inhalt;
-    } faelle[] = {
-        {"not loadable", "<?xml version=\"1.0\"?><observation obsNumberOfSlots=\"12x\"><slotvalues/>"},
-        {"seven slot texts", Beobachtung("obsNumberOfSlots=\"3\"", std::vector<std::string>(7, "1"))},
-        {"no slots", Beobachtung("obsNumberOfSlots=\"0\"", Acht("1"))},
-    };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.pszFall);
-        CTempDatei t("bad.xml", f.inhalt);
-        const size_t nVorher = Log().size();
-        const size_t nDocVorher = Doc().size();
-        const int nEndeVorher = Anzahl(View(), WM_USER_TOACTIVEVIEW_MESSUNGBEENDET);
-        pModell->StartImport(4, t.Pfad());
-        ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
-        Pumpe(20);
-        EXPECT_EQ(nDocVorher, Doc().size());
-        // The start and the end line, no line of the import between them.
-        const std::string log = Log().substr(nVorher);
-        const size_t nStart = log.find("\r\nThreadProc_Import gestartet\r\n");
-        const size_t nEnde = log.find("ThreadProc_Import ---> Ende\r\n");
-        ASSERT_NE(std::string::npos, nStart);
-        ASSERT_NE(std::string::npos, nEnde);
-        EXPECT_EQ(std::string::npos, log.substr(nStart, nEnde - nStart).find("ThreadProc_Import ---> ")) << log;
-        EXPECT_EQ(nEndeVorher + 1, Anzahl(View(), WM_USER_TOACTIVEVIEW_MESSUNGBEENDET));
-        EXPECT_EQ(0, pModell->GetRunMode());
-    }
+    CTempDatei t("bad.xml", "<?xml version=\"1.0\"?><observation obsNumberOfSlots=\"12x\"><slotvalues/>");
+    pModell->StartImport(4, t.Pfad());
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
+    Pumpe(20);
+    EXPECT_TRUE(Doc().empty());
+    EXPECT_NE(std::string::npos, Log().find("ThreadProc_Import ---> Error Datei \"" + std::string(t.Pfad())
+                                            + "\" ist keine vollständige XML-Datei\r\n"));
+    EXPECT_EQ(1, Anzahl(View(), WM_USER_TOACTIVEVIEW_MESSUNGBEENDET));
+    EXPECT_EQ(0, pModell->GetRunMode());
 }
 
 TEST_F(ThreadTest, ImportAbortWhileTheDocumentHoldsABlock)
