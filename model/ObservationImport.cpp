@@ -335,6 +335,8 @@ UINT ThreadProc_Import(LPVOID pParam)
     m->PostToActiveView(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
     HANDLE hStop = m->GetStopEvent(VELK_THREAD_IMPORT);
 
+    // A file that cannot be imported is logged with its reason: ended without
+    // a word, a bad file would look like an import that found nothing.
     CObservationDatei* pDatei = new (std::nothrow) CObservationDatei;
     CString strFehler;
     if (pDatei == NULL) {
