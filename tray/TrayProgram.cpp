@@ -38,8 +38,9 @@ bool IsAbsolutePath(const CString& strPath)
     return strPath.GetLength() >= 3 && strPath[0] == '\\' && strPath[1] == '\\';
 }
 
-// Starts a program by its full path, so that the command line can never
-// pick another one (WinExec takes the first blank-separated part that exists).
+// Starts a program by its full path, so that the open command read from the
+// registry can never pick another one (WinExec would take the first
+// blank-separated part of an unquoted path that exists, "C:\Program.exe").
 void StartProgram(LPCSTR pszProgram, const CString& strCommandLine)
 {
     STARTUPINFOA si = {};
@@ -280,12 +281,11 @@ void CTrayProgram::ScanOnce()
     if (m_hDeviceList != NULL) {
         for (int k = 0; k < MAX_DEVICES; k++) {
             CUsbIo io;
-            if (io.QueryDeviceDetails(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
-                break; // no more interfaces
-            // A tester that cannot be opened (another driver interface, say)
-            // gets no icon, but does not hide the testers after it.
-            if (io.OpenDevice(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
-                continue;
+            // Usually there are no more interfaces; a device that cannot be
+            // opened ends the scan as well.
+            if (io.QueryDeviceDetails(k, m_hDeviceList, &USBIO_IID_VELK) != 0
+                || io.OpenDevice(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
+                break;
             ::Sleep(200);
             ReadDevice(k, io);
             io.CloseDevice();
@@ -327,13 +327,13 @@ BOOL CTrayProgram::ReadDevice(int k, CUsbIo& io)
 void CTrayProgram::RemoveTrayIcons()
 {
     for (int k = 0; k < MAX_DEVICES; k++) {
+        // Every record as it was last filled; the shell ignores the ones
+        // never filled or already removed.
         NOTIFYICONDATAA& rec = m_Icons[k];
-        if (rec.hWnd == NULL)
-            continue; // never added; the shell would ignore it
         NotifyIcon(NIM_DELETE, &rec);
         if (rec.hIcon != NULL)
             ::DestroyIcon(rec.hIcon);
-        memset(&rec, 0, sizeof(rec));
+        rec.hIcon = NULL;
     }
 }
 
@@ -400,7 +400,7 @@ void CTrayProgram::StartOperatingSoftware()
     CString strText;
     BOOL bRead = reg.ReadString("", strText);
     reg.Close();
-    if (!bRead || strText.IsEmpty())
+    if (!bRead)
         return;
     strText += "\\shell\\open\\command";
     if (!reg.Open(HKEY_CLASSES_ROOT, KEY_READ, strText))
@@ -439,7 +439,7 @@ void CTrayProgram::OpenManualIn(LPCSTR pszFolder, LPCSTR pszFileName)
         pExe[4] = 0;
         CString strCommandLine;
         strCommandLine.Format("\"%s\" \"%s\\%s\"", szViewer, pszFolder, pszFileName);
-        StartProgram(szViewer, strCommandLine);
+        ::WinExec(strCommandLine, SW_SHOW);
     } else {
         CStringEx strText(TRUE, CStringEx(IDS_TRAY_MANUAL_ERROR), pszFileName, pszFolder);
         ::MessageBoxA(NULL, strText, CStringEx(IDS_TRAY_MANUAL_CAPTION), MB_ICONWARNING | MB_OK);

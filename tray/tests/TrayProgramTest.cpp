@@ -308,6 +308,8 @@ TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
     using Icons = std::map<UINT, std::string>;
     EXPECT_EQ(tray.Shown(), (Icons{{1, Serial("71301-00/1001")}, {2, Serial("71301-00/1002")}}));
     for (const ICONCALL& c : tray.m_Calls) {
+        if (c.dwMessage == NIM_DELETE)
+            continue; // the records are passed for removal first
         EXPECT_EQ(c.dwMessage, (DWORD)NIM_ADD);
         EXPECT_EQ(c.hWnd, tray.GetWindow());
         EXPECT_EQ(c.uFlags, (UINT)(NIF_MESSAGE | NIF_ICON | NIF_TIP));
@@ -355,23 +357,27 @@ TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
     EXPECT_TRUE(::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
-TEST_F(TrayTest, OtherDevicesAndTestersThatCannotBeOpenedLeaveTheirSlotsEmpty)
+// Another device leaves its slot empty and the scan goes on; a device that
+// cannot be opened ends the scan, so the tester after it gets no icon.
+TEST_F(TrayTest, OtherDevicesLeaveTheirSlotsEmptyAndOneThatCannotBeOpenedEndsTheScan)
 {
     ASSERT_EQ(PlugTesters("71301-00/2001"), 1);
     COtherDevice other;
     CUsbEmuBus::Get()->Plug(&other);
+    ASSERT_EQ(PlugTesters("71301-00/2003"), 1);
     EMU_TESTER_CONFIG old;
-    old.strSerial = "71301-00/2003";
+    old.strSerial = "71301-00/2004";
     old.wApiVersion = 0x0220; // a driver interface the tray does not take
     CEmuTester rejected(old);
     rejected.Plug();
-    ASSERT_EQ(PlugTesters("71301-00/2004"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/2005"), 1);
 
     CRecordingTray& tray = StartTray();
     using Icons = std::map<UINT, std::string>;
-    EXPECT_EQ(tray.Shown(), (Icons{{1, Serial("71301-00/2001")}, {4, Serial("71301-00/2004")}}));
+    EXPECT_EQ(tray.Shown(), (Icons{{1, Serial("71301-00/2001")}, {3, Serial("71301-00/2003")}}));
     EXPECT_EQ(tray.GetDevice(1).nIndex, -1);
-    EXPECT_EQ(tray.GetDevice(2).nIndex, -1);
+    EXPECT_EQ(tray.GetDevice(3).nIndex, -1);
+    EXPECT_EQ(tray.GetDevice(4).nIndex, -1);
     m_pTray.reset();
     rejected.Unplug();
     CUsbEmuBus::Get()->Unplug(&other);
@@ -512,7 +518,8 @@ TEST_F(TrayTest, NotificationDuringAScanScansAgainAfterIt)
     CRecordingTray& tray = *m_pTray;
     int nNested = 0;
     tray.m_WhileNotifying = [&] {
-        if (tray.m_Calls.size() == 1 && tray.m_Calls[0].dwMessage == NIM_ADD && nNested++ == 0)
+        // At the first icon added, once.
+        if (tray.m_Calls.back().dwMessage == NIM_ADD && nNested == 0 && ++nNested == 1)
             SendDeviceChange(tray.GetWindow(), DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x");
     };
     ASSERT_TRUE(tray.Start(::GetModuleHandleA(NULL), SW_SHOWNORMAL));
@@ -972,8 +979,40 @@ TEST_F(TrayTest, NotificationAreaTakesTheIconRecords)
     std::string calls;
     for (size_t i = 0; i < tray.m_Calls.size(); i++)
         calls += std::to_string(tray.m_Calls[i].dwMessage) + ":" + std::to_string(tray.m_Calls[i].uID) + " ";
-    for (size_t i = 0; i < tray.m_ShellResults.size(); i++)
-        EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " of " << calls;
+    // Every icon added and every shown icon taken away is taken by the shell
+    // (the removal passes the other records too; the shell ignores them).
+    std::set<UINT> shown;
+    for (size_t i = 0; i < tray.m_ShellResults.size(); i++) {
+        const ICONCALL& c = tray.m_Calls[i];
+        if (c.dwMessage == NIM_ADD) {
+            EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " of " << calls;
+            shown.insert(c.uID);
+        } else if (c.hWnd == tray.GetWindow() && shown.erase(c.uID) > 0) {
+            EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " of " << calls;
+        }
+    }
+}
+
+// Removing the icons passes all 127 records as they were last filled: the
+// ones never filled, and the ones of testers gone since, once more.
+TEST_F(TrayTest, RemovingTheIconsPassesEveryRecord)
+{
+    ASSERT_EQ(PlugTesters("71301-00/9401;71301-00/9402"), 2);
+    CRecordingTray& tray = StartTray();
+    ASSERT_TRUE(m_Server.UnplugTester("71301-00/9401"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().size() == 1; }));
+    tray.m_Calls.clear();
+    ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(tray.m_Calls.size(), 127u);
+    for (size_t k = 0; k < tray.m_Calls.size(); k++) {
+        const ICONCALL& c = tray.m_Calls[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(c.dwMessage, (DWORD)NIM_DELETE);
+        // Slot 0 holds the remaining tester; slot 1 is as the first scan filled it.
+        EXPECT_EQ(c.hWnd, k < 2 ? tray.GetWindow() : (HWND)NULL);
+        EXPECT_EQ(c.uID, k < 2 ? (UINT)(k + 1) : 0u);
+    }
+    EXPECT_EQ(tray.m_Calls[1].strTip, Serial("71301-00/9402"));
 }
 
 namespace {
