@@ -42,6 +42,25 @@ void AppendQByte(CString& sOut, unsigned char c)
     }
 }
 
+// Bytes of the character that starts at p (a whole UTF-8 sequence when bUtf8).
+int CharLength(const unsigned char* p, int nLeft, BOOL bUtf8)
+{
+    if (!bUtf8 || nLeft <= 1)
+        return 1;
+    int n = 1;
+    if (p[0] >= 0xC0 && p[0] <= 0xDF)
+        n = 2;
+    else if (p[0] >= 0xE0 && p[0] <= 0xEF)
+        n = 3;
+    else if (p[0] >= 0xF0 && p[0] <= 0xF7)
+        n = 4;
+    n = std::min(n, nLeft);
+    for (int i = 1; i < n; i++)
+        if ((p[i] & 0xC0) != 0x80)
+            return i;
+    return n;
+}
+
 CString NormaliseLineEnds(LPCTSTR lpszText)
 {
     CString s(lpszText != NULL ? lpszText : "");
@@ -180,11 +199,39 @@ CString EncodeHeaderWord(const CString& sBytes, LPCTSTR lpszCharset)
 
 CString EncodeHeaderText(const CString& sText, LPCTSTR lpszCharset)
 {
-    const int kPieceBytes = 70;
-    const CString sBytes = IsUtf8(lpszCharset) ? AnsiToUtf8(sText) : sText;
-    CString sOut;
-    for (int i = 0; i < sBytes.GetLength(); i += kPieceBytes)
-        sOut += EncodeHeaderWord(sBytes.Mid(i, kPieceBytes), lpszCharset);
+    const BOOL bUtf8 = IsUtf8(lpszCharset);
+    CString sBytes = bUtf8 ? AnsiToUtf8(sText) : sText;
+    if (!HasHighBit(sBytes))
+        return sBytes;
+
+    // Encoded words of at most 75 characters, folded onto continuation lines;
+    // a character (a whole UTF-8 sequence) is never split between two words.
+    CString sPrefix("=?");
+    sPrefix += lpszCharset;
+    sPrefix += "?q?";
+    const int nRoom = std::max(75 - sPrefix.GetLength() - 2, 12);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(sBytes.GetString());
+    const int n = sBytes.GetLength();
+    CString sOut, sWord;
+    for (int i = 0; i < n;) {
+        int nChar = CharLength(p + i, n - i, bUtf8);
+        CString sChunk;
+        for (int k = 0; k < nChar; k++)
+            AppendQByte(sChunk, p[i + k]);
+        i += nChar;
+        if (!sWord.IsEmpty() && sWord.GetLength() + sChunk.GetLength() > nRoom) {
+            if (!sOut.IsEmpty())
+                sOut += "\r\n ";
+            sOut += sPrefix + sWord + "?=";
+            sWord.Empty();
+        }
+        sWord += sChunk;
+    }
+    if (!sWord.IsEmpty()) {
+        if (!sOut.IsEmpty())
+            sOut += "\r\n ";
+        sOut += sPrefix + sWord + "?=";
+    }
     return sOut;
 }
 

@@ -140,12 +140,11 @@ TEST(MimeEncoders, QuotedPrintable)
 
 TEST(MimeEncoders, HeaderTextAsEncodedWords)
 {
-    auto rep = [](const char* psz, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++)
-            s += psz;
-        return s;
-    };
+    std::string sAe10, sUe19;
+    for (int i = 0; i < 10; i++)
+        sAe10 += "=C3=A4";
+    for (int i = 0; i < 19; i++)
+        sUe19 += "=FC";
     struct Case
     {
         std::string sIn;
@@ -161,19 +160,26 @@ TEST(MimeEncoders, HeaderTextAsEncodedWords)
          "e",
          "UTF-8", "=?UTF-8?q?Gr=C3=BC=C3=9Fe?="},
         {"\x80", "utf-8", "=?utf-8?q?=E2=82=AC?="},
-        // pieces of 70 bytes, each encoded on its own, joined without blanks
-        {std::string(70, 'a') + "\xE4 b", "iso-8859-1", std::string(70, 'a') + "=?iso-8859-1?q?=E4_b?="},
-        {std::string(150, '\xFC'), "iso-8859-1",
-         "=?iso-8859-1?q?" + rep("=FC", 70) + "?==?iso-8859-1?q?" + rep("=FC", 70) + "?==?iso-8859-1?q?"
-             + rep("=FC", 10) + "?="},
-        {"\xE4" + std::string(69, 'a') + std::string(70, 'b') + "\xF6", "iso-8859-1",
-         "=?iso-8859-1?q?=E4" + std::string(69, 'a') + "?=" + std::string(70, 'b') + "=?iso-8859-1?q?=F6?="},
-        // the cut counts bytes after the conversion, also inside a UTF-8 sequence
-        {std::string(69, 'x') + "\xE4yz", "UTF-8", "=?UTF-8?q?" + std::string(69, 'x') + "=C3?==?UTF-8?q?=A4yz?="},
+        // words of at most 75 characters on folded lines; a UTF-8 sequence is never split
+        {std::string(30, '\xE4'), "UTF-8",
+         "=?UTF-8?q?" + sAe10 + "?=\r\n =?UTF-8?q?" + sAe10 + "?=\r\n =?UTF-8?q?" + sAe10 + "?="},
+        {"a" + std::string(11, '\xE4'), "UTF-8", "=?UTF-8?q?a" + sAe10 + "?=\r\n =?UTF-8?q?=C3=A4?="},
+        {std::string(40, '\xFC'), "iso-8859-1",
+         "=?iso-8859-1?q?" + sUe19 + "?=\r\n =?iso-8859-1?q?" + sUe19 + "?=\r\n =?iso-8859-1?q?=FC=FC?="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sIn);
-        EXPECT_EQ(Str(EncodeHeaderText(CString(c.sIn.c_str()), c.pszCharset)), c.sOut);
+        std::string sOut = Str(EncodeHeaderText(CString(c.sIn.c_str()), c.pszCharset));
+        EXPECT_EQ(sOut, c.sOut);
+        size_t nStart = 0;
+        while (nStart < sOut.size()) {
+            size_t nEnd = sOut.find("\r\n ", nStart);
+            size_t nLen = (nEnd == std::string::npos ? sOut.size() : nEnd) - nStart;
+            if (sOut.find("=?") != std::string::npos) {
+                EXPECT_LE(nLen, 75u);
+            }
+            nStart = nEnd == std::string::npos ? sOut.size() : nEnd + 3;
+        }
     }
     EXPECT_EQ(Str(EncodeHeaderWord(CString("abc"), "iso-8859-1")), "abc");
     EXPECT_EQ(Str(EncodeHeaderWord(CString("a \xE4"), "iso-8859-1")), "=?iso-8859-1?q?a_=E4?=");
