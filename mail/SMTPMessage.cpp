@@ -206,6 +206,10 @@ CString EncodeHeaderText(const CString& sText, LPCTSTR lpszCharset)
 
     // Encoded words of at most 75 characters, folded onto continuation lines;
     // a character (a whole UTF-8 sequence) is never split between two words.
+    // Readers decode each word on its own and know adjacent words only by the
+    // white space between them: words joined without it, or a character cut
+    // in two, show as garbage, and an unfolded long text passes the line limit
+    // that servers enforce.
     CString sPrefix("=?");
     sPrefix += lpszCharset;
     sPrefix += "?q?";
