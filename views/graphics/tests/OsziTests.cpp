@@ -112,6 +112,13 @@ TEST(OsziGrafik, TimeoutShowsTheTextsInsteadOfATrace)
     EXPECT_GT(nRot, 20);
 }
 
+// The pictures are there before anything is drawn.
+TEST(OsziGrafik, ConstructionLoadsThePictures)
+{
+    COsziGrafik oszi;
+    EXPECT_TRUE(oszi.HasBitmaps());
+}
+
 TEST(OsziGrafik, ZoomLimitsAndCentre)
 {
     COsziGrafik oszi;
