@@ -3,10 +3,10 @@
 #include "GraphicsTestUtil.h"
 #include "device/VELKMessages.h"
 #include "model/CANDaten.h"
-#include "views/graphics/OnlineTriggerGrafik.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/GraphicsHooks.h"
-#include "views/graphics/OsziGrafik.h"
+#include "graphics/OnlineTriggerGrafik.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/GraphicsHooks.h"
+#include "graphics/OsziGrafik.h"
 
 #include <algorithm>
 #include <cstdlib>

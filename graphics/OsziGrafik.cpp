@@ -1,4 +1,4 @@
-#include "views/graphics/OsziGrafik.h"
+#include "graphics/OsziGrafik.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -7,9 +7,9 @@
 #include "model/CANDaten.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/GraphicsHooks.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/GraphicsHooks.h"
+#include "graphics/ViewGraphicsResource.h"
 
 using namespace Gdiplus;
 

@@ -4,7 +4,7 @@
 #include "platform/afx/testing/BenchClock.h"
 #include "model/CANDaten.h"
 #include "records/MessTypes.h"
-#include "views/graphics/OsziGrafik.h"
+#include "graphics/OsziGrafik.h"
 
 #include <afxwin.h>
 #include <stdio.h>
