@@ -6,7 +6,7 @@
 #include "model/VELKDoc.h"
 #include "report/CSVDatei.h"
 #include "report/PruefProtokollEinstellungsDlg.h"
-#include "views/graphics/GrafikExport.h"
+#include "graphics/GrafikExport.h"
 #include "widgets/FolderBrowser.h"
 
 #include <afxgdiscope.h>

@@ -3,7 +3,7 @@
 // connector and the resistance texts of the wiring test.
 #pragma once
 
-#include "views/graphics/KabelGrafik.h"
+#include "graphics/KabelGrafik.h"
 #include "VerdrahtungstestDaten.h"
 
 // Row nStecker of the connector table as the cable graphic draws it; an index

@@ -9,7 +9,7 @@
 #include "widgets/StaticPlus.h"
 #include "widgets/ThemedDialog.h"
 #include "toolkit/controls/ExtProgressWnd.h"
-#include "views/graphics/KabelGrafik.h"
+#include "graphics/KabelGrafik.h"
 
 #include "ServiceGeraet.h"
 #include "ServiceResource.h"

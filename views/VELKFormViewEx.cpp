@@ -12,7 +12,7 @@
 #include "model/VELKDocDaten.h"
 #include "views/ViewsResource.h"
 #include "widgets/DNAAMessageBox.h"
-#include "views/graphics/GraphicsHooks.h"
+#include "graphics/GraphicsHooks.h"
 #include "widgets/MemDC.h"
 #include "widgets/SepComboBox.h"
 

@@ -66,6 +66,9 @@ void CVELKView1::DoDataExchange(CDataExchange* pDX)
         DDX_Control(pDX, aGruppen[i], m_aGruppe[i]);
 }
 
+// Guarded per view object, not per process: a second view of this class (a
+// test program makes one per test) would otherwise come up without tabs,
+// panes and tips. The program makes one per run.
 void CVELKView1::InitOnce()
 {
     m_bInit = FALSE;
@@ -202,9 +205,10 @@ void CVELKView1::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     if (m_bInit)
         InitOnce();
-    UpdateBewertung();
+    ZeigeKritWerte(IDC_VIEW1_KRIT_WERT1, m_aSpin);
     UpdateBuslast();
     UpdateErrorFrames();
+    UpdateBewertung();
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten != NULL) {
         CString strText = (LPCTSTR)pDaten->GetVerdrahtungstestText();
@@ -222,7 +226,6 @@ void CVELKView1::UpdateBewertung()
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten == NULL)
         return;
-    ZeigeKritWerte(IDC_VIEW1_KRIT_WERT1, m_aSpin);
     BOOL bAuto = pDaten->IsAutomatischeBewertung();
     for (int i = 0; i < 4; i++) {
         for (int nId : {IDC_VIEW1_KRIT_LABEL1 + i, IDC_VIEW1_KRIT_WERT1 + i, IDC_VIEW1_KRIT_SPIN1 + i})

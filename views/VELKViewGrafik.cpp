@@ -16,7 +16,7 @@
 #include "report/Pruefprotokoll.h"
 #include "base/StringEx.h"
 #include "toolkit/core/ExtBitmap.h"
-#include "views/graphics/GrafikExport.h"
+#include "graphics/GrafikExport.h"
 
 using namespace Gdiplus;
 

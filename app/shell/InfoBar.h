@@ -10,8 +10,8 @@
 
 #include "toolkit/toolbars/ExtPanelControlBar.h"
 #include "toolkit/windows/ExtResizable.h"
-#include "views/graphics/BuslastCtrl.h"
-#include "views/graphics/StatusLED.h"
+#include "graphics/BuslastCtrl.h"
+#include "graphics/StatusLED.h"
 #include "widgets/GroupLine.h"
 #include "widgets/StaticPlus.h"
 

@@ -13,7 +13,7 @@
 #include "report/ExportSheet.h"
 #include "report/ReportResource.h"
 #include "report/tests/ReportTestHelpers.h"
-#include "views/graphics/GrafikExport.h"
+#include "graphics/GrafikExport.h"
 
 #include <gdiplus.h>
 #include <algorithm>

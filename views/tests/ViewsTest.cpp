@@ -237,6 +237,48 @@ TEST_F(ViewsTest, BusLoadAndErrorFrameFieldsShowDashesForMissingValues)
     EXPECT_EQ(Text(0, 1165), (LPCSTR)CVELKDocDaten::FormatTausenderDouble(1234.0, FALSE));
 }
 
+// Texts and enabling of the segment view's children, in the order an update
+// sends them.
+static std::vector<std::pair<UINT, int>> g_aKindNachrichten;
+static HWND g_hKindEltern;
+static LRESULT CALLBACK MerkeKindNachricht(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && (p->message == WM_SETTEXT || p->message == WM_ENABLE)
+        && ::GetParent(p->hwnd) == g_hKindEltern)
+        g_aKindNachrichten.push_back({p->message, ::GetDlgCtrlID(p->hwnd)});
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+// An update fills the limit values, then the monitoring fields, and only then
+// enables or disables the evaluation controls.
+TEST_F(ViewsTest, SegmentViewUpdateFillsTheFieldsBeforeItSwitchesTheEvaluationControls)
+{
+    Klick(0, IDC_VIEW1_BUSLAST, TRUE);
+    Daten()->UpdateBusauslastungWerte(37);
+    Daten()->SetAutomatischeBewertung(!Daten()->IsAutomatischeBewertung());
+    Daten()->SetKritQualitaetswert(Daten()->GetKritQualitaetswert() == 80 ? 81 : 80);
+    g_aKindNachrichten.clear();
+    g_hKindEltern = apViews[0]->m_hWnd;
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, MerkeKindNachricht, NULL, ::GetCurrentThreadId());
+    ASSERT_NE(hHook, nullptr);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    ::UnhookWindowsHookEx(hHook);
+    auto Erste = [](UINT nMsg, int nId) {
+        auto it = std::find(g_aKindNachrichten.begin(), g_aKindNachrichten.end(), std::make_pair(nMsg, nId));
+        return it - g_aKindNachrichten.begin();
+    };
+    const auto nEnde = (ptrdiff_t)g_aKindNachrichten.size();
+    const auto nWert = Erste(WM_SETTEXT, IDC_VIEW1_KRIT_WERT1);
+    const auto nBuslast = Erste(WM_SETTEXT, IDC_VIEW1_BUSLAST_MIN);
+    const auto nSchalter = Erste(WM_ENABLE, IDC_VIEW1_KRIT_LABEL1);
+    ASSERT_LT(nWert, nEnde);
+    ASSERT_LT(nBuslast, nEnde);
+    ASSERT_LT(nSchalter, nEnde);
+    EXPECT_LT(nWert, nBuslast);
+    EXPECT_LT(nBuslast, nSchalter);
+}
+
 TEST_F(ViewsTest, SegmentNameAndBaudRateGoToTheProject)
 {
     CWnd* pEdit = apViews[0]->GetDlgItem(IDC_VIEW1_BEZEICHNUNG);

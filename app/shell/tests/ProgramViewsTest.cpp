@@ -5,7 +5,7 @@
 
 #include <gdiplus.h>
 
-#include "views/graphics/LCDPlus.h"
+#include "graphics/LCDPlus.h"
 #include "toolkit/paint/tests/MnemonicInkTestUtil.h"
 
 using namespace programtest;

@@ -1,7 +1,7 @@
-#include "views/graphics/StaticTriggerGrafik.h"
+#include "graphics/StaticTriggerGrafik.h"
 
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/ViewGraphicsResource.h"
 #include "widgets/UxThemeDLL.h"
 
 CStaticTriggerGrafik::CStaticTriggerGrafik() : m_pView(NULL), m_rc(0, 0, 0, 0)

@@ -63,9 +63,11 @@ public:
     void OnMouseMessage(const MSG* pMsg);
     void ZoomIn();
     void ZoomOut();
-    // Loads the pictures (anew); the first full drawing loads them when
-    // nothing has (the views of the start that are not shown never need them).
+    // Loads the pictures anew (the constructor loads them; after a system
+    // colour change the owner calls it).
     void LoadBitmaps();
+    // Whether all twelve pictures are loaded.
+    BOOL HasBitmaps() const;
 
     int GetZoom() const { return m_nZoom; }
     int GetScrollPos() const { return m_nScroll; }
@@ -143,5 +145,4 @@ private:
     const BYTE* m_pabPegel;
     BYTE m_abPegel[10];
     BOOL m_bTooltip;
-    BOOL m_bBilder;
 };

@@ -1,4 +1,4 @@
-#include "views/graphics/GraphicsHooks.h"
+#include "graphics/GraphicsHooks.h"
 
 VIEW_GRAPHICS_HOOKS g_ViewGraphicsHooks = {};
 

@@ -3,10 +3,10 @@
 #include "GraphicsTestUtil.h"
 #include "device/VELKMessages.h"
 #include "model/CANDaten.h"
-#include "views/graphics/OnlineTriggerGrafik.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/GraphicsHooks.h"
-#include "views/graphics/OsziGrafik.h"
+#include "graphics/OnlineTriggerGrafik.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/GraphicsHooks.h"
+#include "graphics/OsziGrafik.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -110,6 +110,13 @@ TEST(OsziGrafik, TimeoutShowsTheTextsInsteadOfATrace)
         for (int x = 320; x < 400; x++)
             nRot += IstRot(Pixel(*bild, x, y)) ? 1 : 0;
     EXPECT_GT(nRot, 20);
+}
+
+// The pictures are there before anything is drawn.
+TEST(OsziGrafik, ConstructionLoadsThePictures)
+{
+    COsziGrafik oszi;
+    EXPECT_TRUE(oszi.HasBitmaps());
 }
 
 TEST(OsziGrafik, ZoomLimitsAndCentre)

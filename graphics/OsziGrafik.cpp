@@ -1,4 +1,4 @@
-#include "views/graphics/OsziGrafik.h"
+#include "graphics/OsziGrafik.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -7,9 +7,9 @@
 #include "model/CANDaten.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/GraphicsHooks.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/GraphicsHooks.h"
+#include "graphics/ViewGraphicsResource.h"
 
 using namespace Gdiplus;
 
@@ -72,8 +72,7 @@ COsziGrafik::COsziGrafik()
       m_nMarkeX(0xFFFF), m_bMarkeHover(0), m_bMarkeDrag(0), m_nMarkeOffset(0), m_bMessen(0), m_ptMessStart(0, 0),
       m_nModus(MODUS_LOGISCH), m_nZustand(ZUSTAND_LEER), m_bOhneAnzeige(0), m_bFeldHover(0), m_wPunkte(0),
       m_bStuffbits(0), m_nZoomOut(0), m_nZoomIn(0), m_nLog(2), m_nPhys(0), m_bLogSel(1), m_bPhysSel(0), m_pOwner(NULL),
-      m_nCanTyp(1), m_nBaudrate(0), m_bExport(0), m_dLaufzeit(5.0), m_pDaten(NULL), m_pabPegel(NULL), m_bTooltip(FALSE),
-      m_bBilder(FALSE)
+      m_nCanTyp(1), m_nBaudrate(0), m_bExport(0), m_dLaufzeit(5.0), m_pDaten(NULL), m_pabPegel(NULL), m_bTooltip(FALSE)
 {
     m_anMessRahmen[0] = m_anMessRahmen[1] = m_anMessRahmen[2] = m_anMessRahmen[3] = 0;
     m_pA = new PointF[OSZI_SAMPLES];
@@ -92,6 +91,7 @@ COsziGrafik::COsziGrafik()
     m_rcLog.SetRect(690, 10, 707, 27);
     m_rcPhys.SetRect(690, 30, 707, 47);
     m_rcTrack.SetRect(41, 124, 681, 131);
+    LoadBitmaps();
 }
 
 COsziGrafik::~COsziGrafik()
@@ -106,7 +106,14 @@ void COsziGrafik::LoadBitmaps()
         m_aBild[i].Load(s_anBild[i], "PNG");
     OpakesBildAlsRGB(m_aBild[0]);
     OpakesBildAlsRGB(m_aBild[1]);
-    m_bBilder = TRUE;
+}
+
+BOOL COsziGrafik::HasBitmaps() const
+{
+    for (const CGdiPlusBitmapResource& bild : m_aBild)
+        if (bild.GetBitmap() == NULL)
+            return FALSE;
+    return TRUE;
 }
 
 void COsziGrafik::SetModus(int nModus)
@@ -314,8 +321,6 @@ void COsziGrafik::Draw(Graphics& g, BOOL bExport, BOOL bLogisch, BOOL bRahmen)
             Punkte();
         return;
     }
-    if (!m_bBilder)
-        LoadBitmaps();
     g.SetSmoothingMode(SmoothingModeAntiAlias);
     Bitmap* pHinten = m_aBild[m_nModus == MODUS_PHYSIKALISCH ? 1 : 0].GetBitmap();
     int w = BREITE;

@@ -1,7 +1,7 @@
 #include "GraphicsTestUtil.h"
 
 #include <vector>
-#include "views/graphics/GrafikExport.h"
+#include "graphics/GrafikExport.h"
 
 std::unique_ptr<Gdiplus::Bitmap> Zeichne(int cx, int cy, const std::function<void(Gdiplus::Graphics&)>& fn)
 {

@@ -7,7 +7,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 #include "widgets/GdiPlusBitmap.h"
-#include "views/graphics/LCDPlus.h"
+#include "graphics/LCDPlus.h"
 
 class CVELKDoc;
 

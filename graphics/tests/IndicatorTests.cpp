@@ -1,11 +1,11 @@
 // LCD digit, status LED and bus-load bar: what they paint, read back as pixels.
 #include "GraphicsTestUtil.h"
-#include "views/graphics/BuslastCtrl.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/LCDPlus.h"
-#include "views/graphics/StaticTriggerGrafik.h"
-#include "views/graphics/StatusLED.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/BuslastCtrl.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/LCDPlus.h"
+#include "graphics/StaticTriggerGrafik.h"
+#include "graphics/StatusLED.h"
+#include "graphics/ViewGraphicsResource.h"
 
 using namespace Gdiplus;
 

@@ -1,11 +1,11 @@
-#include "views/graphics/InfoGrafik.h"
+#include "graphics/InfoGrafik.h"
 
 #include "model/MessObjekt.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/ViewGraphicsResource.h"
 
 using namespace Gdiplus;
 

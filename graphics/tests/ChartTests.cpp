@@ -1,12 +1,12 @@
 // Bar chart, voltmeter, information tables, edges and cable graphic: values
 // drawn at the places the scale gives them, and the limits dragged with the mouse.
 #include "GraphicsTestUtil.h"
-#include "views/graphics/BalkenGrafik.h"
-#include "views/graphics/FlankenGrafik.h"
-#include "views/graphics/InfoGrafik.h"
-#include "views/graphics/KabelGrafik.h"
-#include "views/graphics/LCDPlus.h"
-#include "views/graphics/VoltmeterGrafik.h"
+#include "graphics/BalkenGrafik.h"
+#include "graphics/FlankenGrafik.h"
+#include "graphics/InfoGrafik.h"
+#include "graphics/KabelGrafik.h"
+#include "graphics/LCDPlus.h"
+#include "graphics/VoltmeterGrafik.h"
 
 using namespace Gdiplus;
 

@@ -1,9 +1,9 @@
-#include "views/graphics/KabelGrafik.h"
+#include "graphics/KabelGrafik.h"
 
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/ViewGraphicsResource.h"
 
 using namespace Gdiplus;
 

@@ -1,12 +1,12 @@
-#include "views/graphics/FlankenGrafik.h"
+#include "graphics/FlankenGrafik.h"
 
 #include "model/MessObjekt.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/GraphicsHooks.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/GraphicsHooks.h"
+#include "graphics/ViewGraphicsResource.h"
 
 using namespace Gdiplus;
 

@@ -1,7 +1,7 @@
 // Graphics saved as image files: names from free text stay in their folder,
 // the encoder follows the extension, and the files read back as pictures.
 #include "GraphicsTestUtil.h"
-#include "views/graphics/GrafikExport.h"
+#include "graphics/GrafikExport.h"
 
 using namespace Gdiplus;
 

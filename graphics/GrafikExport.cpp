@@ -1,4 +1,4 @@
-#include "views/graphics/GrafikExport.h"
+#include "graphics/GrafikExport.h"
 
 #include <cwchar>
 #include <new>

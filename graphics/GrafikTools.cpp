@@ -1,4 +1,4 @@
-#include "views/graphics/GrafikTools.h"
+#include "graphics/GrafikTools.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The colour helpers of the graphics: luminance steps and the shadow blend.
 #include "GraphicsTestUtil.h"
-#include "views/graphics/GrafikTools.h"
+#include "graphics/GrafikTools.h"
 #include "widgets/GdiPlusBitmap.h"
 
 #include <cmath>

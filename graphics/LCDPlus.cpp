@@ -1,4 +1,4 @@
-#include "views/graphics/LCDPlus.h"
+#include "graphics/LCDPlus.h"
 
 namespace {
 const int s_anPunkte[7] = {4, 5, 5, 4, 5, 5, 6};

@@ -10,7 +10,7 @@
 #include <gdiplus.h>
 #include "base/StringEx.h"
 #include "widgets/GdiPlusBitmap.h"
-#include "views/graphics/GraphicsHooks.h"
+#include "graphics/GraphicsHooks.h"
 
 class CVELKDoc;
 struct _STRUCT_VERDRAHTUNGSTEST_DATEN;

@@ -4,7 +4,7 @@
 #include "platform/afx/testing/BenchClock.h"
 #include "model/CANDaten.h"
 #include "records/MessTypes.h"
-#include "views/graphics/OsziGrafik.h"
+#include "graphics/OsziGrafik.h"
 
 #include <afxwin.h>
 #include <stdio.h>
@@ -60,7 +60,7 @@ int main()
     for (int nModus = 0; nModus < 2; nModus++) {
         oszi.SetModus(nModus);
         {
-            // The first drawing loads the pictures.
+            // One drawing before the clock runs: the first sets up fonts and caches.
             Gdiplus::Graphics g(hMem);
             oszi.Draw(g);
         }

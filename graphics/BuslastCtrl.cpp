@@ -1,6 +1,6 @@
-#include "views/graphics/BuslastCtrl.h"
+#include "graphics/BuslastCtrl.h"
 
-#include "views/graphics/GrafikTools.h"
+#include "graphics/GrafikTools.h"
 #include "widgets/MemDC.h"
 #include "widgets/UxThemeDLL.h"
 

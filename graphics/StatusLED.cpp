@@ -1,7 +1,7 @@
-#include "views/graphics/StatusLED.h"
+#include "graphics/StatusLED.h"
 
 #include "toolkit/paint/ExtPaintManager.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/ViewGraphicsResource.h"
 
 IMPLEMENT_DYNCREATE(CStatusLED, CStatic)
 

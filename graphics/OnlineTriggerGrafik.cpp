@@ -1,4 +1,4 @@
-#include "views/graphics/OnlineTriggerGrafik.h"
+#include "graphics/OnlineTriggerGrafik.h"
 
 #include <climits>
 #include "device/VELKMessages.h"
@@ -6,9 +6,9 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
-#include "views/graphics/GrafikTools.h"
-#include "views/graphics/GraphicsHooks.h"
-#include "views/graphics/ViewGraphicsResource.h"
+#include "graphics/GrafikTools.h"
+#include "graphics/GraphicsHooks.h"
+#include "graphics/ViewGraphicsResource.h"
 #include "widgets/UxThemeDLL.h"
 
 using namespace Gdiplus;
