@@ -2,6 +2,7 @@
 #include "canmonitor/CANMonitorTxMessageListe.h"
 #include "canmonitor/CANMonitorUtil.h"
 #include "model/MessObjekt.h"
+#include "device/VELKModell.h"
 
 IMPLEMENT_SERIAL(CCANMonitorTxMessageListe, CObject, VERSIONABLE_SCHEMA | 3)
 IMPLEMENT_SERIAL(CCANMonitorTxDocDaten, CObject, VERSIONABLE_SCHEMA | 3)
@@ -208,12 +209,20 @@ BOOL CCANMonitorTxMessageListe::SetDataHex(BOOL b)
     return canmon::SetIfChanged(m_bDataHex, b);
 }
 
-BOOL CCANMonitorTxMessageListe::IsCyclicActive(int nIndex, WORD wCyclicSlotMask) const
+WORD CCANMonitorTxMessageListe::GetCyclicSlotMask()
+{
+    if (g_pVELKModell == nullptr)
+        return 0;
+    const BYTE* p = g_pVELKModell->GetCanMonitorInfo();
+    return p[0] == 255 ? 0 : (WORD)(p[1] | (p[2] << 8));
+}
+
+BOOL CCANMonitorTxMessageListe::IsCyclicActive(int nIndex) const
 {
     if (!IsValid(nIndex))
         return FALSE;
     const BYTE nSlot = m_aEntries[(size_t)nIndex].nDeviceSlot;
-    return nSlot <= 15 && (wCyclicSlotMask & (1u << nSlot)) != 0;
+    return nSlot <= 15 && (GetCyclicSlotMask() & (1u << nSlot)) != 0;
 }
 
 void CCANMonitorTxMessageListe::SetDeviceSlot(const STRUCT_CANTX_CYCLIC_REPLY* pReply)
