@@ -99,6 +99,8 @@ BOOL CCANMonitorTxMessageListe::SetDescription(int nIndex, LPCTSTR lpsz)
     return canmon::SetIfChanged(m_aEntries[(size_t)nIndex].strDescription, CString(lpsz));
 }
 
+// Mode, RTR and DLC outside their ranges are refused: the file loader refuses
+// them too, so a list holding one could be saved but never opened again.
 BOOL CCANMonitorTxMessageListe::SetMode(int nIndex, int nMode)
 {
     if (!IsValid(nIndex) || (nMode != 0 && nMode != 1))
