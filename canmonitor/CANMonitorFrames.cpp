@@ -567,13 +567,11 @@ LRESULT CCANMonitorTxFrameWnd::OnCANMonitorInfoChanged(WPARAM, LPARAM)
 {
     CCANMonitorTxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorTxDoc, GetActiveDocument());
     CCANMonitorTxView* pView = DYNAMIC_DOWNCAST(CCANMonitorTxView, GetActiveView());
-    if (pDoc == NULL || pView == NULL || g_pVELKModell == NULL)
+    if (pDoc == NULL || pView == NULL)
         return 0;
-    const BYTE* pInfo = g_pVELKModell->GetCanMonitorInfo();
-    WORD wMask = pInfo[0] == 255 ? 0 : (WORD)(pInfo[1] | (pInfo[2] << 8));
     CCANMonitorTxMessageListe* pListe = pDoc->m_pDaten->m_pListe;
     for (int i = 0; i < pListe->GetCount(); i++) {
-        if (pListe->IsCyclicActive(i, wMask)) {
+        if (pListe->IsCyclicActive(i)) {
             pView->SetRowImage(i, pDoc->m_bTransmitPending ? 2 : 1);
             pView->SetButtonPressed(i, TRUE);
         } else {

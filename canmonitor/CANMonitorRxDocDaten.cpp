@@ -76,15 +76,17 @@ void CCANMonitorRxDocDaten::Serialize(CArchive& ar)
 
     // The object always keeps a store, even when reading fails.
     canmon::ReadOwnedList(ar, m_pListe);
-    if (m_pListe->IsOlderVersion())
-        m_bOlderVersion = TRUE;
 
     int nReserved;
     for (int i = 0; i < 8; ++i)
         ar >> nReserved;
     SerializeConfig(ar, m_Config);
 
-    if (nSchema < 2) {
+    // The tail follows the schema of the object read last, the store's: an
+    // old store ends the file after the configuration.
+    if (nSchema < 2)
+        m_bOlderVersion = TRUE;
+    if (m_pListe->IsOlderVersion()) {
         m_bOlderVersion = TRUE;
         return;
     }

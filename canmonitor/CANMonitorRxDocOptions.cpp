@@ -43,8 +43,8 @@ BOOL CCANMonitorRxDocOptions1::OnInitDialog()
 
 void CCANMonitorRxDocOptions1::OnChangeMaxCount()
 {
-    if (m_editMaxCount.GetSafeHwnd() != NULL)
-        SetModified(m_editMaxCount.GetValue() != m_pDoc->m_pDaten->m_pListe->GetMaxCount());
+    if (m_editMaxCount.GetSafeHwnd() != NULL && m_editMaxCount.GetValue() != m_pDoc->m_pDaten->m_pListe->GetMaxCount())
+        SetModified(TRUE);
 }
 
 BOOL CCANMonitorRxDocOptions1::OnApply()

@@ -2,6 +2,7 @@
 #include "canmonitor/CANMonitorTxMessageListe.h"
 #include "canmonitor/CANMonitorUtil.h"
 #include "model/MessObjekt.h"
+#include "device/VELKModell.h"
 
 IMPLEMENT_SERIAL(CCANMonitorTxMessageListe, CObject, VERSIONABLE_SCHEMA | 3)
 IMPLEMENT_SERIAL(CCANMonitorTxDocDaten, CObject, VERSIONABLE_SCHEMA | 3)
@@ -98,6 +99,8 @@ BOOL CCANMonitorTxMessageListe::SetDescription(int nIndex, LPCTSTR lpsz)
     return canmon::SetIfChanged(m_aEntries[(size_t)nIndex].strDescription, CString(lpsz));
 }
 
+// Mode, RTR and DLC outside their ranges are refused: the file loader refuses
+// them too, so a list holding one could be saved but never opened again.
 BOOL CCANMonitorTxMessageListe::SetMode(int nIndex, int nMode)
 {
     if (!IsValid(nIndex) || (nMode != 0 && nMode != 1))
@@ -208,12 +211,20 @@ BOOL CCANMonitorTxMessageListe::SetDataHex(BOOL b)
     return canmon::SetIfChanged(m_bDataHex, b);
 }
 
-BOOL CCANMonitorTxMessageListe::IsCyclicActive(int nIndex, WORD wCyclicSlotMask) const
+WORD CCANMonitorTxMessageListe::GetCyclicSlotMask()
+{
+    if (g_pVELKModell == nullptr)
+        return 0;
+    const BYTE* p = g_pVELKModell->GetCanMonitorInfo();
+    return p[0] == 255 ? 0 : (WORD)(p[1] | (p[2] << 8));
+}
+
+BOOL CCANMonitorTxMessageListe::IsCyclicActive(int nIndex) const
 {
     if (!IsValid(nIndex))
         return FALSE;
     const BYTE nSlot = m_aEntries[(size_t)nIndex].nDeviceSlot;
-    return nSlot <= 15 && (wCyclicSlotMask & (1u << nSlot)) != 0;
+    return nSlot <= 15 && (GetCyclicSlotMask() & (1u << nSlot)) != 0;
 }
 
 void CCANMonitorTxMessageListe::SetDeviceSlot(const STRUCT_CANTX_CYCLIC_REPLY* pReply)

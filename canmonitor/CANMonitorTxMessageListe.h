@@ -91,7 +91,7 @@ public:
 
     // The entry's slot is 0..15 and that slot runs on the tester (its bit in the
     // model's 16-bit mask of running cyclic slots).
-    BOOL IsCyclicActive(int nIndex, WORD wCyclicSlotMask) const;
+    BOOL IsCyclicActive(int nIndex) const;
     void SetDeviceSlot(const STRUCT_CANTX_CYCLIC_REPLY* pReply);
     BOOL ClearDeviceSlot(int nIndex);
 
@@ -101,6 +101,9 @@ public:
     BOOL IsOlderVersion() const { return m_bOlderVersion; }
 
 protected:
+    // The model's mask of running cyclic slots; 0 without a model or while the
+    // tester reports no monitor state.
+    static WORD GetCyclicSlotMask();
     void ApplySharedName(size_t nIndex);
     BOOL IsValid(int nIndex) const { return nIndex >= 0 && nIndex < GetCount(); }
 

@@ -182,14 +182,6 @@ void CCANMonitorTxView::OnDestroy()
     CListView::OnDestroy();
 }
 
-WORD CCANMonitorTxView::GetCyclicMask() const
-{
-    if (g_pVELKModell == NULL)
-        return 0;
-    const BYTE* p = g_pVELKModell->GetCanMonitorInfo();
-    return p[0] == 255 ? 0 : (WORD)(p[1] | (p[2] << 8));
-}
-
 void CCANMonitorTxView::SetupColumns()
 {
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
@@ -338,17 +330,15 @@ void CCANMonitorTxView::RefreshRowImages()
 {
     CCANMonitorTxDoc* pDoc = GetDocument();
     CCANMonitorTxMessageListe* pListe = pDoc->m_pDaten->m_pListe;
-    WORD wMask = GetCyclicMask();
     for (int i = 0; i < pListe->GetCount(); i++)
-        SetRowImage(i, pListe->IsCyclicActive(i, wMask) ? (pDoc->m_bTransmitPending ? 2 : 1) : 0);
+        SetRowImage(i, pListe->IsCyclicActive(i) ? (pDoc->m_bTransmitPending ? 2 : 1) : 0);
 }
 
 void CCANMonitorTxView::RefreshButtons()
 {
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
-    WORD wMask = GetCyclicMask();
     for (int i = 0; i < pListe->GetCount(); i++)
-        SetButtonPressed(i, pListe->IsCyclicActive(i, wMask));
+        SetButtonPressed(i, pListe->IsCyclicActive(i));
 }
 
 void CCANMonitorTxView::Changed()
@@ -376,7 +366,7 @@ LRESULT CCANMonitorTxView::OnButtonClicked(WPARAM wParam, LPARAM)
     if (pDaten->m_Entry.nMode == 0)
         nMessage = WM_USER_CANCONTROLLER_SEND_CANMESSAGE;
     else if (pDaten->m_Entry.nMode == 1)
-        nMessage = pDaten->m_pListe->IsCyclicActive(nRow, GetCyclicMask())
+        nMessage = pDaten->m_pListe->IsCyclicActive(nRow)
                        ? WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE
                        : WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE;
     if (nMessage == 0 || !::PostMessageA(hModel, nMessage, (WPARAM)pBlock, 0)) {
@@ -423,7 +413,7 @@ void CCANMonitorTxView::OnDeleteMessage()
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
     if (nRow < 0 || nRow >= pListe->GetCount())
         return;
-    if (pListe->IsCyclicActive(nRow, GetCyclicMask()))
+    if (pListe->IsCyclicActive(nRow))
         SendMessage(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, nRow, 0);
     pListe->RemoveEntry(nRow);
     Changed();
@@ -600,7 +590,7 @@ BOOL CCANMonitorTxView::IsEditRefused(int nRow, int nCol)
     _STRUCT_CANTX_ENTRY e;
     if (!pListe->GetEntry(nRow, e))
         return TRUE;
-    BOOL bRunning = pListe->IsCyclicActive(nRow, GetCyclicMask());
+    BOOL bRunning = pListe->IsCyclicActive(nRow);
     switch (nCol) {
         case 3:
             if (CEditReplace* p = m_ListCtrl.GetColumnReplaceEdit(3)) {

@@ -49,7 +49,6 @@ protected:
     void SaveColumns();
     void Redisplay(BOOL bChanged);
     void FillList();
-    WORD GetCyclicMask() const;
     BOOL IsEditRefused(int nRow, int nCol);
     LRESULT EndEdit(int nRow, int nCol, LPSTR pszText, int cchText);
     void Changed();

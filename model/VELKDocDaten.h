@@ -260,6 +260,7 @@ public:
     static int GetSchritteBisAdapterwechsel(WORD wSchritt);
     static _STRUCT_IMPULSANALYSE AnalysiereImpuls(const STRUCT_M4_ANTWORT& antwort);
     static void GlaetteImpuls(const BYTE* pIn, UINT n, BYTE* pOut);
+    static void BildeModell(_STRUCT_IMPULSANALYSE& a, WORD wPosition);
     BOOL SetGrafikExportEinstellungen(const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& daten);
     BOOL SetDruckEinstellungen(const _STRUCT_DRUCKEINSTELLUNGEN& daten);
     BOOL SetCSVExportEinstellungen(const _STRUCT_CSVEXPORTEINSTELLUNGEN& daten);

@@ -33,3 +33,8 @@ void CVELKDocDaten::GlaetteImpuls(const BYTE* pIn, UINT n, BYTE* pOut)
 {
     CImpulsanalyse::GlaetteImpuls(pIn, n, pOut);
 }
+
+void CVELKDocDaten::BildeModell(_STRUCT_IMPULSANALYSE& a, WORD wPosition)
+{
+    CImpulsanalyse::BildeModell(a, wPosition);
+}

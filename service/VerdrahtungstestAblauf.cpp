@@ -122,7 +122,7 @@ void CVerdrahtungstestAblauf::OnTimer()
                 m_Impuls = CImpulsanalyse::AnalysiereImpuls(antwort);
                 if (m_pUmgebung->HatDebugFenster()) {
                     CString s;
-                    s.Format("Messung %2u %s : HispeedCounter = %u, Grob: %s, Fein: %s\r\n",
+                    s.Format("Messung % 2u %s : HispeedCounter = %u, Grob: %s, Fein: %s\r\n",
                              (unsigned)m_Schritt.bSchritt, m_Schritt.szText,
                              (unsigned)(antwort.wHispeedCounter & 0x3FFF),
                              (LPCTSTR)FormatLeitungslaenge(m_Impuls.dGrob, TRUE),
@@ -139,7 +139,7 @@ void CVerdrahtungstestAblauf::OnTimer()
                     break;
                 if (m_pUmgebung->HatDebugFenster()) {
                     CString s;
-                    s.Format("Messung %2u %s : R[Ohm] = %s\r\n", (unsigned)m_Schritt.bSchritt, m_Schritt.szText,
+                    s.Format("Messung % 2u %s : R[Ohm] = %s\r\n", (unsigned)m_Schritt.bSchritt, m_Schritt.szText,
                              (LPCTSTR)FormatWiderstand(dwWert, TRUE));
                     Log(s);
                 }

@@ -353,8 +353,8 @@ ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CPropertySheetVerdrahtungstest::CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent,
-                                                               UINT nErsteSeite, BOOL bMessung)
-    : m_pDoc(pDoc), m_bMessung(bMessung), m_bServiceMode(IsVerdrahtungstestServiceMode()), m_nTimer(0),
+                                                               UINT nErsteSeite)
+    : m_pDoc(pDoc), m_bServiceMode(IsVerdrahtungstestServiceMode()), m_nTimer(0),
       m_pAdapter(m_bServiceMode ? new CVerdrahtungstestAdapter("COM1") : NULL), m_pDebug(NULL),
       m_Ablauf(&m_Geraet, this, CRegister22(pDoc).ab, m_pAdapter)
 {
@@ -374,6 +374,11 @@ CPropertySheetVerdrahtungstest::CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, L
 CPropertySheetVerdrahtungstest::~CPropertySheetVerdrahtungstest()
 {
     delete m_pAdapter;
+}
+
+BOOL CPropertySheetVerdrahtungstest::IsMessung() const
+{
+    return g_pVELKModell != NULL && g_pVELKModell->IsConfigSheet();
 }
 
 BOOL CPropertySheetVerdrahtungstest::OnInitDialog()
@@ -545,6 +550,6 @@ BOOL CPropertySheetVerdrahtungstest::OnEraseBkgnd(CDC* pDC)
 
 INT_PTR RunVerdrahtungstest(CVELKDoc* pDoc, CWnd* pParent, BOOL bMessung)
 {
-    CPropertySheetVerdrahtungstest sheet(pDoc, "", pParent, bMessung ? 0 : VERDRAHTUNGSTEST_SEITEN - 1, bMessung);
+    CPropertySheetVerdrahtungstest sheet(pDoc, "", pParent, bMessung ? 0 : VERDRAHTUNGSTEST_SEITEN - 1);
     return sheet.DoModal();
 }

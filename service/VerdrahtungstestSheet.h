@@ -119,12 +119,13 @@ protected:
 class CPropertySheetVerdrahtungstest : public CExtNCW<CExtResizablePropertySheet>, public CVerdrahtungstestUmgebung
 {
 public:
-    // bMessung: TRUE for a test run (button 1128), FALSE to show the stored results (1130).
-    CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent, UINT nErsteSeite, BOOL bMessung);
+    CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent, UINT nErsteSeite);
     ~CPropertySheetVerdrahtungstest() override;
 
     CVELKDoc* GetDoc() const { return m_pDoc; }
-    BOOL IsMessung() const { return m_bMessung; }
+    // A test run: the model's wiring-test-running flag, which the view's test
+    // button sets for the run; the stored results are shown without it.
+    BOOL IsMessung() const;
     const _STRUCT_VERDRAHTUNGSTEST_DATEN& GetDaten() const { return m_Ablauf.GetDaten(); }
     CVerdrahtungstestAblauf& GetAblauf() { return m_Ablauf; }
     // Wizard buttons of the pages.
@@ -162,7 +163,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CVELKDoc* m_pDoc;
-    BOOL m_bMessung;
     BOOL m_bServiceMode;
     UINT_PTR m_nTimer;
     CServiceGeraetModell m_Geraet;
@@ -171,5 +171,6 @@ protected:
     CVerdrahtungstestAblauf m_Ablauf;
 };
 
-// Runs the wizard for the project: a test run (bMessung) or the stored results.
+// Runs the wizard for the project: from its first page for a test run
+// (bMessung), else on the result page to show the stored results.
 INT_PTR RunVerdrahtungstest(CVELKDoc* pDoc, CWnd* pParent, BOOL bMessung);

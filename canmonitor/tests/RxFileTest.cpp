@@ -151,6 +151,22 @@ TEST(RxFile, SchemaOneLoadsWithDefaultsAndMarksOlder)
     EXPECT_FALSE(again->IsOlderVersion());
 }
 
+// The data object's tail follows the store's schema, read just before it: a
+// schema-1 store ends the file after the configuration, whatever the data
+// object's own schema says.
+TEST(RxFile, TailFollowsTheSchemaOfTheStore)
+{
+    Bytes b = ReadHexFile("rx_schema1.cmr.hex");
+    ASSERT_EQ(b[2], 1);
+    b[2] = 2; // data object schema 2, store schema 1
+    auto d = Load(b);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->IsOlderVersion());
+    EXPECT_EQ(d->m_pListe->GetScrollCount(), 1);
+    EXPECT_FALSE(d->m_bFilterActive);
+    EXPECT_EQ(d->m_Config.wMask1, 0x700);
+}
+
 // A loaded per-identifier list may hold one key twice: the first row counts on.
 TEST(RxFile, DuplicateRowKeysCountIntoTheFirstRow)
 {

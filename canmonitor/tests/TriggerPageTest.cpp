@@ -257,3 +257,35 @@ TEST(FilterPage, TheConfigurationHeadingIsAGroupLine)
     }
     delete pDoc;
 }
+
+// The general page is marked modified once its maximum differs from the
+// store's; typing the store's value again does not take the mark back.
+TEST(GeneralPage, AChangedMaximumKeepsThePageModified)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    {
+        CCANMonitorRxDocOptions sheet(NULL, pDoc, -1);
+        ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU));
+        sheet.SetActivePage(&sheet.m_Page1);
+        CWnd* pEdit = sheet.m_Page1.GetDlgItem(IDC_CANMON_OPT_MAXCOUNT);
+        ASSERT_NE(pEdit, nullptr);
+        const int kApplyButton = 0x3021; // the property sheet's Apply
+        CWnd* pApply = sheet.GetDlgItem(kApplyButton);
+        ASSERT_NE(pApply, nullptr);
+        EXPECT_FALSE(pApply->IsWindowEnabled());
+        struct Fall
+        {
+            const char* pszText;
+            bool bApply;
+        } faelle[] = {{"1000", false}, {"2000", true}, {"1000", true}};
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.pszText);
+            pEdit->SetWindowText(f.pszText);
+            EXPECT_EQ(pApply->IsWindowEnabled() != FALSE, f.bApply);
+        }
+        sheet.DestroyWindow();
+    }
+    delete pDoc;
+}

@@ -1,6 +1,7 @@
 // Transmit list: editing rules, the transmit record and the ".cmt" file.
 #include "CANMonitorTestUtil.h"
 #include "canmonitor/CANMonitorTxMessageListe.h"
+#include "device/VELKModell.h"
 #include <memory>
 
 using namespace cmtest;
@@ -137,13 +138,34 @@ TEST(TxList, SlotsAndDataText)
     l.InsertEntry(-1, Entry(2, 0, 2));
     const STRUCT_CANTX_CYCLIC_REPLY reply = {2, 3};
     l.SetDeviceSlot(&reply);
-    EXPECT_FALSE(l.IsCyclicActive(1, 0x0000));
-    EXPECT_TRUE(l.IsCyclicActive(1, 0x0008));
-    EXPECT_FALSE(l.IsCyclicActive(0, 0xFFFF)); // no slot
+
+    // The running slots come from the model's copy of the tester's status
+    // (bytes 34..36: monitor state, then the 16-bit slot mask).
+    CVELKModell model;
+    CVELKModell* pOldModel = g_pVELKModell;
+    g_pVELKModell = &model;
+    auto status = [&](BYTE nState, WORD wMask) {
+        BYTE* pBlock = (BYTE*)model.Pool().Get(VELK_STATUS_SIZE);
+        ASSERT_NE(pBlock, nullptr);
+        memset(pBlock, 0, VELK_STATUS_SIZE);
+        pBlock[34] = nState;
+        pBlock[35] = LOBYTE(wMask);
+        pBlock[36] = HIBYTE(wMask);
+        model.OnStatusChanged(pBlock);
+    };
+    status(0, 0x0000);
+    EXPECT_FALSE(l.IsCyclicActive(1));
+    status(0, 0x0008);
+    EXPECT_TRUE(l.IsCyclicActive(1));
+    status(255, 0x0008); // no monitor state: nothing runs
+    EXPECT_FALSE(l.IsCyclicActive(1));
+    status(0, 0xFFFF);
+    EXPECT_FALSE(l.IsCyclicActive(0)); // no slot
     const STRUCT_CANTX_CYCLIC_REPLY unknown = {77, 1};
     l.SetDeviceSlot(&unknown);
     EXPECT_TRUE(l.ClearDeviceSlot(1));
-    EXPECT_FALSE(l.IsCyclicActive(1, 0xFFFF));
+    EXPECT_FALSE(l.IsCyclicActive(1));
+    g_pVELKModell = pOldModel;
 
     _STRUCT_CANTX_ENTRY e = Entry(1, 0, 1);
     e.nDLC = 3;

@@ -70,6 +70,12 @@ TEST(Impulsanalyse, ProjectDataForwardsTheAnalysis)
     BYTE out[5] = {};
     CVELKDocDaten::GlaetteImpuls(in, 5, out);
     EXPECT_EQ((std::vector<BYTE>{3, 6, 6, 9, 92}), std::vector<BYTE>(out, out + 5));
+    // The model for another position: low level before the start, a quarter
+    // of high plus low up to the position, the high level from it on.
+    CVELKDocDaten::BildeModell(a, 300);
+    EXPECT_EQ(0, a.abModell[200]);
+    EXPECT_EQ(50, a.abModell[299]);
+    EXPECT_EQ(200, a.abModell[300]);
 }
 
 TEST(Impulsanalyse, SampleCountIsBounded)

@@ -5,6 +5,7 @@
 #include "service/VerdrahtungstestGrafik.h"
 #include "service/VerdrahtungstestSheet.h"
 #include "model/MessObjekt.h"
+#include "device/VELKModell.h"
 
 #include <cfloat>
 
@@ -311,3 +312,22 @@ TEST(Gruppenregel, LeitungslaengeDropsTheFirstAndTheFarthest)
 }
 
 } // namespace
+
+// The result page offers Apply for a test run and Close for the stored
+// results: it asks the model's wiring-test-running flag, which the view's
+// test button sets around the run, whenever the page is shown.
+TEST(VerdrahtungstestSheet, TestRunIsTheModelsFlag)
+{
+    CVELKModell model;
+    CVELKModell* pAlt = g_pVELKModell;
+    g_pVELKModell = &model;
+    {
+        CPropertySheetVerdrahtungstest sheet(NULL, "", NULL, VERDRAHTUNGSTEST_SEITEN - 1);
+        EXPECT_FALSE(sheet.IsMessung());
+        model.SetConfigSheet(TRUE);
+        EXPECT_TRUE(sheet.IsMessung());
+        model.SetConfigSheet(FALSE);
+        EXPECT_FALSE(sheet.IsMessung());
+    }
+    g_pVELKModell = pAlt;
+}
