@@ -99,99 +99,41 @@ static HWND LoadSaveProgressBar()
 
 namespace {
 
-// Every element steps the bar, but the bar is drawn only when its filled part
-// grows by a pixel column, at most once a frame, and at the end of the range:
-// a bar that repaints at each step (as the toolkit's does) took a project of
-// 20,000 nodes more than a minute to load under Wine. Between drawings the
-// bar's redraw is off, so the steps only move its position.
-const ULONGLONG c_ullFrameMs = 30;
-
-struct ProgressPainting
-{
-    HWND hDlg = NULL;
-    HWND hBar = NULL;
-    int nPos = 0;
-    int nStep = 0;
-    int nUpper = 0;
-    int nWidth = 0;
-    int nColumn = 0; // filled columns when the bar was last drawn
-    ULONGLONG ullDrawn = 0;
-    bool bRedrawOff = false;
-};
-ProgressPainting s_painting;
-
-int FilledColumns(int nPos)
-{
-    return s_painting.nUpper > 0 ? ::MulDiv(s_painting.nWidth, nPos, s_painting.nUpper) : 0;
-}
-
-void SetRedraw(HWND hBar, bool bOn)
-{
-    ::SendMessage(hBar, WM_SETREDRAW, bOn ? TRUE : FALSE, 0);
-    s_painting.bRedrawOff = !bOn;
-}
-
-// Redraw back on for a bar that a former range left off (an aborted load).
-void EndPainting()
-{
-    if (s_painting.bRedrawOff && ::IsWindow(s_painting.hBar))
-        SetRedraw(s_painting.hBar, true);
-    s_painting = ProgressPainting();
-}
+// The bar shows the count, but is told at most every few dozen milliseconds
+// (and at the end of the range): a step per element repaints the bar at once
+// under Wine, and a project of 20,000 nodes then loaded for more than a minute
+// before its window showed. Holding the drawing back (redraw off between
+// frames) is not enough: every step still costs the progress control its
+// invalidation round trips to the window server, several times the loading of
+// the element itself.
+const ULONGLONG c_ullProgressIntervall = 30;
+INT_PTR s_nProgressPos = 0;
+INT_PTR s_nProgressMax = 0;
+ULONGLONG s_ullProgressZuletzt = 0;
 
 } // namespace
 
 void CExObArray::SetProgressRange(INT_PTR nCount)
 {
-    EndPainting();
     HWND hBar = LoadSaveProgressBar();
     if (hBar == NULL)
         return;
-    s_painting.hDlg = g_pLoadSaveDlg->GetSafeHwnd();
-    s_painting.hBar = hBar;
-    s_painting.nUpper = static_cast<int>(std::min<INT_PTR>(nCount, INT_MAX));
-    ::SendMessage(hBar, PBM_SETRANGE32, 0, static_cast<LPARAM>(s_painting.nUpper));
-    s_painting.nPos = static_cast<int>(::SendMessage(hBar, PBM_GETPOS, 0, 0));
-    s_painting.nStep = static_cast<int>(::SendMessage(hBar, PBM_GETSTEP, 0, 0));
-    RECT rc = {};
-    ::GetClientRect(hBar, &rc);
-    s_painting.nWidth = rc.right - rc.left;
-    s_painting.nColumn = FilledColumns(s_painting.nPos);
-    s_painting.ullDrawn = ::GetTickCount64();
+    s_nProgressMax = std::min<INT_PTR>(nCount, INT_MAX);
+    ::SendMessage(hBar, PBM_SETRANGE32, 0, static_cast<LPARAM>(s_nProgressMax));
+    s_nProgressPos = static_cast<INT_PTR>(::SendMessage(hBar, PBM_GETPOS, 0, 0));
+    s_ullProgressZuletzt = ::GetTickCount64();
 }
 
 void CExObArray::StepProgress()
 {
-    CWnd* pDlg = g_pLoadSaveDlg;
-    if (pDlg == NULL)
+    if (g_pLoadSaveDlg == NULL)
         return;
-    // The bar of the range's dialog is taken as it was (asking the dialog for
-    // its child costs a round trip to the window server at each step).
-    HWND hDlg = pDlg->GetSafeHwnd();
-    HWND hBar = hDlg != NULL && hDlg == s_painting.hDlg && ::IsWindow(s_painting.hBar) ? s_painting.hBar
-                                                                                       : LoadSaveProgressBar();
-    if (hBar == NULL)
+    s_nProgressPos++;
+    const ULONGLONG ullJetzt = ::GetTickCount64();
+    if (s_nProgressPos < s_nProgressMax && ullJetzt - s_ullProgressZuletzt < c_ullProgressIntervall)
         return;
-    if (hBar != s_painting.hBar) {
-        // Stepped without a range of its own: every step is drawn.
-        ::SendMessage(hBar, PBM_STEPIT, 0, 0);
-        return;
-    }
-    if (!s_painting.bRedrawOff)
-        SetRedraw(hBar, false);
-    // Straight to the bar's window procedure: the thread's call hooks (the
-    // dialog's focus watch) cost more than the step itself under Wine, once
-    // for every element.
-    const WNDPROC pfnBar = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hBar, GWLP_WNDPROC));
-    const int nOld = static_cast<int>(::CallWindowProc(pfnBar, hBar, PBM_STEPIT, 0, 0));
-    s_painting.nPos = nOld + s_painting.nStep;
-    const int nColumn = FilledColumns(s_painting.nPos);
-    const ULONGLONG ullNow = ::GetTickCount64();
-    const bool bEnd = s_painting.nPos >= s_painting.nUpper;
-    if (!bEnd && (nColumn == s_painting.nColumn || ullNow - s_painting.ullDrawn < c_ullFrameMs))
-        return;
-    SetRedraw(hBar, true);
-    ::RedrawWindow(hBar, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
-    s_painting.nColumn = nColumn;
-    s_painting.ullDrawn = ullNow;
+    s_ullProgressZuletzt = ullJetzt;
+    HWND hBar = LoadSaveProgressBar();
+    if (hBar != NULL)
+        ::SendMessage(hBar, PBM_SETPOS, static_cast<WPARAM>(std::min(s_nProgressPos, s_nProgressMax)), 0);
 }

@@ -1,5 +1,4 @@
 #include "base/ObArrays.h"
-#include "platform/afx/testing/MessageRecorder.h"
 
 #include <afxwin.h>
 #include <commctrl.h>
@@ -362,49 +361,40 @@ TEST_F(LoadSaveProgress, LoadingStepsOncePerElement)
 
 namespace {
 
-afxtest::MessageRecorder s_BarMessages;
+int s_nBarUpdates = 0;
 WNDPROC s_pfnBarProc = NULL;
 
-LRESULT CALLBACK RecordingBarProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK CountingBarProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    s_BarMessages.Record(nMsg, wParam, lParam);
+    if (nMsg == PBM_SETPOS || nMsg == PBM_STEPIT || nMsg == PBM_DELTAPOS)
+        s_nBarUpdates++;
     return CallWindowProcA(s_pfnBarProc, hWnd, nMsg, wParam, lParam);
 }
 
 } // namespace
 
-// Storing and loading tell the bar the range 0 .. count, then step it once
-// per element; nothing else moves the bar.
-TEST_F(LoadSaveProgress, RangeThenOneStepPerElement)
+// However many elements, the bar is told a few dozen times a second and
+// ends at the full count.
+TEST_F(LoadSaveProgress, ManyElementsUpdateTheBarAFewTimesASecond)
 {
-    for (DWORD dw = 4; dw <= 40; dw++)
-        m_items.pArray->Add(new CTestItem(dw));
-    const Bytes bytes = Store(m_items.pArray.get());
-    s_BarMessages.SetFilter({PBM_SETRANGE, PBM_SETRANGE32, PBM_SETPOS, PBM_DELTAPOS, PBM_STEPIT, PBM_SETSTEP});
-    s_pfnBarProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingBarProc)));
+    s_nBarUpdates = 0;
+    s_pfnBarProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingBarProc)));
     g_pLoadSaveDlg = &m_dlg;
-    std::vector<afxtest::Expect> expected = {{PBM_SETRANGE32, afxtest::Wp(0) | afxtest::Lp(40)}};
-    for (int i = 0; i < 40; i++)
-        expected.push_back({PBM_STEPIT, afxtest::Wp(0) | afxtest::Lp(0)});
-    for (bool bStoring : {true, false}) {
-        s_BarMessages.Clear();
-        SendMessage(m_hBar, PBM_SETPOS, 0, 0);
-        s_BarMessages.Clear();
-        if (bStoring) {
-            EXPECT_EQ(Store(m_items.pArray.get()), bytes);
-        } else {
-            std::unique_ptr<CObject> pObject(Load(bytes));
-            CExObArray* pLoaded = DYNAMIC_DOWNCAST(CExObArray, pObject.get());
-            ASSERT_NE(pLoaded, nullptr);
-            EXPECT_EQ(pLoaded->GetSize(), 40);
-            ArrayHolder::Clear(pLoaded);
-        }
-        EXPECT_TRUE(s_BarMessages.Matches(expected)) << (bStoring ? "storing" : "loading");
-        EXPECT_EQ(Pos(), 40);
-    }
+    SendMessage(m_hBar, PBM_SETPOS, 0, 0);
+    s_nBarUpdates = 0;
+    const int nCount = 200000;
+    const ULONGLONG ullStart = GetTickCount64();
+    CExObArray::SetProgressRange(nCount);
+    for (int i = 0; i < nCount; i++)
+        CExObArray::StepProgress();
+    const ULONGLONG ullDauer = GetTickCount64() - ullStart;
     g_pLoadSaveDlg = NULL;
     SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pfnBarProc));
+    EXPECT_EQ(Pos(), nCount);
+    EXPECT_EQ(Range().iHigh, nCount);
+    EXPECT_GE(s_nBarUpdates, 1);
+    EXPECT_LE(s_nBarUpdates, static_cast<int>(ullDauer / 25) + 2) << ullDauer << " ms";
 }
 
 TEST_F(LoadSaveProgress, NothingHappensWithoutADialogWindow)

@@ -1095,69 +1095,6 @@ TEST_F(DocTest, LoadSaveWindowShowsProgressAndStaysOpen)
     EXPECT_TRUE(::IsWindowVisible(dlg.GetSafeHwnd()));
 }
 
-namespace {
-
-int s_nBarSteps = 0;
-int s_nBarPaints = 0;
-WNDPROC s_pfnLoadSaveBar = NULL;
-
-LRESULT CALLBACK CountingLoadSaveBar(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (nMsg == PBM_STEPIT)
-        s_nBarSteps++;
-    else if (nMsg == WM_PAINT)
-        s_nBarPaints++;
-    return ::CallWindowProcA(s_pfnLoadSaveBar, hWnd, nMsg, wParam, lParam);
-}
-
-} // namespace
-
-// Thousands of elements step the shown bar once each, but it is drawn once per
-// pixel column at most, and completely at the end.
-TEST_F(DocTest, LoadSaveBarTakesEveryStepAndIsDrawnPerColumn)
-{
-    CLoadSaveDlg dlg("Lade Datei, bitte warten...", NULL);
-    ASSERT_NE(dlg.GetSafeHwnd(), nullptr);
-    dlg.ShowWindow(SW_SHOW);
-    afxtest::PumpFor(50);
-    HWND hBar = ::GetDlgItem(dlg.GetSafeHwnd(), IDC_LOADSAVE_PROGRESS);
-    ASSERT_TRUE(::IsWindowVisible(hBar));
-    RECT rc;
-    ::GetClientRect(hBar, &rc);
-    const int nCount = 4000;
-    ASSERT_LT(rc.right * 4, nCount);
-    HDC hDC = ::GetDC(hBar);
-    const int nRow = rc.bottom / 2;
-    std::vector<COLORREF> empty;
-    for (int x = 0; x < rc.right; x++)
-        empty.push_back(::GetPixel(hDC, x, nRow));
-
-    s_nBarSteps = s_nBarPaints = 0;
-    s_pfnLoadSaveBar = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingLoadSaveBar)));
-    g_pLoadSaveDlg = &dlg;
-    CExObArray::SetProgressRange(nCount);
-    for (int i = 0; i < nCount; i++)
-        CExObArray::StepProgress();
-    g_pLoadSaveDlg = NULL;
-    ::SetWindowLongPtrA(hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_pfnLoadSaveBar));
-
-    EXPECT_EQ(s_nBarSteps, nCount);
-    EXPECT_EQ(::SendMessage(hBar, PBM_GETPOS, 0, 0), nCount);
-    EXPECT_GE(s_nBarPaints, 1);
-    EXPECT_LE(s_nBarPaints, rc.right + 2);
-    EXPECT_TRUE(::IsWindowVisible(hBar));
-    EXPECT_FALSE(::GetUpdateRect(hBar, NULL, FALSE));
-    // Drawn to the end: the last block (as wide as 0.7 of the height, with a
-    // gap) starts within the last stretch of the bar.
-    int nLastDrawn = -1;
-    for (int x = 0; x < rc.right; x++)
-        if (::GetPixel(hDC, x, nRow) != empty[x])
-            nLastDrawn = x;
-    EXPECT_GE(nLastDrawn, rc.right - rc.bottom - 4);
-    ::ReleaseDC(hBar, hDC);
-}
-
 TEST(DocDruck, PicturesAreLoadedAndPrintResourcesReleasedOnce)
 {
     static int s_nFreigaben = 0;
