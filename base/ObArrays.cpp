@@ -102,7 +102,10 @@ namespace {
 // The bar shows the count, but is told at most every few dozen milliseconds
 // (and at the end of the range): a step per element repaints the bar at once
 // under Wine, and a project of 20,000 nodes then loaded for more than a minute
-// before its window showed.
+// before its window showed. Holding the drawing back (redraw off between
+// frames) is not enough: every step still costs the progress control its
+// invalidation round trips to the window server, several times the loading of
+// the element itself.
 const ULONGLONG c_ullProgressIntervall = 30;
 INT_PTR s_nProgressPos = 0;
 INT_PTR s_nProgressMax = 0;
