@@ -1,8 +1,9 @@
-// Loading a dock state: what the fixed-mode bars are told at the end.
+// Saving and loading a dock state: streams written by hand, and what the bars are told at the end of a load.
 #include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/bars/tests/DockTestUtil.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 using namespace DockTest;
@@ -153,15 +154,18 @@ void OuterItem(Bytes& b, DWORD dwFlags, DWORD nID, POINT pt, SIZE horz, SIZE ver
     b.U32(1); // empty row position
 }
 
+const DWORD DOCKED_LEFT_STYLE = CBRS_ALIGN_LEFT | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS;
+
 // A bar record up to its count of children, with no MRU values.
 void BarRecord(Bytes& b, DWORD nID, DWORD nDockBarID, DWORD nCircle, DWORD dwFlags, POINT ptFloating,
-               const RECT& rcFrame, DWORD dwFrameStyle, const RECT& rcBar, SIZE horz, SIZE vert, SIZE flt)
+               const RECT& rcFrame, DWORD dwFrameStyle, const RECT& rcBar, SIZE horz, SIZE vert, SIZE flt,
+               DWORD dwBarStyle = DOCKED_LEFT_STYLE)
 {
     b.U32(nID);
     b.U32(nDockBarID);
     b.U32(nCircle);
     b.U32(32767); // MRU width
-    b.U32(CBRS_ALIGN_LEFT | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS);
+    b.U32(dwBarStyle);
     b.U32(dwFlags);
     b.U32(0); // MRU floating style
     b.Pt(ptFloating.x, ptFloating.y);
@@ -378,13 +382,23 @@ TEST(DockStateLoad, EarlierStreamOfAFloatingBarStillLoads)
     b.U32(0); // no outer items
     b.U32(1);
     BarRecord(b, 4321, AFX_IDW_DOCKBAR_FLOAT, 0, 0x11, CPoint(430, 320), NO_FRAME, WS_CHILD, CRect(0, 0, 190, 150),
-              CSize(200, 150), CSize(150, 200), CSize(190, 150));
+              CSize(200, 150), CSize(150, 200), CSize(190, 150),
+              CBRS_ALIGN_TOP | CBRS_FLOATING | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS);
     b.U32(0);
     ASSERT_TRUE(Loaded(f.frame, b.v));
     f.Layout();
     ASSERT_TRUE(bar.IsFloating());
     EXPECT_TRUE(Visible(bar));
     EXPECT_EQ(WndRect(*bar.GetParentFrame()).TopLeft(), CPoint(430, 320));
+    // Saved again, the bar is kept by its outer item and no record.
+    std::vector<BYTE> again = Saved(f.frame);
+    Bytes item;
+    item.U32(3); // floating, visible
+    item.U32(4321);
+    item.Pt(430, 320);
+    EXPECT_TRUE(std::search(again.begin(), again.end(), item.v.begin(), item.v.end()) != again.end());
+    ASSERT_GE(again.size(), 4u);
+    EXPECT_EQ(std::vector<BYTE>(again.end() - 4, again.end()), std::vector<BYTE>(4, 0)); // no records
 }
 
 // A floating container's frame is made with the style stored for it.
