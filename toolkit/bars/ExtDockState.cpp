@@ -559,11 +559,17 @@ public:
                 ar >> id;
                 e.m_arrBarID.Add(id);
             }
-            // Positions follow the screen size of the save.
+            // Positions and rectangles follow the screen size of the save.
             int cxNow = ::GetSystemMetrics(SM_CXSCREEN), cyNow = ::GetSystemMetrics(SM_CYSCREEN);
             if (sizeScreen.cx > 0 && sizeScreen.cy > 0 && (sizeScreen.cx != cxNow || sizeScreen.cy != cyNow)) {
-                e.m_pointPos.x = MulDiv(e.m_pointPos.x, cxNow, sizeScreen.cx);
-                e.m_pointPos.y = MulDiv(e.m_pointPos.y, cyNow, sizeScreen.cy);
+                auto scale = [&](POINT& pt) {
+                    pt.x = MulDiv(pt.x, cxNow, sizeScreen.cx);
+                    pt.y = MulDiv(pt.y, cyNow, sizeScreen.cy);
+                };
+                scale(e.m_pointPos);
+                scale(e.m_ptMRUFloatPos);
+                scale(e.m_rectMRUDockPos.TopLeft());
+                scale(e.m_rectMRUDockPos.BottomRight());
             }
         }
         m_state.m_sizeScreen = CSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
@@ -632,6 +638,9 @@ public:
         }
         CExtControlBar::ApplyFixedBarsState(m_pFrame, m_state, m_items, (m_nOptions & 1) != 0, (m_nOptions & 2) != 0);
         SettleKeptPlaces(m_pFrame, m_kept);
+        if ((m_nOptions & 2) != 0)
+            for (auto& r : m_records)
+                RestoreMetrics(r.get());
         CExtDockBar::RemoveEmptyCircles(m_pFrame);
         m_pFrame->RecalcLayout();
         if ((m_nOptions & 2) != 0)
@@ -822,6 +831,16 @@ public:
         m_pFrame->ShowControlBar(pDyn, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
         r->hApplied = pDyn->m_hWnd;
         return pDyn;
+    }
+
+    // The stored metrics again, once the fixed bars have their places.
+    static void RestoreMetrics(InternalDockStateBar* r)
+    {
+        if (r->hApplied != nullptr)
+            if (CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)))
+                r->RestoreMetrics(pBar);
+        for (auto& c : r->children)
+            RestoreMetrics(c.get());
     }
 
     void RestoreFinal(InternalDockStateBar* r)

@@ -182,6 +182,15 @@ void BarRecord(Bytes& b, DWORD nID, DWORD nDockBarID, DWORD nCircle, DWORD dwFla
 
 const RECT NO_FRAME = {0, 0, 200, 200};
 
+// The record of a visible simple bar in a container (nSide the side of the
+// container's dock bar), its sizes those of its rectangle, with no children.
+void ChildRecord(Bytes& b, DWORD nID, DWORD nSide, const RECT& rcBar)
+{
+    const CSize size = CRect(rcBar).Size();
+    BarRecord(b, nID, nSide, 0, 0x91, CPoint(0, 0), NO_FRAME, WS_CHILD, rcBar, size, size, size);
+    b.U32(0);
+}
+
 bool Visible(CControlBar& bar)
 {
     return bar.IsVisible() != FALSE;
@@ -312,12 +321,8 @@ std::vector<BYTE> StreamOfLoadFrame()
     BarRecord(b, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_LEFT, 1, 0x12, CPoint(0, 0), NO_FRAME, WS_CHILD,
               CRect(0, 0, 200, 400), CSize(200, 200), CSize(200, 400), CSize(200, 200));
     b.U32(2);
-    BarRecord(b, 4314, AFX_IDW_DOCKBAR_LEFT, 0, 0x91, CPoint(0, 0), NO_FRAME, WS_CHILD, CRect(0, 0, 200, 200),
-              CSize(200, 200), CSize(200, 200), CSize(200, 200));
-    b.U32(0);
-    BarRecord(b, 4315, AFX_IDW_DOCKBAR_LEFT, 0, 0x91, CPoint(0, 0), NO_FRAME, WS_CHILD, CRect(0, 200, 200, 400),
-              CSize(200, 200), CSize(200, 200), CSize(200, 200));
-    b.U32(0);
+    ChildRecord(b, 4314, AFX_IDW_DOCKBAR_LEFT, CRect(0, 0, 200, 200));
+    ChildRecord(b, 4315, AFX_IDW_DOCKBAR_LEFT, CRect(0, 200, 200, 400));
     return b.v;
 }
 
@@ -419,12 +424,8 @@ TEST(DockStateLoad, FloatingContainerFrameTakesTheStoredStyle)
     BarRecord(s, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_FLOAT, 0, 0x32, CPoint(300, 200), CRect(300, 200, 560, 460),
               dwFrameStyle, CRect(0, 0, 240, 220), CSize(240, 220), CSize(240, 220), CSize(240, 220));
     s.U32(2);
-    BarRecord(s, 4331, AFX_IDW_DOCKBAR_TOP, 0, 0x91, CPoint(0, 0), NO_FRAME, WS_CHILD, CRect(0, 0, 120, 220),
-              CSize(120, 220), CSize(120, 220), CSize(120, 220));
-    s.U32(0);
-    BarRecord(s, 4332, AFX_IDW_DOCKBAR_TOP, 0, 0x91, CPoint(0, 0), NO_FRAME, WS_CHILD, CRect(120, 0, 240, 220),
-              CSize(120, 220), CSize(120, 220), CSize(120, 220));
-    s.U32(0);
+    ChildRecord(s, 4331, AFX_IDW_DOCKBAR_TOP, CRect(0, 0, 120, 220));
+    ChildRecord(s, 4332, AFX_IDW_DOCKBAR_TOP, CRect(120, 0, 240, 220));
     ASSERT_TRUE(Loaded(f.frame, s.v, false, true));
     f.Layout();
     CExtDynControlBar* pDyn = a.GetParentDynControlBar();
@@ -432,4 +433,43 @@ TEST(DockStateLoad, FloatingContainerFrameTakesTheStoredStyle)
     CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, pDyn->GetParentFrame());
     ASSERT_TRUE(pMini != NULL);
     EXPECT_EQ(pMini->m_wndDockBar.m_dwStyle & CBRS_ALIGN_ANY, (DWORD)CBRS_ALIGN_LEFT);
+}
+
+// A stream saved on a screen of another size: the positions and rectangles
+// of its entries follow the screen; a tool bar takes its entry's MRU
+// floating position as its floating position.
+TEST(DockStateLoad, EntriesFollowTheScreenSizeOfTheSave)
+{
+    CDockFixture f;
+    CFixedBar tool;
+    ASSERT_TRUE(f.CreateBar(tool, 4341, _T("Werkzeuge")));
+    f.frame.DockControlBar(&tool, AFX_IDW_DOCKBAR_TOP);
+    f.Layout();
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+    Bytes b;
+    StreamHead(b, 1, "30,30,730,550,1,0");
+    b.U32(2);
+    b.Pt(cx / 2, cy / 2); // half the screen of now
+    b.U16(5);
+    OuterDockBarEntries(b, {4341});
+    b.U32(4341);
+    b.U32(1); // visible
+    b.U32(0); // docked
+    b.U32(1); // horizontal
+    b.Pt(0, 0);
+    b.U32(32767);
+    b.U32(1); // docking values follow
+    b.U32(AFX_IDW_DOCKBAR_LEFT);
+    b.Rc(CRect(10, 20, 30, 40));
+    b.U32(0x2000);
+    b.Pt(50, 60);
+    b.U16(0);
+    b.U32(1);
+    OuterItem(b, 2, 4341, CPoint(0, 0), CSize(120, 28), CSize(28, 120), CSize(120, 28));
+    ASSERT_TRUE(Loaded(f.frame, b.v, true, false));
+    auto scaled = [&](int x, int y) { return CPoint(MulDiv(x, cx, cx / 2), MulDiv(y, cy, cy / 2)); };
+    EXPECT_EQ(tool.m_pDockContext->m_rectMRUDockPos, CRect(scaled(10, 20), scaled(30, 40)));
+    EXPECT_EQ(tool.m_pDockContext->m_ptMRUFloatPos, scaled(50, 60));
+    EXPECT_EQ(tool.m_ptFloatingAt, scaled(50, 60));
+    EXPECT_EQ(tool.m_pDockContext->m_uMRUDockID, (UINT)AFX_IDW_DOCKBAR_LEFT);
 }
