@@ -684,7 +684,7 @@ public:
         }
         for (CControlBar* p : floating) {
             const DWORD dwAlign = p->m_dwStyle & CBRS_ALIGN_ANY;
-            const UINT nSide = (dwAlign & CBRS_ALIGN_BOTTOM) != 0 ? AFX_IDW_DOCKBAR_BOTTOM
+            const UINT nSide = (dwAlign & CBRS_ALIGN_BOTTOM) != 0  ? AFX_IDW_DOCKBAR_BOTTOM
                                : (dwAlign & CBRS_ALIGN_LEFT) != 0  ? AFX_IDW_DOCKBAR_LEFT
                                : (dwAlign & CBRS_ALIGN_RIGHT) != 0 ? AFX_IDW_DOCKBAR_RIGHT
                                                                    : AFX_IDW_DOCKBAR_TOP;

@@ -129,16 +129,24 @@ void OuterDockBarEntries(Bytes& b, std::initializer_list<DWORD> top)
     DockBarEntry(b, AFX_IDW_DOCKBAR_RIGHT, false, {});
 }
 
-// The entry of a bar that is no dock bar, without MRU values.
-void BarEntry(Bytes& b, DWORD nID, bool bFloating, POINT pt)
+// The entry of a bar that is no dock bar; with an MRU dock rectangle also
+// its MRU values (left side, floating style 0x2000).
+void BarEntry(Bytes& b, DWORD nID, bool bFloating, POINT pt, DWORD nMRUWidth = 32767,
+              const RECT* prcMRUDock = nullptr, POINT ptMRUFloat = {0, 0})
 {
     b.U32(nID);
     b.U32(1); // visible
     b.U32(bFloating ? 1 : 0);
     b.U32(1); // horizontal
     b.Pt(pt.x, pt.y);
-    b.U32(32767);
-    b.U32(0);
+    b.U32(nMRUWidth);
+    b.U32(prcMRUDock != nullptr ? 1 : 0);
+    if (prcMRUDock != nullptr) {
+        b.U32(AFX_IDW_DOCKBAR_LEFT);
+        b.Rc(*prcMRUDock);
+        b.U32(0x2000);
+        b.Pt(ptMRUFloat.x, ptMRUFloat.y);
+    }
     b.U16(0);
 }
 
@@ -169,8 +177,8 @@ void BarRecord(Bytes& b, DWORD nID, DWORD nDockBarID, DWORD nCircle, DWORD dwFla
     b.U32(dwFlags);
     b.U32(0); // MRU floating style
     b.Pt(ptFloating.x, ptFloating.y);
-    b.Pt(0, 0);                 // MRU floating position
-    b.Rc(CRect(0, 0, 0, 0));    // MRU dock rectangle
+    b.Pt(0, 0);              // MRU floating position
+    b.Rc(CRect(0, 0, 0, 0)); // MRU dock rectangle
     b.Rc(rcFrame);
     b.U32(dwFrameStyle);
     b.U32(0); // saved extent
@@ -250,22 +258,12 @@ TEST(DockStateSave, FloatingBarsAreKeptByTheirEntriesAndOuterItems)
         bool bFloating;
         CPoint pt;
         DWORD nMRUWidth;
-    } entries[] = {{4301, false, rcTool.TopLeft(), 77}, {4302, true, CPoint(400, 300), 77},
+    } entries[] = {{4301, false, rcTool.TopLeft(), 77},
+                   {4302, true, CPoint(400, 300), 77},
                    {4303, true, CPoint(460, 380), (DWORD)sizeGrown.cx}};
-    for (const auto& e : entries) {
-        b.U32(e.nID);
-        b.U32(1); // visible
-        b.U32(e.bFloating ? 1 : 0);
-        b.U32(1); // horizontal
-        b.Pt(e.pt.x, e.pt.y);
-        b.U32(e.nMRUWidth);
-        b.U32(1); // docking values follow
-        b.U32(AFX_IDW_DOCKBAR_LEFT);
-        b.Rc(CRect(1, 2, 3, 4));
-        b.U32(0x2000);
-        b.Pt(5, 6);
-        b.U16(0);
-    }
+    const CRect rcMRUDock(1, 2, 3, 4);
+    for (const auto& e : entries)
+        BarEntry(b, e.nID, e.bFloating, e.pt, e.nMRUWidth, &rcMRUDock, CPoint(5, 6));
     b.U32(3); // outer items
     OuterItem(b, 2, 4301, CPoint(10, 20), CSize(400, 90), CSize(150, 300), CSize(210, 160));
     OuterItem(b, 3, 4302, CPoint(400, 300), CSize(400, 90), CSize(150, 300), CSize(210, 160));
@@ -452,18 +450,8 @@ TEST(DockStateLoad, EntriesFollowTheScreenSizeOfTheSave)
     b.Pt(cx / 2, cy / 2); // half the screen of now
     b.U16(5);
     OuterDockBarEntries(b, {4341});
-    b.U32(4341);
-    b.U32(1); // visible
-    b.U32(0); // docked
-    b.U32(1); // horizontal
-    b.Pt(0, 0);
-    b.U32(32767);
-    b.U32(1); // docking values follow
-    b.U32(AFX_IDW_DOCKBAR_LEFT);
-    b.Rc(CRect(10, 20, 30, 40));
-    b.U32(0x2000);
-    b.Pt(50, 60);
-    b.U16(0);
+    const CRect rcMRUDock(10, 20, 30, 40);
+    BarEntry(b, 4341, false, CPoint(0, 0), 32767, &rcMRUDock, CPoint(50, 60));
     b.U32(1);
     OuterItem(b, 2, 4341, CPoint(0, 0), CSize(120, 28), CSize(28, 120), CSize(120, 28));
     ASSERT_TRUE(Loaded(f.frame, b.v, true, false));
