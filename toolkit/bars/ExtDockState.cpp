@@ -438,11 +438,12 @@ public:
                         m_records.push_back(std::move(rec));
                     }
                 }
-                CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, p);
-                if (pExt != NULL && !IsFixedBar(pExt) && pExt->IsFloating()
-                    && !pExt->IsKindOf(RUNTIME_CLASS(CExtDockBar))) {
+                // A container floating in a frame of its own; a bar that floats
+                // alone is kept by its outer item.
+                CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p);
+                if (pDyn != NULL && pDyn->IsFloating()) {
                     auto rec = std::make_unique<InternalDockStateBar>();
-                    rec->CaptureFromBar(pExt);
+                    rec->CaptureFromBar(pDyn);
                     m_records.push_back(std::move(rec));
                 }
             }
@@ -558,11 +559,17 @@ public:
                 ar >> id;
                 e.m_arrBarID.Add(id);
             }
-            // Positions follow the screen size of the save.
+            // Positions and rectangles follow the screen size of the save.
             int cxNow = ::GetSystemMetrics(SM_CXSCREEN), cyNow = ::GetSystemMetrics(SM_CYSCREEN);
             if (sizeScreen.cx > 0 && sizeScreen.cy > 0 && (sizeScreen.cx != cxNow || sizeScreen.cy != cyNow)) {
-                e.m_pointPos.x = MulDiv(e.m_pointPos.x, cxNow, sizeScreen.cx);
-                e.m_pointPos.y = MulDiv(e.m_pointPos.y, cyNow, sizeScreen.cy);
+                auto scale = [&](POINT& pt) {
+                    pt.x = MulDiv(pt.x, cxNow, sizeScreen.cx);
+                    pt.y = MulDiv(pt.y, cyNow, sizeScreen.cy);
+                };
+                scale(e.m_pointPos);
+                scale(e.m_ptMRUFloatPos);
+                scale(e.m_rectMRUDockPos.TopLeft());
+                scale(e.m_rectMRUDockPos.BottomRight());
             }
         }
         m_state.m_sizeScreen = CSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
@@ -603,6 +610,7 @@ public:
                 m_pFrame->SetWindowPos(NULL, 0, 0, rc.Width(), rc.Height(), 0x21E);
             pTop->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), pTop == m_pFrame ? 0x21C : 0x214);
         }
+        ParkBars();
         if ((m_nOptions & 2) != 0) {
             // The resizable bars named by the records leave their places first,
             // so that the rows are built again in the stored order.
@@ -630,6 +638,9 @@ public:
         }
         CExtControlBar::ApplyFixedBarsState(m_pFrame, m_state, m_items, (m_nOptions & 1) != 0, (m_nOptions & 2) != 0);
         SettleKeptPlaces(m_pFrame, m_kept);
+        if ((m_nOptions & 2) != 0)
+            for (auto& r : m_records)
+                RestoreMetrics(r.get());
         CExtDockBar::RemoveEmptyCircles(m_pFrame);
         m_pFrame->RecalcLayout();
         if ((m_nOptions & 2) != 0)
@@ -638,6 +649,55 @@ public:
         m_pFrame->RecalcLayout();
         RefreshFixedBars();
         m_pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    }
+
+    // Before the stored state is applied, the selected bars that it may not
+    // name are out of sight: floating ones docked back at their side,
+    // resizable ones of the inner circles and containers, and bars never
+    // docked; the state shows again the ones it names.
+    void ParkBars()
+    {
+        std::vector<CControlBar*> floating;
+        for (POSITION pos = m_pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+            CControlBar* p = static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos));
+            if (p->m_hWnd == NULL || (m_nOptions & (IsFixedBar(p) ? 1u : 2u)) == 0)
+                continue;
+            CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, p);
+            const bool bContainer = p->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
+            if (pExt != NULL && !bContainer && pExt->IsFloating()
+                && DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pExt->GetParentFrame()) != NULL) {
+                floating.push_back(p);
+                continue;
+            }
+            if (p->IsKindOf(RUNTIME_CLASS(CDockBar)) || p->m_pDockSite == NULL || p->m_pDockContext == NULL)
+                continue;
+            if (p->m_pDockBar == NULL) {
+                m_pFrame->DockControlBar(p);
+                m_pFrame->ShowControlBar(p, FALSE, TRUE);
+                continue;
+            }
+            CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p->m_pDockBar);
+            if (pExt == NULL || bContainer || IsFixedBar(p) || pDock == NULL
+                || (pDock->GetCircleNo() == 0 && !pDock->IsKindOf(RUNTIME_CLASS(CExtDockDynBar))))
+                continue;
+            m_pFrame->ShowControlBar(p, FALSE, TRUE);
+        }
+        for (CControlBar* p : floating) {
+            const DWORD dwAlign = p->m_dwStyle & CBRS_ALIGN_ANY;
+            const UINT nSide = (dwAlign & CBRS_ALIGN_BOTTOM) != 0  ? AFX_IDW_DOCKBAR_BOTTOM
+                               : (dwAlign & CBRS_ALIGN_LEFT) != 0  ? AFX_IDW_DOCKBAR_LEFT
+                               : (dwAlign & CBRS_ALIGN_RIGHT) != 0 ? AFX_IDW_DOCKBAR_RIGHT
+                                                                   : AFX_IDW_DOCKBAR_TOP;
+            if (IsFixedBar(p)) {
+                m_pFrame->ShowControlBar(p, FALSE, TRUE);
+                m_pFrame->DockControlBar(p, nSide);
+            } else {
+                static_cast<CExtControlBar*>(p)->DockControlBarIntoRow(nSide, 1, m_pFrame, false);
+            }
+            m_pFrame->ShowControlBar(p, FALSE, TRUE);
+        }
+        CExtDockBar::RemoveEmptyCircles(m_pFrame);
+        m_pFrame->RecalcLayout();
     }
 
     // The fixed-mode bars show their places: the non-client area of each
@@ -680,6 +740,8 @@ public:
         if (pInto != NULL) {
             DockIntoRow(pInto, pBar, bRowBreak, r->rcBar);
         } else if (r->nDockBarID == AFX_IDW_DOCKBAR_FLOAT) {
+            // Streams of earlier builds kept a bar floating alone as a record;
+            // it floats again instead of being lost.
             CRect rc(CPoint(r->ptFloating), CSize(r->sizeFloat));
             rc = OntoMonitor(rc);
             m_pFrame->m_bInRecalcLayout = FALSE;
@@ -732,7 +794,7 @@ public:
         if ((r->dwFlags & InternalDockStateBar::FLOATING_CONTAINER) != 0 && pInto == NULL) {
             CExtMiniDockFrameWnd* pMini = NULL;
             try {
-                pMini = pDyn->CreateFloatingFrame(CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC);
+                pMini = pDyn->CreateFloatingFrame(r->dwFloatingFrameStyle);
             } catch (CException* e) {
                 e->Delete();
             }
@@ -769,6 +831,16 @@ public:
         m_pFrame->ShowControlBar(pDyn, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
         r->hApplied = pDyn->m_hWnd;
         return pDyn;
+    }
+
+    // The stored metrics again, once the fixed bars have their places.
+    static void RestoreMetrics(InternalDockStateBar* r)
+    {
+        if (r->hApplied != nullptr)
+            if (CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)))
+                r->RestoreMetrics(pBar);
+        for (auto& c : r->children)
+            RestoreMetrics(c.get());
     }
 
     void RestoreFinal(InternalDockStateBar* r)
@@ -838,7 +910,14 @@ void CExtControlBar::CaptureFixedBarsState(CFrameWnd* pFrame, CDockState& state,
         e.m_nBarID = (UINT)p->GetDlgCtrlID();
         if (pAsDock != NULL) {
             CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
-            if (e.m_nBarID == AFX_IDW_DOCKBAR_FLOAT || (pExtDock != NULL && pExtDock->GetCircleNo() > 0))
+            if (e.m_nBarID == AFX_IDW_DOCKBAR_FLOAT) {
+                // A floating frame's dock bar that holds a container: the
+                // container's record keeps it.
+                CWnd* pFirst = p->GetWindow(GW_CHILD);
+                if (pFirst == NULL || pFirst->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+                    continue;
+            }
+            if (pExtDock != NULL && pExtDock->GetCircleNo() > 0)
                 continue;
             e.m_bDockBar = TRUE;
             e.m_bVisible = (p->GetStyle() & WS_VISIBLE) != 0;
@@ -863,10 +942,15 @@ void CExtControlBar::CaptureFixedBarsState(CFrameWnd* pFrame, CDockState& state,
             state.m_arrBarInfo.Add(pInfo.release());
             continue;
         }
-        // Resizable toolkit bars are kept by the records of the resizable bars.
+        // Resizable toolkit bars docked in the inner circles are kept by the
+        // records of the resizable bars; one that floats or stands in an
+        // outer dock bar is kept here.
         CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, p);
-        if (!IsFixedBar(p))
-            continue;
+        if (!IsFixedBar(p) && !p->IsFloating()) {
+            CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, p->m_pDockBar);
+            if (p->m_pDockBar == NULL || (pExtDock != NULL && pExtDock->GetCircleNo() != 0))
+                continue;
+        }
         e.m_bVisible = p->IsVisible();
         e.m_bFloating = p->IsFloating();
         e.m_bHorz = (p->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
@@ -897,19 +981,68 @@ void CExtControlBar::CaptureFixedBarsState(CFrameWnd* pFrame, CDockState& state,
                 item.rowPos = *pPos;
             if (e.m_bFloating)
                 item.ptFloating = e.m_pointPos;
+            // A fixed-mode bar floats in a frame a little larger than itself:
+            // the floating size takes the frame's, and so does the MRU width.
+            CWnd* pMini = e.m_bFloating ? p->GetParentFrame() : NULL;
+            if (pExt->IsFixedMode() && pMini != NULL && pMini != pFrame) {
+                CRect rcFrame, rcBar;
+                pMini->GetWindowRect(&rcFrame);
+                p->GetWindowRect(&rcBar);
+                item.sizeFloat.cx += rcFrame.Width() - rcBar.Width();
+                item.sizeFloat.cy += rcFrame.Height() - rcBar.Height();
+                if (item.sizeFloat.cx > 0 && item.sizeFloat.cy > 0)
+                    e.m_nMRUWidth = item.sizeFloat.cx;
+            }
             items.Add(item);
         }
         state.m_arrBarInfo.Add(pInfo.release());
     }
 }
 
+namespace {
+
+// A toolkit bar whose outer item says it floats: its floating frame stands
+// at the item's place (brought onto a monitor when wholly off every one),
+// shown or hidden as the item says.
+void FloatAsItemSays(CFrameWnd* pFrame, CExtControlBar* pBar, const CExtControlBar::OuterItemData_t& it)
+{
+    const bool bVisible = (it.dwFlags & 2) != 0;
+    const CRect rc = OntoMonitor(CRect(CPoint(it.ptFloating), CSize(it.sizeFloat)));
+    CExtMiniDockFrameWnd* pMini =
+        pBar->IsFloating() ? DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame()) : NULL;
+    if (pMini == NULL) {
+        pBar->FloatControlBar(rc.left, rc.top, CBRS_ALIGN_TOP);
+        pFrame->ShowControlBar(pBar, bVisible, TRUE);
+        return;
+    }
+    CRect rcMini;
+    pMini->GetWindowRect(&rcMini);
+    if (rcMini.TopLeft() == rc.TopLeft()) {
+        pFrame->ShowControlBar(pBar, bVisible, TRUE);
+        pMini->RecalcLayout();
+        return;
+    }
+    pBar->InitNcAreaButtons();
+    if (!pBar->IsFixedMode())
+        pMini->ModifyStyle(FWS_SNAPTOBARS, 0);
+    pMini->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    pMini->DelayRecalcLayout();
+    if (!bVisible)
+        return;
+    pFrame->ShowControlBar(pBar, TRUE, FALSE);
+    pBar->m_sizeFloating = rc.Size();
+    pMini->ShowWindow(SW_SHOWNA);
+    pMini->RecalcLayout();
+    pBar->RepositionChildWindow();
+}
+
+} // namespace
+
 void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
                                          CArray<OuterItemData_t, const OuterItemData_t&>& items, bool bFixedBars,
                                          bool bResizableBars)
 {
-    (void)bResizableBars; // the entries and items name fixed bars only
-    if (!bFixedBars)
-        return;
+    auto selected = [=](CControlBar* p) { return IsFixedBar(p) ? bFixedBars : bResizableBars; };
     // Called on its own, the places it keeps are settled here.
     std::vector<std::pair<HWND, UINT>> kept;
     const bool bOwnKept = g_pKeptPlaces == nullptr;
@@ -917,7 +1050,7 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {
         const OuterItemData_t& it = items[i];
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, it.nBarID));
-        if (pBar == NULL || !IsFixedBar(pBar))
+        if (pBar == NULL || !selected(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
             continue;
         pBar->m_ptFloatingAt = it.ptFloating;
         pBar->m_sizeHorzDock = it.sizeHorz;
@@ -926,6 +1059,13 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
         DockRowPosition pos = it.rowPos;
         pBar->ApplyDockRowPosition(&pos);
     }
+    // The outer item of a toolkit bar that says it floats: the item places it.
+    auto floatingItem = [&](UINT nBarID) -> const OuterItemData_t* {
+        for (INT_PTR i = 0; i < items.GetSize(); ++i)
+            if (items[i].nBarID == nBarID && (items[i].dwFlags & 1) != 0)
+                return &items[i];
+        return nullptr;
+    };
     // The bar's own entry says it floats.
     auto floatsByEntry = [&state](DWORD nBarID) {
         for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i)
@@ -937,6 +1077,8 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
         const CControlBarInfo& e = *BarInfo(state, iEntry);
         CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(e.m_nBarID));
         if (pDock != NULL) {
+            if (!bFixedBars)
+                continue;
             bool bBreak = true;
             for (INT_PTR k = 0; k < e.m_arrBarID.GetSize(); ++k) {
                 DWORD id = e.m_arrBarID[k];
@@ -967,27 +1109,40 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
             continue;
         }
         CControlBar* pBar = FindFrameBar(pFrame, e.m_nBarID);
-        if (pBar == NULL || !IsFixedBar(pBar))
+        if (pBar == NULL || !selected(pBar))
             continue;
         pBar->m_nMRUWidth = e.m_nMRUWidth;
-        if (e.m_bFloating) {
-            CRect rc(e.m_pointPos, CSize(10, 10));
-            if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
-                rc = CRect(e.m_pointPos, pExt->m_sizeFloating);
-            rc = OntoMonitor(rc);
-            if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
-                pExt->FloatControlBar(rc.left, rc.top, e.m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-            else
-                pFrame->FloatControlBar(pBar, rc.TopLeft(), e.m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-        }
-        pFrame->ShowControlBar(pBar, e.m_bVisible, TRUE);
+        CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar);
         // Where it docks the next time it is toggled.
         if (e.m_bDocking && pBar->m_pDockContext != NULL) {
             pBar->m_pDockContext->m_uMRUDockID = e.m_uMRUDockID;
             pBar->m_pDockContext->m_rectMRUDockPos = e.m_rectMRUDockPos;
             pBar->m_pDockContext->m_dwMRUFloatStyle = e.m_dwMRUFloatStyle;
             pBar->m_pDockContext->m_ptMRUFloatPos = e.m_ptMRUFloatPos;
+            if (pExt != NULL)
+                pExt->m_ptFloatingAt = e.m_ptMRUFloatPos;
         }
+        if (e.m_bFloating && pExt != NULL && floatingItem(e.m_nBarID) != nullptr)
+            continue; // floated by its item below
+        if (e.m_bFloating) {
+            CRect rc(e.m_pointPos, CSize(10, 10));
+            if (pExt != NULL)
+                rc = CRect(e.m_pointPos, pExt->m_sizeFloating);
+            rc = OntoMonitor(rc);
+            if (pExt != NULL)
+                pExt->FloatControlBar(rc.left, rc.top, e.m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+            else
+                pFrame->FloatControlBar(pBar, rc.TopLeft(), e.m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+        }
+        pFrame->ShowControlBar(pBar, e.m_bVisible, TRUE);
+    }
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        const OuterItemData_t& it = items[i];
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, it.nBarID));
+        if ((it.dwFlags & 1) == 0 || pBar == NULL || !selected(pBar)
+            || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+            continue;
+        FloatAsItemSays(pFrame, pBar, it);
     }
     if (bOwnKept)
         SettleKeptPlaces(pFrame, kept);

@@ -4,6 +4,8 @@
 #include "toolkit/bars/ExtDockBar.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
 
 namespace DockTest {
 
@@ -171,6 +173,40 @@ inline CExtDynControlBar* NestBeside(CDockFixture& f, CExtControlBar& a, CExtCon
     CExtDynControlBar* pDyn = a.GetParentDynControlBar();
     return pDyn != NULL && b.GetParentDynControlBar() == pDyn ? pDyn : NULL;
 }
+
+// A byte stream written by hand in the archive encoding (little-endian).
+class Bytes
+{
+public:
+    std::vector<BYTE> v;
+    void U32(DWORD d)
+    {
+        for (int i = 0; i < 4; ++i)
+            v.push_back((BYTE)(d >> (8 * i)));
+    }
+    void U16(WORD w)
+    {
+        v.push_back((BYTE)w);
+        v.push_back((BYTE)(w >> 8));
+    }
+    void Pt(LONG x, LONG y)
+    {
+        U32((DWORD)x);
+        U32((DWORD)y);
+    }
+    void Rc(const RECT& r)
+    {
+        U32((DWORD)r.left);
+        U32((DWORD)r.top);
+        U32((DWORD)r.right);
+        U32((DWORD)r.bottom);
+    }
+    void Str(const char* s)
+    {
+        v.push_back((BYTE)strlen(s));
+        v.insert(v.end(), s, s + strlen(s));
+    }
+};
 
 inline void SendMouse(DWORD dwFlags, CPoint ptScreen)
 {

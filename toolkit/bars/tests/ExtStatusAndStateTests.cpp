@@ -492,39 +492,6 @@ TEST(StatusBar, PaneTipShowsInTheToolkitTipUnderThePointer)
 
 namespace {
 
-class Bytes
-{
-public:
-    std::vector<BYTE> v;
-    void U32(DWORD d)
-    {
-        for (int i = 0; i < 4; ++i)
-            v.push_back((BYTE)(d >> (8 * i)));
-    }
-    void U16(WORD w)
-    {
-        v.push_back((BYTE)w);
-        v.push_back((BYTE)(w >> 8));
-    }
-    void Pt(LONG x, LONG y)
-    {
-        U32((DWORD)x);
-        U32((DWORD)y);
-    }
-    void Rc(const RECT& r)
-    {
-        U32((DWORD)r.left);
-        U32((DWORD)r.top);
-        U32((DWORD)r.right);
-        U32((DWORD)r.bottom);
-    }
-    void Str(const char* s)
-    {
-        v.push_back((BYTE)strlen(s));
-        v.insert(v.end(), s, s + strlen(s));
-    }
-};
-
 std::vector<BYTE> SaveState(CFrameWnd& frame, bool bFixed = true, bool bResizable = true)
 {
     CMemFile file;
