@@ -33,6 +33,7 @@ CBalkenGrafik::CBalkenGrafik()
     ::SetRectEmpty(&m_rcGrenzwertHit);
     ::SetRectEmpty(&m_rcGriffHit);
     ::SetRectEmpty(&m_rc);
+    memset(m_afMassZustand, 0, sizeof m_afMassZustand);
     for (int k = 0; k < BALKEN_PRO_SEITE; k++) {
         m_aHaupt[k] = _STRUCT_BALKEN();
         m_aVergleich[k] = _STRUCT_BALKEN();
@@ -42,6 +43,42 @@ CBalkenGrafik::CBalkenGrafik()
 
 CBalkenGrafik::~CBalkenGrafik()
 {}
+
+const CGrafikFont& CBalkenGrafik::Schrift()
+{
+    if (!m_pSchrift)
+        m_pSchrift = std::make_unique<CGrafikFont>(11.0f);
+    return *m_pSchrift;
+}
+
+const CGrafikFont& CBalkenGrafik::FetteSchrift()
+{
+    if (!m_pFett)
+        m_pFett = std::make_unique<CGrafikFont>(11.0f, FontStyleBold);
+    return *m_pFett;
+}
+
+RectF CBalkenGrafik::MissText(Graphics& g, const CString& str)
+{
+    // What a measurement depends on besides text and font.
+    REAL afZustand[11];
+    Matrix m;
+    g.GetTransform(&m);
+    m.GetElements(afZustand);
+    afZustand[6] = (REAL)g.GetPageUnit();
+    afZustand[7] = g.GetPageScale();
+    afZustand[8] = g.GetDpiX();
+    afZustand[9] = g.GetDpiY();
+    afZustand[10] = (REAL)g.GetTextRenderingHint();
+    if (memcmp(afZustand, m_afMassZustand, sizeof afZustand) != 0) {
+        m_mapMass.clear();
+        memcpy(m_afMassZustand, afZustand, sizeof afZustand);
+    }
+    auto it = m_mapMass.find(str);
+    if (it == m_mapMass.end())
+        it = m_mapMass.emplace(str, MeasureGrafikText(g, str, Schrift())).first;
+    return it->second;
+}
 
 void CBalkenGrafik::InitFarben()
 {
@@ -267,7 +304,7 @@ void CBalkenGrafik::DrawRahmen(Graphics& g)
     Point ptPfeilRechts[] = {{765, 233}, {740, 223}, {750, 233}, {740, 243}};
     LinearGradientBrush pfeilRechts(Rect(740, 223, 25, 20), hell, dunkel, LinearGradientModeVertical);
     g.FillPolygon(&pfeilRechts, ptPfeilRechts, 4);
-    CGrafikFont font(11);
+    const CGrafikFont& font = Schrift();
     SolidBrush schwarz(Color(255, 0, 0, 0));
     static const char* const s_apsz[] = {"100%", "80%", "60%", "40%", "20%", "0%"};
     for (int d = 0; d <= 5; d++)
@@ -279,7 +316,8 @@ void CBalkenGrafik::DrawRahmen(Graphics& g)
 
 void CBalkenGrafik::DrawAlleBalken(Graphics& g)
 {
-    CGrafikFont font(11), fett(11, FontStyleBold);
+    const CGrafikFont& font = Schrift();
+    const CGrafikFont& fett = FetteSchrift();
     for (int k = 0; k < m_nBalken; k++) {
         if (m_bVergleich)
             DrawBalken(g, m_aVergleich[k], k, font, fett);
@@ -290,7 +328,7 @@ void CBalkenGrafik::DrawAlleBalken(Graphics& g)
 void CBalkenGrafik::DrawBalken(Graphics& g, _STRUCT_BALKEN& b, int k, const CGrafikFont& font, const CGrafikFont& fett)
 {
     BOOL bCAN = IsCAN();
-    RectF rcMass = MeasureGrafikText(g, b.strText, font);
+    RectF rcMass = MissText(g, b.strText);
     REAL e = bCAN ? rcMass.Width : rcMass.Height;
     b.rcHit.bottom = (LONG)(b.rcText.Y + e + 1);
     SolidBrush textBrush(b.bSelektiert ? Color(m_crDunkel) : Color(255, 0, 0, 0));

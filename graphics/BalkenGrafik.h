@@ -5,6 +5,8 @@
 #include <afxwin.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <map>
+#include <memory>
 #include "base/StringEx.h"
 
 class CVELKDoc;
@@ -66,6 +68,11 @@ private:
     void DrawMessMarker(Gdiplus::Graphics& g);
     void DrawGrenzwertLinie(Gdiplus::Graphics& g);
     BOOL IsCAN() const;
+    // The chart's fonts, made on first use and kept.
+    const CGrafikFont& Schrift();
+    const CGrafikFont& FetteSchrift();
+    // MeasureGrafikText in the regular font, kept per text and state of the graphics.
+    Gdiplus::RectF MissText(Gdiplus::Graphics& g, const CString& str);
 
     _STRUCT_BALKEN m_aHaupt[BALKEN_PRO_SEITE];
     _STRUCT_BALKEN m_aVergleich[BALKEN_PRO_SEITE];
@@ -88,4 +95,8 @@ private:
     CScrollBar* m_pScrollBar;
     int m_nAnsicht;
     int m_nVergleichAnsicht;
+    std::unique_ptr<CGrafikFont> m_pSchrift;
+    std::unique_ptr<CGrafikFont> m_pFett;
+    std::map<CString, Gdiplus::RectF> m_mapMass;
+    Gdiplus::REAL m_afMassZustand[11];
 };

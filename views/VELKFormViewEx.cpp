@@ -449,17 +449,32 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
             dcKopie.BitBlt(0, 0, cx, cy, pWndDC, f.rc.left, f.rc.top, SRCCOPY);
             dcKopie.SelectObject(pAlt);
             f.pHintergrund = Gdiplus::Bitmap::FromHBITMAP((HBITMAP)bmpKopie.GetSafeHandle(), NULL);
+            f.aHintergrundPixel.clear();
         }
         ReleaseDC(pWndDC);
     }
     CMemoryDC dcMem(pDC, f.rc, f.rc, MM_ISOTROPIC, bHintergrund ? this : NULL);
     Gdiplus::Graphics g(dcMem.GetSafeHdc());
     auto baue = [&] {
-        Gdiplus::Bitmap bild(cx, cy, PixelFormat32bppARGB);
+        // The bitmap's pixels lie in memory kept from the last build (a fresh block of this size
+        // costs a page fault per page), cleared as a new bitmap's are.
+        thread_local std::vector<DWORD> s_aPixel;
+        const size_t nPixel = (size_t)cx * cy;
+        s_aPixel.assign(nPixel, 0);
+        if (bSchnappschuss && f.pHintergrund != NULL) {
+            // The snapshot drawn once into a fresh bitmap gives the same pixels every time.
+            if (f.sizeHintergrundPixel != CSize(cx, cy) || f.aHintergrundPixel.size() != nPixel) {
+                f.aHintergrundPixel.assign(nPixel, 0);
+                Gdiplus::Bitmap grund(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)f.aHintergrundPixel.data());
+                Gdiplus::Graphics gGrund(&grund);
+                gGrund.DrawImage(f.pHintergrund, 0, 0, cx, cy);
+                f.sizeHintergrundPixel = CSize(cx, cy);
+            }
+            memcpy(s_aPixel.data(), f.aHintergrundPixel.data(), nPixel * sizeof(DWORD));
+        }
+        Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)s_aPixel.data());
         {
             Gdiplus::Graphics gBild(&bild);
-            if (bSchnappschuss && f.pHintergrund != NULL)
-                gBild.DrawImage(f.pHintergrund, 0, 0, cx, cy);
             fnDraw(gBild);
         }
         f.pCache = new Gdiplus::CachedBitmap(&bild, &g);
@@ -484,6 +499,7 @@ void CVELKFormViewEx::VergissHintergrund(GRAFIK_FLAECHE& f)
 {
     delete f.pHintergrund;
     f.pHintergrund = NULL;
+    f.aHintergrundPixel.clear();
     f.LoescheCache();
     if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty() && IsWindowVisible())
         InvalidateRect(&f.rc, TRUE);

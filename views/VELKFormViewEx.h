@@ -67,6 +67,9 @@ struct GRAFIK_FLAECHE
     // What the screen showed under the rectangle before the graphic was first
     // drawn (only for graphics that ask for it); dropped with the colours.
     Gdiplus::Bitmap* pHintergrund = NULL;
+    // The snapshot as drawn into a fresh bitmap of cx x cy, kept with it.
+    std::vector<DWORD> aHintergrundPixel;
+    CSize sizeHintergrundPixel;
     GRAFIK_FLAECHE() = default;
     GRAFIK_FLAECHE(const GRAFIK_FLAECHE&) = delete;
     GRAFIK_FLAECHE& operator=(const GRAFIK_FLAECHE&) = delete;

@@ -1,6 +1,8 @@
 // Block pool (see BlockPool.h).
 #include "platform/pool/BlockPool.h"
 
+#include <windows.h>
+
 #include <new>
 #include <thread>
 
@@ -80,8 +82,13 @@ void* CBlockPool::Alloc(size_t nSize)
             if (pChunk) {
                 m_pSpare = *(char**)pChunk;
                 m_nSpare--;
-            } else if ((pChunk = (char*)::operator new(CHUNK, std::nothrow)) != nullptr)
+            } else if ((pChunk = (char*)::operator new(CHUNK, std::nothrow)) != nullptr) {
                 g_nChunkBytes.fetch_add(CHUNK, std::memory_order_relaxed);
+                // Locking brings the chunk's pages in at once, far cheaper than a fault per page;
+                // they stay when unlocked. A refused lock leaves the faults to the first use.
+                if (::VirtualLock(pChunk, CHUNK))
+                    ::VirtualUnlock(pChunk, CHUNK);
+            }
             if (pChunk) {
                 *(char**)pChunk = m_pChunks;
                 m_pChunks = pChunk;
