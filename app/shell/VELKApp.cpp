@@ -392,7 +392,8 @@ BOOL CVELKApp::InitInstance()
     AddDocTemplate(pTemplate);
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
-    // No "New" entry of the shell for projects.
+    // No "New" entry of the shell for projects. Wine's HKEY_CLASSES_ROOT shows
+    // only the machine's classes, so the user's class key is cleared as well.
     CString strExt;
     if (pTemplate->GetDocString(strExt, CDocTemplate::filterExt) && !strExt.IsEmpty()) {
         ::RegDeleteKeyA(HKEY_CLASSES_ROOT, strExt + "\\ShellNew");

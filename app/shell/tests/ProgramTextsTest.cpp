@@ -64,6 +64,9 @@ const TEXT_FALL g_aTexte[] = {
     {TEXT_FALL::DIALOG, 130, 1128, "&Verdrahtungstest", "&Wiring Test"},
     {TEXT_FALL::DIALOG, 130, 1130, "Ergebnisse an&zeigen", "S&how results"},
     {TEXT_FALL::DIALOG, 155, 1000, "Ansicht 5", NULL},
+    {TEXT_FALL::DIALOG, 147, 1033, "  Aktiv-Error Frames:\r\nPassiv-Error Frames:",
+     "  Active error frames:\r\nPassive error frames:"},
+    {TEXT_FALL::DIALOG, 147, 1035, "CAN-Versorgungsspannung:", "CAN supply voltage:"},
 };
 
 std::string Ansi(const WCHAR* psz, size_t n)
