@@ -10,8 +10,8 @@
 class CExtCmdIcon
 {
 public:
-    // The theme's builder of disabled images; installed by the paint-manager
-    // layer. Without it (or without a paint manager) the default recipe is used.
+    // The theme's builder of disabled images; installed by the global paint-manager
+    // owner. Without it (or without a paint manager) the default recipe is used.
     typedef bool (*PFN_BuildDisabledImage)(CExtPaintManager* pPM, CExtCmdIcon* pIcon);
     static PFN_BuildDisabledImage g_pfnBuildDisabledImage;
 

@@ -270,7 +270,7 @@ bool CExtCmdItem::IsTemporary() const
 
 bool CExtCmdItem::Deliver(HWND hWnd, bool bSend)
 {
-    if (hWnd == NULL || !::IsWindow(hWnd))
+    if (hWnd == NULL)
         return false;
     IncrementUsageCount();
     UINT nMsg;

@@ -730,10 +730,12 @@ bool CExtHookSpy::RouteSpyMsg(MSG* pMsg, bool (CExtHookSpy::*pfnKind)(MSG*), boo
     return false;
 }
 
+bool (*CExtHookSpy::g_pfnIsWin2000OrLater)() = NULL;
+
 bool CExtHookSpy::SpyMouseWheel(UINT, const MOUSEHOOKSTRUCT* pMHS)
 {
-    // No test for Windows 2000 or later: the mingw-w64 run time the program is built on needs Windows XP, so
-    // the program never runs where it would fail.
+    if (g_pfnIsWin2000OrLater != NULL && !g_pfnIsWin2000OrLater())
+        return false;
     MSG msg = {};
     msg.hwnd = pMHS->hwnd;
     msg.message = WM_MOUSEWHEEL;

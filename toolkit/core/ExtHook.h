@@ -112,6 +112,9 @@ public:
     void Unregister(DWORD dwEventMask = 0xFFFFFFFF);
     DWORD GetEventMask() const { return m_dwEventMask; }
     static bool IsRegistered(const CExtHookSpy* pSpy);
+    // Whether the system is Windows 2000 or later, which the wheel events need; installed by the
+    // paint-manager owner, which keeps the system's version flags. NULL: taken as yes.
+    static bool (*g_pfnIsWin2000OrLater)();
     // Hook of the calling thread for one event kind bit (null: not installed).
     static HHOOK GetThreadHook(DWORD dwKindBit);
 

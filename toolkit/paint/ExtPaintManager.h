@@ -275,6 +275,9 @@ public:
     virtual COLORREF GetScrollBarSkinColor();
     virtual double GetScrollBarSkinLightness();
     virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin);
+    // The disabled image of a command icon in this theme's look; false when the
+    // icon is null or keeps a disabled image of its own.
+    virtual bool BuildIconDisabledImage(CExtCmdIcon* pIcon);
     virtual void GetCornerRoundingSize(SIZE& size) const;
     virtual void GetResizingGripperSize(SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0) const;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
@@ -490,6 +493,7 @@ public:
     virtual SIZE GetPushedOffset() override;
     virtual void InitTranslatedColors() override;
     virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin) override;
+    virtual bool BuildIconDisabledImage(CExtCmdIcon* pIcon) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     virtual void PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data) override;
     // The XP picture of PaintControlFrameEx with the given button width and

@@ -5,6 +5,7 @@
 
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtHook.h"
 #include "toolkit/core/ExtRegistry.h"
 #include "toolkit/core/ExtThreadState.h"
 #include "toolkit/paint/ExtPaintThemeList.h"
@@ -38,6 +39,16 @@ static void PaintMarkHook(int nKind, HDC hDC, int x, int y, COLORREF clr)
 static COLORREF GetMarkColorHook(CExtPaintManager* pPM)
 {
     return pPM != NULL ? pPM->GetColor(COLOR_BTNTEXT) : ::GetSysColor(COLOR_BTNTEXT);
+}
+
+static bool BuildDisabledImageHook(CExtPaintManager* pPM, CExtCmdIcon* pIcon)
+{
+    return pPM->BuildIconDisabledImage(pIcon);
+}
+
+static bool IsWin2000OrLaterHook()
+{
+    return g_PaintManager.IsWin2000OrLater();
 }
 
 static bool IsNotificationSourceHook(HWND hWnd)
@@ -95,6 +106,8 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
     if (this == &g_PaintManager) {
         CExtCmdIcon::g_pfnPaintMark = PaintMarkHook;
         CExtCmdIcon::g_pfnGetMarkColor = GetMarkColorHook;
+        CExtCmdIcon::g_pfnBuildDisabledImage = BuildDisabledImageHook;
+        CExtHookSpy::g_pfnIsWin2000OrLater = IsWin2000OrLaterHook;
         CExtCmdManager::g_pfnIsNotificationSource = IsNotificationSourceHook;
         CExtPmBridge::g_pfnRegister = RegisterBridgeHook;
         CExtPmBridge::g_pfnUnregister = UnregisterBridgeHook;

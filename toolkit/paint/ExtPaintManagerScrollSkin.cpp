@@ -1,7 +1,10 @@
 // The scroll bars' small glyph images: four pictures kept in the program's
-// data, loaded into a glyph skin and coloured by the current theme.
+// data, loaded into a glyph skin and coloured by the current theme. The same
+// theme recipes turn a command icon's image into its disabled look.
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+
+#include "toolkit/core/ExtCmdIcon.h"
 
 namespace {
 
@@ -90,13 +93,58 @@ bool CExtPaintManager::LoadScrollBarSkin(CExtScrollBarSkin* pSkin, bool bAlterna
     return true;
 }
 
+// The themes' greyed looks of a 32-bit image.
+namespace {
+
+void MakeBaseGreyLook(CExtBitmap& bmp)
+{
+    bmp.MakeGrayscale();
+    bmp.AdjustAlpha(-0.75);
+}
+
+void MakeXPGreyLook(CExtPaintManager& pm, CExtBitmap& bmp)
+{
+    bmp.MakeColorTransparent(RGB(0xFF, 0xFF, 0xFF), RGB(0x20, 0x20, 0x20));
+    bmp.AdjustHLS(COLORREF(-1), 0, 0.0, -1.0, -1.0);
+    bmp.MakeGrayscale(pm.GetColor(2001));
+    bmp.AdjustHLS(COLORREF(-1), 0, 0.0, 0.5, 0.0);
+    bmp.AdjustAlpha(-0.5);
+}
+
+void MakeOffice2003GreyLook(CExtPaintManager& pm, CExtBitmap& bmp)
+{
+    COLORREF clr = pm.GetScrollBarSkinColor();
+    if (clr == COLORREF(-1)) {
+        bmp.MakeGrayscale(pm.GetColor(COLOR_3DFACE));
+        bmp.AdjustAlpha(-0.7);
+        return;
+    }
+    double dHue = 0.0, dSaturation = 0.0;
+    RGB2HLS(clr, &dHue, &dSaturation, NULL);
+    bmp.MakeGrayscale(HLS2RGB(dHue, 0.3, dSaturation));
+    bmp.AdjustAlpha(pm.GetScrollBarSkinLightness());
+}
+
+// The icon's disabled image: a 32-bit copy of its main image in the look;
+// false when the icon keeps a disabled image of its own.
+template <class Look>
+bool BuildDisabledImage(CExtCmdIcon* pIcon, Look look)
+{
+    if (pIcon == NULL || (pIcon->m_dwFlags & 1) != 0)
+        return false;
+    pIcon->m_bmpDisabled = pIcon->m_bmpNormal;
+    pIcon->m_bmpDisabled.Make32(false);
+    look(pIcon->m_bmpDisabled);
+    return true;
+}
+
+} // namespace
+
 bool CExtPaintManager::InitScrollBarSkin(CExtScrollBarSkin* pSkin)
 {
     if (!StartPreparing(pSkin))
         return false;
-    CExtBitmap& bmp = pSkin->m_bmpPrepared;
-    bmp.MakeGrayscale();
-    bmp.AdjustAlpha(-0.75);
+    MakeBaseGreyLook(pSkin->m_bmpPrepared);
     return true;
 }
 
@@ -104,12 +152,7 @@ bool CExtPaintManagerXP::InitScrollBarSkin(CExtScrollBarSkin* pSkin)
 {
     if (!StartPreparing(pSkin))
         return false;
-    CExtBitmap& bmp = pSkin->m_bmpPrepared;
-    bmp.MakeColorTransparent(RGB(0xFF, 0xFF, 0xFF), RGB(0x20, 0x20, 0x20));
-    bmp.AdjustHLS(COLORREF(-1), 0, 0.0, -1.0, 0.0);
-    bmp.MakeGrayscale(GetColor(2001));
-    bmp.AdjustHLS(COLORREF(-1), 0, 0.0, 0.5, 0.0);
-    bmp.AdjustAlpha(-0.5);
+    MakeXPGreyLook(*this, pSkin->m_bmpPrepared);
     return true;
 }
 
@@ -117,16 +160,21 @@ bool CExtPaintManagerOffice2003::InitScrollBarSkin(CExtScrollBarSkin* pSkin)
 {
     if (!StartPreparing(pSkin))
         return false;
-    CExtBitmap& bmp = pSkin->m_bmpPrepared;
-    COLORREF clr = GetScrollBarSkinColor();
-    if (clr == COLORREF(-1)) {
-        bmp.MakeGrayscale(GetColor(COLOR_3DFACE));
-        bmp.AdjustAlpha(-0.7);
-        return true;
-    }
-    double dHue = 0.0, dSaturation = 0.0;
-    RGB2HLS(clr, &dHue, &dSaturation, NULL);
-    bmp.MakeGrayscale(HLS2RGB(dHue, 0.3, dSaturation));
-    bmp.AdjustAlpha(GetScrollBarSkinLightness());
+    MakeOffice2003GreyLook(*this, pSkin->m_bmpPrepared);
     return true;
+}
+
+bool CExtPaintManager::BuildIconDisabledImage(CExtCmdIcon* pIcon)
+{
+    return BuildDisabledImage(pIcon, MakeBaseGreyLook);
+}
+
+bool CExtPaintManagerXP::BuildIconDisabledImage(CExtCmdIcon* pIcon)
+{
+    return BuildDisabledImage(pIcon, [this](CExtBitmap& bmp) { MakeXPGreyLook(*this, bmp); });
+}
+
+bool CExtPaintManagerOffice2003::BuildIconDisabledImage(CExtCmdIcon* pIcon)
+{
+    return BuildDisabledImage(pIcon, [this](CExtBitmap& bmp) { MakeOffice2003GreyLook(*this, bmp); });
 }

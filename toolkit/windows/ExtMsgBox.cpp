@@ -336,10 +336,9 @@ void CExtMsgBox::RecalcLayout()
             ::MoveWindow(h, x, yButtons, m_nButtonWidth, m_nButtonHeight, FALSE);
         x += m_nButtonWidth + gap;
     }
+    // The frame's own borders and caption: a skinned frame's differ from the system's.
     CRect rc(0, 0, W, H);
-    // GetStyle of this class answers the message-box style: the window style is read directly.
-    ::AdjustWindowRectEx(&rc, (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE), FALSE,
-                         (DWORD)::GetWindowLong(m_hWnd, GWL_EXSTYLE));
+    CalcWindowRect(&rc, CWnd::adjustBorder);
     SetWindowPos(NULL, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
     Invalidate();

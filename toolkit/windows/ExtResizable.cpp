@@ -449,8 +449,7 @@ BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
         g_bTabNavigationActive = true;
         g_bTabNavigationBackward = bBackward;
         ::SetFocus(hNext);
-        if (::SendMessage(hNext, WM_GETDLGCODE, VK_TAB, (LPARAM)pMsg) != 0
-            && (::SendMessage(hNext, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
+        if (::SendMessage(hNext, WM_GETDLGCODE, VK_TAB, (LPARAM)pMsg) != 0)
             ::SendMessage(hNext, EM_SETSEL, 0, -1);
         g_bTabNavigationActive = false;
         return TRUE;

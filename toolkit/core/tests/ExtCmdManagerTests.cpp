@@ -430,7 +430,13 @@ TEST(ExtCmdManager, DeliveryCountsAndSendsSystemCommands)
     EXPECT_EQ(1u, prof.GetCmd(1234)->m_nUsageTickCount);
     EXPECT_EQ(0u, prof.GetCmd(0xF060)->m_nUsageTickCount);
     EXPECT_FALSE(prof.GetCmd(1234)->Deliver(NULL));
+    EXPECT_EQ(1u, prof.GetCmd(1234)->m_nUsageTickCount);
+    // A window that is gone still counts the use; the post fails.
     ::DestroyWindow(h);
+    EXPECT_FALSE(prof.GetCmd(1234)->Deliver(h));
+    EXPECT_EQ(2u, prof.GetCmd(1234)->m_nUsageTickCount);
+    EXPECT_FALSE(prof.GetCmd(1234)->Deliver(h, true));
+    EXPECT_EQ(3u, prof.GetCmd(1234)->m_nUsageTickCount);
 }
 
 TEST(ExtCmdManager, ThreeThreadsAtOnce)

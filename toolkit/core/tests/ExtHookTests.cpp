@@ -549,3 +549,44 @@ TEST(HookSpy, FocusChangesReachEveryCbtSpyBeforeTheyHappen)
     EXPECT_TRUE(CExtHookSpy::GetThreadHook(CExtHookSpy::EHSEF_CBT) == NULL);
     ::DestroyWindow(hParent);
 }
+
+namespace {
+class WheelSpy : public CExtHookSpy
+{
+public:
+    std::vector<MSG> m_wheels;
+    bool OnSpyMouseWheel(MSG* p) override
+    {
+        m_wheels.push_back(*p);
+        return true;
+    }
+};
+bool g_bWin2000OrLater = true;
+bool FakeWin2000OrLater()
+{
+    return g_bWin2000OrLater;
+}
+} // namespace
+
+TEST(HookSpy, WheelEventsOnlyFromWindows2000On)
+{
+    bool (*pfnSaved)() = CExtHookSpy::g_pfnIsWin2000OrLater;
+    CExtHookSpy::g_pfnIsWin2000OrLater = FakeWin2000OrLater;
+    WheelSpy spy;
+    spy.Register(CExtHookSpy::EHSEF_MOUSE_WHEEL);
+    MOUSEHOOKSTRUCTEX mhs = {};
+    mhs.hwnd = (HWND)0x1234;
+    mhs.pt = POINT{300, -20};
+    mhs.mouseData = MAKELONG(0x5678, (WORD)-WHEEL_DELTA);
+    for (bool bLater : {false, true}) {
+        g_bWin2000OrLater = bLater;
+        EXPECT_EQ(spy.SpyMouseWheel(WM_MOUSEWHEEL, &mhs), bLater);
+    }
+    CExtHookSpy::g_pfnIsWin2000OrLater = pfnSaved;
+    ASSERT_EQ(spy.m_wheels.size(), 1u);
+    const MSG& m = spy.m_wheels[0];
+    EXPECT_EQ(m.hwnd, (HWND)0x1234);
+    EXPECT_EQ(m.message, (UINT)WM_MOUSEWHEEL);
+    EXPECT_EQ(m.wParam, (WPARAM)(DWORD)MAKELONG(0, (WORD)-WHEEL_DELTA));
+    EXPECT_EQ(m.lParam, MAKELPARAM(300, (WORD)-20));
+}

@@ -1,5 +1,6 @@
 #include "PaintTestUtil.h"
 
+#include "toolkit/core/ExtHook.h"
 #include "toolkit/core/ExtRegistry.h"
 #include "toolkit/paint/ExtPaintManagerRelay.h"
 
@@ -64,6 +65,12 @@ TEST(PaintOwner, OsVersionFlags)
         EXPECT_EQ(b, c.b) << c.major << "." << c.minor;
         EXPECT_STREQ((LPCTSTR)name, c.name);
     }
+}
+
+TEST(PaintOwner, HookSpiesAskTheDetectedSystemForWheelEvents)
+{
+    ASSERT_TRUE(CExtHookSpy::g_pfnIsWin2000OrLater != NULL);
+    EXPECT_EQ(CExtHookSpy::g_pfnIsWin2000OrLater(), g_PaintManager.IsWin2000OrLater());
 }
 
 TEST(PaintOwner, DescriptionAndDetectedSystem)

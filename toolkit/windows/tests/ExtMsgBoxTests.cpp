@@ -5,6 +5,7 @@
 #include "TestUtil.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/controls/ExtCheckBox.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -421,6 +422,51 @@ TEST(MsgBox, ReadOnlyEditShowsTheText)
         b.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     };
     EXPECT_EQ(box.DoModal(), IDOK);
+}
+
+namespace {
+bool CompositionOff()
+{
+    return false;
+}
+} // namespace
+
+TEST(MsgBox, ClientAreaFitsTheContentUnderASkinnedFrame)
+{
+    // The margin below the button row equals the one above the text, and the
+    // row is centred, with the theme's own frame around the box.
+    bool (*pfnSaved)() = CExtPmBridge::g_pfnIsCompositionEnabled;
+    CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOff;
+    for (bool bSkinned : {false, true}) {
+        if (bSkinned)
+            g_PaintManager.InstallPaintManager(new CExtPaintManagerOffice2007_R2_LunaBlue);
+        else
+            g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+        CTestBox box(_T("Messung beenden?"), MB_OKCANCEL, EXT_MB_EX_NO_DEFAULT_ICON);
+        bool bFrameSkinned = false;
+        CRect rcClient, rcText, rcOk, rcCancel;
+        box.m_fnShown = [&](CTestBox& b) {
+            bFrameSkinned = b.IsNcFrameSkinned();
+            b.GetClientRect(&rcClient);
+            auto clientRect = [&](HWND h) {
+                CRect rc;
+                ::GetWindowRect(h, &rc);
+                b.ScreenToClient(&rc);
+                return rc;
+            };
+            rcText = clientRect(b.GetTextLabel().m_hWnd);
+            rcOk = clientRect(::GetDlgItem(b.m_hWnd, IDOK));
+            rcCancel = clientRect(::GetDlgItem(b.m_hWnd, IDCANCEL));
+            b.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        };
+        EXPECT_EQ(box.DoModal(), IDOK);
+        EXPECT_EQ(bFrameSkinned, bSkinned);
+        ASSERT_GT(rcText.top, 0);
+        EXPECT_EQ(rcClient.bottom - rcOk.bottom, rcText.top) << "skinned " << bSkinned;
+        EXPECT_NEAR(rcOk.left, rcClient.right - rcCancel.right, 1) << "skinned " << bSkinned;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+    CExtPmBridge::g_pfnIsCompositionEnabled = pfnSaved;
 }
 
 TEST(MsgBox, MouseClicksOnTheToolkitControls)

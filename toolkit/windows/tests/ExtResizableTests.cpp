@@ -195,6 +195,53 @@ TEST(ResizableDialog, TabCrossesNestedChildDialog)
     host.DestroyWindow();
 }
 
+namespace {
+WNDPROC g_pfnListProc = NULL;
+std::vector<std::pair<WPARAM, LPARAM>> g_listSelections;
+LRESULT CALLBACK SelectionRecordingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == EM_SETSEL)
+        g_listSelections.push_back({wParam, lParam});
+    return ::CallWindowProc(g_pfnListProc, hWnd, message, wParam, lParam);
+}
+
+// The Tab key pressed and let go through the display's input, pumped as the thread's message loop does.
+void PressTab()
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = VK_TAB;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+} // namespace
+
+// A Tab step selects the whole content of the control it reaches when that control answers the
+// dialog-code query at all, not only edits.
+TEST(ResizableDialog, TabSelectsTheContentOfTheNextControl)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SetActiveWindow();
+    dlg.SetForegroundWindow();
+    HWND hEdit = ::GetDlgItem(dlg.m_hWnd, 701), hList = ::GetDlgItem(dlg.m_hWnd, 702);
+    ASSERT_NE(::SendMessage(hList, WM_GETDLGCODE, VK_TAB, 0), 0);
+    ASSERT_EQ(::SendMessage(hList, WM_GETDLGCODE, VK_TAB, 0) & DLGC_HASSETSEL, 0);
+    g_listSelections.clear();
+    g_pfnListProc = (WNDPROC)::SetWindowLongPtr(hList, GWLP_WNDPROC, (LONG_PTR)SelectionRecordingProc);
+    ::SetFocus(hEdit);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFocus() == hEdit; }, 5000));
+    PressTab();
+    EXPECT_TRUE(afxtest::PumpUntilTranslated([&] { return ::GetFocus() == hList; }, 5000));
+    afxtest::PumpUntilTranslated([] { return false; }, 50);
+    ::SetWindowLongPtr(hList, GWLP_WNDPROC, (LONG_PTR)g_pfnListProc);
+    ASSERT_EQ(g_listSelections.size(), 1u);
+    EXPECT_EQ(g_listSelections[0].first, 0u);
+    EXPECT_EQ(g_listSelections[0].second, -1);
+    dlg.DestroyWindow();
+}
+
 TEST(ResizableDialog, FocusComesBackToTheControlThatHadIt)
 {
     CExtResizableDialog dlg;
