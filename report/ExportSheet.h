@@ -24,9 +24,10 @@ class CTreePropSheetExport;
 // made (InstallViewGrafikHooks); the selections of the views are the same
 // afterwards.
 //
-// Draws the graphic scaled into rect of pDC as the preview places it, with
-// the options of the page (view 3 logical, physical; view 4 online trigger,
-// logical, physical). NULL: the preview stays white.
+// Draws the graphic into rect of pDC as the preview places it, over what is
+// there already (nothing is cleared), with the options of the page (view 3
+// logical, physical; view 4 online trigger, logical, physical). NULL: the
+// preview shows its frame only.
 extern void (*g_pfnExportVorschau)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
                                    int nTeilnehmer, const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& optionen);
 // The view's ExportGrafik: with pRect only the graphic's size goes there;

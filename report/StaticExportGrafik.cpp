@@ -65,14 +65,16 @@ void CStaticExportGrafik::OnPaint()
     const int w = rc.Width(), h = rc.Height();
     CMemoryDC dc(&dcPaint, rc, rc, MM_ISOTROPIC, NULL);
     dc.FillSolidRect(&rc, RGB(255, 255, 255));
-    const CString strHinweis = GetHinweis();
-    const BOOL bGrafik = strHinweis.IsEmpty() && m_nArt >= 2 && m_nArt <= 4;
-    // The views draw the graphics (on white, over the whole field).
-    if (bGrafik && g_pfnExportVorschau != NULL)
-        g_pfnExportVorschau(&dc, m_nArt, rc, m_pDoc, m_nMessungID, m_nTeilnehmer, m_Optionen);
     Graphics g(dc.GetSafeHdc());
     Pen rahmen(Color(255, 120, 120, 120), 1.0f);
     g.DrawRectangle(&rahmen, 0, 0, w - 1, h - 1);
+    const CString strHinweis = GetHinweis();
+    const BOOL bGrafik = strHinweis.IsEmpty() && m_nArt >= 2 && m_nArt <= 4;
+    // The views draw the graphics over the frame where they reach it.
+    if (bGrafik && g_pfnExportVorschau != NULL) {
+        g.Flush(FlushIntentionSync);
+        g_pfnExportVorschau(&dc, m_nArt, rc, m_pDoc, m_nMessungID, m_nTeilnehmer, m_Optionen);
+    }
     if (!strHinweis.IsEmpty()) {
         std::wstring strText(strHinweis.GetLength() + 1, L'\0');
         strText.resize(::MultiByteToWideChar(CP_ACP, 0, strHinweis, strHinweis.GetLength(), &strText[0],

@@ -3,10 +3,8 @@
 // target, for a measurement and a node chosen only for the drawing.
 #include "views/VELKViews.h"
 
-#include <algorithm>
+#include <functional>
 #include <memory>
-
-#include <afxgdiscope.h>
 
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"
@@ -15,7 +13,6 @@
 #include "report/ExportSheet.h"
 #include "report/Pruefprotokoll.h"
 #include "base/StringEx.h"
-#include "toolkit/core/ExtBitmap.h"
 #include "graphics/GrafikExport.h"
 
 using namespace Gdiplus;
@@ -24,9 +21,6 @@ namespace {
 
 // Native size of one oscilloscope panel; the drawings scale by width / 640.
 const float OSZI_BREITE = 640.0f;
-// A picture is rendered at most this wide and then stretched onto the target
-// (a printer's page is far wider in pixels than the graphic needs).
-const int MAX_BILD_BREITE = 2400;
 
 int Seiten(int nBalken)
 {
@@ -68,32 +62,15 @@ private:
     std::unique_ptr<CDruckAuswahl> m_pAuswahl;
 };
 
-// Renders fnDraw (in the target's own units: w x h of rect) on white into a
-// bitmap and copies it into rect of pDC. Stretching a finished bitmap works on
-// every device context, printers included.
+// Draws fnDraw (in the target's own units: w x h of rect) straight onto pDC
+// at rect's corner, over what pDC holds there.
 void ZeichneInRechteck(CDC* pDC, const CRect& rect, const std::function<void(Graphics&, float, float)>& fnDraw)
 {
     if (pDC == NULL || rect.IsRectEmpty())
         return;
-    const int w = rect.Width(), h = rect.Height();
-    const float fMass = w > MAX_BILD_BREITE ? (float)MAX_BILD_BREITE / (float)w : 1.0f;
-    const int bw = std::max(1, (int)(w * fMass + 0.5f)), bh = std::max(1, (int)(h * fMass + 0.5f));
-    HBITMAP hBild = CExtBitmap::stat_CreateDIBSection32(NULL, bw, bh, NULL);
-    if (hBild == NULL)
-        return;
-    CDC dcBild;
-    if (dcBild.Attach(::CreateCompatibleDC(NULL))) {
-        CScopedSelect bild(dcBild.m_hDC, hBild);
-        {
-            Graphics g(dcBild.m_hDC);
-            g.Clear(Color(255, 255, 255, 255));
-            g.ScaleTransform(fMass, fMass);
-            fnDraw(g, (float)w, (float)h);
-        }
-        ::GdiFlush();
-        pDC->StretchBlt(rect.left, rect.top, w, h, &dcBild, 0, 0, bw, bh, SRCCOPY);
-    }
-    ::DeleteObject(hBild);
+    Graphics g(pDC->GetSafeHdc());
+    g.TranslateTransform((REAL)rect.left, (REAL)rect.top);
+    fnDraw(g, (float)rect.Width(), (float)rect.Height());
 }
 
 // Export kind 3 and 4 (oscilloscope, online trigger) in a field w x h, as the

@@ -773,7 +773,8 @@ void VorschauStub(CDC* pDC, int, const CRect& rect, CVELKDoc*, int, int, const _
 // The preview shows a grey text instead of a graphic for the oscilloscope
 // graphics of all nodes (even when the measurement has data), and the hint
 // "no measurement data" for a node without data and for an online-trigger
-// measurement without a recording; the graphic only for a node with data.
+// measurement without a recording; the graphic only for a node with data,
+// drawn after the field's frame and so over it.
 TEST_F(ExportSheet, PreviewShowsTheAllNodesTextAndTheNoDataHintInsteadOfAGraphic)
 {
     CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
@@ -821,6 +822,7 @@ TEST_F(ExportSheet, PreviewShowsTheAllNodesTextAndTheNoDataHintInsteadOfAGraphic
             pVorschau->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
             CRect rc;
             pVorschau->GetClientRect(&rc);
+            const bool bGrafik = c.strHinweis.IsEmpty();
             int nRot = 0, nGrau = 0;
             {
                 CClientDC dc(pVorschau);
@@ -830,9 +832,17 @@ TEST_F(ExportSheet, PreviewShowsTheAllNodesTextAndTheNoDataHintInsteadOfAGraphic
                         nRot += p == RGB(255, 0, 0);
                         nGrau += GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p) && GetRValue(p) < 200;
                     }
+                // The frame, at the middle of each side: under the graphic
+                // where it reaches it, grey otherwise.
+                const COLORREF crRahmen = bGrafik ? RGB(255, 0, 0) : RGB(120, 120, 120);
+                const CPoint aRahmen[] = {{0, rc.bottom / 2}, {rc.right - 1, rc.bottom / 2}, {rc.right / 2, 0},
+                                          {rc.right / 2, rc.bottom - 1}};
+                for (const CPoint& pt : aRahmen)
+                    if (dc.GetPixel(pt) != crRahmen)
+                        fehler.push_back(std::string(c.pszWas) + ": frame at " + std::to_string(pt.x) + ","
+                                         + std::to_string(pt.y) + " is " + std::to_string(dc.GetPixel(pt)));
             }
             const CString strHinweis = pVorschau->GetHinweis();
-            const bool bGrafik = c.strHinweis.IsEmpty();
             if (strHinweis != c.strHinweis || (s_nVorschauen > 0) != bGrafik || (nRot > 0) != bGrafik
                 || (nGrau > 20) == bGrafik)
                 fehler.push_back(std::string(c.pszWas) + ": '" + (LPCTSTR)strHinweis + "', drawn "

@@ -533,9 +533,11 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
         EXPECT_EQ(nRotDaneben, 0) << f.nTeiler;
         EXPECT_EQ(bild.At(rcZiel.left - 1 + (f.x0 == 0 ? 1 : 0), rcZiel.bottom + 2), RGB(255, 255, 255));
     }
-    // The export sheet's field: the chart centred, the red text inside it.
+    // The export sheet's field: the chart centred, the red text inside it,
+    // and the field around it as it was (the field's frame stays).
     {
-        afxtest::DibCanvas bild(400, 200, RGB(255, 255, 255));
+        const COLORREF crFeld = RGB(120, 120, 120);
+        afxtest::DibCanvas bild(400, 200, crFeld);
         g_pfnExportVorschau(CDC::FromHandle(bild.hDC), 2, CRect(0, 0, 400, 200), Doc(), (int)dwMessung, -1,
                             Doc()->GetDocDaten()->GetGrafikExportEinstellungen());
         int nRot = 0;
@@ -543,6 +545,9 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
             for (int x = 0; x < 200; x++)
                 nRot += rot(bild.At(x, y)) ? 1 : 0;
         EXPECT_GT(nRot, 2);
+        EXPECT_EQ(bild.At(0, 0), crFeld);
+        EXPECT_EQ(bild.At(399, 100), crFeld);
+        EXPECT_EQ(bild.At(200, 0), crFeld);
     }
     // One oscilloscope panel of node 0 with its frame in grey (120, 120, 120).
     {
