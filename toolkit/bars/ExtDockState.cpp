@@ -99,28 +99,15 @@ CRect OntoMonitor(CRect rc)
     return CRect(CExtPaintManager::AlignRectToMonitor(rc, true, true));
 }
 
-// Places kept in dock bars for floating bars while a state is applied; the
-// site settles them once every bar has its place.
-thread_local std::vector<std::pair<HWND, UINT>>* g_pKeptPlaces = nullptr;
-
-// Points the list at another one while it lives (also when applying throws).
-class KeptPlacesScope
-{
-public:
-    explicit KeptPlacesScope(std::vector<std::pair<HWND, UINT>>* p) : m_pOuter(g_pKeptPlaces) { g_pKeptPlaces = p; }
-    ~KeptPlacesScope() { g_pKeptPlaces = m_pOuter; }
-
-private:
-    std::vector<std::pair<HWND, UINT>>* m_pOuter;
-};
-
-void KeepPlace(CFrameWnd* pFrame, CExtDockBar* pDockBar, UINT nBarID, bool bRowBreak)
+// Keeps a place for a floating fixed bar while a state is applied; kept
+// notes it, to be settled once every bar has its place.
+void KeepPlace(CFrameWnd* pFrame, CExtDockBar* pDockBar, UINT nBarID, bool bRowBreak,
+               std::vector<std::pair<HWND, UINT>>& kept)
 {
     if (KeptPlaceBar(pFrame, (void*)(UINT_PTR)nBarID) == NULL)
         return;
     AppendKeptPlace(pDockBar, nBarID, bRowBreak);
-    if (g_pKeptPlaces != nullptr)
-        g_pKeptPlaces->push_back(std::make_pair(pDockBar->m_hWnd, nBarID));
+    kept.push_back(std::make_pair(pDockBar->m_hWnd, nBarID));
 }
 
 // Once every bar has its place: a kept place stays only for a bar that
@@ -135,10 +122,7 @@ void SettleKeptPlaces(CFrameWnd* pFrame, const std::vector<std::pair<HWND, UINT>
         void* pPlace = (void*)(UINT_PTR)k.second;
         CControlBar* pBar = KeptPlaceBar(pFrame, pPlace);
         if (pBar == NULL || !pBar->IsFloating()) {
-            // A container left with one bar and no place gives it its place.
-            if (pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false)
-                && pKeeper->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
-                pKeeper->OnDynamicLayoutOptimize();
+            pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false);
             continue;
         }
         for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(pFrame)) {
@@ -316,10 +300,6 @@ public:
         hApplied = nullptr;
     }
 
-    // A child record of a bar that floats (its dock bar is a floating
-    // frame's) stands for the place its container keeps for it.
-    bool IsKeptPlace() const { return (dwFlags & CHILD) != 0 && nDockBarID == AFX_IDW_DOCKBAR_FLOAT; }
-
     void CaptureFromBar(CExtControlBar* pBar)
     {
         nBarID = (DWORD)pBar->GetDlgCtrlID();
@@ -355,17 +335,16 @@ public:
         if (pDyn->m_pNestedDockBar != NULL) {
             bool bBreak = false;
             const CPtrArray& a = pDyn->m_pNestedDockBar->m_arrBars;
-            CFrameWnd* pSite = pDyn->m_pNestedDockBar->GetDockSite();
             for (INT_PTR i = 1; i < a.GetSize(); ++i) {
                 if (a[i] == NULL) {
                     bBreak = true;
                     continue;
                 }
-                // A place kept for a floating bar is the record of that bar.
-                CControlBar* pEntry =
-                    CDockBar::IsPlaceHolder(a[i]) ? KeptPlaceBar(pSite, a[i]) : pDyn->m_pNestedDockBar->GetDockedBar(i);
-                CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, pEntry);
-                if (pChild == NULL || (CDockBar::IsPlaceHolder(a[i]) && !pChild->IsFloating()))
+                // Only the bars docked in it: a place it keeps is no bar.
+                if (CDockBar::IsPlaceHolder(a[i]))
+                    continue;
+                CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, pDyn->m_pNestedDockBar->GetDockedBar(i));
+                if (pChild == NULL)
                     continue;
                 auto rec = std::make_unique<InternalDockStateBar>();
                 rec->CaptureFromBar(pChild);
@@ -383,9 +362,12 @@ public:
         }
     }
 
-    void RestoreMetrics(CExtControlBar* pBar) const
+    // The stored values back into the bar; the bar style only once, when the
+    // bar has just been docked where the record says.
+    void RestoreMetrics(CExtControlBar* pBar, bool bBarStyle) const
     {
-        pBar->m_dwStyle = dwBarStyle & CBRS_ALL;
+        if (bBarStyle)
+            pBar->m_dwStyle = dwBarStyle & CBRS_ALL;
         pBar->m_ptFloatingAt = ptFloating;
         pBar->m_sizeHorzDock = sizeHorz;
         pBar->m_sizeVertDock = sizeVert;
@@ -588,14 +570,6 @@ public:
 
     void ApplyToFrame(bool bApplyPlacement)
     {
-        // The places kept for floating bars, by the containers and by the
-        // fixed bars' dock bars, are settled together at the end.
-        KeptPlacesScope scope(&m_kept);
-        ApplyRecords(bApplyPlacement);
-    }
-
-    void ApplyRecords(bool bApplyPlacement)
-    {
         if (bApplyPlacement) {
             CRect rc(m_wp.rcNormalPosition);
             UINT s = m_wp.showCmd;
@@ -637,7 +611,6 @@ public:
             m_pFrame->m_bInRecalcLayout = bOldInLayout;
         }
         CExtControlBar::ApplyFixedBarsState(m_pFrame, m_state, m_items, (m_nOptions & 1) != 0, (m_nOptions & 2) != 0);
-        SettleKeptPlaces(m_pFrame, m_kept);
         if ((m_nOptions & 2) != 0)
             for (auto& r : m_records)
                 RestoreMetrics(r.get());
@@ -735,7 +708,6 @@ public:
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
         if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
             return NULL;
-        r->RestoreMetrics(pBar);
         const bool bRowBreak = (r->dwFlags & InternalDockStateBar::ROW_BREAK) != 0;
         if (pInto != NULL) {
             DockIntoRow(pInto, pBar, bRowBreak, r->rcBar);
@@ -753,16 +725,31 @@ public:
                 return NULL;
             DockIntoRow(pDock, pBar, bRowBreak, r->rcBar);
         }
-        m_pFrame->ShowControlBar(pBar, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
-        r->hApplied = pBar->m_hWnd;
+        ShowAndTakeMetrics(r, pBar);
         return pBar;
+    }
+
+    // Once docked or floating where the record says: shown or hidden, its
+    // floating frame onto a monitor, then the stored values.
+    void ShowAndTakeMetrics(InternalDockStateBar* r, CExtControlBar* pBar)
+    {
+        m_pFrame->ShowControlBar(pBar, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
+        if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame())) {
+            CRect rcMini;
+            pMini->GetWindowRect(&rcMini);
+            const CRect rcOn(CExtPaintManager::AlignRectToMonitor(rcMini, true, true));
+            if (rcOn != rcMini)
+                pMini->SetWindowPos(NULL, rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height(),
+                                    SWP_NOZORDER | SWP_NOACTIVATE);
+            pMini->DelayRecalcLayout();
+        }
+        r->RestoreMetrics(pBar, true);
+        r->hApplied = pBar->m_hWnd;
     }
 
     // A bar of the frame named by the record or by one nested in it.
     bool NamesFrameBar(const InternalDockStateBar* r) const
     {
-        if (r->IsKeptPlace())
-            return false;
         if ((r->dwFlags & InternalDockStateBar::KIND_MASK) != InternalDockStateBar::KIND_CONTAINER) {
             CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
             return pBar != NULL && !IsFixedBar(pBar) && !pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
@@ -820,16 +807,9 @@ public:
             pDyn->DestroyWindow();
             return NULL;
         }
-        for (auto& c : r->children) {
-            if (c->IsKeptPlace())
-                KeepPlace(m_pFrame, pDyn->m_pNestedDockBar, c->nBarID,
-                          (c->dwFlags & InternalDockStateBar::ROW_BREAK) != 0);
-            else
-                RestoreDocking(c.get(), pDyn->m_pNestedDockBar);
-        }
-        r->RestoreMetrics(pDyn);
-        m_pFrame->ShowControlBar(pDyn, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
-        r->hApplied = pDyn->m_hWnd;
+        for (auto& c : r->children)
+            RestoreDocking(c.get(), pDyn->m_pNestedDockBar);
+        ShowAndTakeMetrics(r, pDyn);
         return pDyn;
     }
 
@@ -838,7 +818,7 @@ public:
     {
         if (r->hApplied != nullptr)
             if (CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)))
-                r->RestoreMetrics(pBar);
+                r->RestoreMetrics(pBar, false);
         for (auto& c : r->children)
             RestoreMetrics(c.get());
     }
@@ -848,7 +828,7 @@ public:
         CExtControlBar* pBar =
             r->hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)) : NULL;
         if (pBar != NULL) {
-            r->RestoreMetrics(pBar);
+            r->RestoreMetrics(pBar, false);
             if (pBar->IsFloating())
                 if (CFrameWnd* pMini = static_cast<CFrameWnd*>(pBar->GetParentFrame()))
                     if (pMini != m_pFrame)
@@ -868,7 +848,6 @@ public:
     CDockState m_state;
     CArray<OuterItemData_t, const OuterItemData_t&> m_items;
     std::vector<std::unique_ptr<InternalDockStateBar>> m_records;
-    std::vector<std::pair<HWND, UINT>> m_kept; // places kept while the state is applied
 };
 
 namespace {
@@ -1043,10 +1022,7 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
                                          bool bResizableBars)
 {
     auto selected = [=](CControlBar* p) { return IsFixedBar(p) ? bFixedBars : bResizableBars; };
-    // Called on its own, the places it keeps are settled here.
     std::vector<std::pair<HWND, UINT>> kept;
-    const bool bOwnKept = g_pKeptPlaces == nullptr;
-    KeptPlacesScope scope(bOwnKept ? &kept : g_pKeptPlaces);
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {
         const OuterItemData_t& it = items[i];
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, it.nBarID));
@@ -1091,7 +1067,7 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
                     continue;
                 // The id of a bar that floats keeps its place in the row.
                 if (floatsByEntry(id)) {
-                    KeepPlace(pFrame, pDock, id, bBreak);
+                    KeepPlace(pFrame, pDock, id, bBreak, kept);
                     bBreak = false;
                     continue;
                 }
@@ -1144,8 +1120,7 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
             continue;
         FloatAsItemSays(pFrame, pBar, it);
     }
-    if (bOwnKept)
-        SettleKeptPlaces(pFrame, kept);
+    SettleKeptPlaces(pFrame, kept);
 }
 
 // The platform hosts no OLE controls: no window of ours holds one, so the
