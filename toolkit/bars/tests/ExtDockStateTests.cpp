@@ -199,6 +199,17 @@ void ChildRecord(Bytes& b, DWORD nID, DWORD nSide, const RECT& rcBar)
     b.U32(0);
 }
 
+// A stream of the resizable bars only: the four outer dock bars empty, no
+// outer items, nRecords bar records to follow.
+void ResizableBarsHead(Bytes& b, DWORD nRecords)
+{
+    StreamHead(b, 2, "30,30,730,550,1,0");
+    DockStateHead(b, 4);
+    OuterDockBarEntries(b, {});
+    b.U32(0);
+    b.U32(nRecords);
+}
+
 bool Visible(CControlBar& bar)
 {
     return bar.IsVisible() != FALSE;
@@ -412,11 +423,7 @@ TEST(DockStateLoad, FloatingContainerFrameTakesTheStoredStyle)
     ASSERT_TRUE(f.AddBar(a, 4331, _T("A"), AFX_IDW_DOCKBAR_LEFT) && f.AddBar(b, 4332, _T("B"), AFX_IDW_DOCKBAR_LEFT));
     f.Layout();
     Bytes s;
-    StreamHead(s, 2, "30,30,730,550,1,0");
-    DockStateHead(s, 4);
-    OuterDockBarEntries(s, {});
-    s.U32(0);
-    s.U32(1);
+    ResizableBarsHead(s, 1);
     // Its frame's style aligns the frame's dock bar to the left.
     const DWORD dwFrameStyle = WS_POPUP | WS_VISIBLE | CBRS_ALIGN_LEFT;
     BarRecord(s, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_FLOAT, 0, 0x32, CPoint(300, 200), CRect(300, 200, 560, 460),
@@ -472,11 +479,7 @@ TEST(DockStateLoad, EveryChildRecordDocksIntoItsContainer)
     b.FloatControlBar(400, 300);
     f.Layout();
     Bytes s;
-    StreamHead(s, 2, "30,30,730,550,1,0");
-    DockStateHead(s, 4);
-    OuterDockBarEntries(s, {});
-    s.U32(0);
-    s.U32(1);
+    ResizableBarsHead(s, 1);
     BarRecord(s, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_LEFT, 1, 0x12, CPoint(0, 0), NO_FRAME, WS_CHILD,
               CRect(0, 0, 200, 400), CSize(200, 200), CSize(200, 400), CSize(200, 200));
     s.U32(2);
@@ -506,11 +509,7 @@ TEST(DockStateLoad, FloatingContainerFrameComesOntoTheWorkArea)
     ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
     const CRect rcStored(rcWork.left - 100, rcWork.top + 200, rcWork.left + 160, rcWork.top + 460);
     Bytes s;
-    StreamHead(s, 2, "30,30,730,550,1,0");
-    DockStateHead(s, 4);
-    OuterDockBarEntries(s, {});
-    s.U32(0);
-    s.U32(1);
+    ResizableBarsHead(s, 1);
     BarRecord(s, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_FLOAT, 0, 0x32, rcStored.TopLeft(), rcStored,
               WS_POPUP | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 240, 220), CSize(240, 220), CSize(240, 220),
               CSize(240, 220));
@@ -572,11 +571,7 @@ TEST(DockStateLoad, StoredValuesFollowTheDocking)
     // Stored without gripper: a style no docking gives it.
     const DWORD dwStored = (DOCKED_LEFT_STYLE & ~CBRS_GRIPPER) | CBRS_BORDER_ANY;
     Bytes s;
-    StreamHead(s, 2, "30,30,730,550,1,0");
-    DockStateHead(s, 4);
-    OuterDockBarEntries(s, {});
-    s.U32(0);
-    s.U32(1);
+    ResizableBarsHead(s, 1);
     BarRecord(s, 4371, AFX_IDW_DOCKBAR_LEFT, 1, 0x11, CPoint(430, 320), NO_FRAME, WS_CHILD, rcBar, CSize(200, 150),
               CSize(170, 300), CSize(190, 150), dwStored);
     s.U32(0);
