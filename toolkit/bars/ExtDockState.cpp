@@ -614,12 +614,10 @@ public:
         if ((m_nOptions & 2) != 0)
             for (auto& r : m_records)
                 RestoreMetrics(r.get());
-        CExtDockBar::RemoveEmptyCircles(m_pFrame);
         m_pFrame->RecalcLayout();
         if ((m_nOptions & 2) != 0)
             for (auto& r : m_records)
                 RestoreFinal(r.get());
-        m_pFrame->RecalcLayout();
         RefreshFixedBars();
         m_pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
     }

@@ -585,3 +585,22 @@ TEST(DockStateLoad, StoredValuesFollowTheDocking)
     EXPECT_EQ(bar.m_ptFloatingAt, CPoint(430, 320));
     EXPECT_EQ(bar.m_dwStyle, dwStored);
 }
+
+// The frame is laid out once when the bars the state may not name are put
+// aside and once when every bar has its place.
+TEST(DockStateLoad, FrameIsLaidOutBeforeAndAfterTheBarsArePlaced)
+{
+    CDockFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4381, _T("Knoten"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    Bytes s;
+    ResizableBarsHead(s, 1);
+    BarRecord(s, 4381, AFX_IDW_DOCKBAR_LEFT, 1, 0x11, CPoint(0, 0), NO_FRAME, WS_CHILD, CRect(0, 0, 170, 300),
+              CSize(200, 150), CSize(170, 300), CSize(190, 150));
+    s.U32(0);
+    f.frame.m_nLayouts = 0;
+    ASSERT_TRUE(Loaded(f.frame, s.v, false, true));
+    EXPECT_EQ(f.frame.m_nLayouts, 2);
+    EXPECT_TRUE(bar.IsDockedAtLeft());
+}
