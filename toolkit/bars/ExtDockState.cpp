@@ -300,8 +300,12 @@ public:
         hApplied = nullptr;
     }
 
-    void CaptureFromBar(CExtControlBar* pBar)
+    // The bar's values; a record with a parent is a child record.
+    void CaptureFromBar(CExtControlBar* pBar, InternalDockStateBar* pParent)
     {
+        Clear();
+        if (pParent != nullptr)
+            dwFlags |= CHILD;
         nBarID = (DWORD)pBar->GetDlgCtrlID();
         CDockBar* pDock = pBar->m_pDockBar;
         nDockBarID = pDock != NULL ? (DWORD)pDock->GetDlgCtrlID() : AFX_IDW_DOCKBAR_FLOAT;
@@ -347,8 +351,9 @@ public:
                 if (pChild == NULL)
                     continue;
                 auto rec = std::make_unique<InternalDockStateBar>();
-                rec->CaptureFromBar(pChild);
-                rec->dwFlags |= CHILD | (bBreak && children.size() > 0 ? ROW_BREAK : 0);
+                rec->CaptureFromBar(pChild, this);
+                if (bBreak && children.size() > 0)
+                    rec->dwFlags |= ROW_BREAK;
                 bBreak = false;
                 children.push_back(std::move(rec));
             }
@@ -364,7 +369,7 @@ public:
 
     // The stored values back into the bar; the bar style only once, when the
     // bar has just been docked where the record says.
-    void RestoreMetrics(CExtControlBar* pBar, bool bBarStyle) const
+    void TakeStoredValues(CExtControlBar* pBar, bool bBarStyle) const
     {
         if (bBarStyle)
             pBar->m_dwStyle = dwBarStyle & CBRS_ALL;
@@ -379,6 +384,161 @@ public:
             pBar->m_pDockContext->m_dwMRUFloatStyle = dwMRUFloatStyle;
             pBar->m_pDockContext->m_ptMRUFloatPos = ptMRUFloating;
         }
+    }
+
+    // The nested dock bar of the container the record was restored to.
+    CExtDockBar* NestedDockBar() const
+    {
+        CExtDynControlBar* pDyn =
+            hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtDynControlBar, CWnd::FromHandlePermanent(hApplied)) : NULL;
+        return pDyn != NULL ? pDyn->m_pNestedDockBar : NULL;
+    }
+
+    // Docks the bar of the record where the record says: a child record into
+    // the nested dock bar of its parent's container, any other into the dock
+    // bar and circle it names, or floating. Answers the bar (null when the
+    // frame has no such bar).
+    CExtControlBar* RestoreDocking(CFrameWnd* pFrame, InternalDockStateBar* pParent)
+    {
+        CExtDockBar* pInto = pParent != nullptr ? pParent->NestedDockBar() : NULL;
+        if ((dwFlags & KIND_MASK) == KIND_CONTAINER)
+            return RestoreContainer(pFrame, pInto);
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, nBarID));
+        if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+            return NULL;
+        const bool bRowBreak = (dwFlags & ROW_BREAK) != 0;
+        if (pInto != NULL) {
+            DockIntoRow(pInto, pBar, bRowBreak, rcBar);
+        } else if (nDockBarID == AFX_IDW_DOCKBAR_FLOAT) {
+            // Streams of earlier builds kept a bar floating alone as a record;
+            // it floats again instead of being lost.
+            CRect rc(CPoint(ptFloating), sizeFloat);
+            rc = OntoMonitor(rc);
+            pFrame->m_bInRecalcLayout = FALSE;
+            pBar->FloatControlBar(rc.left, rc.top, CBRS_ALIGN_TOP);
+            pFrame->m_bInRecalcLayout = TRUE;
+        } else {
+            CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(pFrame, nCircle, nDockBarID, true);
+            if (pDock == NULL)
+                return NULL;
+            DockIntoRow(pDock, pBar, bRowBreak, rcBar);
+        }
+        ShowAndTakeMetrics(pFrame, pBar);
+        return pBar;
+    }
+
+    // Once docked or floating where the record says: shown or hidden, its
+    // floating frame onto a monitor, then the stored values.
+    void ShowAndTakeMetrics(CFrameWnd* pFrame, CExtControlBar* pBar)
+    {
+        pFrame->ShowControlBar(pBar, (dwFlags & VISIBLE) != 0, TRUE);
+        if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame())) {
+            CRect rcMini;
+            pMini->GetWindowRect(&rcMini);
+            const CRect rcOn(CExtPaintManager::AlignRectToMonitor(rcMini, true, true));
+            if (rcOn != rcMini)
+                pMini->SetWindowPos(NULL, rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height(),
+                                    SWP_NOZORDER | SWP_NOACTIVATE);
+            pMini->DelayRecalcLayout();
+        }
+        TakeStoredValues(pBar, true);
+        hApplied = pBar->m_hWnd;
+    }
+
+    // A bar of the frame named by the record or by one nested in it.
+    bool NamesFrameBar(CFrameWnd* pFrame) const
+    {
+        if ((dwFlags & KIND_MASK) != KIND_CONTAINER) {
+            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, nBarID));
+            return pBar != NULL && !IsFixedBar(pBar) && !pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
+        }
+        for (const auto& c : children)
+            if (c->NamesFrameBar(pFrame))
+                return true;
+        return false;
+    }
+
+    // A dynamic container made again with the stored id, docked (or floating
+    // in a frame of its own) where it stood, holding its bars in the stored
+    // rows. A container none of whose bars exists is not made.
+    CExtControlBar* RestoreContainer(CFrameWnd* pFrame, CExtDockBar* pInto)
+    {
+        if (!NamesFrameBar(pFrame))
+            return NULL;
+        CExtDynControlBar* pDyn = new CExtDynControlBar;
+        pDyn->m_sizeHorzDock = sizeHorz;
+        pDyn->m_sizeVertDock = sizeVert;
+        pDyn->m_sizeFloating = sizeFloat;
+        if (!pDyn->Create(NULL, pFrame, nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS))
+            return NULL; // the auto-deleting container is gone with its failed creation
+        pDyn->EnableDocking(CBRS_ALIGN_ANY);
+        pDyn->m_pDockSite = pFrame;
+        pDyn->SetOwner(pFrame);
+        const bool bRowBreak = (dwFlags & ROW_BREAK) != 0;
+        bool bPlaced = false;
+        if ((dwFlags & FLOATING_CONTAINER) != 0 && pInto == NULL) {
+            CExtMiniDockFrameWnd* pMini = NULL;
+            try {
+                pMini = pDyn->CreateFloatingFrame(dwFloatingFrameStyle);
+            } catch (CException* e) {
+                e->Delete();
+            }
+            if (pMini != NULL) {
+                // Placed where it stood; the frame does not snap to the bars.
+                pMini->ModifyStyle(FWS_SNAPTOBARS, 0);
+                CRect rc = OntoMonitor(CRect(rcFloatingFrame));
+                pMini->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+                pDyn->m_nTrackFlags |= 0x20;
+                pMini->m_wndDockBar.DockControlBar(pDyn);
+                pDyn->m_nTrackFlags &= (BYTE)~0x20;
+                pMini->DelayRecalcLayout();
+                bPlaced = true;
+            }
+        } else if (pInto != NULL) {
+            DockIntoRow(pInto, pDyn, bRowBreak, rcBar);
+            bPlaced = true;
+        } else if (CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(pFrame, nCircle, nDockBarID, true)) {
+            DockIntoRow(pDock, pDyn, bRowBreak, rcBar);
+            bPlaced = true;
+        }
+        if (!bPlaced || pDyn->m_pNestedDockBar == NULL) {
+            pDyn->DestroyWindow();
+            return NULL;
+        }
+        hApplied = pDyn->m_hWnd;
+        for (auto& c : children)
+            c->RestoreDocking(pFrame, this);
+        ShowAndTakeMetrics(pFrame, pDyn);
+        return pDyn;
+    }
+
+    // The stored metrics again, once the fixed bars have their places.
+    void RestoreMetrics(CFrameWnd* pFrame, InternalDockStateBar* /*pParent*/)
+    {
+        if (hApplied != nullptr)
+            if (CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(hApplied)))
+                TakeStoredValues(pBar, false);
+        for (auto& c : children)
+            c->RestoreMetrics(pFrame, this);
+    }
+
+    void RestoreFinal(CFrameWnd* pFrame, InternalDockStateBar* /*pParent*/)
+    {
+        CExtControlBar* pBar =
+            hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(hApplied)) : NULL;
+        if (pBar != NULL) {
+            TakeStoredValues(pBar, false);
+            if (pBar->IsFloating())
+                if (CFrameWnd* pMini = static_cast<CFrameWnd*>(pBar->GetParentFrame()))
+                    if (pMini != pFrame)
+                        pMini->RecalcLayout();
+            if ((dwFlags & FLOATING_CONTAINER) != 0) {
+                pBar->RedrawNcArea();
+                pBar->RepositionChildWindow();
+            }
+        }
+        for (auto& c : children)
+            c->RestoreFinal(pFrame, this);
     }
 };
 
@@ -413,7 +573,7 @@ public:
                         if (pBar == NULL || IsFixedBar(pBar))
                             continue;
                         auto rec = std::make_unique<InternalDockStateBar>();
-                        rec->CaptureFromBar(pBar);
+                        rec->CaptureFromBar(pBar, nullptr);
                         if (bBreak)
                             rec->dwFlags |= InternalDockStateBar::ROW_BREAK;
                         bBreak = false;
@@ -425,7 +585,7 @@ public:
                 CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p);
                 if (pDyn != NULL && pDyn->IsFloating()) {
                     auto rec = std::make_unique<InternalDockStateBar>();
-                    rec->CaptureFromBar(pDyn);
+                    rec->CaptureFromBar(pDyn, nullptr);
                     m_records.push_back(std::move(rec));
                 }
             }
@@ -607,17 +767,17 @@ public:
             BOOL bOldInLayout = m_pFrame->m_bInRecalcLayout;
             m_pFrame->m_bInRecalcLayout = TRUE;
             for (auto& r : m_records)
-                RestoreDocking(r.get(), NULL);
+                r->RestoreDocking(m_pFrame, nullptr);
             m_pFrame->m_bInRecalcLayout = bOldInLayout;
         }
         CExtControlBar::ApplyFixedBarsState(m_pFrame, m_state, m_items, (m_nOptions & 1) != 0, (m_nOptions & 2) != 0);
         if ((m_nOptions & 2) != 0)
             for (auto& r : m_records)
-                RestoreMetrics(r.get());
+                r->RestoreMetrics(m_pFrame, nullptr);
         m_pFrame->RecalcLayout();
         if ((m_nOptions & 2) != 0)
             for (auto& r : m_records)
-                RestoreFinal(r.get());
+                r->RestoreFinal(m_pFrame, nullptr);
         RefreshFixedBars();
         m_pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
     }
@@ -693,151 +853,6 @@ public:
         all.push_back(r);
         for (auto& c : r->children)
             Collect(c.get(), all);
-    }
-
-    // Docks the bar of a record where the record says: a child record into
-    // its container's nested dock bar pInto, any other into the dock bar and
-    // circle it names, or floating. Answers the bar (null when the frame has
-    // no such bar).
-    CExtControlBar* RestoreDocking(InternalDockStateBar* r, CExtDockBar* pInto)
-    {
-        if ((r->dwFlags & InternalDockStateBar::KIND_MASK) == InternalDockStateBar::KIND_CONTAINER)
-            return RestoreContainer(r, pInto);
-        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
-        if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
-            return NULL;
-        const bool bRowBreak = (r->dwFlags & InternalDockStateBar::ROW_BREAK) != 0;
-        if (pInto != NULL) {
-            DockIntoRow(pInto, pBar, bRowBreak, r->rcBar);
-        } else if (r->nDockBarID == AFX_IDW_DOCKBAR_FLOAT) {
-            // Streams of earlier builds kept a bar floating alone as a record;
-            // it floats again instead of being lost.
-            CRect rc(CPoint(r->ptFloating), CSize(r->sizeFloat));
-            rc = OntoMonitor(rc);
-            m_pFrame->m_bInRecalcLayout = FALSE;
-            pBar->FloatControlBar(rc.left, rc.top, CBRS_ALIGN_TOP);
-            m_pFrame->m_bInRecalcLayout = TRUE;
-        } else {
-            CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(m_pFrame, r->nCircle, r->nDockBarID, true);
-            if (pDock == NULL)
-                return NULL;
-            DockIntoRow(pDock, pBar, bRowBreak, r->rcBar);
-        }
-        ShowAndTakeMetrics(r, pBar);
-        return pBar;
-    }
-
-    // Once docked or floating where the record says: shown or hidden, its
-    // floating frame onto a monitor, then the stored values.
-    void ShowAndTakeMetrics(InternalDockStateBar* r, CExtControlBar* pBar)
-    {
-        m_pFrame->ShowControlBar(pBar, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
-        if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame())) {
-            CRect rcMini;
-            pMini->GetWindowRect(&rcMini);
-            const CRect rcOn(CExtPaintManager::AlignRectToMonitor(rcMini, true, true));
-            if (rcOn != rcMini)
-                pMini->SetWindowPos(NULL, rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height(),
-                                    SWP_NOZORDER | SWP_NOACTIVATE);
-            pMini->DelayRecalcLayout();
-        }
-        r->RestoreMetrics(pBar, true);
-        r->hApplied = pBar->m_hWnd;
-    }
-
-    // A bar of the frame named by the record or by one nested in it.
-    bool NamesFrameBar(const InternalDockStateBar* r) const
-    {
-        if ((r->dwFlags & InternalDockStateBar::KIND_MASK) != InternalDockStateBar::KIND_CONTAINER) {
-            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
-            return pBar != NULL && !IsFixedBar(pBar) && !pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
-        }
-        for (const auto& c : r->children)
-            if (NamesFrameBar(c.get()))
-                return true;
-        return false;
-    }
-
-    // A dynamic container made again with the stored id, docked (or floating
-    // in a frame of its own) where it stood, holding its bars in the stored
-    // rows. A container none of whose bars exists is not made.
-    CExtControlBar* RestoreContainer(InternalDockStateBar* r, CExtDockBar* pInto)
-    {
-        if (!NamesFrameBar(r))
-            return NULL;
-        CExtDynControlBar* pDyn = new CExtDynControlBar;
-        pDyn->m_sizeHorzDock = r->sizeHorz;
-        pDyn->m_sizeVertDock = r->sizeVert;
-        pDyn->m_sizeFloating = r->sizeFloat;
-        if (!pDyn->Create(NULL, m_pFrame, r->nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS))
-            return NULL; // the auto-deleting container is gone with its failed creation
-        pDyn->EnableDocking(CBRS_ALIGN_ANY);
-        pDyn->m_pDockSite = m_pFrame;
-        pDyn->SetOwner(m_pFrame);
-        const bool bRowBreak = (r->dwFlags & InternalDockStateBar::ROW_BREAK) != 0;
-        bool bPlaced = false;
-        if ((r->dwFlags & InternalDockStateBar::FLOATING_CONTAINER) != 0 && pInto == NULL) {
-            CExtMiniDockFrameWnd* pMini = NULL;
-            try {
-                pMini = pDyn->CreateFloatingFrame(r->dwFloatingFrameStyle);
-            } catch (CException* e) {
-                e->Delete();
-            }
-            if (pMini != NULL) {
-                // Placed where it stood; the frame does not snap to the bars.
-                pMini->ModifyStyle(FWS_SNAPTOBARS, 0);
-                CRect rc = OntoMonitor(CRect(r->rcFloatingFrame));
-                pMini->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-                pDyn->m_nTrackFlags |= 0x20;
-                pMini->m_wndDockBar.DockControlBar(pDyn);
-                pDyn->m_nTrackFlags &= (BYTE)~0x20;
-                pMini->DelayRecalcLayout();
-                bPlaced = true;
-            }
-        } else if (pInto != NULL) {
-            DockIntoRow(pInto, pDyn, bRowBreak, r->rcBar);
-            bPlaced = true;
-        } else if (CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(m_pFrame, r->nCircle, r->nDockBarID, true)) {
-            DockIntoRow(pDock, pDyn, bRowBreak, r->rcBar);
-            bPlaced = true;
-        }
-        if (!bPlaced || pDyn->m_pNestedDockBar == NULL) {
-            pDyn->DestroyWindow();
-            return NULL;
-        }
-        for (auto& c : r->children)
-            RestoreDocking(c.get(), pDyn->m_pNestedDockBar);
-        ShowAndTakeMetrics(r, pDyn);
-        return pDyn;
-    }
-
-    // The stored metrics again, once the fixed bars have their places.
-    static void RestoreMetrics(InternalDockStateBar* r)
-    {
-        if (r->hApplied != nullptr)
-            if (CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)))
-                r->RestoreMetrics(pBar, false);
-        for (auto& c : r->children)
-            RestoreMetrics(c.get());
-    }
-
-    void RestoreFinal(InternalDockStateBar* r)
-    {
-        CExtControlBar* pBar =
-            r->hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)) : NULL;
-        if (pBar != NULL) {
-            r->RestoreMetrics(pBar, false);
-            if (pBar->IsFloating())
-                if (CFrameWnd* pMini = static_cast<CFrameWnd*>(pBar->GetParentFrame()))
-                    if (pMini != m_pFrame)
-                        pMini->RecalcLayout();
-            if ((r->dwFlags & InternalDockStateBar::FLOATING_CONTAINER) != 0) {
-                pBar->RedrawNcArea();
-                pBar->RepositionChildWindow();
-            }
-        }
-        for (auto& c : r->children)
-            RestoreFinal(c.get());
     }
 
     CFrameWnd* m_pFrame;
