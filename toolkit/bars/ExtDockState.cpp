@@ -554,43 +554,55 @@ public:
 
     void CaptureFromFrame()
     {
+        Clear();
         CExtDockBar::RemoveEmptyCircles(m_pFrame);
         CWnd* pTop = GetNonChildAncestor(m_pFrame);
         ::GetWindowPlacement(pTop->m_hWnd, &m_wp);
         m_wp.length = sizeof(m_wp);
         for (POSITION pos = m_pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
             CControlBar* p = static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos));
-            if ((m_nOptions & 2) != 0) {
-                CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
-                if (pDock != NULL && !pDock->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)) && pDock->GetCircleNo() > 0) {
-                    bool bBreak = false;
-                    for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i) {
-                        if (pDock->m_arrBars[i] == NULL) {
-                            bBreak = true;
-                            continue;
-                        }
-                        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pDock->GetDockedBar(i));
-                        if (pBar == NULL || IsFixedBar(pBar))
-                            continue;
-                        auto rec = std::make_unique<InternalDockStateBar>();
-                        rec->CaptureFromBar(pBar, nullptr);
-                        if (bBreak)
-                            rec->dwFlags |= InternalDockStateBar::ROW_BREAK;
-                        bBreak = false;
-                        m_records.push_back(std::move(rec));
-                    }
-                }
-                // A container floating in a frame of its own; a bar that floats
-                // alone is kept by its outer item.
-                CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p);
-                if (pDyn != NULL && pDyn->IsFloating()) {
-                    auto rec = std::make_unique<InternalDockStateBar>();
-                    rec->CaptureFromBar(pDyn, nullptr);
-                    m_records.push_back(std::move(rec));
-                }
+            if ((m_nOptions & 2) == 0)
+                continue;
+            // A bar that floats alone is kept by its outer item.
+            if (p->IsFloating() && !p->IsKindOf(RUNTIME_CLASS(CDockBar))
+                && p->IsKindOf(RUNTIME_CLASS(CExtDynControlBar))) {
+                AppendFloatingContainer(static_cast<CExtDynControlBar*>(p));
+                continue;
             }
+            CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
+            if (pDock != NULL && !pDock->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)) && pDock->GetCircleNo() > 0)
+                AppendDockBarRow(pDock);
         }
         CExtControlBar::CaptureFixedBarsState(m_pFrame, m_state, m_items);
+    }
+
+    // The container hosted by a floating frame of its own.
+    void AppendFloatingContainer(CExtDynControlBar* pDyn)
+    {
+        auto rec = std::make_unique<InternalDockStateBar>();
+        rec->CaptureFromBar(pDyn, nullptr);
+        m_records.push_back(std::move(rec));
+    }
+
+    // The resizable bars of an inner circle's dock bar, row by row.
+    void AppendDockBarRow(CExtDockBar* pDock)
+    {
+        bool bBreak = false;
+        for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i) {
+            if (pDock->m_arrBars[i] == NULL) {
+                bBreak = true;
+                continue;
+            }
+            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pDock->GetDockedBar(i));
+            if (pBar == NULL || IsFixedBar(pBar))
+                continue;
+            auto rec = std::make_unique<InternalDockStateBar>();
+            rec->CaptureFromBar(pBar, nullptr);
+            if (bBreak)
+                rec->dwFlags |= InternalDockStateBar::ROW_BREAK;
+            bBreak = false;
+            m_records.push_back(std::move(rec));
+        }
     }
 
     ~InternalDockStateSite() override { Clear(); }
