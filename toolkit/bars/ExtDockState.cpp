@@ -99,28 +99,15 @@ CRect OntoMonitor(CRect rc)
     return CRect(CExtPaintManager::AlignRectToMonitor(rc, true, true));
 }
 
-// Places kept in dock bars for floating bars while a state is applied; the
-// site settles them once every bar has its place.
-thread_local std::vector<std::pair<HWND, UINT>>* g_pKeptPlaces = nullptr;
-
-// Points the list at another one while it lives (also when applying throws).
-class KeptPlacesScope
-{
-public:
-    explicit KeptPlacesScope(std::vector<std::pair<HWND, UINT>>* p) : m_pOuter(g_pKeptPlaces) { g_pKeptPlaces = p; }
-    ~KeptPlacesScope() { g_pKeptPlaces = m_pOuter; }
-
-private:
-    std::vector<std::pair<HWND, UINT>>* m_pOuter;
-};
-
-void KeepPlace(CFrameWnd* pFrame, CExtDockBar* pDockBar, UINT nBarID, bool bRowBreak)
+// Keeps a place for a floating fixed bar while a state is applied; kept
+// notes it, to be settled once every bar has its place.
+void KeepPlace(CFrameWnd* pFrame, CExtDockBar* pDockBar, UINT nBarID, bool bRowBreak,
+               std::vector<std::pair<HWND, UINT>>& kept)
 {
     if (KeptPlaceBar(pFrame, (void*)(UINT_PTR)nBarID) == NULL)
         return;
     AppendKeptPlace(pDockBar, nBarID, bRowBreak);
-    if (g_pKeptPlaces != nullptr)
-        g_pKeptPlaces->push_back(std::make_pair(pDockBar->m_hWnd, nBarID));
+    kept.push_back(std::make_pair(pDockBar->m_hWnd, nBarID));
 }
 
 // Once every bar has its place: a kept place stays only for a bar that
@@ -135,10 +122,7 @@ void SettleKeptPlaces(CFrameWnd* pFrame, const std::vector<std::pair<HWND, UINT>
         void* pPlace = (void*)(UINT_PTR)k.second;
         CControlBar* pBar = KeptPlaceBar(pFrame, pPlace);
         if (pBar == NULL || !pBar->IsFloating()) {
-            // A container left with one bar and no place gives it its place.
-            if (pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false)
-                && pKeeper->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
-                pKeeper->OnDynamicLayoutOptimize();
+            pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false);
             continue;
         }
         for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(pFrame)) {
@@ -316,12 +300,12 @@ public:
         hApplied = nullptr;
     }
 
-    // A child record of a bar that floats (its dock bar is a floating
-    // frame's) stands for the place its container keeps for it.
-    bool IsKeptPlace() const { return (dwFlags & CHILD) != 0 && nDockBarID == AFX_IDW_DOCKBAR_FLOAT; }
-
-    void CaptureFromBar(CExtControlBar* pBar)
+    // The bar's values; a record with a parent is a child record.
+    void CaptureFromBar(CExtControlBar* pBar, InternalDockStateBar* pParent)
     {
+        Clear();
+        if (pParent != nullptr)
+            dwFlags |= CHILD;
         nBarID = (DWORD)pBar->GetDlgCtrlID();
         CDockBar* pDock = pBar->m_pDockBar;
         nDockBarID = pDock != NULL ? (DWORD)pDock->GetDlgCtrlID() : AFX_IDW_DOCKBAR_FLOAT;
@@ -355,21 +339,21 @@ public:
         if (pDyn->m_pNestedDockBar != NULL) {
             bool bBreak = false;
             const CPtrArray& a = pDyn->m_pNestedDockBar->m_arrBars;
-            CFrameWnd* pSite = pDyn->m_pNestedDockBar->GetDockSite();
             for (INT_PTR i = 1; i < a.GetSize(); ++i) {
                 if (a[i] == NULL) {
                     bBreak = true;
                     continue;
                 }
-                // A place kept for a floating bar is the record of that bar.
-                CControlBar* pEntry =
-                    CDockBar::IsPlaceHolder(a[i]) ? KeptPlaceBar(pSite, a[i]) : pDyn->m_pNestedDockBar->GetDockedBar(i);
-                CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, pEntry);
-                if (pChild == NULL || (CDockBar::IsPlaceHolder(a[i]) && !pChild->IsFloating()))
+                // Only the bars docked in it: a place it keeps is no bar.
+                if (CDockBar::IsPlaceHolder(a[i]))
+                    continue;
+                CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, pDyn->m_pNestedDockBar->GetDockedBar(i));
+                if (pChild == NULL)
                     continue;
                 auto rec = std::make_unique<InternalDockStateBar>();
-                rec->CaptureFromBar(pChild);
-                rec->dwFlags |= CHILD | (bBreak && children.size() > 0 ? ROW_BREAK : 0);
+                rec->CaptureFromBar(pChild, this);
+                if (bBreak && children.size() > 0)
+                    rec->dwFlags |= ROW_BREAK;
                 bBreak = false;
                 children.push_back(std::move(rec));
             }
@@ -383,9 +367,12 @@ public:
         }
     }
 
-    void RestoreMetrics(CExtControlBar* pBar) const
+    // The stored values back into the bar; the bar style only once, when the
+    // bar has just been docked where the record says.
+    void TakeStoredValues(CExtControlBar* pBar, bool bBarStyle) const
     {
-        pBar->m_dwStyle = dwBarStyle & CBRS_ALL;
+        if (bBarStyle)
+            pBar->m_dwStyle = dwBarStyle & CBRS_ALL;
         pBar->m_ptFloatingAt = ptFloating;
         pBar->m_sizeHorzDock = sizeHorz;
         pBar->m_sizeVertDock = sizeVert;
@@ -397,6 +384,161 @@ public:
             pBar->m_pDockContext->m_dwMRUFloatStyle = dwMRUFloatStyle;
             pBar->m_pDockContext->m_ptMRUFloatPos = ptMRUFloating;
         }
+    }
+
+    // The nested dock bar of the container the record was restored to.
+    CExtDockBar* NestedDockBar() const
+    {
+        CExtDynControlBar* pDyn =
+            hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtDynControlBar, CWnd::FromHandlePermanent(hApplied)) : NULL;
+        return pDyn != NULL ? pDyn->m_pNestedDockBar : NULL;
+    }
+
+    // Docks the bar of the record where the record says: a child record into
+    // the nested dock bar of its parent's container, any other into the dock
+    // bar and circle it names, or floating. Answers the bar (null when the
+    // frame has no such bar).
+    CExtControlBar* RestoreDocking(CFrameWnd* pFrame, InternalDockStateBar* pParent)
+    {
+        CExtDockBar* pInto = pParent != nullptr ? pParent->NestedDockBar() : NULL;
+        if ((dwFlags & KIND_MASK) == KIND_CONTAINER)
+            return RestoreContainer(pFrame, pInto);
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, nBarID));
+        if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
+            return NULL;
+        const bool bRowBreak = (dwFlags & ROW_BREAK) != 0;
+        if (pInto != NULL) {
+            DockIntoRow(pInto, pBar, bRowBreak, rcBar);
+        } else if (nDockBarID == AFX_IDW_DOCKBAR_FLOAT) {
+            // Streams of earlier builds kept a bar floating alone as a record;
+            // it floats again instead of being lost.
+            CRect rc(CPoint(ptFloating), sizeFloat);
+            rc = OntoMonitor(rc);
+            pFrame->m_bInRecalcLayout = FALSE;
+            pBar->FloatControlBar(rc.left, rc.top, CBRS_ALIGN_TOP);
+            pFrame->m_bInRecalcLayout = TRUE;
+        } else {
+            CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(pFrame, nCircle, nDockBarID, true);
+            if (pDock == NULL)
+                return NULL;
+            DockIntoRow(pDock, pBar, bRowBreak, rcBar);
+        }
+        ShowAndTakeMetrics(pFrame, pBar);
+        return pBar;
+    }
+
+    // Once docked or floating where the record says: shown or hidden, its
+    // floating frame onto a monitor, then the stored values.
+    void ShowAndTakeMetrics(CFrameWnd* pFrame, CExtControlBar* pBar)
+    {
+        pFrame->ShowControlBar(pBar, (dwFlags & VISIBLE) != 0, TRUE);
+        if (CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame())) {
+            CRect rcMini;
+            pMini->GetWindowRect(&rcMini);
+            const CRect rcOn(CExtPaintManager::AlignRectToMonitor(rcMini, true, true));
+            if (rcOn != rcMini)
+                pMini->SetWindowPos(NULL, rcOn.left, rcOn.top, rcOn.Width(), rcOn.Height(),
+                                    SWP_NOZORDER | SWP_NOACTIVATE);
+            pMini->DelayRecalcLayout();
+        }
+        TakeStoredValues(pBar, true);
+        hApplied = pBar->m_hWnd;
+    }
+
+    // A bar of the frame named by the record or by one nested in it.
+    bool NamesFrameBar(CFrameWnd* pFrame) const
+    {
+        if ((dwFlags & KIND_MASK) != KIND_CONTAINER) {
+            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, nBarID));
+            return pBar != NULL && !IsFixedBar(pBar) && !pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
+        }
+        for (const auto& c : children)
+            if (c->NamesFrameBar(pFrame))
+                return true;
+        return false;
+    }
+
+    // A dynamic container made again with the stored id, docked (or floating
+    // in a frame of its own) where it stood, holding its bars in the stored
+    // rows. A container none of whose bars exists is not made.
+    CExtControlBar* RestoreContainer(CFrameWnd* pFrame, CExtDockBar* pInto)
+    {
+        if (!NamesFrameBar(pFrame))
+            return NULL;
+        CExtDynControlBar* pDyn = new CExtDynControlBar;
+        pDyn->m_sizeHorzDock = sizeHorz;
+        pDyn->m_sizeVertDock = sizeVert;
+        pDyn->m_sizeFloating = sizeFloat;
+        if (!pDyn->Create(NULL, pFrame, nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS))
+            return NULL; // the auto-deleting container is gone with its failed creation
+        pDyn->EnableDocking(CBRS_ALIGN_ANY);
+        pDyn->m_pDockSite = pFrame;
+        pDyn->SetOwner(pFrame);
+        const bool bRowBreak = (dwFlags & ROW_BREAK) != 0;
+        bool bPlaced = false;
+        if ((dwFlags & FLOATING_CONTAINER) != 0 && pInto == NULL) {
+            CExtMiniDockFrameWnd* pMini = NULL;
+            try {
+                pMini = pDyn->CreateFloatingFrame(dwFloatingFrameStyle);
+            } catch (CException* e) {
+                e->Delete();
+            }
+            if (pMini != NULL) {
+                // Placed where it stood; the frame does not snap to the bars.
+                pMini->ModifyStyle(FWS_SNAPTOBARS, 0);
+                CRect rc = OntoMonitor(CRect(rcFloatingFrame));
+                pMini->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+                pDyn->m_nTrackFlags |= 0x20;
+                pMini->m_wndDockBar.DockControlBar(pDyn);
+                pDyn->m_nTrackFlags &= (BYTE)~0x20;
+                pMini->DelayRecalcLayout();
+                bPlaced = true;
+            }
+        } else if (pInto != NULL) {
+            DockIntoRow(pInto, pDyn, bRowBreak, rcBar);
+            bPlaced = true;
+        } else if (CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(pFrame, nCircle, nDockBarID, true)) {
+            DockIntoRow(pDock, pDyn, bRowBreak, rcBar);
+            bPlaced = true;
+        }
+        if (!bPlaced || pDyn->m_pNestedDockBar == NULL) {
+            pDyn->DestroyWindow();
+            return NULL;
+        }
+        hApplied = pDyn->m_hWnd;
+        for (auto& c : children)
+            c->RestoreDocking(pFrame, this);
+        ShowAndTakeMetrics(pFrame, pDyn);
+        return pDyn;
+    }
+
+    // The stored metrics again, once the fixed bars have their places.
+    void RestoreMetrics(CFrameWnd* pFrame, InternalDockStateBar* /*pParent*/)
+    {
+        if (hApplied != nullptr)
+            if (CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(hApplied)))
+                TakeStoredValues(pBar, false);
+        for (auto& c : children)
+            c->RestoreMetrics(pFrame, this);
+    }
+
+    void RestoreFinal(CFrameWnd* pFrame, InternalDockStateBar* /*pParent*/)
+    {
+        CExtControlBar* pBar =
+            hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(hApplied)) : NULL;
+        if (pBar != NULL) {
+            TakeStoredValues(pBar, false);
+            if (pBar->IsFloating())
+                if (CFrameWnd* pMini = static_cast<CFrameWnd*>(pBar->GetParentFrame()))
+                    if (pMini != pFrame)
+                        pMini->RecalcLayout();
+            if ((dwFlags & FLOATING_CONTAINER) != 0) {
+                pBar->RedrawNcArea();
+                pBar->RepositionChildWindow();
+            }
+        }
+        for (auto& c : children)
+            c->RestoreFinal(pFrame, this);
     }
 };
 
@@ -412,43 +554,55 @@ public:
 
     void CaptureFromFrame()
     {
+        Clear();
         CExtDockBar::RemoveEmptyCircles(m_pFrame);
         CWnd* pTop = GetNonChildAncestor(m_pFrame);
         ::GetWindowPlacement(pTop->m_hWnd, &m_wp);
         m_wp.length = sizeof(m_wp);
         for (POSITION pos = m_pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
             CControlBar* p = static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos));
-            if ((m_nOptions & 2) != 0) {
-                CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
-                if (pDock != NULL && !pDock->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)) && pDock->GetCircleNo() > 0) {
-                    bool bBreak = false;
-                    for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i) {
-                        if (pDock->m_arrBars[i] == NULL) {
-                            bBreak = true;
-                            continue;
-                        }
-                        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pDock->GetDockedBar(i));
-                        if (pBar == NULL || IsFixedBar(pBar))
-                            continue;
-                        auto rec = std::make_unique<InternalDockStateBar>();
-                        rec->CaptureFromBar(pBar);
-                        if (bBreak)
-                            rec->dwFlags |= InternalDockStateBar::ROW_BREAK;
-                        bBreak = false;
-                        m_records.push_back(std::move(rec));
-                    }
-                }
-                // A container floating in a frame of its own; a bar that floats
-                // alone is kept by its outer item.
-                CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p);
-                if (pDyn != NULL && pDyn->IsFloating()) {
-                    auto rec = std::make_unique<InternalDockStateBar>();
-                    rec->CaptureFromBar(pDyn);
-                    m_records.push_back(std::move(rec));
-                }
+            if ((m_nOptions & 2) == 0)
+                continue;
+            // A bar that floats alone is kept by its outer item.
+            if (p->IsFloating() && !p->IsKindOf(RUNTIME_CLASS(CDockBar))
+                && p->IsKindOf(RUNTIME_CLASS(CExtDynControlBar))) {
+                AppendFloatingContainer(static_cast<CExtDynControlBar*>(p));
+                continue;
             }
+            CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
+            if (pDock != NULL && !pDock->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)) && pDock->GetCircleNo() > 0)
+                AppendDockBarRow(pDock);
         }
         CExtControlBar::CaptureFixedBarsState(m_pFrame, m_state, m_items);
+    }
+
+    // The container hosted by a floating frame of its own.
+    void AppendFloatingContainer(CExtDynControlBar* pDyn)
+    {
+        auto rec = std::make_unique<InternalDockStateBar>();
+        rec->CaptureFromBar(pDyn, nullptr);
+        m_records.push_back(std::move(rec));
+    }
+
+    // The resizable bars of an inner circle's dock bar, row by row.
+    void AppendDockBarRow(CExtDockBar* pDock)
+    {
+        bool bBreak = false;
+        for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i) {
+            if (pDock->m_arrBars[i] == NULL) {
+                bBreak = true;
+                continue;
+            }
+            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pDock->GetDockedBar(i));
+            if (pBar == NULL || IsFixedBar(pBar))
+                continue;
+            auto rec = std::make_unique<InternalDockStateBar>();
+            rec->CaptureFromBar(pBar, nullptr);
+            if (bBreak)
+                rec->dwFlags |= InternalDockStateBar::ROW_BREAK;
+            bBreak = false;
+            m_records.push_back(std::move(rec));
+        }
     }
 
     ~InternalDockStateSite() override { Clear(); }
@@ -588,14 +742,6 @@ public:
 
     void ApplyToFrame(bool bApplyPlacement)
     {
-        // The places kept for floating bars, by the containers and by the
-        // fixed bars' dock bars, are settled together at the end.
-        KeptPlacesScope scope(&m_kept);
-        ApplyRecords(bApplyPlacement);
-    }
-
-    void ApplyRecords(bool bApplyPlacement)
-    {
         if (bApplyPlacement) {
             CRect rc(m_wp.rcNormalPosition);
             UINT s = m_wp.showCmd;
@@ -633,20 +779,17 @@ public:
             BOOL bOldInLayout = m_pFrame->m_bInRecalcLayout;
             m_pFrame->m_bInRecalcLayout = TRUE;
             for (auto& r : m_records)
-                RestoreDocking(r.get(), NULL);
+                r->RestoreDocking(m_pFrame, nullptr);
             m_pFrame->m_bInRecalcLayout = bOldInLayout;
         }
         CExtControlBar::ApplyFixedBarsState(m_pFrame, m_state, m_items, (m_nOptions & 1) != 0, (m_nOptions & 2) != 0);
-        SettleKeptPlaces(m_pFrame, m_kept);
         if ((m_nOptions & 2) != 0)
             for (auto& r : m_records)
-                RestoreMetrics(r.get());
-        CExtDockBar::RemoveEmptyCircles(m_pFrame);
+                r->RestoreMetrics(m_pFrame, nullptr);
         m_pFrame->RecalcLayout();
         if ((m_nOptions & 2) != 0)
             for (auto& r : m_records)
-                RestoreFinal(r.get());
-        m_pFrame->RecalcLayout();
+                r->RestoreFinal(m_pFrame, nullptr);
         RefreshFixedBars();
         m_pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
     }
@@ -724,151 +867,12 @@ public:
             Collect(c.get(), all);
     }
 
-    // Docks the bar of a record where the record says: a child record into
-    // its container's nested dock bar pInto, any other into the dock bar and
-    // circle it names, or floating. Answers the bar (null when the frame has
-    // no such bar).
-    CExtControlBar* RestoreDocking(InternalDockStateBar* r, CExtDockBar* pInto)
-    {
-        if ((r->dwFlags & InternalDockStateBar::KIND_MASK) == InternalDockStateBar::KIND_CONTAINER)
-            return RestoreContainer(r, pInto);
-        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
-        if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
-            return NULL;
-        r->RestoreMetrics(pBar);
-        const bool bRowBreak = (r->dwFlags & InternalDockStateBar::ROW_BREAK) != 0;
-        if (pInto != NULL) {
-            DockIntoRow(pInto, pBar, bRowBreak, r->rcBar);
-        } else if (r->nDockBarID == AFX_IDW_DOCKBAR_FLOAT) {
-            // Streams of earlier builds kept a bar floating alone as a record;
-            // it floats again instead of being lost.
-            CRect rc(CPoint(r->ptFloating), CSize(r->sizeFloat));
-            rc = OntoMonitor(rc);
-            m_pFrame->m_bInRecalcLayout = FALSE;
-            pBar->FloatControlBar(rc.left, rc.top, CBRS_ALIGN_TOP);
-            m_pFrame->m_bInRecalcLayout = TRUE;
-        } else {
-            CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(m_pFrame, r->nCircle, r->nDockBarID, true);
-            if (pDock == NULL)
-                return NULL;
-            DockIntoRow(pDock, pBar, bRowBreak, r->rcBar);
-        }
-        m_pFrame->ShowControlBar(pBar, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
-        r->hApplied = pBar->m_hWnd;
-        return pBar;
-    }
-
-    // A bar of the frame named by the record or by one nested in it.
-    bool NamesFrameBar(const InternalDockStateBar* r) const
-    {
-        if (r->IsKeptPlace())
-            return false;
-        if ((r->dwFlags & InternalDockStateBar::KIND_MASK) != InternalDockStateBar::KIND_CONTAINER) {
-            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
-            return pBar != NULL && !IsFixedBar(pBar) && !pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
-        }
-        for (const auto& c : r->children)
-            if (NamesFrameBar(c.get()))
-                return true;
-        return false;
-    }
-
-    // A dynamic container made again with the stored id, docked (or floating
-    // in a frame of its own) where it stood, holding its bars in the stored
-    // rows. A container none of whose bars exists is not made.
-    CExtControlBar* RestoreContainer(InternalDockStateBar* r, CExtDockBar* pInto)
-    {
-        if (!NamesFrameBar(r))
-            return NULL;
-        CExtDynControlBar* pDyn = new CExtDynControlBar;
-        pDyn->m_sizeHorzDock = r->sizeHorz;
-        pDyn->m_sizeVertDock = r->sizeVert;
-        pDyn->m_sizeFloating = r->sizeFloat;
-        if (!pDyn->Create(NULL, m_pFrame, r->nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS))
-            return NULL; // the auto-deleting container is gone with its failed creation
-        pDyn->EnableDocking(CBRS_ALIGN_ANY);
-        pDyn->m_pDockSite = m_pFrame;
-        pDyn->SetOwner(m_pFrame);
-        const bool bRowBreak = (r->dwFlags & InternalDockStateBar::ROW_BREAK) != 0;
-        bool bPlaced = false;
-        if ((r->dwFlags & InternalDockStateBar::FLOATING_CONTAINER) != 0 && pInto == NULL) {
-            CExtMiniDockFrameWnd* pMini = NULL;
-            try {
-                pMini = pDyn->CreateFloatingFrame(r->dwFloatingFrameStyle);
-            } catch (CException* e) {
-                e->Delete();
-            }
-            if (pMini != NULL) {
-                // Placed where it stood; the frame does not snap to the bars.
-                pMini->ModifyStyle(FWS_SNAPTOBARS, 0);
-                CRect rc = OntoMonitor(CRect(r->rcFloatingFrame));
-                pMini->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-                pDyn->m_nTrackFlags |= 0x20;
-                pMini->m_wndDockBar.DockControlBar(pDyn);
-                pDyn->m_nTrackFlags &= (BYTE)~0x20;
-                pMini->DelayRecalcLayout();
-                bPlaced = true;
-            }
-        } else if (pInto != NULL) {
-            DockIntoRow(pInto, pDyn, bRowBreak, r->rcBar);
-            bPlaced = true;
-        } else if (CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(m_pFrame, r->nCircle, r->nDockBarID, true)) {
-            DockIntoRow(pDock, pDyn, bRowBreak, r->rcBar);
-            bPlaced = true;
-        }
-        if (!bPlaced || pDyn->m_pNestedDockBar == NULL) {
-            pDyn->DestroyWindow();
-            return NULL;
-        }
-        for (auto& c : r->children) {
-            if (c->IsKeptPlace())
-                KeepPlace(m_pFrame, pDyn->m_pNestedDockBar, c->nBarID,
-                          (c->dwFlags & InternalDockStateBar::ROW_BREAK) != 0);
-            else
-                RestoreDocking(c.get(), pDyn->m_pNestedDockBar);
-        }
-        r->RestoreMetrics(pDyn);
-        m_pFrame->ShowControlBar(pDyn, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
-        r->hApplied = pDyn->m_hWnd;
-        return pDyn;
-    }
-
-    // The stored metrics again, once the fixed bars have their places.
-    static void RestoreMetrics(InternalDockStateBar* r)
-    {
-        if (r->hApplied != nullptr)
-            if (CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)))
-                r->RestoreMetrics(pBar);
-        for (auto& c : r->children)
-            RestoreMetrics(c.get());
-    }
-
-    void RestoreFinal(InternalDockStateBar* r)
-    {
-        CExtControlBar* pBar =
-            r->hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)) : NULL;
-        if (pBar != NULL) {
-            r->RestoreMetrics(pBar);
-            if (pBar->IsFloating())
-                if (CFrameWnd* pMini = static_cast<CFrameWnd*>(pBar->GetParentFrame()))
-                    if (pMini != m_pFrame)
-                        pMini->RecalcLayout();
-            if ((r->dwFlags & InternalDockStateBar::FLOATING_CONTAINER) != 0) {
-                pBar->RedrawNcArea();
-                pBar->RepositionChildWindow();
-            }
-        }
-        for (auto& c : r->children)
-            RestoreFinal(c.get());
-    }
-
     CFrameWnd* m_pFrame;
     UINT m_nOptions;
     WINDOWPLACEMENT m_wp;
     CDockState m_state;
     CArray<OuterItemData_t, const OuterItemData_t&> m_items;
     std::vector<std::unique_ptr<InternalDockStateBar>> m_records;
-    std::vector<std::pair<HWND, UINT>> m_kept; // places kept while the state is applied
 };
 
 namespace {
@@ -1043,10 +1047,7 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
                                          bool bResizableBars)
 {
     auto selected = [=](CControlBar* p) { return IsFixedBar(p) ? bFixedBars : bResizableBars; };
-    // Called on its own, the places it keeps are settled here.
     std::vector<std::pair<HWND, UINT>> kept;
-    const bool bOwnKept = g_pKeptPlaces == nullptr;
-    KeptPlacesScope scope(bOwnKept ? &kept : g_pKeptPlaces);
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {
         const OuterItemData_t& it = items[i];
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, it.nBarID));
@@ -1091,7 +1092,7 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
                     continue;
                 // The id of a bar that floats keeps its place in the row.
                 if (floatsByEntry(id)) {
-                    KeepPlace(pFrame, pDock, id, bBreak);
+                    KeepPlace(pFrame, pDock, id, bBreak, kept);
                     bBreak = false;
                     continue;
                 }
@@ -1144,8 +1145,7 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
             continue;
         FloatAsItemSays(pFrame, pBar, it);
     }
-    if (bOwnKept)
-        SettleKeptPlaces(pFrame, kept);
+    SettleKeptPlaces(pFrame, kept);
 }
 
 // The platform hosts no OLE controls: no window of ours holds one, so the

@@ -43,6 +43,12 @@ inline UINT CircleOf(CControlBar& bar)
 class CDockFrame : public CFrameWnd
 {
 public:
+    int m_nLayouts = 0; // calls of RecalcLayout
+    void RecalcLayout(BOOL bNotify = TRUE) override
+    {
+        ++m_nLayouts;
+        CFrameWnd::RecalcLayout(bNotify);
+    }
     bool CreateFrame(int cx = 700, int cy = 520)
     {
         return Create(NULL, _T("Andocken"), WS_OVERLAPPEDWINDOW, CRect(30, 30, 30 + cx, 30 + cy)) != FALSE;

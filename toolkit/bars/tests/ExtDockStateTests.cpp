@@ -131,8 +131,8 @@ void OuterDockBarEntries(Bytes& b, std::initializer_list<DWORD> top)
 
 // The entry of a bar that is no dock bar; with an MRU dock rectangle also
 // its MRU values (left side, floating style 0x2000).
-void BarEntry(Bytes& b, DWORD nID, bool bFloating, POINT pt, DWORD nMRUWidth = 32767,
-              const RECT* prcMRUDock = nullptr, POINT ptMRUFloat = {0, 0})
+void BarEntry(Bytes& b, DWORD nID, bool bFloating, POINT pt, DWORD nMRUWidth = 32767, const RECT* prcMRUDock = nullptr,
+              POINT ptMRUFloat = {0, 0})
 {
     b.U32(nID);
     b.U32(1); // visible
@@ -197,6 +197,17 @@ void ChildRecord(Bytes& b, DWORD nID, DWORD nSide, const RECT& rcBar)
     const CSize size = CRect(rcBar).Size();
     BarRecord(b, nID, nSide, 0, 0x91, CPoint(0, 0), NO_FRAME, WS_CHILD, rcBar, size, size, size);
     b.U32(0);
+}
+
+// A stream of the resizable bars only: the four outer dock bars empty, no
+// outer items, nRecords bar records to follow.
+void ResizableBarsHead(Bytes& b, DWORD nRecords)
+{
+    StreamHead(b, 2, "30,30,730,550,1,0");
+    DockStateHead(b, 4);
+    OuterDockBarEntries(b, {});
+    b.U32(0);
+    b.U32(nRecords);
 }
 
 bool Visible(CControlBar& bar)
@@ -412,11 +423,7 @@ TEST(DockStateLoad, FloatingContainerFrameTakesTheStoredStyle)
     ASSERT_TRUE(f.AddBar(a, 4331, _T("A"), AFX_IDW_DOCKBAR_LEFT) && f.AddBar(b, 4332, _T("B"), AFX_IDW_DOCKBAR_LEFT));
     f.Layout();
     Bytes s;
-    StreamHead(s, 2, "30,30,730,550,1,0");
-    DockStateHead(s, 4);
-    OuterDockBarEntries(s, {});
-    s.U32(0);
-    s.U32(1);
+    ResizableBarsHead(s, 1);
     // Its frame's style aligns the frame's dock bar to the left.
     const DWORD dwFrameStyle = WS_POPUP | WS_VISIBLE | CBRS_ALIGN_LEFT;
     BarRecord(s, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_FLOAT, 0, 0x32, CPoint(300, 200), CRect(300, 200, 560, 460),
@@ -460,4 +467,140 @@ TEST(DockStateLoad, EntriesFollowTheScreenSizeOfTheSave)
     EXPECT_EQ(tool.m_pDockContext->m_ptMRUFloatPos, scaled(50, 60));
     EXPECT_EQ(tool.m_ptFloatingAt, scaled(50, 60));
     EXPECT_EQ(tool.m_pDockContext->m_uMRUDockID, (UINT)AFX_IDW_DOCKBAR_LEFT);
+}
+
+// Every child record of a container is a bar docked into it, whatever dock
+// bar the record names.
+TEST(DockStateLoad, EveryChildRecordDocksIntoItsContainer)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 4351, _T("A"), AFX_IDW_DOCKBAR_TOP) && f.CreateBar(b, 4352, _T("B")));
+    b.FloatControlBar(400, 300);
+    f.Layout();
+    Bytes s;
+    ResizableBarsHead(s, 1);
+    BarRecord(s, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_LEFT, 1, 0x12, CPoint(0, 0), NO_FRAME, WS_CHILD,
+              CRect(0, 0, 200, 400), CSize(200, 200), CSize(200, 400), CSize(200, 200));
+    s.U32(2);
+    ChildRecord(s, 4351, AFX_IDW_DOCKBAR_LEFT, CRect(0, 0, 200, 200));
+    // The second names the floating frames' dock bar.
+    ChildRecord(s, 4352, AFX_IDW_DOCKBAR_FLOAT, CRect(0, 200, 200, 400));
+    ASSERT_TRUE(Loaded(f.frame, s.v, false, true));
+    f.Layout();
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL);
+    EXPECT_TRUE(pDyn->IsDockedAtLeft());
+    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
+    EXPECT_FALSE(b.IsFloating());
+    EXPECT_TRUE(Visible(a) && Visible(b));
+    EXPECT_LE(WndRect(a).bottom, WndRect(b).top);
+}
+
+// A floating container's frame that stands partly off the work area comes
+// wholly onto it.
+TEST(DockStateLoad, FloatingContainerFrameComesOntoTheWorkArea)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 4361, _T("A"), AFX_IDW_DOCKBAR_LEFT) && f.AddBar(b, 4362, _T("B"), AFX_IDW_DOCKBAR_LEFT));
+    f.Layout();
+    CRect rcWork;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+    const CRect rcStored(rcWork.left - 100, rcWork.top + 200, rcWork.left + 160, rcWork.top + 460);
+    Bytes s;
+    ResizableBarsHead(s, 1);
+    BarRecord(s, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_FLOAT, 0, 0x32, rcStored.TopLeft(), rcStored,
+              WS_POPUP | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 240, 220), CSize(240, 220), CSize(240, 220),
+              CSize(240, 220));
+    s.U32(2);
+    ChildRecord(s, 4361, AFX_IDW_DOCKBAR_TOP, CRect(0, 0, 120, 220));
+    ChildRecord(s, 4362, AFX_IDW_DOCKBAR_TOP, CRect(120, 0, 240, 220));
+    ASSERT_TRUE(Loaded(f.frame, s.v, false, true));
+    f.Layout();
+    Pump();
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL && pDyn->IsFloating());
+    const CRect rcMini = WndRect(*pDyn->GetParentFrame());
+    EXPECT_EQ(rcMini.left, rcWork.left);
+    EXPECT_EQ(rcMini.top, rcStored.top);
+    EXPECT_LE(rcMini.right, rcWork.right);
+}
+
+namespace {
+
+// A bar that notes its floating position and style when it is first moved
+// to the rectangle it is docked at.
+class CDockedAtProbeBar : public CExtControlBar
+{
+public:
+    CRect m_rcWatched;
+    bool m_bSeen = false;
+    CPoint m_ptFloatingWhenDocked;
+    DWORD m_dwStyleWhenDocked = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_WINDOWPOSCHANGED && !m_bSeen && !m_rcWatched.IsRectEmpty()) {
+            CRect rc = WndRect(*this);
+            GetParent()->ScreenToClient(&rc);
+            if (rc == m_rcWatched) {
+                m_bSeen = true;
+                m_ptFloatingWhenDocked = m_ptFloatingAt;
+                m_dwStyleWhenDocked = m_dwStyle;
+            }
+        }
+        return CExtControlBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A bar is docked first and takes the stored values afterwards; the stored
+// style is what it keeps.
+TEST(DockStateLoad, StoredValuesFollowTheDocking)
+{
+    CDockFixture f;
+    CDockedAtProbeBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4371, _T("Knoten"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    bar.m_ptFloatingAt = CPoint(11, 12);
+    const DWORD dwBefore = bar.m_dwStyle;
+    const CRect rcBar(0, 0, 170, 300);
+    // Stored without gripper: a style no docking gives it.
+    const DWORD dwStored = (DOCKED_LEFT_STYLE & ~CBRS_GRIPPER) | CBRS_BORDER_ANY;
+    Bytes s;
+    ResizableBarsHead(s, 1);
+    BarRecord(s, 4371, AFX_IDW_DOCKBAR_LEFT, 1, 0x11, CPoint(430, 320), NO_FRAME, WS_CHILD, rcBar, CSize(200, 150),
+              CSize(170, 300), CSize(190, 150), dwStored);
+    s.U32(0);
+    bar.m_rcWatched = rcBar;
+    ASSERT_TRUE(Loaded(f.frame, s.v, false, true));
+    ASSERT_TRUE(bar.m_bSeen);
+    EXPECT_EQ(bar.m_ptFloatingWhenDocked, CPoint(11, 12));
+    EXPECT_EQ(bar.m_dwStyleWhenDocked & CBRS_GRIPPER, dwBefore & CBRS_GRIPPER);
+    f.Layout();
+    EXPECT_TRUE(bar.IsDockedAtLeft());
+    EXPECT_EQ(bar.m_ptFloatingAt, CPoint(430, 320));
+    EXPECT_EQ(bar.m_dwStyle, dwStored);
+}
+
+// The frame is laid out once when the bars the state may not name are put
+// aside and once when every bar has its place.
+TEST(DockStateLoad, FrameIsLaidOutBeforeAndAfterTheBarsArePlaced)
+{
+    CDockFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4381, _T("Knoten"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    Bytes s;
+    ResizableBarsHead(s, 1);
+    BarRecord(s, 4381, AFX_IDW_DOCKBAR_LEFT, 1, 0x11, CPoint(0, 0), NO_FRAME, WS_CHILD, CRect(0, 0, 170, 300),
+              CSize(200, 150), CSize(170, 300), CSize(190, 150));
+    s.U32(0);
+    f.frame.m_nLayouts = 0;
+    ASSERT_TRUE(Loaded(f.frame, s.v, false, true));
+    EXPECT_EQ(f.frame.m_nLayouts, 2);
+    EXPECT_TRUE(bar.IsDockedAtLeft());
 }

@@ -144,7 +144,7 @@ TEST(StatusBar, SystemChangesReachTheThemeOnceThroughTheStatusBar)
         LPARAM lParam;
         bool bToAll; // sent to every window, as the system does for a visual style
     } cases[] = {{WM_SYSCOLORCHANGE, 0, 0, false},
-                 {WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, (LPARAM)_T("WindowMetrics"), false},
+                 {WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, (LPARAM) _T("WindowMetrics"), false},
                  {WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768), false},
                  {WM_THEMECHANGED, 0, 0, true}};
     for (const auto& c : cases) {
@@ -922,8 +922,8 @@ TEST(DockState, DamagedOrForeignStreamsChangeNothing)
 TEST(DockState, PlacementOfAFrameInsideAnotherWindow)
 {
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), _T("Halter"), WS_OVERLAPPEDWINDOW, 40, 40, 600, 450, NULL,
-                              NULL));
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("Halter"), WS_OVERLAPPEDWINDOW, 40, 40, 600, 450, NULL, NULL));
     CDockFrame frame;
     ASSERT_TRUE(frame.Create(NULL, _T("Innen"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 380), &host));
     ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
@@ -1053,16 +1053,13 @@ TEST(DockState, StreamBytesOfKeptPlaces)
     top.U32(4274);
     EXPECT_TRUE(Contains(v, top.v));
 
-    // The records: the container holds the docked bar and, after it, the
-    // record of the floating bar whose place it keeps (its dock bar the
-    // floating frame's).
+    // The records: the container holds the docked bar only; the place it
+    // keeps for the floating bar is no record.
     Bytes e;
     e.U32(1);
     BarRecordBytes(e, *k.pDyn, 0x12, AFX_IDW_DOCKBAR_LEFT, 1);
-    e.U32(2);
+    e.U32(1);
     BarRecordBytes(e, k.a, 0x91, AFX_IDW_DOCKBAR_LEFT, 0);
-    e.U32(0);
-    BarRecordBytes(e, k.b, 0x91, AFX_IDW_DOCKBAR_FLOAT, 0);
     e.U32(0);
     ASSERT_GT(v.size(), e.v.size());
     const size_t nAt = v.size() - e.v.size();
@@ -1070,20 +1067,17 @@ TEST(DockState, StreamBytesOfKeptPlaces)
         ASSERT_EQ(v[nAt + i], e.v[i]) << "record byte " << i;
 }
 
-TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
+TEST(DockState, FloatingBarsAfterALoadKeepOnlyTheFixedBarsPlaces)
 {
     std::vector<BYTE> state;
-    CRect rcB, rcTool;
+    CRect rcTool;
     {
         KeptPlacesFrame k;
         ASSERT_TRUE(k.Build(4281));
         state = SaveState(k.f.frame);
-        // Where toggling puts them back in the saved frame.
-        k.b.ToggleDocking();
+        // Where toggling puts the tool bar back in the saved frame.
         k.tool.ToggleDocking();
         k.f.Layout();
-        ASSERT_EQ(k.b.GetParentDynControlBar(), k.pDyn);
-        rcB = WndRect(k.b);
         rcTool = WndRect(k.tool);
     }
     // The rebuilt frame docks its defaults: the fixed bars in rows of their
@@ -1102,17 +1096,17 @@ TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
     f.Layout();
     ASSERT_TRUE(LoadState(f.frame, state));
     f.Layout();
-    // Both float, each with its one kept place: after the docked bar in the
-    // container, first in the top row, before the other tool bar.
+    // Both float. The top row keeps the tool bar's place before the other
+    // tool bar; the container's place for the bar below was not stored, so
+    // that bar keeps only the one it left in its row of its own at the top.
     ASSERT_TRUE(b.IsFloating());
     ASSERT_TRUE(tool.IsFloating());
-    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
-    ASSERT_TRUE(pDyn != NULL);
-    EXPECT_EQ(pDyn->m_pNestedDockBar->FindBar(&a), 1);
-    EXPECT_EQ(pDyn->m_pNestedDockBar->m_arrBars[2], KeptPlace(4282));
-    ASSERT_EQ(pTop->m_arrBars.GetSize(), 4);
-    EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283));
-    EXPECT_EQ(pTop->m_arrBars[2], &next);
+    EXPECT_TRUE(a.IsDockedAtLeft());
+    EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
+    const void* rows[] = {NULL, KeptPlace(4282), NULL, KeptPlace(4283), &next, NULL};
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), (INT_PTR)(sizeof(rows) / sizeof(rows[0])));
+    for (INT_PTR i = 0; i < pTop->m_arrBars.GetSize(); ++i)
+        EXPECT_EQ(pTop->m_arrBars[i], rows[i]) << i;
     EXPECT_EQ(CountKeptPlaces(f.frame, 4282), 1);
     EXPECT_EQ(CountKeptPlaces(f.frame, 4283), 1);
 
@@ -1121,28 +1115,20 @@ TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
         std::vector<BYTE> cut(state.begin(), state.begin() + nCut);
         EXPECT_FALSE(LoadState(f.frame, cut)) << nCut;
         f.Layout();
-        EXPECT_EQ(a.GetParentDynControlBar(), pDyn) << nCut;
-        EXPECT_EQ(pDyn->m_pNestedDockBar->m_arrBars[2], KeptPlace(4282)) << nCut;
-        EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283)) << nCut;
+        EXPECT_EQ(pTop->m_arrBars[3], KeptPlace(4283)) << nCut;
         EXPECT_EQ(CountKeptPlaces(f.frame, 4282), 1) << nCut;
+        EXPECT_EQ(CountKeptPlaces(f.frame, 4283), 1) << nCut;
         EXPECT_TRUE(b.IsFloating() && tool.IsFloating()) << nCut;
     }
 
-    // Toggled, each docks into its kept place where it stood.
-    b.ToggleDocking();
+    // Toggled, the tool bar docks into its kept place where it stood.
     tool.ToggleDocking();
     f.Layout();
-    ASSERT_FALSE(b.IsFloating());
-    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
-    EXPECT_EQ(pDyn->m_pNestedDockBar->m_arrBars[2], &b);
-    EXPECT_EQ(WndRect(b).top, WndRect(a).bottom);
-    EXPECT_EQ(WndRect(b).left, rcB.left);
-    EXPECT_EQ(WndRect(b).bottom, rcB.bottom);
     ASSERT_FALSE(tool.IsFloating());
-    EXPECT_EQ(pTop->m_arrBars[1], &tool);
-    EXPECT_EQ(pTop->m_arrBars[2], &next);
+    EXPECT_EQ(pTop->m_arrBars[3], &tool);
+    EXPECT_EQ(pTop->m_arrBars[4], &next);
     EXPECT_EQ(WndRect(tool), rcTool);
-    EXPECT_EQ(CountKeptPlaces(f.frame, 4282) + CountKeptPlaces(f.frame, 4283), 0);
+    EXPECT_EQ(CountKeptPlaces(f.frame, 4283), 0);
 }
 
 TEST(DockState, FixedBarsStateCapturedAndAppliedOnItsOwn)
