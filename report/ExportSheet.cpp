@@ -514,8 +514,7 @@ END_MESSAGE_MAP()
 
 CTreePropSheetExport::CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite)
     : CTreePropSheet("", pParent, nSeite), m_nAnsicht(0), m_nGespeicherteMessungID(-1),
-      m_nGespeicherterTeilnehmer(-1), m_nGespeicherteAusgabeMessungID(pDoc != NULL ? pDoc->GetAusgabeMessungID() : -1),
-      m_nGespeicherteAusgabeTeilnehmer(pDoc != NULL ? pDoc->GetAusgabeTeilnehmer() : -1), m_nExportArt(1),
+      m_nGespeicherterTeilnehmer(-1), m_nExportArt(1),
       m_bProTeilnehmer(FALSE), m_SeiteCSV(pDoc), m_SeiteGrafik(pDoc), m_pTypen(pTypen), m_pDoc(pDoc)
 {
     AddPage(&m_SeiteCSV);
@@ -533,10 +532,7 @@ CTreePropSheetExport::~CTreePropSheetExport()
         m_pDoc->GetDocDaten()->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht,
                                                                          static_cast<DWORD>(m_nGespeicherteMessungID));
         m_pDoc->GetDocDaten()->GetTeilnehmerListe()->SetSelIndex(m_nGespeicherterTeilnehmer);
-        // The CSV page hands the record's output choice the measurement it
-        // shows; the printed record keeps its own (left changed, the next
-        // print would show the exported measurement, not the one chosen for it).
-        m_pDoc->SetAusgabeAuswahl(m_nGespeicherteAusgabeMessungID, m_nGespeicherteAusgabeTeilnehmer);
+        // The output measurement that the CSV page chose stays chosen.
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
     }
 }

@@ -130,9 +130,6 @@ public:
     int m_nAnsicht;
     int m_nGespeicherteMessungID;
     int m_nGespeicherterTeilnehmer;
-    // The record's output choice, which the pages set for the export.
-    int m_nGespeicherteAusgabeMessungID;
-    int m_nGespeicherteAusgabeTeilnehmer;
     int m_nExportArt;
     CString m_strDateiname;
     BOOL m_bProTeilnehmer;

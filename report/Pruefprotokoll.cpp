@@ -335,7 +335,6 @@ void CPruefprotokoll::ComposePruefprotokollSeite(Gdiplus::Graphics* g, CPrintInf
     }
     const int nAbschnittVorher = m_nDruckAbschnitt;
     const int nFortsetzungVorher = m_nDruckFortsetzung, nFortsetzung2Vorher = m_nDruckFortsetzung2;
-    m_fDruckPosY = m_DruckLayout.rectInhalt.top;
     DrawFalzmarken(g, pInfo);
     DrawKopfFusszeile(g, pInfo);
     DrawVersionszeile(g, pInfo);
@@ -1438,10 +1437,13 @@ void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo*)
     m_bDruckFortsetzungsHinweis = FALSE;
     const CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
     const int nAusgabe = m_pDoc->GetAusgabeTeilnehmer();
-    const BOOL bEiner = nAusgabe >= 0 && nAusgabe < pListe->GetSize();
+    const BOOL bEiner = nAusgabe >= 0 && nAusgabe < pListe->GetSize() && pListe->GetTeilnehmer(nAusgabe) != NULL;
     const int h = HmmToDevY(400);
     Gdiplus::StringFormat format;
-    for (int i = bEiner ? nAusgabe : SucheAktiven(m_nDruckFortsetzung); i >= 0;) {
+    int nErster = SucheAktiven(bEiner ? nAusgabe : m_nDruckFortsetzung);
+    if (bEiner && nErster != nAusgabe)
+        nErster = -1;
+    for (int i = nErster; i >= 0;) {
         const CTeilnehmer* p = pListe->GetTeilnehmer(i);
         if (m_fDruckPosY == m_DruckLayout.rectInhalt.top)
             DrawTitelBalken(g, Text(742) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);

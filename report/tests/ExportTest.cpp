@@ -279,10 +279,11 @@ TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
     ASSERT_TRUE(datei.Write(strVergleich, m_pDoc.get(), 1));
     EXPECT_EQ(LeseDatei((LPCTSTR)strVergleich), LeseDatei((LPCTSTR)strZiel));
     EXPECT_NE(LeseDatei((LPCTSTR)strZiel).find((LPCTSTR)CStringEx(IDS_CSV_TEILNEHMERLISTE)), std::string::npos);
-    // The selection of the views and the record's output choice are back as they were.
+    // The selection of the views is back as it was; the output choice keeps
+    // the measurement the CSV page chose, for all nodes.
     EXPECT_EQ(1u, m_pDaten->GetMessungenListe()->GetAktuelleMessungID(1));
-    EXPECT_EQ(-1, m_pDoc->GetAusgabeMessungID());
-    EXPECT_EQ(2, m_pDoc->GetAusgabeTeilnehmer());
+    EXPECT_EQ(1, m_pDoc->GetAusgabeMessungID());
+    EXPECT_EQ(-1, m_pDoc->GetAusgabeTeilnehmer());
 }
 
 // A project never saved proposes the measurement part alone.

@@ -920,6 +920,32 @@ TEST_F(PruefprotokollDruck, AppendixGraphicsAreDrawnOnThePageInTheirRectangles)
     g_pfnDruckGrafik = NULL;
 }
 
+// With one output node only that node's oscilloscope is printed, and none
+// when that node is not active.
+TEST_F(PruefprotokollDruck, OscilloscopeOfTheOutputNodeOnlyWhenItIsActive)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(3);
+    const struct
+    {
+        BOOL bAktiv;
+        size_t nAufrufe;
+    } faelle[] = {{TRUE, 2}, {FALSE, 0}};
+    g_pfnDruckGrafik = MerkeGrafik;
+    for (const auto& f : faelle) {
+        s_aufrufe.clear();
+        m_pDaten->GetTeilnehmerListe()->GetTeilnehmer(1)->SetAktiv(f.bAktiv);
+        m_pDoc->SetAusgabeAuswahl(1, 1);
+        Einstellungen({DRUCK_GRAFIK_OSZI});
+        const std::vector<std::string> seiten = Drucke();
+        ASSERT_EQ(f.nAufrufe, s_aufrufe.size()) << f.bAktiv;
+        for (const GrafikAufruf& a : s_aufrufe)
+            EXPECT_EQ(1, a.nTeilnehmer);
+        EXPECT_EQ(f.bAktiv ? 2 : 0, SeiteMit(seiten, S(742))) << f.bAktiv;
+    }
+    g_pfnDruckGrafik = NULL;
+}
+
 // The edge columns of the signal/noise table carry the program's rising- and
 // falling-edge symbols under their caption, 3 mm x 3 mm each: a step from
 // low on the left to high on the right, and the other way round.
