@@ -43,7 +43,7 @@ int ScreenDpi(bool bX)
 // ---- host ----
 
 CExtPPVW_HostWnd::CExtPPVW_HostWnd()
-    : m_pPrintable(NULL), m_pToolBar(NULL), m_nHostOptions(HOST_DIALOG_BKGND | HOST_ZOOM_SLIDER), m_nLayout(0),
+    : m_pPrintable(NULL), m_pPreviewDC(NULL), m_pToolBar(NULL), m_nHostOptions(HOST_DIALOG_BKGND | HOST_ZOOM_SLIDER), m_nLayout(0),
       m_nViewMode(3), m_nZoomLevel(7), m_pPrintInfo(NULL), m_nPagesPerScreen(1), m_nMaxPages(8), m_nPagesShown(0),
       m_nCurrentPage(1), m_nColumns(1), m_nRows(1), m_nPageGap(10), m_nPrinterDpiX(600), m_nPrinterDpiY(600)
 {
@@ -85,6 +85,8 @@ void CExtPPVW_HostWnd::ReleasePrintState()
         delete m_pPrintInfo;
         m_pPrintInfo = NULL;
     }
+    delete m_pPreviewDC;
+    m_pPreviewDC = NULL;
 }
 
 bool CExtPPVW_HostWnd::AttachPrintable(CExtPPVW_Printable* pPrintable, HDC hPrinterDC)
@@ -95,11 +97,22 @@ bool CExtPPVW_HostWnd::AttachPrintable(CExtPPVW_Printable* pPrintable, HDC hPrin
     m_pPrintInfo->m_pd.Flags |= PD_PRINTSETUP;
     m_pPrintInfo->m_pd.Flags &= ~PD_RETURNDC;
     m_pPrintInfo->m_bPreview = TRUE;
+    m_pPreviewDC = new CPreviewDC;
     if (pPrintable == NULL || !pPrintable->PreparePrinting(m_pPrintInfo))
         return false;
     m_dcPrinter.Attach(m_pPrintInfo->m_pd.hDC);
     m_dcPrinter.m_bPrinting = TRUE;
-    pPrintable->OnPpvBeginPrinting(&m_dcPrinter, m_pPrintInfo);
+    m_pPreviewDC->SetAttribDC(m_pPrintInfo->m_pd.hDC);
+    m_pPreviewDC->m_bPrinting = TRUE;
+    {
+        const int nSaved = m_dcPrinter.SaveDC();
+        HDC hWindowDC = ::GetDC(m_hWnd);
+        m_pPreviewDC->SetOutputDC(hWindowDC);
+        pPrintable->OnPpvBeginPrinting(m_pPreviewDC, m_pPrintInfo);
+        m_pPreviewDC->ReleaseOutputDC();
+        ::ReleaseDC(m_hWnd, hWindowDC);
+        m_dcPrinter.RestoreDC(nSaved);
+    }
     m_nPrinterDpiX = max(1, m_dcPrinter.GetDeviceCaps(LOGPIXELSX));
     m_nPrinterDpiY = max(1, m_dcPrinter.GetDeviceCaps(LOGPIXELSY));
     m_nPagesShown = m_nPagesShown == 0 ? 1 : min(m_nPagesShown, m_nMaxPages);
@@ -364,43 +377,56 @@ void CExtPPVW_HostWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 void CExtPPVW_HostWnd::DrawPage(CDC& dc, int i)
 {
     PREVIEWPAGE& pg = m_pages[i];
-    if (pg.sizeScale.cx == 0)
-        ComputePageFitRatio(i);
-    POINT ptOrigin = {0, 0};
-    if (m_nViewMode != 2) {
-        CPoint ptScroll = GetDeviceScrollPosition();
-        ptOrigin.x = -ptScroll.x;
-        ptOrigin.y = -ptScroll.y;
-    }
-    int nSaved = dc.SaveDC();
-    dc.SetMapMode(MM_TEXT);
-    dc.SetViewportOrg(ptOrigin.x, ptOrigin.y);
-    dc.SetWindowOrg(0, 0);
-    RECT rcPaper = {pg.rcScreen.left + 1, pg.rcScreen.top + 1, pg.rcScreen.right - 2, pg.rcScreen.bottom - 2};
-    dc.FillSolidRect(&rcPaper, RGB(255, 255, 255));
-    OnPageShown(m_nCurrentPage, i + 1);
-    // The page in printer units, scaled onto the page rectangle on screen.
-    dc.IntersectClipRect(&rcPaper);
-    const int nPrinterW = m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH) > 0 ? m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH)
-                                                                       : m_dcPrinter.GetDeviceCaps(HORZRES);
-    const int nPrinterH = m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT) > 0 ? m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT)
-                                                                        : m_dcPrinter.GetDeviceCaps(VERTRES);
-    const int nOffX = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETX), nOffY = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETY);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowOrg(-nOffX, -nOffY);
-    dc.SetWindowExt(nPrinterW, nPrinterH);
-    dc.SetViewportOrg(ptOrigin.x + rcPaper.left, ptOrigin.y + rcPaper.top);
-    dc.SetViewportExt(rcPaper.right - rcPaper.left, rcPaper.bottom - rcPaper.top);
+    const int nPrinterSaved = m_dcPrinter.SaveDC();
+    const int nTargetSaved = ::SaveDC(dc.GetSafeHdc());
+    m_pPreviewDC->SetOutputDC(dc.GetSafeHdc());
     m_pPrintInfo->m_nCurPage = (UINT)(m_nCurrentPage + i);
-    m_pPrintInfo->m_rectDraw.SetRect(0, 0, m_dcPrinter.GetDeviceCaps(HORZRES), m_dcPrinter.GetDeviceCaps(VERTRES));
-    m_pPrintable->OnPpvPrepareDC(&dc, m_pPrintInfo);
-    m_pPrintable->OnPpvPrint(&dc, m_pPrintInfo);
-    dc.RestoreDC(nSaved);
+    if (m_pPrintInfo->m_nCurPage <= m_pPrintInfo->GetMaxPage())
+        m_pPrintable->OnPpvPrepareDC(m_pPreviewDC, m_pPrintInfo);
+    // The printer page in logical units of the view's mapping.
+    POINT ptRes[2] = {{0, 0}, {m_dcPrinter.GetDeviceCaps(HORZRES), m_dcPrinter.GetDeviceCaps(VERTRES)}};
+    ::DPtoLP(m_dcPrinter.GetSafeHdc(), ptRes, 2);
+    m_pPrintInfo->m_rectDraw.SetRect(ptRes[0].x, ptRes[0].y, ptRes[1].x, ptRes[1].y);
+    POINT ptOrigin = {0, 0};
+    ::GetViewportOrgEx(dc.GetSafeHdc(), &ptOrigin);
+    if (pg.sizeScale.cx == 0) {
+        ComputePageFitRatio(i);
+        if (m_nViewMode != 2) {
+            CPoint ptScroll = GetDeviceScrollPosition();
+            ptOrigin.x = -ptScroll.x;
+            ptOrigin.y = -ptScroll.y;
+        }
+    }
+    {
+        const int nSaved = ::SaveDC(dc.GetSafeHdc());
+        ::SetMapMode(dc.GetSafeHdc(), MM_TEXT);
+        ::SetViewportOrgEx(dc.GetSafeHdc(), ptOrigin.x, ptOrigin.y, NULL);
+        ::SetWindowOrgEx(dc.GetSafeHdc(), 0, 0, NULL);
+        RECT rcPaper = {pg.rcScreen.left + 1, pg.rcScreen.top + 1, pg.rcScreen.right - 2, pg.rcScreen.bottom - 2};
+        dc.FillSolidRect(&rcPaper, RGB(255, 255, 255));
+        ::RestoreDC(dc.GetSafeHdc(), nSaved);
+    }
+    OnPageShown(m_nCurrentPage, i + 1);
+    // The printer's page scaled onto the page rectangle on screen, its printable area where the printer puts it.
+    m_pPreviewDC->SetScaleRatio(pg.sizeScale.cx, pg.sizeScale.cy);
+    POINT ptOffset = {0, 0};
+    if (::Escape(m_dcPrinter.GetSafeHdc(), GETPRINTINGOFFSET, 0, NULL, &ptOffset) <= 0) {
+        ptOffset.x = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETX);
+        ptOffset.y = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETY);
+    }
+    m_pPreviewDC->PrinterDPtoScreenDP(&ptOffset);
+    m_pPreviewDC->SetTopLeftOffset(
+        CSize(ptOffset.x + pg.rcScreen.left + 1 + ptOrigin.x, ptOffset.y + pg.rcScreen.top + 1 + ptOrigin.y));
+    m_pPreviewDC->ClipToPage();
+    m_pPrintable->OnPpvPrint(m_pPreviewDC, m_pPrintInfo);
+    m_pPreviewDC->ReleaseOutputDC();
+    ::RestoreDC(dc.GetSafeHdc(), nTargetSaved);
+    m_dcPrinter.RestoreDC(nPrinterSaved);
 }
 
 void CExtPPVW_HostWnd::OnDraw(CDC* pDC)
 {
-    if (m_pPrintInfo == NULL || m_pPrintable == NULL || m_dcPrinter.GetSafeHdc() == NULL)
+    if (m_pPrintInfo == NULL || m_pPrintable == NULL || m_dcPrinter.GetSafeHdc() == NULL || m_pPreviewDC == NULL)
         return;
     const UINT nSavedPage = m_pPrintInfo->m_nCurPage;
     for (int i = 0; i < m_nPagesShown && i < 8; i++) {

@@ -21,6 +21,7 @@
 #include "platform/afx/testing/RealInput.h"
 #include "platform/afx/testing/WindowDriver.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/preview/ExtPPVW.h"
 #include "toolkit/preview/ExtBarLabelButton.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
@@ -198,6 +199,7 @@ public:
     void OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override
     {
         ++nBeginPrinting;
+        dcsBegun.push_back(Seen(pDC));
         CExtPPVW<CScrollView>::OnPpvBeginPrinting(pDC, pInfo);
     }
     void OnPpvPrepareDC(CDC*, CPrintInfo* pInfo) override
@@ -242,8 +244,22 @@ public:
         }
         return IDOK;
     }
+    // What the page output and the begin of printing were given to draw into.
+    struct DcSeen
+    {
+        int nDpiX, nDpiY, nHorzRes, nVertRes;
+        BOOL bPrinting;
+        HDC hAttrib;
+    };
+    std::vector<DcSeen> dcsPrinted, dcsBegun;
+    static DcSeen Seen(CDC* pDC)
+    {
+        return DcSeen{pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY), pDC->GetDeviceCaps(HORZRES),
+                      pDC->GetDeviceCaps(VERTRES),    pDC->IsPrinting(),           pDC->m_hAttribDC};
+    }
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
+        dcsPrinted.push_back(Seen(pDC));
         printed.push_back(pInfo->m_nCurPage);
         if (onPrintPage)
             onPrintPage(pInfo->m_nCurPage);
@@ -463,6 +479,65 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     EXPECT_EQ(nPages, 3);
 }
 
+// The view draws its pages into a context that answers for the printer (resolution, page size, printing)
+// while its output lands scaled on the page's place on screen.
+TEST(ExtPPVW, PagesAreDrawnIntoAContextThatAnswersForThePrinter)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
+    CExtPPVW_HostWnd* pHost = f.view.m_pWndHost;
+    ASSERT_TRUE(pHost != NULL && pHost->m_hWnd != NULL);
+    CDC& printer = pHost->m_dcPrinter;
+    const ThreePageView::DcSeen expected = {printer.GetDeviceCaps(LOGPIXELSX), printer.GetDeviceCaps(LOGPIXELSY),
+                                            printer.GetDeviceCaps(HORZRES),    printer.GetDeviceCaps(VERTRES),
+                                            TRUE,                              printer.GetSafeHdc()};
+    ASSERT_NE(expected.nDpiX, ::GetDeviceCaps(CClientDC(NULL).GetSafeHdc(), LOGPIXELSX));
+    f.Command(ID_EXT_PPVW_FIT_PAGE);
+    f.view.dcsPrinted.clear();
+    pHost->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !f.view.dcsPrinted.empty(); }, 3000));
+    ASSERT_FALSE(f.view.dcsBegun.empty());
+    std::vector<ThreePageView::DcSeen> all = f.view.dcsBegun;
+    all.insert(all.end(), f.view.dcsPrinted.begin(), f.view.dcsPrinted.end());
+    for (const ThreePageView::DcSeen& seen : all) {
+        EXPECT_EQ(seen.nDpiX, expected.nDpiX);
+        EXPECT_EQ(seen.nDpiY, expected.nDpiY);
+        EXPECT_EQ(seen.nHorzRes, expected.nHorzRes);
+        EXPECT_EQ(seen.nVertRes, expected.nVertRes);
+        EXPECT_TRUE(seen.bPrinting);
+        EXPECT_EQ(seen.hAttrib, expected.hAttrib);
+    }
+    // Page 1's box (outlined from a tenth of the width, a third to a half of the height down) where the
+    // printer's page, scaled to the page rectangle, puts it.
+    CRect rcClient;
+    pHost->GetClientRect(&rcClient);
+    CBitmap bmp;
+    CClientDC dcScreen(NULL);
+    bmp.CreateCompatibleBitmap(&dcScreen, rcClient.Width(), rcClient.Height());
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(&dcScreen);
+    CBitmap* pOld = dcMem.SelectObject(&bmp);
+    pHost->SendMessage(WM_PRINTCLIENT, (WPARAM)dcMem.GetSafeHdc(), PRF_CLIENT);
+    const RECT& r = pHost->m_pages[0].rcScreen;
+    const int nPhysW = printer.GetDeviceCaps(PHYSICALWIDTH), nPhysH = printer.GetDeviceCaps(PHYSICALHEIGHT);
+    const int xBox = r.left + 1
+                     + ::MulDiv(printer.GetDeviceCaps(PHYSICALOFFSETX) + expected.nHorzRes / 10, r.right - r.left - 3,
+                                nPhysW);
+    const int yBox = r.top + 1
+                     + ::MulDiv(printer.GetDeviceCaps(PHYSICALOFFSETY) + expected.nVertRes * 5 / 12, r.bottom - r.top - 3,
+                                nPhysH);
+    int nDark = 0;
+    for (int x = xBox - 2; x <= xBox + 2; x++)
+        nDark += GetRValue(dcMem.GetPixel(x, yBox)) < 128 ? 1 : 0;
+    EXPECT_GT(nDark, 0) << xBox << "," << yBox;
+    EXPECT_EQ(dcMem.GetPixel(xBox + 8, yBox), RGB(255, 255, 255));
+    dcMem.SelectObject(pOld);
+}
+
 // The preview's tool bar forces its row backgrounds, which also keeps the dark
 // looks' light button text off it, and has no borders.
 TEST(ExtPPVW, ToolBarForcesRowBackgroundsAndHasNoBorders)
@@ -498,7 +573,7 @@ int PreviewToolBarTop()
 
 } // namespace
 
-// The buttons start 1 pixel down in the themes of the name strings 29750 and 29751.
+// The buttons start 1 pixel down in the themes of the name strings 29750 and 29751, 2 in every other.
 TEST(ExtPPVW, ToolBarButtonsStartDownByTheThemesShift)
 {
     if (!HasPrinter())
@@ -512,6 +587,8 @@ TEST(ExtPPVW, ToolBarButtonsStartDownByTheThemesShift)
     const Case cases[] = {
         {"29750", PreviewToolBarTop<CExtPaintManager>, 1},
         {"29751", PreviewToolBarTop<CExtPaintManagerXP>, 1},
+        // Not docked at the top or bottom: no bar-button offset of the theme takes a pixel back.
+        {"Office 2003", PreviewToolBarTop<CExtPaintManagerOffice2003>, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.top(), c.nTop) << c.pszTheme;
