@@ -377,6 +377,9 @@ void CExtPPVW_HostWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 void CExtPPVW_HostWnd::DrawPage(CDC& dc, int i)
 {
     PREVIEWPAGE& pg = m_pages[i];
+    // The page origin as the view's preparation left it, before the preview context maps the target.
+    POINT ptOrigin = {0, 0};
+    ::GetViewportOrgEx(dc.GetSafeHdc(), &ptOrigin);
     const int nPrinterSaved = m_dcPrinter.SaveDC();
     const int nTargetSaved = ::SaveDC(dc.GetSafeHdc());
     m_pPreviewDC->SetOutputDC(dc.GetSafeHdc());
@@ -387,8 +390,6 @@ void CExtPPVW_HostWnd::DrawPage(CDC& dc, int i)
     POINT ptRes[2] = {{0, 0}, {m_dcPrinter.GetDeviceCaps(HORZRES), m_dcPrinter.GetDeviceCaps(VERTRES)}};
     ::DPtoLP(m_dcPrinter.GetSafeHdc(), ptRes, 2);
     m_pPrintInfo->m_rectDraw.SetRect(ptRes[0].x, ptRes[0].y, ptRes[1].x, ptRes[1].y);
-    POINT ptOrigin = {0, 0};
-    ::GetViewportOrgEx(dc.GetSafeHdc(), &ptOrigin);
     if (pg.sizeScale.cx == 0) {
         ComputePageFitRatio(i);
         if (m_nViewMode != 2) {
