@@ -204,6 +204,8 @@ public:
     void QueryCommandState(UINT nID, bool& bEnabled, bool& bChecked);
     bool ExecuteCommand(UINT nID);
 
+    // The parent's scroll-bar controls (the toolkit's container has none).
+    CScrollBar* GetScrollBarCtrl(int nBar) const override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnDraw(CDC* pDC) override;

@@ -59,6 +59,7 @@ CExtPPVW_HostWnd::~CExtPPVW_HostWnd()
 {
     UninstallBridge();
     ReleasePrintState();
+    ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
     for (HCURSOR h : {m_hCursorZoom, m_hCursorZoomWrap})
         if (h != NULL)
             ::DestroyCursor(h);
@@ -175,6 +176,11 @@ void CExtPPVW_HostWnd::SetLayoutAndZoom(int nLayout, int nViewMode, int nZoomLev
     m_nPagesPerScreen = m_nPagesShown;
     m_nColumns = g_arrLayouts[m_nLayout][1];
     m_nRows = g_arrLayouts[m_nLayout][2];
+    if (m_nViewMode == 2 && m_pPrintable != NULL)
+        if (CScrollBar* pVert = GetScrollBarCtrl(SB_VERT)) {
+            pVert->EnableWindow(TRUE);
+            pVert->ShowWindow(SW_SHOW);
+        }
     GoToPage(m_nCurrentPage, true);
     CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar);
     if (m_nViewMode == 3 && pBar != NULL && pBar->m_wndZoomBar.GetSafeHwnd() != NULL
@@ -199,10 +205,27 @@ void CExtPPVW_HostWnd::SetLayout(int nLayout)
 
 void CExtPPVW_HostWnd::UpdateScrollBars()
 {
-    if (m_hWnd != NULL) {
-        ::EnableScrollBar(m_hWnd, SB_BOTH, ESB_ENABLE_BOTH);
-        PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+    if (m_hWnd == NULL)
+        return;
+    ::EnableScrollBar(m_hWnd, SB_BOTH, ESB_ENABLE_BOTH);
+    if (CScrollBar* pHorz = GetScrollBarCtrl(SB_HORZ)) {
+        pHorz->ShowWindow(m_nViewMode != 2 ? SW_SHOW : SW_HIDE);
+        pHorz->EnableWindow(m_nViewMode != 2);
     }
+    if (CScrollBar* pVert = GetScrollBarCtrl(SB_VERT)) {
+        bool bPaging = m_nViewMode != 2;
+        if (m_nViewMode == 2 && m_pPrintInfo != NULL)
+            bPaging = (int)m_pPrintInfo->GetMaxPage() - (int)m_pPrintInfo->GetMinPage() >= m_nPagesPerScreen;
+        pVert->ShowWindow(bPaging ? SW_SHOW : SW_HIDE);
+        pVert->EnableWindow(bPaging || m_nViewMode == 3);
+    }
+    PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+}
+
+CScrollBar* CExtPPVW_HostWnd::GetScrollBarCtrl(int nBar) const
+{
+    CWnd* pParent = m_hWnd != NULL ? GetParent() : NULL;
+    return pParent != NULL ? pParent->GetScrollBarCtrl(nBar) : NULL;
 }
 
 bool CExtPPVW_HostWnd::RefreshForPrinter()
@@ -222,7 +245,7 @@ void CExtPPVW_HostWnd::ClosePreview()
     if (m_pPrintInfo != NULL)
         m_pPrintInfo->m_nCurPage = (UINT)m_nCurrentPage;
     if (m_pPrintable != NULL)
-        m_pPrintable->ClosePrintPreview(NULL, m_pPrintInfo, 0, 0, this);
+        m_pPrintable->ClosePrintPreview(m_pPreviewDC, m_pPrintInfo, 0, 0, this);
 }
 
 SIZE CExtPPVW_HostWnd::ComputeDisplayArea()
@@ -734,9 +757,11 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_CONTEXTMENU: return 0;
         case WM_IDLEUPDATECMDUI:
+        case WM_INITIALUPDATE:
+            // The first update also disables the buttons nothing handles.
             if (CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar))
-                if (pBar->GetSafeHwnd() != NULL && IsWindowVisible())
-                    pBar->OnUpdateCmdUI((CFrameWnd*)this, FALSE);
+                if (pBar->GetSafeHwnd() != NULL && (message == WM_INITIALUPDATE || IsWindowVisible()))
+                    pBar->OnUpdateCmdUI((CFrameWnd*)this, message == WM_INITIALUPDATE);
             return 0;
         case WM_DESTROY:
             // The window goes with the preview's frame while the preview is

@@ -284,6 +284,12 @@ public:
     void ShowPrintError(UINT nStringId) override { errors.push_back(nStringId); }
     int nAppPrintSetups = 0;
     void AppFilePrintSetup() override { ++nAppPrintSetups; }
+    CDC* pClosedWithDC = nullptr; // the preview context the closing was given
+    void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost) override
+    {
+        pClosedWithDC = pPreviewDC;
+        CExtPPVW<CScrollView>::ClosePrintPreview(pPreviewDC, pInfo, l1, l2, pHost);
+    }
     void OnDraw(CDC*) override {}
     void PostNcDestroy() override {}
 };
@@ -536,6 +542,37 @@ TEST(ExtPPVW, PagesAreDrawnIntoAContextThatAnswersForThePrinter)
     EXPECT_GT(nDark, 0) << xBox << "," << yBox;
     EXPECT_EQ(dcMem.GetPixel(xBox + 8, yBox), RGB(255, 255, 255));
     dcMem.SelectObject(pOld);
+    // Closing hands the same context to the printable.
+    CDC* pPreviewDC = pHost->m_pPreviewDC;
+    ASSERT_TRUE(pPreviewDC != NULL);
+    f.Command(ID_EXT_PPVW_CLOSE);
+    EXPECT_EQ(f.view.pClosedWithDC, pPreviewDC);
+}
+
+// The host's initial update brings the tool bar's buttons up to date and disables those nothing handles;
+// the idle updates leave such a button as it is.
+TEST(ExtPPVW, TheInitialUpdateDisablesToolBarButtonsWithoutHandler)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
+    CExtPPVW_HostWnd* pHost = f.view.m_pWndHost;
+    ASSERT_TRUE(pHost != NULL && pHost->m_hWnd != NULL);
+    CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, pHost->m_pToolBar);
+    ASSERT_TRUE(pBar != NULL && pBar->GetSafeHwnd() != NULL);
+    const UINT nUnhandled = 40123;
+    g_CmdManager->AllocateCommand(f.view.m_strPpvCommandProfileName, nUnhandled);
+    ASSERT_TRUE(pBar->InsertButton(-1, nUnhandled, true));
+    auto disabled = [&](UINT nID) { return (pBar->GetButtonStyle(pBar->CommandToIndex(nID)) & TBBS_DISABLED) != 0; };
+    pHost->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_FALSE(disabled(nUnhandled));
+    pHost->SendMessage(WM_INITIALUPDATE);
+    EXPECT_TRUE(disabled(nUnhandled));
+    EXPECT_TRUE(disabled(ID_EXT_PPVW_PREV_PAGE)); // its handler's state: the first page is shown
+    EXPECT_FALSE(disabled(ID_EXT_PPVW_CLOSE));
 }
 
 // The preview's tool bar forces its row backgrounds, which also keeps the dark
