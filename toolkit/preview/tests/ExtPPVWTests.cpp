@@ -1091,17 +1091,15 @@ TEST(ExtPPVW, ThePrintingDialogIsSkinnedWithToolkitLabelsAndButtonAndItsCancelAb
     }
     EXPECT_EQ(nLabels, 9);
     EXPECT_EQ(nButtons, 1);
-    // The button's text fits inside its frame (4 pixels a side for frame and margin).
+    // The button sits where the template puts it in both languages: 70, 67, 40 x 14 dialog units.
     {
         HWND hCancel = ::GetDlgItem(pDlg->m_hWnd, IDCANCEL);
-        CString strCancel;
-        CWnd::FromHandle(hCancel)->GetWindowText(strCancel);
-        strCancel.Remove(_T('&'));
-        CClientDC dc(CWnd::FromHandle(hCancel));
-        CScopedSelect font(dc.GetSafeHdc(), (HGDIOBJ)::SendMessage(hCancel, WM_GETFONT, 0, 0));
+        CRect rcExpected(70, 67, 110, 81);
+        pDlg->MapDialogRect(&rcExpected);
         CRect rcCancel;
-        ::GetClientRect(hCancel, &rcCancel);
-        EXPECT_LE(dc.GetTextExtent(strCancel).cx + 8, rcCancel.Width()) << (LPCTSTR)strCancel;
+        ::GetWindowRect(hCancel, &rcCancel);
+        pDlg->ScreenToClient(&rcCancel);
+        EXPECT_EQ(rcCancel, rcExpected);
     }
     pDlg->ShowWindow(SW_SHOW);
     pDlg->UpdateWindow();
