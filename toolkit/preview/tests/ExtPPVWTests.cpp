@@ -323,6 +323,13 @@ struct PreviewFixture
             frame.DestroyWindow();
     }
     bool Command(UINT nID) { return view.OnCmdMsg(nID, CN_COMMAND, NULL, NULL) != FALSE; }
+    // The frame with the view, and the preview opened by its command: the host, or null.
+    CExtPPVW_HostWnd* OpenPreview()
+    {
+        if (!Open() || !Command(ID_FILE_PRINT_PREVIEW) || view.m_pWndHost == NULL || view.m_pWndHost->m_hWnd == NULL)
+            return NULL;
+        return view.m_pWndHost;
+    }
     bool Enabled(UINT nID)
     {
         bool bEnabled = false, bChecked = false;
@@ -493,10 +500,8 @@ TEST(ExtPPVW, PagesAreDrawnIntoAContextThatAnswersForThePrinter)
     PreviewFixture f;
     if (!HasPrinter())
         GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
-    ASSERT_TRUE(f.Open());
-    ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
-    CExtPPVW_HostWnd* pHost = f.view.m_pWndHost;
-    ASSERT_TRUE(pHost != NULL && pHost->m_hWnd != NULL);
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
     CDC& printer = pHost->m_dcPrinter;
     const ThreePageView::DcSeen expected = {printer.GetDeviceCaps(LOGPIXELSX), printer.GetDeviceCaps(LOGPIXELSY),
                                             printer.GetDeviceCaps(HORZRES),    printer.GetDeviceCaps(VERTRES),
@@ -557,10 +562,8 @@ TEST(ExtPPVW, TheInitialUpdateDisablesToolBarButtonsWithoutHandler)
     PreviewFixture f;
     if (!HasPrinter())
         GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
-    ASSERT_TRUE(f.Open());
-    ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
-    CExtPPVW_HostWnd* pHost = f.view.m_pWndHost;
-    ASSERT_TRUE(pHost != NULL && pHost->m_hWnd != NULL);
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
     CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, pHost->m_pToolBar);
     ASSERT_TRUE(pBar != NULL && pBar->GetSafeHwnd() != NULL);
     const UINT nUnhandled = 40123;
@@ -595,7 +598,7 @@ int PreviewToolBarTop()
 {
     lbltest::ThemeScope<PM> theme;
     PreviewFixture f;
-    if (!f.Open() || !f.Command(ID_FILE_PRINT_PREVIEW) || f.view.m_pWndHost == NULL)
+    if (f.OpenPreview() == NULL)
         return INT_MIN;
     CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, f.view.m_pWndHost->m_pToolBar);
     if (pBar == NULL || pBar->GetSafeHwnd() == NULL)
