@@ -756,6 +756,22 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return lResult;
         }
         case WM_CONTEXTMENU: return 0;
+        case WM_MOUSEACTIVATE: {
+            const LRESULT lResult = DefWindowProc(message, wParam, lParam);
+            if (lResult == MA_NOACTIVATE || lResult == MA_NOACTIVATEANDEAT)
+                return lResult;
+            // A click makes the host the frame's active view, or, active already, gives it the focus back.
+            if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame())) {
+                if (pFrame->GetActiveView() != this)
+                    pFrame->SetActiveView(this, TRUE);
+                else {
+                    HWND hFocus = ::GetFocus();
+                    if (hFocus != m_hWnd && !::IsChild(m_hWnd, hFocus))
+                        OnActivateView(TRUE, this, this);
+                }
+            }
+            return lResult;
+        }
         case WM_IDLEUPDATECMDUI:
         case WM_INITIALUPDATE:
             // The first update also disables the buttons nothing handles.

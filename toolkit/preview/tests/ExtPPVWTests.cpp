@@ -578,6 +578,38 @@ TEST(ExtPPVW, TheInitialUpdateDisablesToolBarButtonsWithoutHandler)
     EXPECT_FALSE(disabled(ID_EXT_PPVW_CLOSE));
 }
 
+// A click into the host makes it the frame's active view; a click while it is active but the focus is
+// elsewhere gives it the focus back.
+TEST(ExtPPVW, AClickActivatesTheHostAndBringsTheFocusBack)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
+    pHost->UpdateWindow();
+    POINT pt = {3, 3}; // beside the page
+    pHost->ClientToScreen(&pt);
+    auto click = [&] {
+        ::SetCursorPos(pt.x, pt.y);
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, in, sizeof(INPUT));
+    };
+    click();
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return f.frame.GetActiveView() == pHost; }, 2000));
+    // An edit of the frame takes the focus (the frame itself would hand it to its active view).
+    CWnd edit;
+    ASSERT_TRUE(edit.CreateEx(0, _T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &f.frame, 0x7F00));
+    edit.SetFocus();
+    ASSERT_EQ(::GetFocus(), edit.m_hWnd);
+    click();
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetFocus() == pHost->m_hWnd; }, 2000));
+}
+
 // The preview's tool bar forces its row backgrounds, which also keeps the dark
 // looks' light button text off it, and has no borders.
 TEST(ExtPPVW, ToolBarForcesRowBackgroundsAndHasNoBorders)
