@@ -43,9 +43,10 @@ int ScreenDpi(bool bX)
 // ---- host ----
 
 CExtPPVW_HostWnd::CExtPPVW_HostWnd()
-    : m_pPrintable(NULL), m_pPreviewDC(NULL), m_pToolBar(NULL), m_nHostOptions(HOST_DIALOG_BKGND | HOST_ZOOM_SLIDER), m_nLayout(0),
-      m_nViewMode(3), m_nZoomLevel(7), m_pPrintInfo(NULL), m_nPagesPerScreen(1), m_nMaxPages(8), m_nPagesShown(0),
-      m_nCurrentPage(1), m_nColumns(1), m_nRows(1), m_nPageGap(10), m_nPrinterDpiX(600), m_nPrinterDpiY(600)
+    : m_pPrintable(NULL), m_pPreviewDC(NULL), m_pToolBar(NULL), m_nHostOptions(HOST_DIALOG_BKGND | HOST_ZOOM_SLIDER),
+      m_nLayout(0), m_nViewMode(3), m_nZoomLevel(7), m_pPrintInfo(NULL), m_nPagesPerScreen(1), m_nMaxPages(8),
+      m_nPagesShown(0), m_nCurrentPage(1), m_nColumns(1), m_nRows(1), m_nPageGap(10), m_nPrinterDpiX(600),
+      m_nPrinterDpiY(600)
 {
     CExtLocalResourceHelper localResources;
     HINSTANCE hInst = AfxGetResourceHandle();

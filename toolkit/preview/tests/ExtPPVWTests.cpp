@@ -254,8 +254,12 @@ public:
     std::vector<DcSeen> dcsPrinted, dcsBegun;
     static DcSeen Seen(CDC* pDC)
     {
-        return DcSeen{pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY), pDC->GetDeviceCaps(HORZRES),
-                      pDC->GetDeviceCaps(VERTRES),    pDC->IsPrinting(),           pDC->m_hAttribDC};
+        return DcSeen{pDC->GetDeviceCaps(LOGPIXELSX),
+                      pDC->GetDeviceCaps(LOGPIXELSY),
+                      pDC->GetDeviceCaps(HORZRES),
+                      pDC->GetDeviceCaps(VERTRES),
+                      pDC->IsPrinting(),
+                      pDC->m_hAttribDC};
     }
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
@@ -503,9 +507,12 @@ TEST(ExtPPVW, PagesAreDrawnIntoAContextThatAnswersForThePrinter)
     CExtPPVW_HostWnd* pHost = f.OpenPreview();
     ASSERT_TRUE(pHost != NULL);
     CDC& printer = pHost->m_dcPrinter;
-    const ThreePageView::DcSeen expected = {printer.GetDeviceCaps(LOGPIXELSX), printer.GetDeviceCaps(LOGPIXELSY),
-                                            printer.GetDeviceCaps(HORZRES),    printer.GetDeviceCaps(VERTRES),
-                                            TRUE,                              printer.GetSafeHdc()};
+    const ThreePageView::DcSeen expected = {printer.GetDeviceCaps(LOGPIXELSX),
+                                            printer.GetDeviceCaps(LOGPIXELSY),
+                                            printer.GetDeviceCaps(HORZRES),
+                                            printer.GetDeviceCaps(VERTRES),
+                                            TRUE,
+                                            printer.GetSafeHdc()};
     ASSERT_NE(expected.nDpiX, ::GetDeviceCaps(CClientDC(NULL).GetSafeHdc(), LOGPIXELSX));
     f.Command(ID_EXT_PPVW_FIT_PAGE);
     f.view.dcsPrinted.clear();
@@ -535,12 +542,12 @@ TEST(ExtPPVW, PagesAreDrawnIntoAContextThatAnswersForThePrinter)
     pHost->SendMessage(WM_PRINTCLIENT, (WPARAM)dcMem.GetSafeHdc(), PRF_CLIENT);
     const RECT& r = pHost->m_pages[0].rcScreen;
     const int nPhysW = printer.GetDeviceCaps(PHYSICALWIDTH), nPhysH = printer.GetDeviceCaps(PHYSICALHEIGHT);
-    const int xBox = r.left + 1
-                     + ::MulDiv(printer.GetDeviceCaps(PHYSICALOFFSETX) + expected.nHorzRes / 10, r.right - r.left - 3,
-                                nPhysW);
-    const int yBox = r.top + 1
-                     + ::MulDiv(printer.GetDeviceCaps(PHYSICALOFFSETY) + expected.nVertRes * 5 / 12, r.bottom - r.top - 3,
-                                nPhysH);
+    const int xBox =
+        r.left + 1
+        + ::MulDiv(printer.GetDeviceCaps(PHYSICALOFFSETX) + expected.nHorzRes / 10, r.right - r.left - 3, nPhysW);
+    const int yBox =
+        r.top + 1
+        + ::MulDiv(printer.GetDeviceCaps(PHYSICALOFFSETY) + expected.nVertRes * 5 / 12, r.bottom - r.top - 3, nPhysH);
     int nDark = 0;
     for (int x = xBox - 2; x <= xBox + 2; x++)
         nDark += GetRValue(dcMem.GetPixel(x, yBox)) < 128 ? 1 : 0;
