@@ -6,6 +6,7 @@
 
 #include <afxwin.h>
 #include <afxtempl.h>
+#include <afxpriv.h>
 
 #include "toolkit/controls/ExtNcScrollBar.h"
 #include "toolkit/core/ExtPmBridge.h"
@@ -171,6 +172,7 @@ public:
 
     CExtPPVW_Printable* m_pPrintable;
     CDC m_dcPrinter;
+    CPreviewDC* m_pPreviewDC;
     CWnd* m_pToolBar;
     BYTE m_nHostOptions;
     int m_nLayout, m_nViewMode, m_nZoomLevel;
@@ -202,6 +204,8 @@ public:
     void QueryCommandState(UINT nID, bool& bEnabled, bool& bChecked);
     bool ExecuteCommand(UINT nID);
 
+    // The parent's scroll-bar controls (the toolkit's container has none).
+    CScrollBar* GetScrollBarCtrl(int nBar) const override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnDraw(CDC* pDC) override;

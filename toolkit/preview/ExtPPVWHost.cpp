@@ -43,9 +43,10 @@ int ScreenDpi(bool bX)
 // ---- host ----
 
 CExtPPVW_HostWnd::CExtPPVW_HostWnd()
-    : m_pPrintable(NULL), m_pToolBar(NULL), m_nHostOptions(HOST_DIALOG_BKGND | HOST_ZOOM_SLIDER), m_nLayout(0),
-      m_nViewMode(3), m_nZoomLevel(7), m_pPrintInfo(NULL), m_nPagesPerScreen(1), m_nMaxPages(8), m_nPagesShown(0),
-      m_nCurrentPage(1), m_nColumns(1), m_nRows(1), m_nPageGap(10), m_nPrinterDpiX(600), m_nPrinterDpiY(600)
+    : m_pPrintable(NULL), m_pPreviewDC(NULL), m_pToolBar(NULL), m_nHostOptions(HOST_DIALOG_BKGND | HOST_ZOOM_SLIDER),
+      m_nLayout(0), m_nViewMode(3), m_nZoomLevel(7), m_pPrintInfo(NULL), m_nPagesPerScreen(1), m_nMaxPages(8),
+      m_nPagesShown(0), m_nCurrentPage(1), m_nColumns(1), m_nRows(1), m_nPageGap(10), m_nPrinterDpiX(600),
+      m_nPrinterDpiY(600)
 {
     CExtLocalResourceHelper localResources;
     HINSTANCE hInst = AfxGetResourceHandle();
@@ -59,6 +60,7 @@ CExtPPVW_HostWnd::~CExtPPVW_HostWnd()
 {
     UninstallBridge();
     ReleasePrintState();
+    ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
     for (HCURSOR h : {m_hCursorZoom, m_hCursorZoomWrap})
         if (h != NULL)
             ::DestroyCursor(h);
@@ -85,6 +87,8 @@ void CExtPPVW_HostWnd::ReleasePrintState()
         delete m_pPrintInfo;
         m_pPrintInfo = NULL;
     }
+    delete m_pPreviewDC;
+    m_pPreviewDC = NULL;
 }
 
 bool CExtPPVW_HostWnd::AttachPrintable(CExtPPVW_Printable* pPrintable, HDC hPrinterDC)
@@ -95,11 +99,22 @@ bool CExtPPVW_HostWnd::AttachPrintable(CExtPPVW_Printable* pPrintable, HDC hPrin
     m_pPrintInfo->m_pd.Flags |= PD_PRINTSETUP;
     m_pPrintInfo->m_pd.Flags &= ~PD_RETURNDC;
     m_pPrintInfo->m_bPreview = TRUE;
+    m_pPreviewDC = new CPreviewDC;
     if (pPrintable == NULL || !pPrintable->PreparePrinting(m_pPrintInfo))
         return false;
     m_dcPrinter.Attach(m_pPrintInfo->m_pd.hDC);
     m_dcPrinter.m_bPrinting = TRUE;
-    pPrintable->OnPpvBeginPrinting(&m_dcPrinter, m_pPrintInfo);
+    m_pPreviewDC->SetAttribDC(m_pPrintInfo->m_pd.hDC);
+    m_pPreviewDC->m_bPrinting = TRUE;
+    {
+        const int nSaved = m_dcPrinter.SaveDC();
+        HDC hWindowDC = ::GetDC(m_hWnd);
+        m_pPreviewDC->SetOutputDC(hWindowDC);
+        pPrintable->OnPpvBeginPrinting(m_pPreviewDC, m_pPrintInfo);
+        m_pPreviewDC->ReleaseOutputDC();
+        ::ReleaseDC(m_hWnd, hWindowDC);
+        m_dcPrinter.RestoreDC(nSaved);
+    }
     m_nPrinterDpiX = max(1, m_dcPrinter.GetDeviceCaps(LOGPIXELSX));
     m_nPrinterDpiY = max(1, m_dcPrinter.GetDeviceCaps(LOGPIXELSY));
     m_nPagesShown = m_nPagesShown == 0 ? 1 : min(m_nPagesShown, m_nMaxPages);
@@ -162,6 +177,11 @@ void CExtPPVW_HostWnd::SetLayoutAndZoom(int nLayout, int nViewMode, int nZoomLev
     m_nPagesPerScreen = m_nPagesShown;
     m_nColumns = g_arrLayouts[m_nLayout][1];
     m_nRows = g_arrLayouts[m_nLayout][2];
+    if (m_nViewMode == 2 && m_pPrintable != NULL)
+        if (CScrollBar* pVert = GetScrollBarCtrl(SB_VERT)) {
+            pVert->EnableWindow(TRUE);
+            pVert->ShowWindow(SW_SHOW);
+        }
     GoToPage(m_nCurrentPage, true);
     CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar);
     if (m_nViewMode == 3 && pBar != NULL && pBar->m_wndZoomBar.GetSafeHwnd() != NULL
@@ -186,10 +206,27 @@ void CExtPPVW_HostWnd::SetLayout(int nLayout)
 
 void CExtPPVW_HostWnd::UpdateScrollBars()
 {
-    if (m_hWnd != NULL) {
-        ::EnableScrollBar(m_hWnd, SB_BOTH, ESB_ENABLE_BOTH);
-        PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+    if (m_hWnd == NULL)
+        return;
+    ::EnableScrollBar(m_hWnd, SB_BOTH, ESB_ENABLE_BOTH);
+    if (CScrollBar* pHorz = GetScrollBarCtrl(SB_HORZ)) {
+        pHorz->ShowWindow(m_nViewMode != 2 ? SW_SHOW : SW_HIDE);
+        pHorz->EnableWindow(m_nViewMode != 2);
     }
+    if (CScrollBar* pVert = GetScrollBarCtrl(SB_VERT)) {
+        bool bPaging = m_nViewMode != 2;
+        if (m_nViewMode == 2 && m_pPrintInfo != NULL)
+            bPaging = (int)m_pPrintInfo->GetMaxPage() - (int)m_pPrintInfo->GetMinPage() >= m_nPagesPerScreen;
+        pVert->ShowWindow(bPaging ? SW_SHOW : SW_HIDE);
+        pVert->EnableWindow(bPaging || m_nViewMode == 3);
+    }
+    PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+}
+
+CScrollBar* CExtPPVW_HostWnd::GetScrollBarCtrl(int nBar) const
+{
+    CWnd* pParent = m_hWnd != NULL ? GetParent() : NULL;
+    return pParent != NULL ? pParent->GetScrollBarCtrl(nBar) : NULL;
 }
 
 bool CExtPPVW_HostWnd::RefreshForPrinter()
@@ -209,7 +246,7 @@ void CExtPPVW_HostWnd::ClosePreview()
     if (m_pPrintInfo != NULL)
         m_pPrintInfo->m_nCurPage = (UINT)m_nCurrentPage;
     if (m_pPrintable != NULL)
-        m_pPrintable->ClosePrintPreview(NULL, m_pPrintInfo, 0, 0, this);
+        m_pPrintable->ClosePrintPreview(m_pPreviewDC, m_pPrintInfo, 0, 0, this);
 }
 
 SIZE CExtPPVW_HostWnd::ComputeDisplayArea()
@@ -364,43 +401,57 @@ void CExtPPVW_HostWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 void CExtPPVW_HostWnd::DrawPage(CDC& dc, int i)
 {
     PREVIEWPAGE& pg = m_pages[i];
-    if (pg.sizeScale.cx == 0)
-        ComputePageFitRatio(i);
+    // The page origin as the view's preparation left it, before the preview context maps the target.
     POINT ptOrigin = {0, 0};
-    if (m_nViewMode != 2) {
-        CPoint ptScroll = GetDeviceScrollPosition();
-        ptOrigin.x = -ptScroll.x;
-        ptOrigin.y = -ptScroll.y;
-    }
-    int nSaved = dc.SaveDC();
-    dc.SetMapMode(MM_TEXT);
-    dc.SetViewportOrg(ptOrigin.x, ptOrigin.y);
-    dc.SetWindowOrg(0, 0);
-    RECT rcPaper = {pg.rcScreen.left + 1, pg.rcScreen.top + 1, pg.rcScreen.right - 2, pg.rcScreen.bottom - 2};
-    dc.FillSolidRect(&rcPaper, RGB(255, 255, 255));
-    OnPageShown(m_nCurrentPage, i + 1);
-    // The page in printer units, scaled onto the page rectangle on screen.
-    dc.IntersectClipRect(&rcPaper);
-    const int nPrinterW = m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH) > 0 ? m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH)
-                                                                       : m_dcPrinter.GetDeviceCaps(HORZRES);
-    const int nPrinterH = m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT) > 0 ? m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT)
-                                                                        : m_dcPrinter.GetDeviceCaps(VERTRES);
-    const int nOffX = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETX), nOffY = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETY);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowOrg(-nOffX, -nOffY);
-    dc.SetWindowExt(nPrinterW, nPrinterH);
-    dc.SetViewportOrg(ptOrigin.x + rcPaper.left, ptOrigin.y + rcPaper.top);
-    dc.SetViewportExt(rcPaper.right - rcPaper.left, rcPaper.bottom - rcPaper.top);
+    ::GetViewportOrgEx(dc.GetSafeHdc(), &ptOrigin);
+    const int nPrinterSaved = m_dcPrinter.SaveDC();
+    const int nTargetSaved = ::SaveDC(dc.GetSafeHdc());
+    m_pPreviewDC->SetOutputDC(dc.GetSafeHdc());
     m_pPrintInfo->m_nCurPage = (UINT)(m_nCurrentPage + i);
-    m_pPrintInfo->m_rectDraw.SetRect(0, 0, m_dcPrinter.GetDeviceCaps(HORZRES), m_dcPrinter.GetDeviceCaps(VERTRES));
-    m_pPrintable->OnPpvPrepareDC(&dc, m_pPrintInfo);
-    m_pPrintable->OnPpvPrint(&dc, m_pPrintInfo);
-    dc.RestoreDC(nSaved);
+    if (m_pPrintInfo->m_nCurPage <= m_pPrintInfo->GetMaxPage())
+        m_pPrintable->OnPpvPrepareDC(m_pPreviewDC, m_pPrintInfo);
+    // The printer page in logical units of the view's mapping.
+    POINT ptRes[2] = {{0, 0}, {m_dcPrinter.GetDeviceCaps(HORZRES), m_dcPrinter.GetDeviceCaps(VERTRES)}};
+    ::DPtoLP(m_dcPrinter.GetSafeHdc(), ptRes, 2);
+    m_pPrintInfo->m_rectDraw.SetRect(ptRes[0].x, ptRes[0].y, ptRes[1].x, ptRes[1].y);
+    if (pg.sizeScale.cx == 0) {
+        ComputePageFitRatio(i);
+        if (m_nViewMode != 2) {
+            CPoint ptScroll = GetDeviceScrollPosition();
+            ptOrigin.x = -ptScroll.x;
+            ptOrigin.y = -ptScroll.y;
+        }
+    }
+    {
+        const int nSaved = ::SaveDC(dc.GetSafeHdc());
+        ::SetMapMode(dc.GetSafeHdc(), MM_TEXT);
+        ::SetViewportOrgEx(dc.GetSafeHdc(), ptOrigin.x, ptOrigin.y, NULL);
+        ::SetWindowOrgEx(dc.GetSafeHdc(), 0, 0, NULL);
+        RECT rcPaper = {pg.rcScreen.left + 1, pg.rcScreen.top + 1, pg.rcScreen.right - 2, pg.rcScreen.bottom - 2};
+        dc.FillSolidRect(&rcPaper, RGB(255, 255, 255));
+        ::RestoreDC(dc.GetSafeHdc(), nSaved);
+    }
+    OnPageShown(m_nCurrentPage, i + 1);
+    // The printer's page scaled onto the page rectangle on screen, its printable area where the printer puts it.
+    m_pPreviewDC->SetScaleRatio(pg.sizeScale.cx, pg.sizeScale.cy);
+    POINT ptOffset = {0, 0};
+    if (::Escape(m_dcPrinter.GetSafeHdc(), GETPRINTINGOFFSET, 0, NULL, &ptOffset) <= 0) {
+        ptOffset.x = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETX);
+        ptOffset.y = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETY);
+    }
+    m_pPreviewDC->PrinterDPtoScreenDP(&ptOffset);
+    m_pPreviewDC->SetTopLeftOffset(
+        CSize(ptOffset.x + pg.rcScreen.left + 1 + ptOrigin.x, ptOffset.y + pg.rcScreen.top + 1 + ptOrigin.y));
+    m_pPreviewDC->ClipToPage();
+    m_pPrintable->OnPpvPrint(m_pPreviewDC, m_pPrintInfo);
+    m_pPreviewDC->ReleaseOutputDC();
+    ::RestoreDC(dc.GetSafeHdc(), nTargetSaved);
+    m_dcPrinter.RestoreDC(nPrinterSaved);
 }
 
 void CExtPPVW_HostWnd::OnDraw(CDC* pDC)
 {
-    if (m_pPrintInfo == NULL || m_pPrintable == NULL || m_dcPrinter.GetSafeHdc() == NULL)
+    if (m_pPrintInfo == NULL || m_pPrintable == NULL || m_dcPrinter.GetSafeHdc() == NULL || m_pPreviewDC == NULL)
         return;
     const UINT nSavedPage = m_pPrintInfo->m_nCurPage;
     for (int i = 0; i < m_nPagesShown && i < 8; i++) {
@@ -706,10 +757,28 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return lResult;
         }
         case WM_CONTEXTMENU: return 0;
+        case WM_MOUSEACTIVATE: {
+            const LRESULT lResult = DefWindowProc(message, wParam, lParam);
+            if (lResult == MA_NOACTIVATE || lResult == MA_NOACTIVATEANDEAT)
+                return lResult;
+            // A click makes the host the frame's active view, or, active already, gives it the focus back.
+            if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame())) {
+                if (pFrame->GetActiveView() != this)
+                    pFrame->SetActiveView(this, TRUE);
+                else {
+                    HWND hFocus = ::GetFocus();
+                    if (hFocus != m_hWnd && !::IsChild(m_hWnd, hFocus))
+                        OnActivateView(TRUE, this, this);
+                }
+            }
+            return lResult;
+        }
         case WM_IDLEUPDATECMDUI:
+        case WM_INITIALUPDATE:
+            // The first update also disables the buttons nothing handles.
             if (CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar))
-                if (pBar->GetSafeHwnd() != NULL && IsWindowVisible())
-                    pBar->OnUpdateCmdUI((CFrameWnd*)this, FALSE);
+                if (pBar->GetSafeHwnd() != NULL && (message == WM_INITIALUPDATE || IsWindowVisible()))
+                    pBar->OnUpdateCmdUI((CFrameWnd*)this, message == WM_INITIALUPDATE);
             return 0;
         case WM_DESTROY:
             // The window goes with the preview's frame while the preview is

@@ -649,7 +649,6 @@ void CExtPPVW_Printable::CreatePreviewToolBar()
     }
     if ((m_pWndHost->m_nHostOptions & CExtPPVW_HostWnd::HOST_ZOOM_SLIDER) != 0 && pBar->InsertZoomSlider())
         m_pWndHost->m_nZoomLevel = pBar->m_wndZoomBar.GetScrollPos();
-    pBar->SetButtonText(ID_EXT_PPVW_PAGE_LABEL, m_pWndHost->GetPageLabel());
 }
 
 // ---- command routing of the printable view ----

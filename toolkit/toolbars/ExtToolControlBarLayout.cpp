@@ -696,7 +696,7 @@ void CExtToolControlBar::RecalcPositions()
     if (!bFloating) {
         SIZE off = {0, 0};
         if (CExtPaintManager* pPM = GetBridgePaintManager())
-            pPM->GetToolBarButtonOffset(off, bHorz);
+            pPM->GetToolBarButtonOffset(off, bHorz && GetSafeDockBar() != NULL); // docked at the top or bottom
         if (bPanel)
             off.cy += bHorz ? 2 : 0, off.cx += bHorz ? 0 : 2;
         if (off.cx != 0 || off.cy != 0)

@@ -60,3 +60,46 @@ public:
 protected:
     int m_nSize;
 };
+
+// The device context of a print preview: attribute queries (device caps,
+// metrics, mapping) answer for the printer (the attribute DC), while output
+// goes to the screen (the output DC), scaled by the printer-to-screen
+// resolution and a scale ratio and moved by a top-left offset in screen
+// pixels. The mapping the caller sets on the printer is mirrored onto the
+// screen.
+class CPreviewDC : public CDC
+{
+    DECLARE_DYNAMIC(CPreviewDC)
+public:
+    CPreviewDC();
+    ~CPreviewDC() override;
+
+    void SetAttribDC(HDC hDC) override;
+    void SetOutputDC(HDC hDC) override;
+    void ReleaseOutputDC() override;
+
+    void SetScaleRatio(int nNumerator, int nDenominator);
+    void SetTopLeftOffset(CSize sizeTopLeft);
+    // Clips the output to the printable area of the printer page.
+    void ClipToPage();
+    void PrinterDPtoScreenDP(LPPOINT lpPoint) const;
+
+    int SaveDC() override;
+    BOOL RestoreDC(int nSavedDC) override;
+    int SetMapMode(int nMapMode) override;
+    CPoint SetViewportOrg(int x, int y) override;
+    CPoint OffsetViewportOrg(int nWidth, int nHeight) override;
+    CSize SetViewportExt(int cx, int cy) override;
+    CSize ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom) override;
+    CSize SetWindowExt(int cx, int cy) override;
+    CSize ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom) override;
+
+protected:
+    int m_nScaleNum, m_nScaleDen;
+    CSize m_sizeTopLeft;
+    int m_nSaveDCDelta; // output level minus attribute level of the last save
+    CSize m_sizeWinExt, m_sizeVpExt;
+
+    void MirrorMappingMode(BOOL bCompute);
+    void MirrorViewportOrg();
+};

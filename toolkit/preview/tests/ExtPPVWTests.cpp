@@ -21,6 +21,7 @@
 #include "platform/afx/testing/RealInput.h"
 #include "platform/afx/testing/WindowDriver.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/preview/ExtPPVW.h"
 #include "toolkit/preview/ExtBarLabelButton.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
@@ -198,6 +199,7 @@ public:
     void OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override
     {
         ++nBeginPrinting;
+        dcsBegun.push_back(Seen(pDC));
         CExtPPVW<CScrollView>::OnPpvBeginPrinting(pDC, pInfo);
     }
     void OnPpvPrepareDC(CDC*, CPrintInfo* pInfo) override
@@ -242,8 +244,26 @@ public:
         }
         return IDOK;
     }
+    // What the page output and the begin of printing were given to draw into.
+    struct DcSeen
+    {
+        int nDpiX, nDpiY, nHorzRes, nVertRes;
+        BOOL bPrinting;
+        HDC hAttrib;
+    };
+    std::vector<DcSeen> dcsPrinted, dcsBegun;
+    static DcSeen Seen(CDC* pDC)
+    {
+        return DcSeen{pDC->GetDeviceCaps(LOGPIXELSX),
+                      pDC->GetDeviceCaps(LOGPIXELSY),
+                      pDC->GetDeviceCaps(HORZRES),
+                      pDC->GetDeviceCaps(VERTRES),
+                      pDC->IsPrinting(),
+                      pDC->m_hAttribDC};
+    }
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override
     {
+        dcsPrinted.push_back(Seen(pDC));
         printed.push_back(pInfo->m_nCurPage);
         if (onPrintPage)
             onPrintPage(pInfo->m_nCurPage);
@@ -268,6 +288,12 @@ public:
     void ShowPrintError(UINT nStringId) override { errors.push_back(nStringId); }
     int nAppPrintSetups = 0;
     void AppFilePrintSetup() override { ++nAppPrintSetups; }
+    CDC* pClosedWithDC = nullptr; // the preview context the closing was given
+    void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost) override
+    {
+        pClosedWithDC = pPreviewDC;
+        CExtPPVW<CScrollView>::ClosePrintPreview(pPreviewDC, pInfo, l1, l2, pHost);
+    }
     void OnDraw(CDC*) override {}
     void PostNcDestroy() override {}
 };
@@ -301,6 +327,13 @@ struct PreviewFixture
             frame.DestroyWindow();
     }
     bool Command(UINT nID) { return view.OnCmdMsg(nID, CN_COMMAND, NULL, NULL) != FALSE; }
+    // The frame with the view, and the preview opened by its command: the host, or null.
+    CExtPPVW_HostWnd* OpenPreview()
+    {
+        if (!Open() || !Command(ID_FILE_PRINT_PREVIEW) || view.m_pWndHost == NULL || view.m_pWndHost->m_hWnd == NULL)
+            return NULL;
+        return view.m_pWndHost;
+    }
     bool Enabled(UINT nID)
     {
         bool bEnabled = false, bChecked = false;
@@ -463,6 +496,127 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     EXPECT_EQ(nPages, 3);
 }
 
+// The view draws its pages into a context that answers for the printer (resolution, page size, printing)
+// while its output lands scaled on the page's place on screen.
+TEST(ExtPPVW, PagesAreDrawnIntoAContextThatAnswersForThePrinter)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
+    CDC& printer = pHost->m_dcPrinter;
+    const ThreePageView::DcSeen expected = {printer.GetDeviceCaps(LOGPIXELSX),
+                                            printer.GetDeviceCaps(LOGPIXELSY),
+                                            printer.GetDeviceCaps(HORZRES),
+                                            printer.GetDeviceCaps(VERTRES),
+                                            TRUE,
+                                            printer.GetSafeHdc()};
+    ASSERT_NE(expected.nDpiX, ::GetDeviceCaps(CClientDC(NULL).GetSafeHdc(), LOGPIXELSX));
+    f.Command(ID_EXT_PPVW_FIT_PAGE);
+    f.view.dcsPrinted.clear();
+    pHost->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !f.view.dcsPrinted.empty(); }, 3000));
+    ASSERT_FALSE(f.view.dcsBegun.empty());
+    std::vector<ThreePageView::DcSeen> all = f.view.dcsBegun;
+    all.insert(all.end(), f.view.dcsPrinted.begin(), f.view.dcsPrinted.end());
+    for (const ThreePageView::DcSeen& seen : all) {
+        EXPECT_EQ(seen.nDpiX, expected.nDpiX);
+        EXPECT_EQ(seen.nDpiY, expected.nDpiY);
+        EXPECT_EQ(seen.nHorzRes, expected.nHorzRes);
+        EXPECT_EQ(seen.nVertRes, expected.nVertRes);
+        EXPECT_TRUE(seen.bPrinting);
+        EXPECT_EQ(seen.hAttrib, expected.hAttrib);
+    }
+    // Page 1's box (outlined from a tenth of the width, a third to a half of the height down) where the
+    // printer's page, scaled to the page rectangle, puts it.
+    CRect rcClient;
+    pHost->GetClientRect(&rcClient);
+    CBitmap bmp;
+    CClientDC dcScreen(NULL);
+    bmp.CreateCompatibleBitmap(&dcScreen, rcClient.Width(), rcClient.Height());
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(&dcScreen);
+    CBitmap* pOld = dcMem.SelectObject(&bmp);
+    pHost->SendMessage(WM_PRINTCLIENT, (WPARAM)dcMem.GetSafeHdc(), PRF_CLIENT);
+    const RECT& r = pHost->m_pages[0].rcScreen;
+    const int nPhysW = printer.GetDeviceCaps(PHYSICALWIDTH), nPhysH = printer.GetDeviceCaps(PHYSICALHEIGHT);
+    const int xBox =
+        r.left + 1
+        + ::MulDiv(printer.GetDeviceCaps(PHYSICALOFFSETX) + expected.nHorzRes / 10, r.right - r.left - 3, nPhysW);
+    const int yBox =
+        r.top + 1
+        + ::MulDiv(printer.GetDeviceCaps(PHYSICALOFFSETY) + expected.nVertRes * 5 / 12, r.bottom - r.top - 3, nPhysH);
+    int nDark = 0;
+    for (int x = xBox - 2; x <= xBox + 2; x++)
+        nDark += GetRValue(dcMem.GetPixel(x, yBox)) < 128 ? 1 : 0;
+    EXPECT_GT(nDark, 0) << xBox << "," << yBox;
+    EXPECT_EQ(dcMem.GetPixel(xBox + 8, yBox), RGB(255, 255, 255));
+    dcMem.SelectObject(pOld);
+    // Closing hands the same context to the printable.
+    CDC* pPreviewDC = pHost->m_pPreviewDC;
+    ASSERT_TRUE(pPreviewDC != NULL);
+    f.Command(ID_EXT_PPVW_CLOSE);
+    EXPECT_EQ(f.view.pClosedWithDC, pPreviewDC);
+}
+
+// The host's initial update brings the tool bar's buttons up to date and disables those nothing handles;
+// the idle updates leave such a button as it is.
+TEST(ExtPPVW, TheInitialUpdateDisablesToolBarButtonsWithoutHandler)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
+    CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, pHost->m_pToolBar);
+    ASSERT_TRUE(pBar != NULL && pBar->GetSafeHwnd() != NULL);
+    const UINT nUnhandled = 40123;
+    g_CmdManager->AllocateCommand(f.view.m_strPpvCommandProfileName, nUnhandled);
+    ASSERT_TRUE(pBar->InsertButton(-1, nUnhandled, true));
+    auto disabled = [&](UINT nID) { return (pBar->GetButtonStyle(pBar->CommandToIndex(nID)) & TBBS_DISABLED) != 0; };
+    pHost->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_FALSE(disabled(nUnhandled));
+    pHost->SendMessage(WM_INITIALUPDATE);
+    EXPECT_TRUE(disabled(nUnhandled));
+    EXPECT_TRUE(disabled(ID_EXT_PPVW_PREV_PAGE)); // its handler's state: the first page is shown
+    EXPECT_FALSE(disabled(ID_EXT_PPVW_CLOSE));
+}
+
+// A click into the host makes it the frame's active view; a click while it is active but the focus is
+// elsewhere gives it the focus back.
+TEST(ExtPPVW, AClickActivatesTheHostAndBringsTheFocusBack)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
+    pHost->UpdateWindow();
+    POINT pt = {3, 3}; // beside the page
+    pHost->ClientToScreen(&pt);
+    auto click = [&] {
+        ::SetCursorPos(pt.x, pt.y);
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, in, sizeof(INPUT));
+    };
+    click();
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return f.frame.GetActiveView() == pHost; }, 2000));
+    // An edit of the frame takes the focus (the frame itself would hand it to its active view).
+    CWnd edit;
+    ASSERT_TRUE(edit.CreateEx(0, _T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &f.frame, 0x7F00));
+    edit.SetFocus();
+    ASSERT_EQ(::GetFocus(), edit.m_hWnd);
+    click();
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetFocus() == pHost->m_hWnd; }, 2000));
+}
+
 // The preview's tool bar forces its row backgrounds, which also keeps the dark
 // looks' light button text off it, and has no borders.
 TEST(ExtPPVW, ToolBarForcesRowBackgroundsAndHasNoBorders)
@@ -483,7 +637,7 @@ int PreviewToolBarTop()
 {
     lbltest::ThemeScope<PM> theme;
     PreviewFixture f;
-    if (!f.Open() || !f.Command(ID_FILE_PRINT_PREVIEW) || f.view.m_pWndHost == NULL)
+    if (f.OpenPreview() == NULL)
         return INT_MIN;
     CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, f.view.m_pWndHost->m_pToolBar);
     if (pBar == NULL || pBar->GetSafeHwnd() == NULL)
@@ -498,7 +652,7 @@ int PreviewToolBarTop()
 
 } // namespace
 
-// The buttons start 1 pixel down in the themes of the name strings 29750 and 29751.
+// The buttons start 1 pixel down in the themes of the name strings 29750 and 29751, 2 in every other.
 TEST(ExtPPVW, ToolBarButtonsStartDownByTheThemesShift)
 {
     if (!HasPrinter())
@@ -512,6 +666,8 @@ TEST(ExtPPVW, ToolBarButtonsStartDownByTheThemesShift)
     const Case cases[] = {
         {"29750", PreviewToolBarTop<CExtPaintManager>, 1},
         {"29751", PreviewToolBarTop<CExtPaintManagerXP>, 1},
+        // Not docked at the top or bottom: no bar-button offset of the theme takes a pixel back.
+        {"Office 2003", PreviewToolBarTop<CExtPaintManagerOffice2003>, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.top(), c.nTop) << c.pszTheme;
@@ -977,17 +1133,15 @@ TEST(ExtPPVW, ThePrintingDialogIsSkinnedWithToolkitLabelsAndButtonAndItsCancelAb
     }
     EXPECT_EQ(nLabels, 9);
     EXPECT_EQ(nButtons, 1);
-    // The button's text fits inside its frame (4 pixels a side for frame and margin).
+    // The button sits where the template puts it in both languages: 70, 67, 40 x 14 dialog units.
     {
         HWND hCancel = ::GetDlgItem(pDlg->m_hWnd, IDCANCEL);
-        CString strCancel;
-        CWnd::FromHandle(hCancel)->GetWindowText(strCancel);
-        strCancel.Remove(_T('&'));
-        CClientDC dc(CWnd::FromHandle(hCancel));
-        CScopedSelect font(dc.GetSafeHdc(), (HGDIOBJ)::SendMessage(hCancel, WM_GETFONT, 0, 0));
+        CRect rcExpected(70, 67, 110, 81);
+        pDlg->MapDialogRect(&rcExpected);
         CRect rcCancel;
-        ::GetClientRect(hCancel, &rcCancel);
-        EXPECT_LE(dc.GetTextExtent(strCancel).cx + 8, rcCancel.Width()) << (LPCTSTR)strCancel;
+        ::GetWindowRect(hCancel, &rcCancel);
+        pDlg->ScreenToClient(&rcCancel);
+        EXPECT_EQ(rcCancel, rcExpected);
     }
     pDlg->ShowWindow(SW_SHOW);
     pDlg->UpdateWindow();
