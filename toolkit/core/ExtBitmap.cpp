@@ -928,6 +928,13 @@ bool CExtBitmap::LoadFromResourceHandle(HINSTANCE hInst, HRSRC hRsrc, bool bMake
             throw;
         e->Delete();
         return false;
+    } catch (...) {
+        Empty();
+        if (hGlobal)
+            ::FreeResource(hGlobal);
+        if (bThrow)
+            AfxThrowUserException();
+        return false;
     }
     if (hGlobal)
         ::FreeResource(hGlobal);

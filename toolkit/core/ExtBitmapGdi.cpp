@@ -448,17 +448,28 @@ HICON CExtBitmap::CreateHICON(bool bMapSysColors, COLORREF clrTransparent) const
         } rows[3] = {{RGB(128, 128, 128), COLOR_BTNSHADOW},
                      {RGB(192, 192, 192), COLOR_BTNFACE},
                      {RGB(223, 223, 223), COLOR_3DLIGHT}};
-        DWORD* px = (DWORD*)pBits;
-        DWORD dwT = ToDib(clrTransparent);
+        DWORD dwStd[3], dwSys[3];
+        int nRows = 0;
         for (auto& r : rows) {
             COLORREF sys = ::GetSysColor(r.sys);
             if (r.std == clrTransparent || sys == r.std)
                 continue;
-            DWORD dwStd = ToDib(r.std), dwSys = ToDib(sys);
-            size_t cnt = (size_t)sz.cx * sz.cy;
-            for (size_t i = 0; i < cnt; ++i)
-                if (px[i] != dwT && px[i] == dwStd)
-                    px[i] = dwSys;
+            dwStd[nRows] = ToDib(r.std), dwSys[nRows] = ToDib(sys);
+            ++nRows;
+        }
+        // One replacement per pixel: a system colour that equals another
+        // row's standard colour is not replaced again.
+        DWORD* px = (DWORD*)pBits;
+        DWORD dwT = ToDib(clrTransparent);
+        size_t cnt = (size_t)sz.cx * sz.cy;
+        for (size_t i = 0; i < cnt && nRows > 0; ++i) {
+            if (px[i] == dwT)
+                continue;
+            for (int k = 0; k < nRows; ++k)
+                if (px[i] == dwStd[k]) {
+                    px[i] = dwSys[k];
+                    break;
+                }
         }
     }
     if (hCopy != NULL && pBits != NULL && HandMadeIcons())

@@ -13,6 +13,8 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/menus/ExtSoundPlayer.h"
 
+IMPLEMENT_DYNAMIC(CExtPopupBaseWnd, CWnd)
+
 bool CExtPopupBaseWnd::g_bMenuShadows = true;
 int CExtPopupBaseWnd::g_nDefaultAnimation = 0;
 bool CExtPopupBaseWnd::g_bStretchExpandAnimation = false;

@@ -29,6 +29,7 @@ typedef CArray<CExtPopupExpandRect, CExtPopupExpandRect&> CExtPopupExpandRects;
 
 class CExtPopupBaseWnd : public CWnd, public CExtPmBridge
 {
+    DECLARE_DYNAMIC(CExtPopupBaseWnd)
 public:
     // Animation effects.
     enum e_animation_type_t

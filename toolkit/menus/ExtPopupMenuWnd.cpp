@@ -11,7 +11,7 @@
 #include "toolkit/menus/ExtPopupMenuResource.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
-IMPLEMENT_DYNCREATE(CExtPopupMenuWnd, CWnd)
+IMPLEMENT_DYNCREATE(CExtPopupMenuWnd, CExtPopupBaseWnd)
 
 thread_local CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>& g_listPopupMenus =
     ExtThreadObject(new CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>);

@@ -992,6 +992,11 @@ UINT CExtPaintManagerOffice2007_R3_Silver::GetThemeNameStringId() const
 CExtPaintManagerOffice2010_Impl::CExtPaintManagerOffice2010_Impl()
 {}
 
+void CExtPaintManagerOffice2010_Impl::PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& data)
+{
+    PaintPushButton(dc, data);
+}
+
 CExtPaintManagerOffice2010_R1::CExtPaintManagerOffice2010_R1()
 {
     LoadSkinSet(Make2010(0));
@@ -1046,7 +1051,8 @@ static void DarkSchemeButtonTextColors(CExtPaintManager::PushButtonPaintData_t& 
         const bool bMdiRight = pSource != NULL && pMdiRight != NULL && pSource->IsKindOf(pMdiRight);
         if (pSource != NULL && (pButton == NULL || bMdiRight)) {
             IExtPaintBar* pBar = ExtPaintGetBar(pSource);
-            bLight = ExtPaintGetPopupMenu(pSource) == NULL
+            // Popup windows of any kind (menus, tips) are drawn on light faces.
+            bLight = ExtPaintGetPopupMenu(pSource) == NULL && !ExtPaintIsKindOf(pSource, "CExtPopupBaseWnd")
                      && (pBar == NULL || pBar->PaintBar_GetKind() != IExtPaintBar::PB_MENU_BAR);
         } else if (pButton != NULL && pSource != g_pExtObjectPaintedIntoMenu) {
             IExtPaintBar* pBar = ExtPaintGetBar(pButton->PaintButton_GetBar());

@@ -282,6 +282,7 @@ class CExtPaintManagerOffice2010_Impl : public CExtPaintManagerOffice2007_Impl
     DECLARE_SERIAL(CExtPaintManagerOffice2010_Impl)
 public:
     CExtPaintManagerOffice2010_Impl();
+    virtual void PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& data) override;
     virtual bool PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
     CExtBitmap m_bmpIcons[3]; // loaded, never drawn
 };

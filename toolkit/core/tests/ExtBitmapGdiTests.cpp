@@ -473,6 +473,54 @@ TEST(ExtBitmapDraw, HandMadeIconsOnOlderPlatforms)
     }
 }
 
+// Icons made with system-colour mapping: each standard grey of a 24-bit image
+// becomes its system colour, once, and a row whose system colour is the
+// standard colour itself is left out.
+TEST(ExtBitmapDraw, IconsMapStandardGreysToSystemColoursOnce)
+{
+    static const int s_nIndexes[3] = {COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_3DLIGHT};
+    struct Restore
+    {
+        COLORREF old[3] = {::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_3DLIGHT)};
+        ~Restore() { ::SetSysColors(3, s_nIndexes, old); }
+    } restore;
+    const COLORREF clrShadow = RGB(128, 128, 128), clrFace = RGB(192, 192, 192), clrLight = RGB(223, 223, 223);
+    const COLORREF clrRed = RGB(255, 0, 0), clrGreen = RGB(0, 255, 0);
+    struct Case
+    {
+        const char* what;
+        COLORREF sys[3];      // shadow, face, light
+        COLORREF expected[4]; // the image's shadow, face, light and red pixels
+    } cases[] = {
+        {"plain", {RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90)},
+         {RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90), clrRed}},
+        {"shadow is the standard face", {clrFace, clrGreen, clrLight}, {clrFace, clrGreen, clrLight, clrRed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(::SetSysColors(3, s_nIndexes, c.sys));
+        CExtBitmap bmp;
+        ASSERT_TRUE(bmp.CreateEmpty(4, 1, 24));
+        const COLORREF pixels[4] = {clrShadow, clrFace, clrLight, clrRed};
+        for (int x = 0; x < 4; ++x)
+            bmp.SetPixelColor(x, 0, pixels[x]);
+        HICON hIcon = bmp.CreateHICON(true);
+        ASSERT_NE(nullptr, hIcon);
+        ICONINFO ii = {};
+        ASSERT_TRUE(::GetIconInfo(hIcon, &ii));
+        BITMAPINFOHEADER bih32 = {sizeof(bih32), 4, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD colour[4] = {};
+        HDC hScreen = ::GetDC(NULL);
+        EXPECT_EQ(1, ::GetDIBits(hScreen, ii.hbmColor, 0, 1, colour, (BITMAPINFO*)&bih32, DIB_RGB_COLORS));
+        ::ReleaseDC(NULL, hScreen);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(c.expected[x], RGB((colour[x] >> 16) & 0xFF, (colour[x] >> 8) & 0xFF, colour[x] & 0xFF)) << x;
+        ::DeleteObject(ii.hbmMask);
+        ::DeleteObject(ii.hbmColor);
+        ::DestroyIcon(hIcon);
+    }
+}
+
 namespace {
 int g_nMarkKind = -1;
 COLORREF g_clrMarkBk = 0;

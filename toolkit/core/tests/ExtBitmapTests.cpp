@@ -4,7 +4,9 @@
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -254,6 +256,67 @@ TEST(ExtBitmapRead, BadHeadersFailWithoutImage)
     CExtBitmap bmp;
     EXPECT_FALSE(bmp.LoadFromMemory(rle.data(), (UINT)rle.size()));
     EXPECT_TRUE(bmp.IsEmpty());
+}
+
+namespace {
+
+// A bitmap whose load-end hook fails with an exception foreign to the class library.
+struct CFailingOnLoad : CExtBitmap
+{
+    bool bFail = true;
+    void OnLoad() override
+    {
+        if (bFail)
+            throw std::runtime_error("load hook failed");
+        CExtBitmap::OnLoad();
+    }
+};
+
+} // namespace
+
+// The memory and resource loaders catch every exception of the load: false
+// and an empty bitmap without bThrow, the user exception with it.
+TEST(ExtBitmapRead, MemoryAndResourceLoadersCatchForeignExceptions)
+{
+    std::vector<BYTE> v = ReadTestFile("bmp24_2x2.bmp");
+    ASSERT_FALSE(v.empty());
+    HINSTANCE hInst = ::GetModuleHandle(NULL);
+    HRSRC hRsrc = ::FindResource(hInst, MAKEINTRESOURCE(400), RT_BITMAP);
+    ASSERT_TRUE(hRsrc != NULL);
+    struct
+    {
+        const char* what;
+        std::function<bool(CExtBitmap&, bool)> load;
+    } loaders[] = {
+        {"memory", [&](CExtBitmap& b, bool bThrow) { return b.LoadFromMemory(v.data(), (UINT)v.size(), false, bThrow); }},
+        {"resource", [&](CExtBitmap& b, bool bThrow) { return b.LoadFromResourceHandle(hInst, hRsrc, false, bThrow); }},
+    };
+    for (const auto& l : loaders) {
+        SCOPED_TRACE(l.what);
+        CFailingOnLoad bmp;
+        bool bResult = true, bForeign = false;
+        try {
+            bResult = l.load(bmp, false);
+        } catch (...) {
+            bForeign = true;
+        }
+        EXPECT_FALSE(bForeign);
+        EXPECT_FALSE(bResult);
+        EXPECT_TRUE(bmp.IsEmpty());
+        bool bUser = false;
+        try {
+            l.load(bmp, true);
+        } catch (CUserException* e) {
+            bUser = true;
+            e->Delete();
+        } catch (...) {
+        }
+        EXPECT_TRUE(bUser);
+        EXPECT_TRUE(bmp.IsEmpty());
+        bmp.bFail = false;
+        EXPECT_TRUE(l.load(bmp, false));
+        EXPECT_FALSE(bmp.IsEmpty());
+    }
 }
 
 // The reader skips the file header unread, does not look at the header's size

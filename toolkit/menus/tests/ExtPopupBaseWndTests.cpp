@@ -4,9 +4,11 @@
 #include "toolkit/menus/tests/MenuTestUtil.h"
 #include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/DibCanvas.h"
 
 #include <cstdlib>
 #include <vector>
@@ -508,6 +510,34 @@ TEST(ExtPopupBaseWnd, ShadowChoiceAndDestruction)
     p.DestroyWindow();
     EXPECT_FALSE(::IsWindow(hShadow));
     EXPECT_TRUE(p.m_wndShadow.m_hWnd == NULL);
+}
+
+// The dark Office schemes give light text to idle buttons on their dark bars;
+// a button drawn for a popup window of any kind keeps the scheme's dark text.
+TEST(ExtPopupBaseWnd, DarkSchemeButtonsOnPopupsKeepTheirTextColour)
+{
+    CTestPopup popup;
+    CWnd plain;
+    struct
+    {
+        CExtPaintManager* pm;
+        CObject* source;
+        COLORREF expected;
+    } cases[] = {
+        {new CExtPaintManagerOffice2007_R2_Obsidian, &plain, RGB(255, 255, 255)},
+        {new CExtPaintManagerOffice2007_R2_Obsidian, &popup, (COLORREF)-1},
+        {new CExtPaintManagerOffice2010_R2_Black, &plain, RGB(220, 220, 220)},
+        {new CExtPaintManagerOffice2010_R2_Black, &popup, (COLORREF)-1},
+    };
+    for (const auto& k : cases) {
+        g_PaintManager.InstallPaintManager(k.pm);
+        afxtest::DibCanvas c(60, 24);
+        CExtPaintManager::PushButtonPaintData_t data(k.source, true, CRect(0, 0, 60, 24), _T("OK"), NULL, false, false,
+                                                     false, false, true, false, false, false, 9, NULL, false, 0, true);
+        g_PaintManager->PaintPushButton(*CDC::FromHandle(c.hDC), data);
+        EXPECT_EQ(data.textColorNormal, k.expected) << k.pm->GetRuntimeClass()->m_lpszClassName;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
 TEST(ExtPopupItemFocusTracker, CountsNestedGuardsPerPopup)
