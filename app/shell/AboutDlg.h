@@ -9,7 +9,6 @@
 #include "widgets/StaticPlus.h"
 #include "widgets/ThemedDialog.h"
 
-
 class CAboutDlg : public CThemedDialog
 {
 public:
