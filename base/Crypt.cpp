@@ -4,85 +4,72 @@
 #include <afxwin.h>
 #include <wincrypt.h>
 
-const char CCrypt::kDefaultPassPhrase[] = "{7A94C06E-58F2-47b1-B3D8-61E2C94A5F07}";
-const char CCrypt::kPassPhraseSection[] = "Options";
-const char CCrypt::kPassPhraseEntry[] = "EMailNotification_PassPhrase";
-
-CString CCrypt::GetConfiguredPassPhrase()
-{
-    CWinApp* pApp = AfxGetApp();
-    CString s = pApp != NULL ? pApp->GetProfileString(kPassPhraseSection, kPassPhraseEntry, kDefaultPassPhrase)
-                             : CString(kDefaultPassPhrase);
-    return s.IsEmpty() ? CString(kDefaultPassPhrase) : s;
-}
-
 namespace {
 
+const char kPassPhrase[] = "{7A94C06E-58F2-47b1-B3D8-61E2C94A5F07}";
+const DWORD kBufferSize = 1024;
 const char kStoragePrefix[] = "RC4:";
 const char kHexDigits[] = "0123456789ABCDEF";
 
-} // namespace
-
-CCrypt::CCrypt(LPCTSTR lpszPassPhrase)
+// RC4 over the bytes in place, keyed from the MD5 of the pass phrase.
+BOOL CipherInPlace(BYTE* pData, DWORD dwLength)
 {
-    SetPassPhrase(lpszPassPhrase);
-}
-
-CCrypt::~CCrypt()
-{}
-
-void CCrypt::SetPassPhrase(LPCTSTR lpszPassPhrase)
-{
-    m_sPassPhrase =
-        (lpszPassPhrase != NULL && *lpszPassPhrase != '\0') ? CString(lpszPassPhrase) : GetConfiguredPassPhrase();
-}
-
-CString CCrypt::Crypt(const CString& sText) const
-{
-    const int nLength = sText.GetLength();
-    if (nLength == 0)
-        return CString();
-
     HCRYPTPROV hProv = 0;
     HCRYPTHASH hHash = 0;
     HCRYPTKEY hKey = 0;
-    BYTE* pBuffer = new BYTE[nLength];
-    memcpy(pBuffer, sText.GetString(), nLength);
-    DWORD dwLength = static_cast<DWORD>(nLength);
-    // No key container is needed: the key is derived, never stored.
+    DWORD dwDone = dwLength;
+    // No key container is needed: the key is derived, never stored (without
+    // CRYPT_VERIFYCONTEXT the call fails where the user has no default one).
     BOOL bOK = CryptAcquireContextA(&hProv, NULL, MS_STRONG_PROV_A, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)
                && CryptCreateHash(hProv, CALG_MD5, 0, 0, &hHash)
-               && CryptHashData(hHash, reinterpret_cast<const BYTE*>(m_sPassPhrase.GetString()),
-                                static_cast<DWORD>(m_sPassPhrase.GetLength()), 0)
+               && CryptHashData(hHash, reinterpret_cast<const BYTE*>(kPassPhrase), sizeof(kPassPhrase) - 1, 0)
                && CryptDeriveKey(hProv, CALG_RC4, hHash, CRYPT_EXPORTABLE, &hKey)
-               && CryptEncrypt(hKey, 0, TRUE, 0, pBuffer, &dwLength, dwLength)
-               && dwLength == static_cast<DWORD>(nLength);
-
-    CString sResult;
-    if (bOK)
-        sResult = CString(reinterpret_cast<LPCSTR>(pBuffer), nLength);
-    SecureZeroMemory(pBuffer, nLength);
-    delete[] pBuffer;
+               && CryptEncrypt(hKey, 0, TRUE, 0, pData, &dwDone, dwLength) && dwDone == dwLength;
     if (hKey != 0)
         CryptDestroyKey(hKey);
     if (hHash != 0)
         CryptDestroyHash(hHash);
     if (hProv != 0)
         CryptReleaseContext(hProv, 0);
+    return bOK;
+}
+
+} // namespace
+
+CCrypt::~CCrypt()
+{}
+
+CString CCrypt::Crypt(const CString& sText) const
+{
+    BYTE buffer[kBufferSize + 1] = {}; // one zero past the buffer ends the result
+    const DWORD dwLength = static_cast<DWORD>(sText.GetLength()) + 1;
+    if (dwLength > kBufferSize)
+        return CString();
+    memcpy(buffer, sText.GetString(), dwLength);
+    if (!CipherInPlace(buffer, dwLength))
+        SecureZeroMemory(buffer, sizeof(buffer));
+    CString sResult(reinterpret_cast<LPCSTR>(buffer));
+    SecureZeroMemory(buffer, sizeof(buffer));
     return sResult;
 }
 
 CString CCrypt::EncryptForStorage(const CString& sClear) const
 {
-    CString sCipher = Crypt(sClear);
-    if (sCipher.GetLength() != sClear.GetLength())
-        return CString();
+    const int nLength = sClear.GetLength();
     CString sStored(kStoragePrefix);
-    for (int i = 0; i < sCipher.GetLength(); i++) {
-        unsigned char c = static_cast<unsigned char>(sCipher.GetString()[i]);
-        sStored += kHexDigits[c >> 4];
-        sStored += kHexDigits[c & 0x0F];
-    }
+    if (nLength == 0)
+        return sStored;
+    BYTE* pCipher = new BYTE[nLength];
+    memcpy(pCipher, sClear.GetString(), nLength);
+    if (CipherInPlace(pCipher, static_cast<DWORD>(nLength))) {
+        for (int i = 0; i < nLength; i++) {
+            sStored += kHexDigits[pCipher[i] >> 4];
+            sStored += kHexDigits[pCipher[i] & 0x0F];
+        }
+    } else
+        sStored.Empty();
+    SecureZeroMemory(pCipher, nLength);
+    delete[] pCipher;
     return sStored;
 }
 
@@ -94,28 +81,28 @@ BOOL CCrypt::DecryptFromStorage(const CString& sStored, CString& sClear) const
         const int nDigits = sStored.GetLength() - nPrefix;
         if (nDigits % 2 != 0)
             return FALSE;
-        CString sCipher;
-        for (int i = 0; i < nDigits; i += 2) {
-            const int nByte = HexPaar(sStored.GetString() + nPrefix + i);
-            if (nByte < 0)
-                return FALSE;
-            sCipher += static_cast<char>(nByte);
-        }
-        if (sCipher.IsEmpty())
+        const int nLength = nDigits / 2;
+        if (nLength == 0)
             return TRUE;
-        sClear = Crypt(sCipher);
-        return sClear.GetLength() == sCipher.GetLength();
+        BYTE* pData = new BYTE[nLength];
+        BOOL bOK = TRUE;
+        for (int i = 0; i < nLength && bOK; i++) {
+            const int nByte = HexPaar(sStored.GetString() + nPrefix + 2 * i);
+            bOK = nByte >= 0;
+            pData[i] = static_cast<BYTE>(nByte);
+        }
+        bOK = bOK && CipherInPlace(pData, static_cast<DWORD>(nLength));
+        if (bOK)
+            sClear = CString(reinterpret_cast<LPCSTR>(pData), nLength);
+        SecureZeroMemory(pData, nLength);
+        delete[] pData;
+        return bOK;
     }
 
-    // Older form: the cipher of the text and its terminating zero, stored as
-    // a zero-terminated text. The stored zero decrypts to the text's end.
+    // Older form: the result of Crypt, whose last byte is the cipher of the
+    // text's terminating zero; Crypt turns it back into the text.
     if (sStored.IsEmpty())
         return TRUE;
-    CString sPlain = Crypt(sStored + CString('\0'));
-    if (sPlain.IsEmpty())
-        return FALSE;
-    sClear = CString(sPlain.GetString()); // up to the first zero
-    SecureZeroMemory(sPlain.GetBuffer(), sPlain.GetLength());
-    sPlain.ReleaseBuffer(0);
-    return TRUE;
+    sClear = Crypt(sStored);
+    return !sClear.IsEmpty();
 }

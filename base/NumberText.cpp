@@ -5,6 +5,7 @@
 int RoundToStep(double x, UINT nDigits, UINT nSteps)
 {
     double dScale = std::pow(10.0, (double)nDigits);
+    // More steps than 10^nDigits would give f = 0 and divide by zero.
     int f = nSteps != 0 ? (int)(dScale / nSteps) : 1;
     if (f < 1)
         f = 1;

@@ -121,7 +121,7 @@ void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHinte
         CFont* pFont = GetFont();
         CFont* pAlt = pFont != NULL ? pDC->SelectObject(pFont) : NULL;
         if (bThemed)
-            theme.DrawThemeText(h, hDC, 3, 0, s, -1, 0, 0, &rcText);
+            theme.DrawThemeText(h, hDC, 3, 0, CThemeText(s), -1, 0, 0, &rcText);
         else
             pDC->TextOut(rcText.left, rcText.top, s);
         if (pAlt != NULL)

@@ -352,7 +352,8 @@ void COsziGrafik::Draw(Graphics& g, BOOL bExport, BOOL bLogisch, BOOL bRahmen)
         g.DrawImage(p, 713, 112, 20, 20);
     DrawGrafikText(g, GetSkalaText(), font, RectF(693, 57, 47, 28), &schwarz, StringAlignmentCenter,
                    StringAlignmentCenter);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_ZOOM), font, PointF(691, 94), &schwarz);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_ZOOM), font, PointF(691, 94), &schwarz, StringAlignmentCenter,
+                   StringAlignmentCenter);
     DrawScrollbar(g);
     g.ExcludeClip(Rect(0, 0, w, 11));
     g.ExcludeClip(Rect(0, 119, w, 4));

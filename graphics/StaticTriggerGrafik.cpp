@@ -29,7 +29,7 @@ void CStaticTriggerGrafik::Draw(Gdiplus::Graphics& g)
         theme.DrawThemeBackground(hTheme, hDC, 8, 0, &rcKopf);
         theme.DrawThemeBackground(hTheme, hDC, 5, 0, &rcRumpf1);
         theme.DrawThemeBackground(hTheme, hDC, 5, 0, &rcRumpf2);
-        theme.DrawThemeText(hTheme, hDC, 8, 0, strTitel, -1, 4, 0, &rcText);
+        theme.DrawThemeText(hTheme, hDC, 8, 0, CThemeText(strTitel), -1, 4, 0, &rcText);
         g.ReleaseHDC(hDC);
         theme.CloseThemeData(hTheme);
         return;

@@ -175,12 +175,12 @@ void CTeilnehmerListeDlg::OnUpdate(CWnd* /*pSender*/, LPARAM /*lHint*/, CObject*
     m_bIntern = TRUE;
     if (pDoc->ClearUpdateFlags(this, VELKDOC_UPDATE_TEILNEHMERLISTE))
         pDaten->FillTeilnehmerListCtrl(&m_wndListe);
+    // -1 (no node selected, e.g. the one-node view's prompt item) leaves no row selected.
     int nSel = pDaten->GetTeilnehmerListe()->GetSelIndex();
-    if (nSel >= 0 && nSel < m_wndListe.GetItemCount()) {
-        if (m_wndListe.GetSelectedItem() != nSel)
-            m_wndListe.SelectItem(nSel, FALSE);
+    if (nSel < m_wndListe.GetItemCount() && m_wndListe.GetSelectedItem() != nSel)
+        m_wndListe.SelectItem(nSel, FALSE);
+    if (nSel >= 0 && nSel < m_wndListe.GetItemCount())
         m_wndListe.EnsureVisible(nSel, FALSE);
-    }
     m_bIntern = bIntern;
     UpdateButtons();
 }

@@ -20,9 +20,19 @@ CVerdrahtungstestAblauf::CVerdrahtungstestAblauf(CServiceGeraet* pGeraet, CVerdr
 void CVerdrahtungstestAblauf::Init(const _STRUCT_VERDRAHTUNGSTEST_DATEN& gespeichert, BOOL bErgebnis)
 {
     m_Daten = gespeichert;
-    m_nSeite = (int)CVerdrahtungstestTabelle::GetSchritt(m_wSchritt).dwSeite;
+    SetzeSeite();
     if (!bErgebnis)
         m_pUmgebung->AktiviereSeite(m_nSeite);
+    OeffneAdapter();
+}
+
+void CVerdrahtungstestAblauf::SetzeSeite()
+{
+    m_nSeite = (int)CVerdrahtungstestTabelle::GetSchritt(m_wSchritt).dwSeite;
+}
+
+void CVerdrahtungstestAblauf::OeffneAdapter()
+{
     if (m_pAdapter != NULL) {
         m_pAdapter->Open(TRUE);
         SetAdapterModus();

@@ -52,6 +52,10 @@ public:
     void Init(const _STRUCT_VERDRAHTUNGSTEST_DATEN& gespeichert, BOOL bErgebnis);
     // The stored record, before the sheet shows its first page.
     void SetDaten(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten) { m_Daten = daten; }
+    // The current page: the current step's.
+    void SetzeSeite();
+    // Opens the adapter (if any) and sets the current step's mode.
+    void OeffneAdapter();
     void StartMessung();
     void OnWizardNext();
     // The page to show after Back.

@@ -18,6 +18,7 @@ public:
     explicit CVerdrahtungstestDebugDlg(CWnd* pParent);
 
     // Shows the window; with several monitors on the one beside the primary.
+    // Not virtual: the toolkit's dialog base has no show or centring virtual.
     void Anzeigen(int nCmdShow);
     void ZentriereAufMonitor();
     // With a block: keeps a copy; then (also with NULL) plots it from the slider position.

@@ -386,13 +386,15 @@ BOOL CPropertySheetVerdrahtungstest::OnInitDialog()
     _STRUCT_VERDRAHTUNGSTEST_DATEN gespeichert = VerdrahtungstestLeer();
     if (CVELKDocDaten* pDaten = DatenVon(m_pDoc))
         gespeichert = pDaten->GetVerdrahtungstestDaten();
-    m_Ablauf.Init(gespeichert, TRUE);
+    m_Ablauf.SetDaten(gespeichert);
     BOOL bResult = CExtNCW<CExtResizablePropertySheet>::OnInitDialog();
     m_pDebug = new CVerdrahtungstestDebugDlg(m_pParentWnd);
     if (m_bServiceMode && m_pDebug->GetSafeHwnd() != NULL)
         m_pDebug->Anzeigen(SW_SHOWNOACTIVATE);
+    m_Ablauf.SetzeSeite();
     if (GetActiveIndex() != GetPageCount() - 1)
         AktiviereSeite(m_Ablauf.GetSeite());
+    m_Ablauf.OeffneAdapter();
     ModifyStyle(WS_THICKFRAME, 0, SWP_FRAMECHANGED);
     ShowSizeGripper(false);
     return bResult;

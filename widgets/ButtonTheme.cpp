@@ -341,7 +341,7 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         }
         if (bThemed)
             theme.DrawThemeText(m_hTheme, pDC->GetSafeHdc(), BP_PUSHBUTTON, bDisabled ? PBS_DISABLED : PBS_NORMAL,
-                                strText, -1, nFormat, 0, &rcText);
+                                CThemeText(strText), -1, nFormat, 0, &rcText);
         else if (bDisabled) {
             CRect rcShift(rcText);
             rcShift.OffsetRect(1, 1);

@@ -74,7 +74,7 @@ void CGroupLine::OnPaint()
     CSize sizeText(0, 0);
     RECT rcExtent = {};
     if (hTheme != NULL
-        && SUCCEEDED(theme.GetThemeTextExtent(hTheme, dc.GetSafeHdc(), BP_GROUPBOX, GBS_NORMAL, strText, -1,
+        && SUCCEEDED(theme.GetThemeTextExtent(hTheme, dc.GetSafeHdc(), BP_GROUPBOX, GBS_NORMAL, CThemeText(strText), -1,
                                               DT_SINGLELINE, NULL, &rcExtent)))
         sizeText = CSize(rcExtent.right - rcExtent.left, rcExtent.bottom - rcExtent.top);
     else
@@ -103,8 +103,8 @@ void CGroupLine::OnPaint()
 
     BOOL bEnabled = IsWindowEnabled();
     if (hTheme != NULL && (bEnabled || m_nThemedDisabledText == 1))
-        theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_GROUPBOX, bEnabled ? GBS_NORMAL : GBS_DISABLED, strText,
-                            -1, DT_SINGLELINE | DT_NOCLIP, 0, &l.rcText);
+        theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_GROUPBOX, bEnabled ? GBS_NORMAL : GBS_DISABLED,
+                            CThemeText(strText), -1, DT_SINGLELINE | DT_NOCLIP, 0, &l.rcText);
     else
         ::DrawState(dc.GetSafeHdc(), NULL, NULL, (LPARAM)(LPCTSTR)strText, (WPARAM)strText.GetLength(), l.rcText.left,
                     l.rcText.top, 0, 0, DST_PREFIXTEXT | (bEnabled ? DSS_NORMAL : DSS_DISABLED));

@@ -833,7 +833,7 @@ void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)
     if (hTheme != NULL) {
         int nState = !bAktiv ? PBS_DISABLED : bGedrueckt ? PBS_PRESSED : PBS_NORMAL;
         if (ux.DrawThemeBackground(hTheme, pDC->m_hDC, BP_PUSHBUTTON, nState, &rc) == S_OK) {
-            ux.DrawThemeText(hTheme, pDC->m_hDC, BP_PUSHBUTTON, nState, strText, -1, nFormat, 0, &rcText);
+            ux.DrawThemeText(hTheme, pDC->m_hDC, BP_PUSHBUTTON, nState, CThemeText(strText), -1, nFormat, 0, &rcText);
             bGemalt = TRUE;
         }
         ux.CloseThemeData(hTheme);

@@ -37,7 +37,7 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
     CUxThemeDLL& theme = g_UxTheme;
     HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"PROGRESS");
     if (hTheme != NULL && theme.IsVisualStyles())
-        theme.DrawThemeText(hTheme, pDC->GetSafeHdc(), PP_CHUNK, 0, strText, -1, nFormat, 0, &rc);
+        theme.DrawThemeText(hTheme, pDC->GetSafeHdc(), PP_CHUNK, 0, CThemeText(strText), -1, nFormat, 0, &rc);
     else {
         const int nOldMode = pDC->SetBkMode(TRANSPARENT);
         const COLORREF clrOld = pDC->SetTextColor(RGB(255, 255, 255));

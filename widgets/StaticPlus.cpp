@@ -243,8 +243,8 @@ void CStaticPlus::OnPaint()
         dc.DrawText(m_strText, &rc, nFormat);
         dc.SetBkMode(nOldMode);
     } else if (hTheme != NULL) {
-        theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_PUSHBUTTON, bEnabled ? PBS_NORMAL : PBS_DISABLED, m_strText,
-                            -1, nFormat, 0, &rc);
+        theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_PUSHBUTTON, bEnabled ? PBS_NORMAL : PBS_DISABLED,
+                            CThemeText(m_strText), -1, nFormat, 0, &rc);
         theme.CloseThemeData(hTheme);
     } else {
         int nOldMode = dc.SetBkMode(TRANSPARENT);

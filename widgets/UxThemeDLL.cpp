@@ -1,5 +1,4 @@
 #include "widgets/UxThemeDLL.h"
-#include <afxtempl.h>
 
 CUxThemeDLL::CUxThemeDLL() : m_hModule(::LoadLibraryA("UxTheme.dll"))
 {}
@@ -51,35 +50,24 @@ HRESULT CUxThemeDLL::DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int 
     return pfn != NULL ? pfn(hTheme, hDC, nPart, nState, pRect, pClip) : E_FAIL;
 }
 
-namespace {
-
-// The text as UTF-16 from the ANSI code page (one wide character per
-// character of the single-byte code page, so a count stays valid); NULL
-// stays NULL.
-LPCWSTR Wide(LPCSTR pszText, int cchText, CArray<WCHAR, WCHAR>& buf)
+CThemeText::CThemeText(LPCSTR pszText)
 {
     if (pszText == NULL)
-        return NULL;
-    const int nLen = cchText < 0 ? (int)strlen(pszText) : cchText;
-    int n = nLen > 0 ? ::MultiByteToWideChar(CP_ACP, 0, pszText, nLen, NULL, 0) : 0;
-    buf.SetSize(n + 1);
+        return;
+    const int nLen = (int)strlen(pszText);
+    const int n = nLen > 0 ? ::MultiByteToWideChar(CP_ACP, 0, pszText, nLen, NULL, 0) : 0;
+    m_aText.SetSize(n + 1);
     if (n > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, pszText, nLen, buf.GetData(), n);
-    buf[n] = 0;
-    return buf.GetData();
+        ::MultiByteToWideChar(CP_ACP, 0, pszText, nLen, m_aText.GetData(), n);
+    m_aText[n] = 0;
 }
 
-} // namespace
-
-HRESULT CUxThemeDLL::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, int cchText,
+HRESULT CUxThemeDLL::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCWSTR pszText, int cchText,
                                    DWORD dwFlags, DWORD dwFlags2, const RECT* pRect) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*);
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeText");
-    if (pfn == NULL)
-        return E_FAIL;
-    CArray<WCHAR, WCHAR> buf;
-    return pfn(hTheme, hDC, nPart, nState, Wide(pszText, cchText, buf), cchText, dwFlags, dwFlags2, pRect);
+    return pfn != NULL ? pfn(hTheme, hDC, nPart, nState, pszText, cchText, dwFlags, dwFlags2, pRect) : E_FAIL;
 }
 
 HRESULT CUxThemeDLL::DrawThemeEdge(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pDestRect, UINT uEdge,
@@ -112,15 +100,12 @@ HRESULT CUxThemeDLL::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int n
     return pfn != NULL ? pfn(hTheme, hDC, nPart, nState, pBounds, pContent) : E_FAIL;
 }
 
-HRESULT CUxThemeDLL::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, int cchText,
+HRESULT CUxThemeDLL::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCWSTR pszText, int cchText,
                                         DWORD dwFlags, const RECT* pBounds, RECT* pExtent) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeTextExtent");
-    if (pfn == NULL)
-        return E_FAIL;
-    CArray<WCHAR, WCHAR> buf;
-    return pfn(hTheme, hDC, nPart, nState, Wide(pszText, cchText, buf), cchText, dwFlags, pBounds, pExtent);
+    return pfn != NULL ? pfn(hTheme, hDC, nPart, nState, pszText, cchText, dwFlags, pBounds, pExtent) : E_FAIL;
 }
 
 CUxThemeDLL g_UxTheme;

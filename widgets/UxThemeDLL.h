@@ -5,6 +5,7 @@
 #pragma once
 
 #include <afx.h>
+#include <afxtempl.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
@@ -22,9 +23,7 @@ public:
     HRESULT CloseThemeData(HTHEME hTheme) const;
     HRESULT DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pRect,
                                 const RECT* pClip = NULL) const;
-    // The text functions take the program's text in its code page and hand
-    // it on widened; the other arguments go through unchanged.
-    HRESULT DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, int cchText, DWORD dwFlags,
+    HRESULT DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCWSTR pszText, int cchText, DWORD dwFlags,
                           DWORD dwFlags2, const RECT* pRect) const;
     HRESULT DrawThemeEdge(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pDestRect, UINT uEdge,
                           UINT uFlags, RECT* pContentRect) const;
@@ -32,7 +31,7 @@ public:
     HRESULT EnableThemeDialogTexture(HWND hWnd, DWORD dwFlags) const;
     HRESULT GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pBounds,
                                           RECT* pContent) const;
-    HRESULT GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, int cchText,
+    HRESULT GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCWSTR pszText, int cchText,
                                DWORD dwFlags, const RECT* pBounds, RECT* pExtent) const;
 
 private:
@@ -40,6 +39,18 @@ private:
     HMODULE m_hModule;
     CUxThemeDLL(const CUxThemeDLL&) = delete;
     void operator=(const CUxThemeDLL&) = delete;
+};
+
+// A zero-terminated text of the program's code page, widened for the theme's
+// text functions (one wide character per character, so a count stays valid).
+class CThemeText
+{
+public:
+    explicit CThemeText(LPCSTR pszText);
+    operator LPCWSTR() const { return m_aText.GetSize() > 0 ? m_aText.GetData() : NULL; }
+
+private:
+    CArray<WCHAR, WCHAR> m_aText;
 };
 
 // The one instance: loads the library when the program starts, frees it at exit.

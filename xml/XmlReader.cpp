@@ -3,6 +3,7 @@
 
 #include <emmintrin.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +13,8 @@
 
 namespace {
 
-// Files larger than this are not read.
-const long long MAX_FILE_SIZE = 1LL << 30;
+// Files larger than this are not read: the transform takes its lengths as int.
+const long long MAX_FILE_SIZE = INT_MAX - 32;
 
 const char DEFAULT_DECLARATION[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>";
 
@@ -164,7 +165,7 @@ char* XmlReadFile(const void* pName, CXmlTransform* pTransform, bool bWide)
         size_t nUnits = 0;
         while (nUnits < n / 2 && (pBuf[2 * nUnits] || pBuf[2 * nUnits + 1]))
             nUnits++;
-        char* pUtf8 = new (std::nothrow) char[nUnits * 3 + 32]();
+        char* pUtf8 = new (std::nothrow) char[n * 4 + 32]();
         if (!pUtf8) {
             delete[] pBuf;
             return nullptr;

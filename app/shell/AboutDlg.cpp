@@ -8,10 +8,6 @@
 #include "app/shell/VELKApp.h"
 #include "device/VELKModell.h"
 
-#include <afxgdiscope.h>
-#include <algorithm>
-#include <vector>
-
 BEGIN_MESSAGE_MAP(CAboutDlg, CThemedDialog)
 ON_WM_TIMER()
 ON_WM_DESTROY()
@@ -53,13 +49,14 @@ BOOL CAboutDlg::OnInitDialog()
         setze(m_SpecialBuild, pVersion->m_strSpecialBuild);
     }
     InitHersteller();
+    RefreshTexts();
     m_FirmwareMarke.SubclassDlgItem(IDC_VELK_ABOUT_FIRMWARE_MARK, this);
     m_FpgaMarke.SubclassDlgItem(IDC_VELK_ABOUT_FPGA_MARK, this);
     for (CStaticPlus* p : {&m_FirmwareMarke, &m_FpgaMarke}) {
         p->SetScaleToFit(TRUE);
         p->LoadImage(IDB_VELK_UPDATE_MARK, "PNG", AfxGetResourceHandle());
     }
-    Refresh();
+    EnableUpdateButtons();
     if (CVELKApp* pApp = VELKGetApp(); pApp != NULL && pApp->m_ToolTip.GetSafeHwnd() != NULL) {
         pApp->m_ToolTip.AddTool(GetDlgItem(IDC_VELK_ABOUT_FIRMWARE_UPDATE), CStringEx(IDS_VELK_TIP_FIRMWARE_UPDATE));
         pApp->m_ToolTip.AddTool(GetDlgItem(IDC_VELK_ABOUT_FPGA_UPDATE), CStringEx(IDS_VELK_TIP_FPGA_UPDATE));
@@ -101,46 +98,6 @@ void CAboutDlg::InitHersteller()
     m_EMail.SetURL(strEMail.IsEmpty() ? CString() : "mailto:" + strEMail);
 }
 
-namespace {
-
-// Tab stops (in the edit's quarter average character widths) that put the
-// value of every "label\t..." line at one column: the labels of lines with two
-// tabs end before the first stop, every other label before the second.
-std::vector<int> TabStopsForLabels(CWnd* pEdit, const CString& strText)
-{
-    std::vector<int> stops;
-    CClientDC dc(pEdit);
-    CScopedSelect selFont(dc.GetSafeHdc(), (HFONT)pEdit->SendMessage(WM_GETFONT));
-    const CSize sizeAlphabet = dc.GetTextExtent(CString("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int nAvg = (sizeAlphabet.cx / 26 + 1) / 2;
-    if (nAvg <= 0)
-        return stops;
-    const int nGap = dc.GetTextExtent(CString("  ")).cx;
-    int nDoppelt = 0, nEinfach = 0;
-    for (int nStart = 0; nStart < strText.GetLength();) {
-        int nEnde = strText.Find('\n', nStart);
-        if (nEnde < 0)
-            nEnde = strText.GetLength();
-        const CString strZeile = strText.Mid(nStart, nEnde - nStart);
-        nStart = nEnde + 1;
-        const int nTab = strZeile.Find('\t');
-        if (nTab < 0)
-            continue;
-        const int nBreite = dc.GetTextExtent(strZeile.Left(nTab)).cx + nGap;
-        int& nMax = strZeile.Mid(nTab, 2) == "\t\t" ? nDoppelt : nEinfach;
-        nMax = std::max(nMax, nBreite);
-    }
-    if (nEinfach == 0)
-        return stops;
-    const int nZweiter = std::max(nEinfach, nDoppelt + nGap);
-    if (nDoppelt > 0)
-        stops.push_back((nDoppelt * 4 + nAvg - 1) / nAvg);
-    stops.push_back((nZweiter * 4 + nAvg - 1) / nAvg);
-    return stops;
-}
-
-} // namespace
-
 void CAboutDlg::SetIfChanged(UINT nID, const CString& strText)
 {
     // Unchanged texts stay, so that the user's scroll position stays.
@@ -153,21 +110,15 @@ void CAboutDlg::SetIfChanged(UINT nID, const CString& strText)
 void CAboutDlg::Refresh()
 {
     EnableUpdateButtons();
+    RefreshTexts();
+}
+
+void CAboutDlg::RefreshTexts()
+{
     if (g_pVELKModell == NULL || m_bUpdateLaeuft)
         return;
     SetIfChanged(IDC_VELK_ABOUT_FEHLER, (LPCSTR)g_pVELKModell->GetDeviceErrorText());
-    const CString strEigenschaften = (LPCSTR)g_pVELKModell->GetDeviceInfoText();
-    // The labels are measured in the edit's own font: fixed tab stops put the
-    // values of long labels a column further on.
-    if (CWnd* pEdit = GetDlgItem(IDC_VELK_ABOUT_EIGENSCHAFTEN)) {
-        std::vector<int> stops = TabStopsForLabels(pEdit, strEigenschaften);
-        if (stops != m_nTabStops) {
-            m_nTabStops = stops;
-            pEdit->SendMessage(EM_SETTABSTOPS, stops.size(), stops.empty() ? 0 : (LPARAM)stops.data());
-            pEdit->Invalidate();
-        }
-    }
-    SetIfChanged(IDC_VELK_ABOUT_EIGENSCHAFTEN, strEigenschaften);
+    SetIfChanged(IDC_VELK_ABOUT_EIGENSCHAFTEN, (LPCSTR)g_pVELKModell->GetDeviceInfoText());
 }
 
 void CAboutDlg::OnTimer(UINT_PTR nIDEvent)

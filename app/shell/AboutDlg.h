@@ -9,14 +9,12 @@
 #include "widgets/StaticPlus.h"
 #include "widgets/ThemedDialog.h"
 
-#include <vector>
-
 class CAboutDlg : public CThemedDialog
 {
 public:
     explicit CAboutDlg(CWnd* pParent = NULL);
 
-    // Refreshes the tester texts (every second while open).
+    // Enables the update buttons and refreshes the tester texts (every second while open).
     void Refresh();
 
 protected:
@@ -29,6 +27,8 @@ protected:
     afx_msg void OnFirmwareUpdate();
     afx_msg void OnFpgaUpdate();
     void EnableUpdateButtons();
+    // The tester's error and properties texts, unless an update runs.
+    void RefreshTexts();
     void RunUpdate(BOOL bFpga);
     BOOL m_bUpdateLaeuft = FALSE;
     void SetIfChanged(UINT nID, const CString& strText);
@@ -37,8 +37,6 @@ protected:
     afx_msg void OnDestroy();
 
     UINT_PTR m_nTimer;
-    // The tab stops set on the properties edit (none: the edit's default).
-    std::vector<int> m_nTabStops;
     // The branding library's logo, maker address and links.
     CStaticPlus m_Logo, m_Anschrift;
     // The marks behind the update buttons: shown while the tester needs that update.

@@ -31,41 +31,50 @@ std::string Hex(const std::string& s)
 
 } // namespace
 
-// Expected cipher bytes: RC4 with the 16-byte MD5 of the pass phrase as key,
-// computed independently of the system's provider.
-TEST(Crypt, CipherOfTheBuiltInPassPhrase)
+// Expected cipher bytes: RC4 with the 16-byte MD5 of the pass phrase
+// "{7A94C06E-58F2-47b1-B3D8-61E2C94A5F07}" as key, computed independently of
+// the system's provider; the key stream begins 88 7e 25 fd 13 1b 22 49.
+// Crypt enciphers the text with its terminating zero and reads the result up
+// to the first zero byte.
+TEST(Crypt, CipherOfTheTextAndItsZero)
 {
-    EXPECT_STREQ(CCrypt::kDefaultPassPhrase, "{7A94C06E-58F2-47b1-B3D8-61E2C94A5F07}");
     CCrypt crypt;
-    EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "cf1b4d987a76137bd0");
-    EXPECT_EQ(Hex(Str(crypt.Crypt(Bytes(std::string(8, '\0'))))), "887e25fd131b2249"); // the key stream
+    struct Case
+    {
+        std::string sClear;
+        const char* pszCipher;
+    } cases[] = {
+        {"Geheim123", "cf1b4d987a76137bd045"}, // the last byte is the cipher of the zero
+        {"", "88"},                            // an empty text gives one character
+        {"ab%d", "e91c"},                      // '%' meets the key byte 0x25: the result ends there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sClear);
+        EXPECT_EQ(Hex(Str(crypt.Crypt(Bytes(c.sClear)))), c.pszCipher);
+    }
     EXPECT_EQ(Str(crypt.Crypt(crypt.Crypt("Geheim123"))), "Geheim123");
-    EXPECT_EQ(Str(crypt.Crypt("")), "");
-    EXPECT_EQ(Str(CCrypt("").GetPassPhrase()), CCrypt::kDefaultPassPhrase);
+    EXPECT_EQ(Str(crypt.Crypt(crypt.Crypt(""))), "");
 }
 
-TEST(Crypt, PassPhraseIsASetting)
+// The text and its zero must fit the 1024-byte buffer; a longer one gives
+// an empty result.
+TEST(Crypt, TextLongerThanTheBufferGivesNothing)
 {
-    CCrypt crypt("other phrase");
-    EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "f2d642d99207da2fe2");
-    crypt.SetPassPhrase(NULL);
-    EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "cf1b4d987a76137bd0");
+    CCrypt crypt;
+    CString sFits(std::string(1023, 'a').c_str());
+    CString sCipher = crypt.Crypt(sFits);
+    ASSERT_FALSE(sCipher.IsEmpty());
+    EXPECT_EQ((unsigned char)sCipher[0], 'a' ^ 0x88);
+    EXPECT_EQ(Str(crypt.Crypt(CString(std::string(1024, 'a').c_str()))), "");
 }
 
-TEST(Crypt, PassPhraseComesFromTheApplicationsSettings)
+// The pass phrase is the program's own, not a setting.
+TEST(Crypt, PassPhraseIsFixed)
 {
     CWinApp app("VelkCryptTest");
     app.SetRegistryKey("VelkCryptTest");
-    app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, NULL);
-    EXPECT_EQ(Str(CCrypt().GetPassPhrase()), CCrypt::kDefaultPassPhrase); // not set: built-in value
-
-    app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, "other phrase");
-    CCrypt crypt;
-    EXPECT_EQ(Str(crypt.GetPassPhrase()), "other phrase");
-    EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "f2d642d99207da2fe2");
-
-    app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, "");
-    EXPECT_EQ(Str(CCrypt().GetPassPhrase()), CCrypt::kDefaultPassPhrase); // empty: built-in value
+    app.WriteProfileString("Options", "EMailNotification_PassPhrase", "other phrase");
+    EXPECT_EQ(Hex(Str(CCrypt().Crypt("Geheim123"))), "cf1b4d987a76137bd045");
     ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VelkCryptTest");
 }
 
@@ -73,10 +82,6 @@ TEST(Crypt, StoredFormKeepsZeroBytesOfTheCipher)
 {
     CCrypt crypt;
     // the third key-stream byte is 0x25: "ab%d" has a zero in its cipher
-    std::string sCipher = Str(crypt.Crypt("ab%d"));
-    ASSERT_EQ(sCipher.size(), 4u);
-    EXPECT_EQ(sCipher[2], '\0');
-
     CString sStored = crypt.EncryptForStorage("ab%d");
     EXPECT_EQ(Str(sStored), "RC4:" + std::string("E91C") + "00" + "99");
     CString sClear;

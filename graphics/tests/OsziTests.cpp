@@ -187,6 +187,34 @@ TEST(OsziGrafik, ZoomButtonsAndModeButtons)
     EXPECT_GT(owner.nInvalidate, 0);
 }
 
+// The label "Zoom" above the zoom buttons is centred on its point (691, 94),
+// like the scale text in its box.
+TEST(OsziGrafik, ZoomLabelIsCentredOnItsPoint)
+{
+    TestProjekt p(0);
+    COsziGrafik oszi;
+    oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, COsziGrafik::ZUSTAND_LEER, 642, NULL, NULL);
+    auto bild = Zeichne(769, 143, [&](Graphics& g) { oszi.Draw(g); });
+    // Columns with dark text pixels in the label's rows that are not lines
+    // of the background (dark above the label too).
+    int xMin = 10000, xMax = -1, yMin = 10000, yMax = -1;
+    for (int x = 650; x < 769; x++) {
+        if (IstDunkel(Pixel(*bild, x, 84)))
+            continue;
+        for (int y = 86; y <= 104; y++) {
+            if (IstDunkel(Pixel(*bild, x, y))) {
+                xMin = std::min(xMin, x);
+                xMax = std::max(xMax, x);
+                yMin = std::min(yMin, y);
+                yMax = std::max(yMax, y);
+            }
+        }
+    }
+    ASSERT_GE(xMax, 0) << "no label";
+    EXPECT_NEAR((xMin + xMax) / 2.0, 691, 3) << xMin << ".." << xMax;
+    EXPECT_NEAR((yMin + yMax) / 2.0, 94, 3) << yMin << ".." << yMax;
+}
+
 TEST(OsziGrafik, ExportDrawsOnePanelWithoutDecorations)
 {
     TestProjekt p(0);

@@ -329,6 +329,36 @@ TEST_F(PaneTest, NodeListAddsRenamesAndDeletesNodes)
     EXPECT_EQ(0, Teilnehmer()->GetSize());
 }
 
+// A selection cleared elsewhere (the one-node view's prompt item) clears the
+// pane's row with the next update; the row-bound buttons follow.
+TEST_F(PaneTest, NodeListFollowsASelectionClearedElsewhere)
+{
+    CTeilnehmerListeDlg pane(&parent);
+    ASSERT_TRUE(Erzeuge(pane, &parent, pDoc));
+    CListCtrlEx& liste = pane.GetListe();
+    for (int i = 0; i < 3; i++) {
+        ::SendMessage(Item(pane, IDC_TEILNEHMERLISTE_NEU), BM_CLICK, 0, 0);
+        liste.HideEditors(TRUE);
+    }
+    liste.SelectItem(1, TRUE);
+    ASSERT_EQ(1, Teilnehmer()->GetSelIndex());
+    ASSERT_TRUE(::IsWindowEnabled(Item(pane, IDC_TEILNEHMERLISTE_LOESCHEN)));
+
+    ASSERT_TRUE(Teilnehmer()->SetSelIndex(-1));
+    pDoc->UpdateAllDialogs(NULL, 0, NULL, TRUE);
+    EXPECT_EQ(-1, liste.GetNextItem(-1, LVNI_SELECTED));
+    EXPECT_EQ(-1, Teilnehmer()->GetSelIndex());
+    EXPECT_FALSE(::IsWindowEnabled(Item(pane, IDC_TEILNEHMERLISTE_LOESCHEN)));
+    EXPECT_FALSE(::IsWindowEnabled(Item(pane, IDC_TEILNEHMERLISTE_UMBENENNEN)));
+    // Delete on the list now does nothing.
+    Taste(liste, VK_DELETE);
+    EXPECT_EQ(3, Teilnehmer()->GetSize());
+
+    ASSERT_TRUE(Teilnehmer()->SetSelIndex(2));
+    pDoc->UpdateAllDialogs(NULL, 0, NULL, TRUE);
+    EXPECT_EQ(2, liste.GetSelectedItem());
+}
+
 TEST_F(PaneTest, NodeListContextMenuOffersTheCommandsOfTheClickedPlace)
 {
     CTeilnehmerListeDlg pane(&parent);

@@ -42,10 +42,10 @@ TEST(UxThemeWrapper, CallsWithoutAThemeGetTheLibrarysAnswer)
     EXPECT_EQ(pfnEdge(NULL, hDC, 1, 1, &rc, EDGE_RAISED, BF_RECT, &rcAus),
               g_UxTheme.DrawThemeEdge(NULL, hDC, 1, 1, &rc, EDGE_RAISED, BF_RECT, &rcAusWrapper));
     EXPECT_EQ(pfnText(NULL, hDC, 1, 1, L"ab", 2, DT_SINGLELINE, 1, &rc),
-              g_UxTheme.DrawThemeText(NULL, hDC, 1, 1, "ab", 2, DT_SINGLELINE, 1, &rc));
+              g_UxTheme.DrawThemeText(NULL, hDC, 1, 1, L"ab", 2, DT_SINGLELINE, 1, &rc));
     EXPECT_EQ(pfnText(NULL, hDC, 1, 1, NULL, -1, 0, 0, &rc), g_UxTheme.DrawThemeText(NULL, hDC, 1, 1, NULL, -1, 0, 0, &rc));
     EXPECT_EQ(pfnExtent(NULL, hDC, 1, 1, L"ab", 2, 0, &rc, &rcAus),
-              g_UxTheme.GetThemeTextExtent(NULL, hDC, 1, 1, "ab", 2, 0, &rc, &rcAusWrapper));
+              g_UxTheme.GetThemeTextExtent(NULL, hDC, 1, 1, L"ab", 2, 0, &rc, &rcAusWrapper));
     EXPECT_EQ(pfnContent(NULL, hDC, 1, 1, &rc, &rcAus),
               g_UxTheme.GetThemeBackgroundContentRect(NULL, hDC, 1, 1, &rc, &rcAusWrapper));
     // The library answers a missing theme itself: the wrapper's own E_FAIL

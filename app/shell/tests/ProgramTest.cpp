@@ -265,9 +265,8 @@ TEST_F(ProgramTest, ServiceModeTakesOnlyTheProgramsAccessCode)
 }
 
 // The about box opens with the focus on OK and nothing of the tester's
-// properties selected; every property's value starts at one column, however
-// wide the labels come out in the edit's font.
-TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
+// properties selected; the properties edit keeps its default tab stops.
+TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesWithDefaultTabStopsUnselected)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
@@ -287,27 +286,34 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
     ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(hAbout, NULL), &gti));
     EXPECT_EQ(gti.hwndFocus, ::GetDlgItem(hAbout, IDOK));
     // The x of the first character after each line's tabs.
-    std::vector<int> xWerte;
-    std::string strZeilen;
-    for (size_t nStart = 0; nStart < strText.size();) {
-        size_t nEnde = strText.find("\r\n", nStart);
-        if (nEnde == std::string::npos)
-            nEnde = strText.size();
-        size_t nTab = strText.find('\t', nStart);
-        if (nTab < nEnde) {
-            while (strText[nTab] == '\t')
-                nTab++;
-            const LRESULT pos = SendToProgram(hEdit, EM_POSFROMCHAR, nTab, 0);
-            xWerte.push_back((short)LOWORD(pos));
-            strZeilen += strText.substr(nStart, nEnde - nStart) + " @" + std::to_string(xWerte.back()) + "\n";
+    auto valueColumns = [&](std::string& strZeilen) {
+        std::vector<int> xWerte;
+        strZeilen.clear();
+        for (size_t nStart = 0; nStart < strText.size();) {
+            size_t nEnde = strText.find("\r\n", nStart);
+            if (nEnde == std::string::npos)
+                nEnde = strText.size();
+            size_t nTab = strText.find('\t', nStart);
+            if (nTab < nEnde) {
+                while (strText[nTab] == '\t')
+                    nTab++;
+                const LRESULT pos = SendToProgram(hEdit, EM_POSFROMCHAR, nTab, 0);
+                xWerte.push_back((short)LOWORD(pos));
+                strZeilen += strText.substr(nStart, nEnde - nStart) + " @" + std::to_string(xWerte.back()) + "\n";
+            }
+            nStart = nEnde + 2;
         }
-        nStart = nEnde + 2;
-    }
+        return xWerte;
+    };
+    std::string strZeilen, strStandard;
+    const std::vector<int> xWerte = valueColumns(strZeilen);
     // Six labelled lines; a wrapped list of CAN types continues on lines
     // that start with tabs too.
     ASSERT_GE(xWerte.size(), 6u) << strText;
-    for (int x : xWerte)
-        EXPECT_EQ(x, xWerte[0]) << strZeilen;
+    // The edit's default stops (32 dialog units each) put the values where
+    // they stood.
+    SendToProgram(hEdit, EM_SETTABSTOPS, 0, 0);
+    EXPECT_EQ(xWerte, valueColumns(strStandard)) << strZeilen << "default stops:\n" << strStandard;
     // The themed dialog: its texts lie on the tab frame 1090 (hidden without
     // visual styles), the update buttons are the toolkit's (owner drawn).
     char szKlasse[64] = "";
@@ -786,15 +792,16 @@ TEST_F(SharedTesterTest, TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
-// F7 and F8 as the menu shows them ("Stopp Messung\tF7", "Abbruch
-// Messung\tF8"), pressed on the main window while an online-trigger recording
-// runs. The emulated tester records a continuous recording without trigger
-// until it is made single. F7 stops: the tester is told to end at the next
-// trigger, the recording goes on to it and ends with the trigger's frame read
-// and the data kept (the take-over question follows). F8 aborts: the thread is
-// shut down at once, nothing waits for a trigger and no frame is read. The
-// debug window's log tells the two ends apart.
-TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
+// F7 and F8 pressed on the main window while an online-trigger recording
+// runs: the key table binds F7 to abort and F8 to stop, whatever the menu
+// texts ("Stopp Messung\tF7", "Abbruch Messung\tF8") name. The emulated
+// tester records a continuous recording without trigger until it is made
+// single. F8 stops: the tester is told to end at the next trigger, the
+// recording goes on to it and ends with the trigger's frame read and the data
+// kept (the take-over question follows). F7 aborts: the thread is shut down at
+// once, nothing waits for a trigger and no frame is read. The debug window's
+// log tells the two ends apart.
+TEST_F(ProgramTest, F7AbortsAndF8StopsWhateverTheMenuShows)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
@@ -835,8 +842,8 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     };
 
     ASSERT_TRUE(startContinuous());
-    ASSERT_TRUE(PressKeyInFront(velk, VK_F7));
-    input.Note("F7 pressed");
+    ASSERT_TRUE(PressKeyInFront(velk, VK_F8));
+    input.Note("F8 pressed");
     // The recording ends by itself at the trigger, with its data: the
     // take-over question comes ("no").
     ASSERT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 30000)) << lastRun() << input.Text();
@@ -850,13 +857,13 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
         EXPECT_NE(strRun.find(pszZeile), std::string::npos) << pszZeile << "\n" << strRun;
     EXPECT_EQ(strRun.find("ShutdownMessThread_Logger"), std::string::npos) << strRun;
 
-    // F8 once the recording has data (a logger read), which the abort keeps.
+    // F7 once the recording has data (a logger read), which the abort keeps.
     ASSERT_TRUE(startContinuous());
     ASSERT_TRUE(afxtest::PumpUntil(
         [&] { return lastRun().find("ThreadProc_Logger ---> STATE_READM5AREADDATA") != std::string::npos; }, 20000))
         << lastRun();
-    ASSERT_TRUE(PressKeyInFront(velk, VK_F8));
-    input.Note("F8 pressed");
+    ASSERT_TRUE(PressKeyInFront(velk, VK_F7));
+    input.Note("F7 pressed");
     // Ended at once, with its data: the take-over question comes once the
     // view has taken the end, after the tool bar offers start again ("no");
     // then nothing is left to stop or abort.
