@@ -818,8 +818,12 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             DWORD nType = (DWORD)::GetWindowLong(hWnd, GWL_STYLE) & 0x0F;
             if (nType == BS_OWNERDRAW || nType == BS_USERBUTTON)
                 break;
-            CPaintDC dc(this);
-            RenderButton(dc, false, false);
+            {
+                CPaintDC dc(this);
+                RenderButton(dc, false, false);
+            }
+            if (CExtPaintManager* pPM = PaintManager())
+                pPM->OnPaintPassDone(this);
             return 0;
         }
         case WM_ERASEBKGND: return TRUE;
@@ -923,8 +927,11 @@ void CExtButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (lpDrawItemStruct == NULL)
         return;
     CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    if (pDC != NULL)
-        RenderButton(*pDC, false, false);
+    if (pDC == NULL)
+        return;
+    RenderButton(*pDC, false, false);
+    if (CExtPaintManager* pPM = PaintManager())
+        pPM->OnPaintPassDone(this);
 }
 
 INT_PTR CExtButton::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
@@ -1037,7 +1044,8 @@ void CExtButton::PaintButton(CDC& dc, bool bIntoMenu, bool bMirrored)
     }
 
     PaintFaceBackground(dc, rcClient, pPM, bHover || bPressed);
-    HFONT hFont = CreatePaintFont(bDefault);
+    bool bOwnFont = false;
+    HFONT hFont = QueryPaintFont(pPM, bDefault, bOwnFont);
 
     const bool bSplit = (m_nStateFlags & ESF_SPLIT) != 0;
     CExtPaintManager::PushButtonPaintData_t pbpd(this, true, rcClient, strText, &m_icon, bFlat, bHover, bPressed, false,
@@ -1063,7 +1071,7 @@ void CExtButton::PaintButton(CDC& dc, bool bIntoMenu, bool bMirrored)
     pbpd.multiLine = (dwStyle & BS_MULTILINE) != 0;
     pPM->PaintPushButton(dc, pbpd);
 
-    if (hFont != NULL)
+    if (bOwnFont && hFont != NULL)
         ::DeleteObject(hFont);
     if (bGlyphMade)
         m_icon.Empty();
@@ -1082,6 +1090,16 @@ void CExtButton::PaintFaceBackground(CDC& dc, const CRect& rcClient, CExtPaintMa
             dc.FillSolidRect(&rcClient, pPM->GetColor(1000, this));
         dc.RestoreDC(nSaved);
     }
+}
+
+HFONT CExtButton::QueryPaintFont(CExtPaintManager* pPM, bool bDefault, bool& bOwned)
+{
+    HFONT hFont = GetButtonFont();
+    bOwned = false;
+    if (pPM != NULL && pPM->QueryControlFont(hFont, this, 0))
+        return hFont;
+    bOwned = true;
+    return CreatePaintFont(bDefault);
 }
 
 HFONT CExtButton::CreatePaintFont(bool bDefault)

@@ -191,6 +191,9 @@ protected:
     // The text alignment code of a button style (0/1/2 left/centre/right, |4/8/16
     // top/middle/bottom); nHorzDefault where the style names no horizontal side.
     static int AlignmentFromStyle(DWORD dwStyle, int nHorzDefault);
+    // The font to paint with: the theme's when it supplies one (bOwned false),
+    // else CreatePaintFont's, which the caller deletes.
+    HFONT QueryPaintFont(CExtPaintManager* pPM, bool bDefault, bool& bOwned);
     // A copy of the button's font, bold for a default button; the caller deletes it.
     HFONT CreatePaintFont(bool bDefault);
     // Animated state change: phase 0 before the flags change, phase 1 after.

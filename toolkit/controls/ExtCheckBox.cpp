@@ -99,7 +99,8 @@ void CExtCheckBox::PaintCheckOrRadio(CDC& dc, bool bIntoMenu, bool bRadio)
     const bool bHover = (m_nStateFlags & ESF_HOVER) != 0 && !CExtPopupMenuWnd::IsMenuTracking();
 
     PaintFaceBackground(dc, rcClient, pPM, false);
-    HFONT hFont = CreatePaintFont(IsDefaultButton(true));
+    bool bOwnFont = false;
+    HFONT hFont = QueryPaintFont(pPM, IsDefaultButton(true), bOwnFont);
     const DWORD dwStyle = (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE);
     const bool bLeftText = (dwStyle & BS_LEFTTEXT) != 0 || (GetExStyle() & WS_EX_RIGHT) != 0;
     const bool bMultiLine = (dwStyle & BS_MULTILINE) != 0;
@@ -120,7 +121,7 @@ void CExtCheckBox::PaintCheckOrRadio(CDC& dc, bool bIntoMenu, bool bRadio)
     else
         pPM->PaintCheckButton(dc, crpd);
     PaintBoxGlyph(dc, crpd.boxRect, nCode);
-    if (hFont != NULL)
+    if (bOwnFont && hFont != NULL)
         ::DeleteObject(hFont);
 }
 

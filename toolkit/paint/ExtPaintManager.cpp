@@ -309,12 +309,7 @@ static bool ReadNonClientMetrics(NONCLIENTMETRICSA& ncm, bool bTahoma, bool bMen
     ncm.cbSize = 340;
     if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0))
         return false;
-    BYTE nCharSet = (BYTE)::GetTextCharset(NULL);
-    HDC hDC = ::GetDC(NULL);
-    if (hDC != NULL) {
-        nCharSet = (BYTE)::GetTextCharset(hDC);
-        ::ReleaseDC(NULL, hDC);
-    }
+    const BYTE nCharSet = (BYTE)::GetTextCharset(NULL);
     ncm.lfMenuFont.lfCharSet = nCharSet;
     ncm.lfSmCaptionFont.lfCharSet = nCharSet;
     if (!bMenuFace)

@@ -2,6 +2,7 @@
 // messages, drop-down part, tooltips and painting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -920,4 +921,88 @@ TEST(ExtButton, MnemonicUnderlineStandsUnderItsLetter)
     ExpectButtonUnderlinesUnderTheirLetters<CExtPaintManager>(BS_PUSHBUTTON);
     ExpectButtonUnderlinesUnderTheirLetters<CExtPaintManagerOffice2007_R2_LunaBlue>(BS_PUSHBUTTON);
     ExpectButtonUnderlinesUnderTheirLetters<CExtPaintManagerOffice2007_R2_LunaBlue>(BS_DEFPUSHBUTTON);
+}
+
+namespace {
+
+// A theme that supplies the font of the buttons it is asked for and counts
+// their finished paint passes.
+class FontSupplier : public ButtonRecorder
+{
+public:
+    HFONT m_hSupplied = NULL, m_hAsked = NULL;
+    CObject* m_pAskedBy = NULL;
+    std::vector<CObject*> m_passesDone;
+    bool QueryControlFont(HFONT& hFont, CObject* pControl, LPARAM) override
+    {
+        m_hAsked = hFont;
+        m_pAskedBy = pControl;
+        if (m_hSupplied == NULL)
+            return false;
+        hFont = m_hSupplied;
+        return true;
+    }
+    void OnPaintPassDone(CObject* pObject, LPARAM) override { m_passesDone.push_back(pObject); }
+};
+
+} // namespace
+
+// Push buttons, check boxes and radio buttons ask the theme for their font
+// with the font they carry: a supplied font is painted with (and stays the
+// theme's), else the control's own copy. Each painted window tells the theme
+// that its paint pass is done.
+TEST(ExtButton, TheThemeMaySupplyTheFontAndHearsEachPaintPass)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD style;
+        bool box;
+    };
+    static const Case cases[] = {
+        {"push button", BS_PUSHBUTTON, false},
+        {"check box", BS_AUTOCHECKBOX, true},
+        {"radio button", BS_AUTORADIOBUTTON, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lbltest::ThemeScope<FontSupplier> theme;
+        FontSupplier& pm = *theme.pPM;
+        CommandParent parent;
+        CExtButton push;
+        CExtCheckBox check;
+        CExtRadioButton radio;
+        CExtButton& btn = c.style == BS_AUTOCHECKBOX ? check : c.style == BS_AUTORADIOBUTTON ? radio : push;
+        ASSERT_TRUE(btn.Create(_T("Text"), WS_CHILD | WS_VISIBLE | c.style, CRect(20, 20, 140, 50), &parent, kId));
+        HFONT hOwn = (HFONT)::GetStockObject(ANSI_VAR_FONT);
+        btn.SendMessage(WM_SETFONT, (WPARAM)hOwn, FALSE);
+        afxtest::PumpFor(30);
+        auto painted = [&]() -> HFONT {
+            if (c.box)
+                return pm.boxes.empty() ? NULL : pm.boxes.back().font;
+            return pm.pushes.empty() ? NULL : pm.pushes.back().font;
+        };
+
+        pm.ClearAll();
+        pm.m_passesDone.clear();
+        Repaint(btn);
+        EXPECT_EQ(pm.m_hAsked, hOwn);
+        EXPECT_EQ(pm.m_pAskedBy, &btn);
+        // Not supplied: a copy of the control's own font.
+        ASSERT_TRUE(painted() != NULL);
+        EXPECT_NE(painted(), hOwn);
+        EXPECT_EQ(std::count(pm.m_passesDone.begin(), pm.m_passesDone.end(), &btn), 1);
+
+        LOGFONT lf = {};
+        lf.lfHeight = -17;
+        lstrcpy(lf.lfFaceName, _T("Arial"));
+        pm.m_hSupplied = ::CreateFontIndirect(&lf);
+        pm.ClearAll();
+        Repaint(btn);
+        EXPECT_EQ(painted(), pm.m_hSupplied);
+        // The supplied font is still there after the paint.
+        EXPECT_EQ(::GetObject(pm.m_hSupplied, sizeof(lf), &lf), (int)sizeof(lf));
+        btn.DestroyWindow();
+        ::DeleteObject(pm.m_hSupplied);
+    }
 }

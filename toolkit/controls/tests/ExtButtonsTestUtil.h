@@ -27,6 +27,7 @@ public:
             multiLine, transparentBackground, drawBorder;
         int textAlign, iconAlign, focusMode;
         LONG fontWeight;
+        HFONT font;
         bool hasIcon;
         COLORREF textColorNormal, textColorHover, textColorPressed, textColorDisabled, backgroundColor;
         CObject* source;
@@ -39,6 +40,7 @@ public:
         bool hover, pushed, enabled, focused, boxAtRight, multiLine;
         int textAlign;
         RECT textMargins;
+        HFONT font;
         CObject* source;
     };
     std::vector<Push> pushes;
@@ -76,6 +78,7 @@ public:
         p.focusMode = d.focusMode;
         LOGFONT lf = {};
         p.fontWeight = (d.font != NULL && ::GetObject(d.font, sizeof(lf), &lf) == sizeof(lf)) ? lf.lfWeight : -1;
+        p.font = d.font;
         p.hasIcon = d.icon != NULL && !d.icon->IsEmpty();
         p.textColorNormal = d.textColorNormal;
         p.textColorHover = d.textColorHover;
@@ -99,6 +102,7 @@ public:
         b.multiLine = d.multiLine;
         b.textAlign = d.textAlign;
         b.textMargins = d.textMargins;
+        b.font = d.font;
         b.source = d.source;
         boxes.push_back(b);
         d.boxRect = RECT{1, 2, 14, 15};

@@ -206,6 +206,12 @@ TEST(ColorModel, FontsAfterInit)
     EXPECT_EQ(pm->GetNormalFont(), pm->GetFont(CExtPaintManager::FONT_NORMAL));
     for (int i = 0; i < CExtPaintManager::FONT_COUNT; ++i)
         EXPECT_TRUE(pm->GetFont(i) != NULL) << i;
+    // The menu and the small caption font take the character set asked without a device context.
+    LOGFONT normal, caption;
+    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::FONT_NORMAL), sizeof(LOGFONT), &normal));
+    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::FONT_CAPTION), sizeof(LOGFONT), &caption));
+    EXPECT_EQ(normal.lfCharSet, (BYTE)::GetTextCharset(NULL));
+    EXPECT_EQ(caption.lfCharSet, (BYTE)::GetTextCharset(NULL));
 }
 
 /////////////////////////////////////////////////////////////////////////////
