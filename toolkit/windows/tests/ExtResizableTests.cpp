@@ -335,23 +335,43 @@ TEST(ResizableDialog, TheHookListenerTakesItsEventsWhereverTheFocusIs)
     afxtest::PumpPending();
     EXPECT_EQ(::GetFocus(), hEdit);
 
-    // Another thread's window takes the activation and the focus.
-    HANDLE hTaken = ::CreateEvent(NULL, TRUE, FALSE, NULL), hEnd = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    // Another thread's window takes the activation and the focus. The display's
+    // own focus events of the activations above may still come and hand the
+    // activation back: the other thread takes it again until it stays.
+    const UINT WM_TAKE = WM_APP + 1;
+    HANDLE hTaken = ::CreateEvent(NULL, FALSE, FALSE, NULL), hEnd = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    DWORD nOther = 0;
     std::thread other([&] {
+        nOther = ::GetCurrentThreadId();
         HWND hTheirs = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 100, 60, NULL, NULL,
                                         ::GetModuleHandle(NULL), NULL);
-        ::SetForegroundWindow(hTheirs);
-        ::SetFocus(hTheirs);
-        ::SetEvent(hTaken);
+        auto take = [&] {
+            ::SetForegroundWindow(hTheirs);
+            ::SetFocus(hTheirs);
+            ::SetEvent(hTaken);
+        };
+        take();
         while (::MsgWaitForMultipleObjects(1, &hEnd, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
             MSG msg;
-            while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-                ::DispatchMessage(&msg);
+            while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_TAKE)
+                    take();
+                else
+                    ::DispatchMessage(&msg);
+            }
         }
         ::DestroyWindow(hTheirs);
     });
-    ::WaitForSingleObject(hTaken, INFINITE);
-    EXPECT_TRUE(afxtest::PumpUntil([] { return ::GetFocus() == NULL; }));
+    bool bTaken = false;
+    for (int i = 0; i < 10 && !bTaken; i++) {
+        if (i > 0)
+            ::PostThreadMessage(nOther, WM_TAKE, 0, 0);
+        ::WaitForSingleObject(hTaken, INFINITE);
+        // Taken when the focus has left this thread and stays away a moment.
+        bTaken = afxtest::PumpUntil([] { return ::GetFocus() == NULL; }, 2000)
+                 && !afxtest::PumpUntil([] { return ::GetFocus() != NULL; }, 300);
+    }
+    EXPECT_TRUE(bTaken);
     EXPECT_EQ(dlg.GetEventMask(), nMask);
     ::SetEvent(hEnd);
     other.join();
