@@ -88,8 +88,7 @@ void CButtonTheme::PreSubclassWindow()
         m_nInitialType = 0;
     } else if (nType == BS_PUSHBUTTON)
         m_bPushButton = TRUE;
-    // A hidden button is drawn anew when it shows: no frame change needed.
-    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW, IsWindowVisible() ? SWP_FRAMECHANGED : 0);
+    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW, SWP_FRAMECHANGED);
 }
 
 LRESULT CButtonTheme::OnSetStyle(WPARAM wParam, LPARAM lParam)
@@ -126,7 +125,7 @@ void CButtonTheme::OnMouseMove(UINT nFlags, CPoint point)
         if (bInside)
             SetCapture();
         else if (::GetCapture() == m_hWnd && !m_bMouseDown)
-            ReleaseCapture();
+            ReleaseCapture(); // not while pressed: the button's own press tracking needs the capture
         Invalidate();
     }
     CButton::OnMouseMove(nFlags, point);
