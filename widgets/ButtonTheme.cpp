@@ -195,7 +195,8 @@ LRESULT CButtonTheme::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_KEYUP:
-            // The pressed look of Enter ends with its key.
+            // The pressed look of Enter ends with its key: no mouse release
+            // follows it that would end it, so the button would stay drawn pressed.
             if (wParam == VK_RETURN && m_bPressedByKey && !m_bCheckMode) {
                 CButton::DefWindowProc(BM_SETSTATE, FALSE, 0);
                 m_bPressedByKey = FALSE;

@@ -4,8 +4,6 @@
 #include "widgets/UxThemeDLL.h"
 
 #include <vssym32.h>
-#include <windowsx.h>
-#undef SubclassWindow
 
 namespace {
 
@@ -122,12 +120,6 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_HSCROLL:
         case WM_VSCROLL: HideEditors(TRUE); break;
-        case WM_LBUTTONDBLCLK: {
-            CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            ClientToScreen(&pt);
-            m_ptLetzteNachricht = pt;
-            break;
-        }
         case WM_NOTIFY: {
             // A click on a column heading goes on to the parent, which sorts.
             NMHDR* pHdr = (NMHDR*)lParam;
@@ -842,6 +834,7 @@ void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)
     if (!bGemalt) {
         UINT nState = DFCS_BUTTONPUSH | (bGedrueckt ? DFCS_PUSHED : 0) | (bAktiv ? 0 : DFCS_INACTIVE);
         pDC->DrawFrameControl(&rc, DFC_BUTTON, nState);
+        // The context still holds the row's own text colour (white on a selected row).
         pDC->SetTextColor(::GetSysColor(bAktiv ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         pDC->DrawText(strText, &rcText, nFormat);
     }

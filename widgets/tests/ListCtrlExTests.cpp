@@ -46,7 +46,19 @@ struct ListFixture : ::testing::Test
         list.GetSubItemRect(nItem, nCol, LVIR_LABEL, rc);
         return rc.CenterPoint();
     }
-    void Doppelklick(CPoint pt) { list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y)); }
+    // A double click as the message loop hands it on: through the list's pre-translation first.
+    void Doppelklick(CPoint pt)
+    {
+        MSG msg = {};
+        msg.hwnd = list.m_hWnd;
+        msg.message = WM_LBUTTONDBLCLK;
+        msg.wParam = MK_LBUTTON;
+        msg.lParam = MAKELPARAM(pt.x, pt.y);
+        msg.pt = pt;
+        list.ClientToScreen(&msg.pt);
+        if (!list.PreTranslateMessage(&msg))
+            list.SendMessage(msg.message, msg.wParam, msg.lParam);
+    }
     void Klick(CPoint pt)
     {
         list.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
@@ -136,6 +148,27 @@ TEST_F(ListFixture, DoubleClickAsksTheParentOnlyForEditableCells)
     EXPECT_EQ(::GetFocus(), pEdit->m_hWnd);
     EXPECT_EQ(list.GetEditItem(), 0);
     EXPECT_EQ(list.GetEditColumn(), 2);
+}
+
+// The cell of a double click is the one under the point of the last message
+// that passed the list's pre-translation.
+TEST_F(ListFixture, DoubleClickEditsTheCellOfTheLastPreTranslatedPoint)
+{
+    Spalten();
+    Zeilen({"Motor", "Licht"});
+    parent.m_nBeginAntwort = 1;
+    MSG msg = {};
+    msg.hwnd = list.m_hWnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.pt = Zelle(1, 0);
+    list.ClientToScreen(&msg.pt);
+    list.PreTranslateMessage(&msg);
+    const CPoint pt = Zelle(0, 3);
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    ASSERT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)LVN_BEGINLABELEDIT), 1);
+    const Nachricht* p = parent.Letzte(WM_NOTIFY, (UINT)LVN_BEGINLABELEDIT);
+    EXPECT_EQ(p->nItem, 1);
+    EXPECT_EQ(p->nSubItem, 0);
 }
 
 TEST_F(ListFixture, ReturnCommitsAndTheParentsAnswerDecides)
