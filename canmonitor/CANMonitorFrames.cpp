@@ -216,7 +216,7 @@ BOOL CCANMonitorFrame::PreTranslateMessage(MSG* pMsg)
 LRESULT CCANMonitorFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (CSnapper* pSnapper = CANMonitorGetSnapper())
-        if (pSnapper->ProcessMessage(this, message, wParam, lParam))
+        if (pSnapper->ProcessMessage(this, message, wParam, (RECT*)lParam))
             return TRUE;
     return CExtNCW<CFrameWnd>::WindowProc(message, wParam, lParam);
 }

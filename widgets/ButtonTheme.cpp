@@ -88,8 +88,7 @@ void CButtonTheme::PreSubclassWindow()
         m_nInitialType = 0;
     } else if (nType == BS_PUSHBUTTON)
         m_bPushButton = TRUE;
-    // A hidden button is drawn anew when it shows: no frame change needed.
-    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW, IsWindowVisible() ? SWP_FRAMECHANGED : 0);
+    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW, SWP_FRAMECHANGED);
 }
 
 LRESULT CButtonTheme::OnSetStyle(WPARAM wParam, LPARAM lParam)
@@ -126,7 +125,7 @@ void CButtonTheme::OnMouseMove(UINT nFlags, CPoint point)
         if (bInside)
             SetCapture();
         else if (::GetCapture() == m_hWnd && !m_bMouseDown)
-            ReleaseCapture();
+            ReleaseCapture(); // not while pressed: the button's own press tracking needs the capture
         Invalidate();
     }
     CButton::OnMouseMove(nFlags, point);
@@ -196,7 +195,8 @@ LRESULT CButtonTheme::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_KEYUP:
-            // The pressed look of Enter ends with its key.
+            // The pressed look of Enter ends with its key: no mouse release
+            // follows it that would end it, so the button would stay drawn pressed.
             if (wParam == VK_RETURN && m_bPressedByKey && !m_bCheckMode) {
                 CButton::DefWindowProc(BM_SETSTATE, FALSE, 0);
                 m_bPressedByKey = FALSE;

@@ -4,8 +4,6 @@
 #include "widgets/UxThemeDLL.h"
 
 #include <vssym32.h>
-#include <windowsx.h>
-#undef SubclassWindow
 
 namespace {
 
@@ -51,8 +49,9 @@ void ZerstoereEditoren(const CListCtrlEx::_STRUCT_COLUMN_SETTINGS& s)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CListCtrlEx, CExtListCtrl)
-ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
+ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
 ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClick)
+// The parent sees clicks too: Space hands it one (PreTranslateMessage).
 ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
 ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
 ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
@@ -121,12 +120,6 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_HSCROLL:
         case WM_VSCROLL: HideEditors(TRUE); break;
-        case WM_LBUTTONDBLCLK: {
-            CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            ClientToScreen(&pt);
-            m_ptLetzteNachricht = pt;
-            break;
-        }
         case WM_NOTIFY: {
             // A click on a column heading goes on to the parent, which sorts.
             NMHDR* pHdr = (NMHDR*)lParam;
@@ -303,7 +296,9 @@ BOOL CListCtrlEx::SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWOR
     pEdit->SetMin(dwMin);
     pEdit->SetMax(dwMax);
     pEdit->SetValue(dwValue, FALSE);
-    SchreibeZelle(nItem, nCol, pEdit->FormatText(dwValue, dwMin, dwMax, nLimit, TRUE));
+    CString strText;
+    pEdit->GetText(strText, TRUE);
+    SchreibeZelle(nItem, nCol, strText);
     return TRUE;
 }
 
@@ -550,7 +545,9 @@ BOOL CListCtrlEx::PreTranslateMessage(MSG* pMsg)
         } else if (pMsg->wParam == VK_SPACE && m_bCheckBoxen && !IsEditorSichtbar()) {
             int nItem = GetNextItem(-1, LVNI_SELECTED);
             CPoint pt;
-            if (nItem >= 0 && GetItemPosition(nItem, &pt)) {
+            while (nItem >= 0 && !GetItemPosition(nItem, &pt))
+                nItem = GetNextItem(nItem, LVNI_SELECTED);
+            if (nItem >= 0) {
                 SetCheck(nItem, !GetCheck(nItem));
                 NMHDR hdr = {m_hWnd, (UINT_PTR)GetDlgCtrlID(), WM_LVN_CLISTCTRLEX_CHECKCHANGE};
                 CWnd* pParent = GetParent();
@@ -566,8 +563,8 @@ BOOL CListCtrlEx::PreTranslateMessage(MSG* pMsg)
                     nm.ptAction = pt;
                     pParent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), (LPARAM)&nm);
                 }
-                return TRUE;
             }
+            return TRUE;
         }
     }
     m_ptLetzteNachricht = pMsg->pt;
@@ -697,7 +694,7 @@ void CListCtrlEx::SetSortMarker(int nCol, BOOL bAufsteigend)
     }
 }
 
-BOOL CListCtrlEx::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
+void CListCtrlEx::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     NMLISTVIEW* p = (NMLISTVIEW*)pNMHDR;
     if (!(m_bFokusVerlust && m_nFokusItem == p->iItem)) {
@@ -711,7 +708,6 @@ BOOL CListCtrlEx::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
     } else
         m_bFokusVerlust = FALSE;
     *pResult = 0;
-    return FALSE;
 }
 
 BOOL CListCtrlEx::OnDblClick(NMHDR* /*pNMHDR*/, LRESULT* pResult)
@@ -779,7 +775,7 @@ void CListCtrlEx::OnLButtonDown(UINT nFlags, CPoint point)
     memset(&hti, 0, sizeof(hti));
     hti.pt = point;
     SubItemHitTest(&hti);
-    CButton* pButton = hti.iItem >= 0 ? GetColumnButton(hti.iSubItem) : NULL;
+    CButton* pButton = GetColumnButton(hti.iSubItem);
     if (pButton != NULL && pButton->IsWindowEnabled()) {
         m_nButtonItem = hti.iItem;
         m_nButtonSpalte = hti.iSubItem;
@@ -824,9 +820,6 @@ void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)
     CRect rcText = rc;
     rcText.DeflateRect(3, 3);
     UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    // The caption in the dialog font, as on a push button: the list's own
-    // font (a wide fixed-pitch one in the transmit monitor) fills the cell.
-    CScopedSelect selFont(pDC->GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
     BOOL bGemalt = FALSE;
     CUxThemeDLL& ux = g_UxTheme;
     HTHEME hTheme = ux.IsVisualStyles() ? ux.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
@@ -841,6 +834,7 @@ void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)
     if (!bGemalt) {
         UINT nState = DFCS_BUTTONPUSH | (bGedrueckt ? DFCS_PUSHED : 0) | (bAktiv ? 0 : DFCS_INACTIVE);
         pDC->DrawFrameControl(&rc, DFC_BUTTON, nState);
+        // The context still holds the row's own text colour (white on a selected row).
         pDC->SetTextColor(::GetSysColor(bAktiv ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         pDC->DrawText(strText, &rcText, nFormat);
     }

@@ -77,9 +77,8 @@ public:
     CEdit* GetColumnEdit(int nCol) const;
     int GetColumnSettingsCount() const { return (int)m_arrSpalten.GetSize(); }
 
-    // Writes the cell as the column's replace editor shows the value in the
-    // range; with bEditor the editor keeps that width, range and value (for
-    // a fill of many rows, the last row only).
+    // Sets the column's replace editor to the width, range and value and
+    // writes the text it then shows into the cell.
     BOOL SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax);
     BOOL GetCellReplaceValue(int nItem, int nCol, DWORD& dwValue);
     BOOL SetMaskedEditText(int nItem, int nCol, LPCTSTR pszText);
@@ -119,7 +118,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void CreateCheckBoxImages();
 
-    afx_msg BOOL OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);

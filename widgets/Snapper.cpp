@@ -53,7 +53,7 @@ BOOL CSnapper::IsSnapEnabled()
     return !m_bKeyboard && ::GetAsyncKeyState(VK_SHIFT) >= 0;
 }
 
-BOOL CSnapper::ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL CSnapper::ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, RECT* lParam)
 {
     switch (message) {
         case WM_SYSCOMMAND:
@@ -74,11 +74,11 @@ BOOL CSnapper::ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lP
             break;
         case WM_SIZING:
             if (IsSnapEnabled())
-                OnSizing(pWnd, (RECT*)lParam);
+                OnSizing(pWnd, lParam);
             break;
         case WM_MOVING:
             if (IsSnapEnabled())
-                OnMoving(pWnd, (RECT*)lParam);
+                OnMoving(pWnd, lParam);
             break;
         case WM_ENTERSIZEMOVE:
             // Also with Shift held: released during the drag, snapping goes

@@ -23,7 +23,7 @@ public:
     // the message's rectangle was changed by snapping (the window then
     // returns TRUE without its own processing). The frames of several UI
     // threads share one snapper: its calls are serialised.
-    BOOL ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, RECT* lParam);
 
     virtual BOOL IsSnapEnabled();
 

@@ -391,7 +391,7 @@ void CMainFrame::OnClose()
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (CSnapper* pSnapper = CSnapper::g_pAppSnapper)
-        if (pSnapper->ProcessMessage(this, message, wParam, lParam))
+        if (pSnapper->ProcessMessage(this, message, wParam, (RECT*)lParam))
             return TRUE;
     if (message == WM_POWERBROADCAST && wParam == PBT_APMQUERYSUSPEND && g_pVELKModell != NULL
         && g_pVELKModell->IsMeasurementRunning() && VELKGetApp()->m_Options.nDenySuspend != 0)

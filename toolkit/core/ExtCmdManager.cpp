@@ -184,6 +184,137 @@ UINT CExtCmdItem::SetExStateBit0(bool bOn)
     return m_dwExStateFlags;
 }
 
+bool CExtCmdItem::IsExStateBit0() const
+{
+    return (m_dwExStateFlags & 1) != 0;
+}
+
+UINT CExtCmdItem::SetStateBit7(bool bOn)
+{
+    return SetStateBit(1u << 7, bOn);
+}
+bool CExtCmdItem::IsStateBit7() const
+{
+    return TestStateBit(1u << 7);
+}
+
+UINT CExtCmdItem::SetStateBit8(bool bOn)
+{
+    return SetStateBit(1u << 8, bOn);
+}
+bool CExtCmdItem::IsStateBit8() const
+{
+    return TestStateBit(1u << 8);
+}
+
+UINT CExtCmdItem::SetStateBit9(bool bOn)
+{
+    return SetStateBit(1u << 9, bOn);
+}
+bool CExtCmdItem::IsStateBit9() const
+{
+    return TestStateBit(1u << 9);
+}
+
+UINT CExtCmdItem::SetStateBit14(bool bOn)
+{
+    return SetStateBit(1u << 14, bOn);
+}
+bool CExtCmdItem::IsStateBit14() const
+{
+    return TestStateBit(1u << 14);
+}
+
+UINT CExtCmdItem::SetStateBit29(bool bOn)
+{
+    return SetStateBit(1u << 29, bOn);
+}
+bool CExtCmdItem::IsStateBit29() const
+{
+    return TestStateBit(1u << 29);
+}
+
+UINT CExtCmdItem::SetStateBit30(bool bOn)
+{
+    return SetStateBit(1u << 30, bOn);
+}
+bool CExtCmdItem::IsStateBit30() const
+{
+    return TestStateBit(1u << 30);
+}
+
+UINT CExtCmdItem::SetStateBit31(bool bOn)
+{
+    return SetStateBit(1u << 31, bOn);
+}
+bool CExtCmdItem::IsStateBit31() const
+{
+    return TestStateBit(1u << 31);
+}
+
+UINT CExtCmdItem::SetStateBit15(bool bOn)
+{
+    return SetStateBit(1u << 15, bOn);
+}
+bool CExtCmdItem::IsStateBit15() const
+{
+    return TestStateBit(1u << 15);
+}
+
+UINT CExtCmdItem::SetStateBit16(bool bOn)
+{
+    return SetStateBit(1u << 16, bOn);
+}
+bool CExtCmdItem::IsStateBit16() const
+{
+    return TestStateBit(1u << 16);
+}
+
+UINT CExtCmdItem::SetStateBit17(bool bOn)
+{
+    return SetStateBit(1u << 17, bOn);
+}
+bool CExtCmdItem::IsStateBit17() const
+{
+    return TestStateBit(1u << 17);
+}
+
+UINT CExtCmdItem::SetStateBit18(bool bOn)
+{
+    return SetStateBit(1u << 18, bOn);
+}
+bool CExtCmdItem::IsStateBit18() const
+{
+    return TestStateBit(1u << 18);
+}
+
+UINT CExtCmdItem::SetStateBit19(bool bOn)
+{
+    return SetStateBit(1u << 19, bOn);
+}
+bool CExtCmdItem::IsStateBit19() const
+{
+    return TestStateBit(1u << 19);
+}
+
+UINT CExtCmdItem::SetStateBit20(bool bOn)
+{
+    return SetStateBit(1u << 20, bOn);
+}
+bool CExtCmdItem::IsStateBit20() const
+{
+    return TestStateBit(1u << 20);
+}
+
+UINT CExtCmdItem::SetStateBit21(bool bOn)
+{
+    return SetStateBit(1u << 21, bOn);
+}
+bool CExtCmdItem::IsStateBit21() const
+{
+    return TestStateBit(1u << 21);
+}
+
 UINT CExtCmdItem::SetBasic(bool bOn)
 {
     return SetStateBit(STATE_BASICCMDPROP, bOn);
@@ -849,7 +980,7 @@ bool CExtCmdProfile::UpdateFromMenu(HMENU hMenu, bool bReplace, bool bRecursive,
 bool CExtCmdProfile::UpdateFromMenuResource(UINT nMenuId, bool bReplace, bool bLoadTips)
 {
     HMENU hMenu = NULL;
-    if (g_ResourceManager->LoadResourceMenu(&hMenu, nMenuId) == NULL || hMenu == NULL)
+    if (!g_ResourceManager->LoadResourceMenu(&hMenu, nMenuId))
         return false;
     bool b = UpdateFromMenu(hMenu, bReplace, true, bLoadTips);
     ::DestroyMenu(hMenu);

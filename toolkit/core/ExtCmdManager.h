@@ -55,11 +55,39 @@ public:
     virtual bool IsIndeterminate() const;
     virtual UINT SetTemporary(bool bOn = true);
     virtual bool IsTemporary() const;
-    // Further state bits: stored and copied only.
+    // Further state bits, one accessor pair per bit: stored and copied only.
+    virtual UINT SetStateBit7(bool bOn = true);
+    virtual bool IsStateBit7() const;
+    virtual UINT SetStateBit8(bool bOn = true);
+    virtual bool IsStateBit8() const;
+    virtual UINT SetStateBit9(bool bOn = true);
+    virtual bool IsStateBit9() const;
+    virtual UINT SetStateBit14(bool bOn = true);
+    virtual bool IsStateBit14() const;
+    virtual UINT SetStateBit29(bool bOn = true);
+    virtual bool IsStateBit29() const;
+    virtual UINT SetStateBit30(bool bOn = true);
+    virtual bool IsStateBit30() const;
+    virtual UINT SetStateBit31(bool bOn = true);
+    virtual bool IsStateBit31() const;
+    virtual UINT SetStateBit15(bool bOn = true);
+    virtual bool IsStateBit15() const;
+    virtual UINT SetStateBit16(bool bOn = true);
+    virtual bool IsStateBit16() const;
+    virtual UINT SetStateBit17(bool bOn = true);
+    virtual bool IsStateBit17() const;
+    virtual UINT SetStateBit18(bool bOn = true);
+    virtual bool IsStateBit18() const;
+    virtual UINT SetStateBit19(bool bOn = true);
+    virtual bool IsStateBit19() const;
+    virtual UINT SetStateBit20(bool bOn = true);
+    virtual bool IsStateBit20() const;
+    virtual UINT SetStateBit21(bool bOn = true);
+    virtual bool IsStateBit21() const;
+    virtual UINT SetExStateBit0(bool bOn = true);
+    virtual bool IsExStateBit0() const;
     UINT SetStateBit(UINT nMask, bool bOn);
     bool TestStateBit(UINT nMask) const { return (m_dwStateFlags & nMask) != 0; }
-    UINT SetExStateBit0(bool bOn);
-    bool IsExStateBit0() const { return (m_dwExStateFlags & 1) != 0; }
 
     // Runs the command-update routing of pTarget for this command.
     virtual bool DoUpdateCmdUI(CCmdTarget* pTarget, UINT nIndex = 0);

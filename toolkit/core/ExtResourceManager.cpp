@@ -657,8 +657,8 @@ bool CExtResourceManager::LoadResourceString(CString& str, UINT nId, WORD* pOutL
     return LoadStringForLanguages(str, nId, m_nLang, GetDefaultLanguage(), pOutLang, pOutInst);
 }
 
-HMENU CExtResourceManager::LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
-                                                WORD* pOutLang, HINSTANCE* pOutInst)
+bool CExtResourceManager::LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
+                                               WORD* pOutLang, HINSTANCE* pOutInst)
 {
     ResetOut(pOutLang, pOutInst);
     if (phMenu != NULL && *phMenu != NULL) {
@@ -678,15 +678,17 @@ HMENU CExtResourceManager::LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName,
     }
     if (phMenu != NULL)
         *phMenu = hMenu;
-    return hMenu;
+    else if (hMenu != NULL)
+        ::DestroyMenu(hMenu); // nobody to hand it to
+    return hMenu != NULL;
 }
 
-HMENU CExtResourceManager::LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutLang, HINSTANCE* pOutInst)
+bool CExtResourceManager::LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutLang, HINSTANCE* pOutInst)
 {
     return LoadResourceMenu(phMenu, MAKEINTRESOURCE(nId), pOutLang, pOutInst);
 }
 
-HMENU CExtResourceManager::LoadResourceMenu(HMENU* phMenu, LPCTSTR lpszName, WORD* pOutLang, HINSTANCE* pOutInst)
+bool CExtResourceManager::LoadResourceMenu(HMENU* phMenu, LPCTSTR lpszName, WORD* pOutLang, HINSTANCE* pOutInst)
 {
     return LoadMenuForLanguages(phMenu, lpszName, m_nLang, GetDefaultLanguage(), pOutLang, pOutInst);
 }

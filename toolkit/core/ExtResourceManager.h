@@ -141,10 +141,11 @@ public:
     virtual bool LoadStringForLanguages(CString& str, UINT nId, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
                                         HINSTANCE* pOutInst = NULL);
     virtual bool LoadResourceString(CString& str, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
-    virtual HMENU LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
-                                       HINSTANCE* pOutInst = NULL);
-    virtual HMENU LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
-    virtual HMENU LoadResourceMenu(HMENU* phMenu, LPCTSTR lpszName, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    // The loaded menu goes to *phMenu (a menu there is destroyed first); true when one was loaded.
+    virtual bool LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
+                                      HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceMenu(HMENU* phMenu, LPCTSTR lpszName, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
     virtual HACCEL LoadAcceleratorsForLanguages(LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
                                                 HINSTANCE* pOutInst = NULL);
     virtual HACCEL LoadResourceAccelerators(LPCTSTR lpszName, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);

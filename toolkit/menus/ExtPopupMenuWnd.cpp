@@ -367,7 +367,7 @@ HWND CExtPopupMenuWnd::GetCmdReceiverHWND()
 bool CExtPopupMenuWnd::LoadMenuResource(HWND hWndCmdReceiver, UINT nResourceId, bool bPopOver, bool bNoRefToCmdMngr)
 {
     HMENU hMenu = NULL;
-    if (g_ResourceManager->LoadResourceMenu(&hMenu, nResourceId) == NULL || hMenu == NULL)
+    if (!g_ResourceManager->LoadResourceMenu(&hMenu, nResourceId))
         return false;
     CMenu menu;
     menu.Attach(hMenu);

@@ -223,7 +223,7 @@ bool CExtMenuControlBar::LoadMenuResource(UINT nMenuID)
     if (!IsFrameless() && GetSafeHwnd() == NULL)
         return false;
     HMENU hMenu = NULL;
-    if (g_ResourceManager->LoadResourceMenu(&hMenu, nMenuID) == NULL || hMenu == NULL)
+    if (!g_ResourceManager->LoadResourceMenu(&hMenu, nMenuID))
         return false;
     m_FrameMenu.Attach(hMenu);
     LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(GetSafeHwnd());

@@ -46,7 +46,19 @@ struct ListFixture : ::testing::Test
         list.GetSubItemRect(nItem, nCol, LVIR_LABEL, rc);
         return rc.CenterPoint();
     }
-    void Doppelklick(CPoint pt) { list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y)); }
+    // A double click as the message loop hands it on: through the list's pre-translation first.
+    void Doppelklick(CPoint pt)
+    {
+        MSG msg = {};
+        msg.hwnd = list.m_hWnd;
+        msg.message = WM_LBUTTONDBLCLK;
+        msg.wParam = MK_LBUTTON;
+        msg.lParam = MAKELPARAM(pt.x, pt.y);
+        msg.pt = pt;
+        list.ClientToScreen(&msg.pt);
+        if (!list.PreTranslateMessage(&msg))
+            list.SendMessage(msg.message, msg.wParam, msg.lParam);
+    }
     void Klick(CPoint pt)
     {
         list.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
@@ -136,6 +148,27 @@ TEST_F(ListFixture, DoubleClickAsksTheParentOnlyForEditableCells)
     EXPECT_EQ(::GetFocus(), pEdit->m_hWnd);
     EXPECT_EQ(list.GetEditItem(), 0);
     EXPECT_EQ(list.GetEditColumn(), 2);
+}
+
+// The cell of a double click is the one under the point of the last message
+// that passed the list's pre-translation.
+TEST_F(ListFixture, DoubleClickEditsTheCellOfTheLastPreTranslatedPoint)
+{
+    Spalten();
+    Zeilen({"Motor", "Licht"});
+    parent.m_nBeginAntwort = 1;
+    MSG msg = {};
+    msg.hwnd = list.m_hWnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.pt = Zelle(1, 0);
+    list.ClientToScreen(&msg.pt);
+    list.PreTranslateMessage(&msg);
+    const CPoint pt = Zelle(0, 3);
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    ASSERT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)LVN_BEGINLABELEDIT), 1);
+    const Nachricht* p = parent.Letzte(WM_NOTIFY, (UINT)LVN_BEGINLABELEDIT);
+    EXPECT_EQ(p->nItem, 1);
+    EXPECT_EQ(p->nSubItem, 0);
 }
 
 TEST_F(ListFixture, ReturnCommitsAndTheParentsAnswerDecides)
@@ -446,15 +479,15 @@ TEST_F(ListFixture, CellButtons)
     EXPECT_FALSE(list.IsItemMarked(2));
 }
 
-// A cell button writes its caption in the dialog font, as a push button does:
-// in a list with a tall font the caption keeps clear of the button's edges.
-TEST_F(ListFixture, CellButtonCaptionKeepsClearOfTheEdgesInATallListFont)
+// A cell button writes its caption in the list's own font, centred on one
+// line in the button less 3 pixels on every side.
+TEST_F(ListFixture, CellButtonCaptionIsInTheListFont)
 {
     CFont font;
     ASSERT_TRUE(font.CreateFont(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "Courier New"));
     list.SetFont(&font);
-    ASSERT_EQ(list.InsertColumn(0, "Aktion", LVCFMT_CENTER, 90, -1, CListCtrlEx::EDITOR_BUTTON), 0);
-    list.InsertItem(0, "Senden");
+    ASSERT_EQ(list.InsertColumn(0, "Aktion", LVCFMT_CENTER, 140, -1, CListCtrlEx::EDITOR_BUTTON), 0);
+    list.InsertItem(0, "HI");
     CRect rcClient, rc;
     list.GetClientRect(&rcClient);
     list.GetSubItemRect(0, 0, LVIR_LABEL, rc);
@@ -473,10 +506,65 @@ TEST_F(ListFixture, CellButtonCaptionKeepsClearOfTheEdgesInATallListFont)
                 rcInk.bottom = std::max<LONG>(rcInk.bottom, y + 1);
             }
     ASSERT_LT(rcInk.left, rcInk.right) << "no caption drawn";
-    EXPECT_GE(rcInk.top - rc.top, 5) << rcInk.top << " in " << rc.top << ".." << rc.bottom;
-    EXPECT_GE(rc.bottom - rcInk.bottom, 5) << rcInk.bottom << " in " << rc.top << ".." << rc.bottom;
-    EXPECT_GE(rcInk.left - rc.left, 5) << rcInk.left << " in " << rc.left << ".." << rc.right;
-    EXPECT_GE(rc.right - rcInk.right, 5) << rcInk.right << " in " << rc.left << ".." << rc.right;
+    // Capitals of the 24 pixel font are far taller than those of the dialog font.
+    EXPECT_GE(rcInk.Height(), 14) << rcInk.top << ".." << rcInk.bottom;
+    EXPECT_GE(rcInk.Width(), 20) << rcInk.left << ".." << rcInk.right;
+    EXPECT_LE(std::abs((rcInk.left + rcInk.right) - (rc.left + rc.right)), 4) << "not centred";
+}
+
+// A click in a button column below the last row is no check-box click, as
+// on the rows above it.
+TEST_F(ListFixture, ClickBelowTheRowsOfAButtonColumnTogglesNoCheck)
+{
+    ASSERT_EQ(list.InsertColumn(0, "Aktion", LVCFMT_CENTER, 90, -1, CListCtrlEx::EDITOR_BUTTON), 0);
+    list.InsertColumn(1, "Name", LVCFMT_LEFT, 120, -1, CListCtrlEx::EDITOR_EDIT);
+    list.InsertItem(0, "Senden");
+    CRect rc;
+    list.GetItemRect(0, &rc, LVIR_BOUNDS);
+    LVHITTESTINFO hti = {};
+    hti.pt = CPoint(8, rc.bottom + 40);
+    list.SubItemHitTest(&hti);
+    ASSERT_EQ(hti.iItem, -1);
+    if (hti.iSubItem != 0)
+        GTEST_SKIP() << "the list names no column below its rows";
+    parent.m_arr.clear();
+    Klick(hti.pt);
+    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, WM_LVN_CLISTCTRLEX_CHECKCHANGE), 0);
+    EXPECT_FALSE(list.IsItemMarked(-1));
+}
+
+// Item changes stay with the list: the parent hears of them through the
+// list's selection message only. Clicks and double clicks reach it too.
+TEST_F(ListFixture, ItemChangesAreNotPassedOnToTheParent)
+{
+    Spalten();
+    Zeilen({"A", "B", "C"});
+    parent.m_arr.clear();
+    Klick(Zelle(1, 3));
+    EXPECT_EQ(list.GetSelectedItem(), 1);
+    EXPECT_GE(parent.Anzahl(WM_NOTIFY, WM_LVN_CLISTCTRLEX_SELCHANGE), 1);
+    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)LVN_ITEMCHANGED), 0);
+    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)NM_CLICK), 1);
+    Doppelklick(Zelle(1, 3));
+    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)NM_DBLCLK), 1);
+}
+
+// With check boxes on and no editor open Space always belongs to the list,
+// also when no row is selected.
+TEST_F(ListFixture, SpaceWithoutSelectedRowIsConsumed)
+{
+    Spalten();
+    Zeilen({"A", "B"});
+    list.EnableCheckBoxes();
+    list.SelectItem(-1, FALSE);
+    list.SetItemStateQuiet(1, LVIS_FOCUSED, LVIS_FOCUSED);
+    ASSERT_EQ(list.GetSelectedCount(), 0u);
+    parent.m_arr.clear();
+    EXPECT_TRUE(Taste(list.m_hWnd, VK_SPACE));
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, WM_LVN_CLISTCTRLEX_CHECKCHANGE), 0);
+    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)NM_CLICK), 0);
 }
 
 namespace {

@@ -38,7 +38,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (m_pSnapper != NULL && m_pSnapper->ProcessMessage(this, message, wParam, lParam)) {
+        if (m_pSnapper != NULL && m_pSnapper->ProcessMessage(this, message, wParam, (RECT*)lParam)) {
             m_nSnapped++;
             return TRUE;
         }
@@ -131,26 +131,26 @@ TEST(Snapper, SizingSnapsOnlyTheMovingEdgeToAnotherWindow)
     // The right edge of the left window is sized to 6 pixels before the other's
     // left edge (they do not overlap vertically): it snaps, the left edge stays.
     CRect rc(100, 100, 394, 300);
-    EXPECT_TRUE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, (LPARAM)&rc));
+    EXPECT_TRUE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, &rc));
     afxtest::ExpectRect(rc, 100, 100, 400, 300);
     // 11 pixels away: unchanged.
     rc = CRect(100, 100, 389, 300);
-    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, (LPARAM)&rc));
+    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, &rc));
     afxtest::ExpectRect(rc, 100, 100, 389, 300);
     // A hidden window's edges do not count.
     rechts.ShowWindow(SW_HIDE);
     rc = CRect(100, 100, 394, 300);
-    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, (LPARAM)&rc));
+    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, &rc));
     rechts.ShowWindow(SW_SHOWNA);
     // A move started from the keyboard does not snap until it ends.
-    snapper.ProcessMessage(&links, WM_SYSCOMMAND, SC_MOVE, 0);
+    snapper.ProcessMessage(&links, WM_SYSCOMMAND, SC_MOVE, NULL);
     EXPECT_FALSE(snapper.IsSnapEnabled());
     rc = CRect(100, 100, 394, 300);
-    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, (LPARAM)&rc));
-    snapper.ProcessMessage(&links, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, &rc));
+    snapper.ProcessMessage(&links, WM_EXITSIZEMOVE, 0, NULL);
     EXPECT_TRUE(snapper.IsSnapEnabled());
     // A mouse drag's system command carries extra low bits: no keyboard mode.
-    snapper.ProcessMessage(&links, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    snapper.ProcessMessage(&links, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, NULL);
     EXPECT_TRUE(snapper.IsSnapEnabled());
     snapper.RemoveWindow(&rechts);
     EXPECT_EQ(snapper.GetWindowCount(), 1);

@@ -977,3 +977,36 @@ TEST(ButtonTheme, IconSetWhileHiddenShowsWithTheButton)
         << std::hex << pixel(7, 7);
     EXPECT_EQ(pixel(4, 4), RGB(255, 255, 255));
 }
+
+namespace {
+
+int g_nFrameChanges = 0;
+WNDPROC g_pfnButtonProc = NULL;
+
+LRESULT CALLBACK CountFrameChanges(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_WINDOWPOSCHANGING && (((WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED) != 0)
+        g_nFrameChanges++;
+    return ::CallWindowProc(g_pfnButtonProc, hWnd, nMsg, wParam, lParam);
+}
+
+} // namespace
+
+// Taking a button over makes it owner-drawn with a frame change, whether it
+// is visible yet or not.
+TEST(ButtonTheme, SubclassingChangesTheFrameOfVisibleAndHiddenButtons)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(300, 120, TRUE));
+    for (DWORD dwVisible : {(DWORD)WS_VISIBLE, 0ul}) {
+        HWND hButton = ::CreateWindow(_T("BUTTON"), _T("OK"), WS_CHILD | dwVisible | BS_PUSHBUTTON, 20, 20, 100, 26,
+                                      parent.m_hWnd, (HMENU)401, NULL, NULL);
+        g_pfnButtonProc = (WNDPROC)::SetWindowLongPtr(hButton, GWLP_WNDPROC, (LONG_PTR)CountFrameChanges);
+        g_nFrameChanges = 0;
+        CButtonTheme btn;
+        ASSERT_TRUE(btn.SubclassWindow(hButton));
+        EXPECT_EQ(g_nFrameChanges, 1) << (dwVisible != 0 ? "visible" : "hidden");
+        EXPECT_EQ(btn.GetStyle() & BS_TYPEMASK, (DWORD)BS_OWNERDRAW);
+        btn.DestroyWindow();
+    }
+}

@@ -50,6 +50,55 @@ TEST(ExtCmdItem, StateFlags)
     EXPECT_FALSE(sys.IsNoUsageCount());
 }
 
+// Each further state bit has its own accessor pair: the setter touches only its
+// bit and returns the new flag word, the test reports it, and a copy keeps it.
+TEST(ExtCmdItem, FurtherStateBitsHaveTheirOwnAccessors)
+{
+    struct Case
+    {
+        UINT (CExtCmdItem::*set)(bool);
+        bool (CExtCmdItem::*test)() const;
+        DWORD mask;
+        bool ex;
+    };
+    const Case cases[] = {
+        {&CExtCmdItem::SetStateBit7, &CExtCmdItem::IsStateBit7, 0x80, false},
+        {&CExtCmdItem::SetStateBit8, &CExtCmdItem::IsStateBit8, 0x100, false},
+        {&CExtCmdItem::SetStateBit9, &CExtCmdItem::IsStateBit9, 0x200, false},
+        {&CExtCmdItem::SetStateBit14, &CExtCmdItem::IsStateBit14, 0x4000, false},
+        {&CExtCmdItem::SetStateBit15, &CExtCmdItem::IsStateBit15, 0x8000, false},
+        {&CExtCmdItem::SetStateBit16, &CExtCmdItem::IsStateBit16, 0x10000, false},
+        {&CExtCmdItem::SetStateBit17, &CExtCmdItem::IsStateBit17, 0x20000, false},
+        {&CExtCmdItem::SetStateBit18, &CExtCmdItem::IsStateBit18, 0x40000, false},
+        {&CExtCmdItem::SetStateBit19, &CExtCmdItem::IsStateBit19, 0x80000, false},
+        {&CExtCmdItem::SetStateBit20, &CExtCmdItem::IsStateBit20, 0x100000, false},
+        {&CExtCmdItem::SetStateBit21, &CExtCmdItem::IsStateBit21, 0x200000, false},
+        {&CExtCmdItem::SetStateBit29, &CExtCmdItem::IsStateBit29, 0x20000000, false},
+        {&CExtCmdItem::SetStateBit30, &CExtCmdItem::IsStateBit30, 0x40000000, false},
+        {&CExtCmdItem::SetStateBit31, &CExtCmdItem::IsStateBit31, 0x80000000, false},
+        {&CExtCmdItem::SetExStateBit0, &CExtCmdItem::IsExStateBit0, 0x1, true},
+    };
+    for (const Case& c : cases) {
+        CExtCmdItem item(100);
+        item.SetEnabled(false);
+        item.m_dwExStateFlags = 0x10;
+        const DWORD dwState = item.m_dwStateFlags, dwEx = item.m_dwExStateFlags;
+        EXPECT_FALSE((item.*c.test)()) << std::hex << c.mask;
+        const UINT nReturned = (item.*c.set)(true);
+        EXPECT_TRUE((item.*c.test)()) << std::hex << c.mask;
+        EXPECT_EQ(c.ex ? dwEx | c.mask : dwEx, item.m_dwExStateFlags) << std::hex << c.mask;
+        EXPECT_EQ(c.ex ? dwState : dwState | c.mask, item.m_dwStateFlags) << std::hex << c.mask;
+        EXPECT_EQ(c.ex ? item.m_dwExStateFlags : item.m_dwStateFlags, nReturned) << std::hex << c.mask;
+        CExtCmdItem copy;
+        copy.AssignFrom(item);
+        EXPECT_TRUE((copy.*c.test)()) << std::hex << c.mask;
+        (item.*c.set)(false);
+        EXPECT_FALSE((item.*c.test)()) << std::hex << c.mask;
+        EXPECT_EQ(dwState, item.m_dwStateFlags) << std::hex << c.mask;
+        EXPECT_EQ(dwEx, item.m_dwExStateFlags) << std::hex << c.mask;
+    }
+}
+
 TEST(ExtCmdItem, ResourceStrings)
 {
     UseTestResources();

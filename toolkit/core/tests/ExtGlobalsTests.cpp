@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 void UseTestResources()
 {
@@ -135,8 +137,17 @@ TEST(ExtResourceManager, LookupOffAndOn)
     ASSERT_NE(nullptr, hAccel);
     EXPECT_EQ(3, ::CopyAcceleratorTable(hAccel, NULL, 0));
     ::DestroyAcceleratorTable(hAccel);
+    // A menu comes back through its argument; the result says whether one was loaded.
+    static_assert(std::is_same_v<decltype(rm.LoadResourceMenu(nullptr, 200u)), bool>);
+    static_assert(std::is_same_v<decltype(rm.LoadMenuForLanguages(nullptr, nullptr, 0, 0)), bool>);
     HMENU hMenu = NULL;
-    EXPECT_NE(nullptr, rm.LoadResourceMenu(&hMenu, 200));
+    EXPECT_TRUE(rm.LoadResourceMenu(&hMenu, 200));
+    EXPECT_EQ(2, ::GetMenuItemCount(hMenu));
+    HMENU hOld = hMenu;
+    EXPECT_FALSE(rm.LoadResourceMenu(&hMenu, 201));
+    EXPECT_EQ(nullptr, hMenu);
+    EXPECT_FALSE(::IsMenu(hOld)) << "the menu held before is destroyed";
+    EXPECT_TRUE(rm.LoadMenuForLanguages(&hMenu, MAKEINTRESOURCE(200), 0x0407, 0x0409));
     EXPECT_EQ(2, ::GetMenuItemCount(hMenu));
     ::DestroyMenu(hMenu);
 
@@ -151,7 +162,7 @@ TEST(ExtResourceManager, LookupOffAndOn)
     EXPECT_EQ(3, ::CopyAcceleratorTable(hAccel, NULL, 0));
     ::DestroyAcceleratorTable(hAccel);
     hMenu = NULL;
-    EXPECT_NE(nullptr, rm.LoadResourceMenu(&hMenu, MAKEINTRESOURCE(200)));
+    EXPECT_TRUE(rm.LoadResourceMenu(&hMenu, MAKEINTRESOURCE(200)));
     EXPECT_EQ(2, ::GetMenuItemCount(hMenu));
     ::DestroyMenu(hMenu);
     EXPECT_TRUE(rm.LoadResourceBitmap(bmp, 400u));
