@@ -267,6 +267,21 @@ struct Fixture
         }
         return hMenu;
     }
+    // A tool bar whose button 4 drops the test menu from a separated part: the
+    // button, NULL when the bar or its menu could not be set up (the caller
+    // destroys hMenu).
+    CExtBarButton* AddSplitDropButton(HMENU& hMenu)
+    {
+        hMenu = NULL;
+        if (!AddToolBar(bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR))
+            return NULL;
+        hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+        if (!bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true))
+            return NULL;
+        CExtBarButton* pDrop = bar.GetButton(4);
+        pDrop->SetSeparatedDropDown(true);
+        return pDrop;
+    }
     void UpdateUI()
     {
         frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
@@ -547,11 +562,9 @@ public:
 TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
 {
     Fixture f;
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
-    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
-    CExtBarButton* pDrop = f.bar.GetButton(4);
-    pDrop->SetSeparatedDropDown(true);
+    HMENU hMenu = NULL;
+    CExtBarButton* pDrop = f.AddSplitDropButton(hMenu);
+    ASSERT_NE(pDrop, nullptr);
     CNotingFaceTheme* pTheme = new CNotingFaceTheme;
     pTheme->m_pSource = pDrop;
     g_PaintManager.InstallPaintManager(pTheme);
@@ -589,11 +602,9 @@ TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
 TEST(ToolBar, ASplitButtonsReleaseRunsItsCommandUnlessPressAndReleaseWereOnTheArrow)
 {
     Fixture f;
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
-    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
-    CExtBarButton* pDrop = f.bar.GetButton(4);
-    pDrop->SetSeparatedDropDown(true);
+    HMENU hMenu = NULL;
+    CExtBarButton* pDrop = f.AddSplitDropButton(hMenu);
+    ASSERT_NE(pDrop, nullptr);
     f.frame.RecalcLayout();
     f.Show();
     const CPoint ptArrow = pDrop->RectDropDown().CenterPoint();
