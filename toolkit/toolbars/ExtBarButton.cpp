@@ -794,7 +794,7 @@ void CExtBarButton::OnClick(CPoint point, bool bDown)
     CExtControlBar::ShowCommandStatusText(GetCmdTargetWnd(), AFX_IDS_IDLEMESSAGE);
     bool bWasOnArrow = (m_nFlagsB & FB_ON_DD) != 0;
     m_nFlagsB &= (BYTE)~FB_ON_DD;
-    if (CanTrackMenu() && (!IsSeparatedDropDown() || (bWasOnArrow && bOnArrow) || bWasOnArrow))
+    if ((CanTrackMenu() && !IsSeparatedDropDown()) || (bWasOnArrow && bOnArrow))
         return;
     if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL && m_pCtrl->IsWindowVisible()) {
         if (::GetCapture() == m_pBar->GetSafeHwnd())

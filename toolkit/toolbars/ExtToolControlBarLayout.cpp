@@ -5,6 +5,7 @@
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
 
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintResource.h"
 
 namespace {
 
@@ -120,6 +121,18 @@ static int AltLayoutShift(CExtToolControlBar* pBar)
     CExtPaintManager* pPM = pBar->GetBridgePaintManager();
     const UINT nName = pPM != NULL ? pPM->GetThemeNameStringId() : 29750;
     return (nName == 29750 || nName == 29751) ? 1 : 2;
+}
+
+// The multi-row layout's shift of the chevron back towards the bar's edge:
+// one pixel in the classic and XP themes, two in the skin theme and none in
+// the others, whose chevron stays with the shifted client.
+static int AltLayoutChevronShift(CExtToolControlBar* pBar)
+{
+    CExtPaintManager* pPM = pBar->GetBridgePaintManager();
+    const UINT nName = pPM != NULL ? pPM->GetThemeNameStringId() : IDS_EXT_PM_NAME_OFFICE2000;
+    if (nName == IDS_EXT_PM_NAME_OFFICE2000 || nName == IDS_EXT_PM_NAME_XP)
+        return 1;
+    return nName == IDS_EXT_PM_NAME_SKIN ? 2 : 0;
 }
 
 CSize CExtToolControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
@@ -511,8 +524,10 @@ void CExtToolControlBar::RecalcPositions()
         } else {
             CRect rc = bHorz ? CRect(rcClient.right - sz.cx, rcClient.top, rcClient.right, rcClient.bottom)
                              : CRect(rcClient.left, rcClient.bottom - sz.cy, rcClient.right, rcClient.bottom);
-            if (bAlt)
-                rc.OffsetRect(bHorz ? 0 : nAltShift, bHorz ? -nAltShift : 0);
+            if (bAlt) {
+                const int nBack = AltLayoutChevronShift(this);
+                rc.OffsetRect(bHorz ? 0 : nBack, bHorz ? -nBack : 0);
+            }
             m_pRightBtn->SetRect(rc);
             m_pRightBtn->SetVisible(true);
             SIZE spacing = {0, 0};

@@ -267,6 +267,21 @@ struct Fixture
         }
         return hMenu;
     }
+    // A tool bar whose button 4 drops the test menu from a separated part: the
+    // button, NULL when the bar or its menu could not be set up (the caller
+    // destroys hMenu).
+    CExtBarButton* AddSplitDropButton(HMENU& hMenu)
+    {
+        hMenu = NULL;
+        if (!AddToolBar(bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR))
+            return NULL;
+        hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+        if (!bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true))
+            return NULL;
+        CExtBarButton* pDrop = bar.GetButton(4);
+        pDrop->SetSeparatedDropDown(true);
+        return pDrop;
+    }
     void UpdateUI()
     {
         frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
@@ -547,11 +562,9 @@ public:
 TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
 {
     Fixture f;
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
-    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
-    CExtBarButton* pDrop = f.bar.GetButton(4);
-    pDrop->SetSeparatedDropDown(true);
+    HMENU hMenu = NULL;
+    CExtBarButton* pDrop = f.AddSplitDropButton(hMenu);
+    ASSERT_NE(pDrop, nullptr);
     CNotingFaceTheme* pTheme = new CNotingFaceTheme;
     pTheme->m_pSource = pDrop;
     g_PaintManager.InstallPaintManager(pTheme);
@@ -582,6 +595,38 @@ TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
     button.SetHover(true);
     EXPECT_EQ(button.m_nStyleChanges, 3);
     EXPECT_TRUE(button.IsHover());
+}
+
+// The release of a split button runs its command unless both the press and
+// the release were on its drop-down part.
+TEST(ToolBar, ASplitButtonsReleaseRunsItsCommandUnlessPressAndReleaseWereOnTheArrow)
+{
+    Fixture f;
+    HMENU hMenu = NULL;
+    CExtBarButton* pDrop = f.AddSplitDropButton(hMenu);
+    ASSERT_NE(pDrop, nullptr);
+    f.frame.RecalcLayout();
+    f.Show();
+    const CPoint ptArrow = pDrop->RectDropDown().CenterPoint();
+    const CPoint ptMain(pDrop->Rect().left + 3, ptArrow.y);
+    ASSERT_FALSE(pDrop->RectDropDown().PtInRect(ptMain));
+    struct Case
+    {
+        bool bPressOnArrow;
+        CPoint ptRelease;
+        int nRuns;
+    } cases[] = {{false, ptMain, 1}, {true, ptMain, 1}, {false, ptArrow, 1}, {true, ptArrow, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bPressOnArrow << " " << (c.ptRelease == ptArrow));
+        f.frame.m_commands.clear();
+        pDrop->m_nFlagsB = (BYTE)(c.bPressOnArrow ? (pDrop->m_nFlagsB | CExtBarButton::FB_ON_DD)
+                                                  : (pDrop->m_nFlagsB & ~CExtBarButton::FB_ON_DD));
+        pDrop->OnClick(c.ptRelease, false);
+        PumpFrame(&f.frame, 20);
+        EXPECT_EQ(f.frame.Count(ID_TB_DROP), c.nRuns);
+        EXPECT_EQ(pDrop->m_nFlagsB & CExtBarButton::FB_ON_DD, 0);
+    }
+    ::DestroyMenu(hMenu);
 }
 
 // A hidden bar leaves its buttons' states alone unless it asks for updates
@@ -1559,6 +1604,46 @@ TEST(ToolBar, AMultiRowBarWrapsInTheRoomItsDockRowIsLeft)
         // The heights tried make the bar wrap.
         EXPECT_GE(nMaxColumns, 2) << bToolkitDocking;
     }
+}
+
+// A multi-row bar shifts its client away from the bar's edge (1 pixel in the
+// classic and XP looks, 2 in the others); its chevron moves back by 1 pixel
+// in the classic and XP looks and by 2 in the skin look, and stays with the
+// client in every other look.
+TEST(ToolBar, TheChevronOfAMultiRowBarMovesBackByItsLooksOwnShift)
+{
+    Fixture f(640);
+    CMultiRowBar side;
+    ASSERT_TRUE(f.AddToolBar(side, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR));
+    f.Show();
+    struct Case
+    {
+        UINT nDockBar;
+        UINT nName;
+        int nOffset; // of the chevron from the client's edge it stands at, towards the other edge
+    } cases[] = {
+        {AFX_IDW_DOCKBAR_TOP, 29750, 0}, {AFX_IDW_DOCKBAR_TOP, 29751, 0},  {AFX_IDW_DOCKBAR_TOP, 29752, 2},
+        {AFX_IDW_DOCKBAR_TOP, 29769, 0}, {AFX_IDW_DOCKBAR_LEFT, 29750, 0}, {AFX_IDW_DOCKBAR_LEFT, 29752, 2},
+        {AFX_IDW_DOCKBAR_LEFT, 29769, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nDockBar << " " << c.nName);
+        f.frame.DockControlBar(&side, c.nDockBar);
+        g_PaintManager.InstallPaintManager(new CNamedTheme(c.nName));
+        f.frame.RecalcLayout();
+        PumpFrame(&f.frame, 20);
+        ASSERT_TRUE(side.IsAltLayoutMode());
+        const int nChevron = side.GetButtonsCount() - 1;
+        ASSERT_TRUE(side.IsChevronAt(nChevron));
+        const CRect rc = side.GetButton(nChevron)->Rect();
+        CRect rcClient;
+        side.GetClientRect(&rcClient);
+        if (c.nDockBar == AFX_IDW_DOCKBAR_TOP)
+            EXPECT_EQ(rc.top - rcClient.top, c.nOffset);
+        else
+            EXPECT_EQ(rcClient.right - rc.right, c.nOffset);
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
 namespace {
