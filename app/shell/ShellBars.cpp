@@ -39,7 +39,7 @@ bool CVELKMenuBar::UpdateMenuBar(bool bDoRecalcLayout)
     bool bResult = CExtMenuControlBar::UpdateMenuBar(bDoRecalcLayout);
     // Index 5 is the Debug menu.
     if (!IsServiceMode() && GetButtonsCount() > 5)
-        RemoveButton(5, bDoRecalcLayout);
+        RemoveButton(5, true);
     return bResult;
 }
 

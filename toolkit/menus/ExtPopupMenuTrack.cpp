@@ -963,7 +963,8 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
         if (nFirst >= 0)
             ItemFocusSet(nFirst, false, false);
     }
-    bool bNoAnim = (nFlags & (TPMX_FORCE_NO_ANIMATION | TPMX_HOSTED)) != 0 || CExtPopupMenuWnd::IsBarMenuTracking();
+    bool bNoAnim = (nFlags & (TPMX_FORCE_NO_ANIMATION | TPMX_HOSTED | TPMX_NO_ANIMATION)) != 0
+                   || CExtPopupMenuWnd::IsBarMenuTracking();
     m_nAnimKind = bNoAnim ? 0 : g_nDefaultAnimation;
     m_nAnimSound = 2;
     StartAnimation();

@@ -25,6 +25,8 @@ struct SoundRequest_t
     char m_szName[1024];
     HMODULE m_hModule;
     DWORD m_dwFlags;
+    HANDLE m_hThread;
+    DWORD m_dwThreadId;
 };
 
 DWORD WINAPI SoundWorker(LPVOID pParam)
@@ -74,19 +76,18 @@ void CExtSoundPlayer::PlaySound(int nKind)
     if (::WaitForSingleObject(g_evPlayerReady.m_hObject, 0) != WAIT_OBJECT_0)
         return;
     InternalSoundEventInitDone_t evInitDone;
-    SoundRequest_t request = {&evInitDone, {0}, NULL, dwFlags};
+    SoundRequest_t request = {&evInitDone, {0}, NULL, dwFlags, NULL, 0};
     lstrcpynA(request.m_szName, lpszAlias, 1024);
-    DWORD dwId = 0;
-    HANDLE hThread = ::CreateThread(NULL, 0, SoundWorker, &request, CREATE_SUSPENDED, &dwId);
-    if (hThread == NULL) {
+    request.m_hThread = ::CreateThread(NULL, 0, SoundWorker, &request, CREATE_SUSPENDED, &request.m_dwThreadId);
+    if (request.m_hThread == NULL) {
         g_evPlayerReady.SetEvent();
         return;
     }
     ::InterlockedIncrement(&g_nStarted);
-    ::SetThreadPriority(hThread, THREAD_PRIORITY_BELOW_NORMAL);
-    ::ResumeThread(hThread);
+    ::SetThreadPriority(request.m_hThread, THREAD_PRIORITY_BELOW_NORMAL);
+    ::ResumeThread(request.m_hThread);
     ::WaitForSingleObject(evInitDone.m_hObject, INFINITE);
-    ::CloseHandle(hThread);
+    ::CloseHandle(request.m_hThread);
 }
 
 void ExtRequestMenuSound(int nKind)

@@ -121,6 +121,8 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
         return false;
     }
     if (bAlt && nKey != VK_MENU) {
+        // Only the numeric pad's own keys: the separate arrow keys (extended)
+        // stay free, so Alt+Down and Alt+Up still open the highlighted menu.
         if (IsNumPadKey(nKey) && (pMsg->lParam & 0x01000000) == 0) {
             g_bAltUsedWithKey = true;
             m_nOptions2 |= MO2_ALT_NUMPAD;

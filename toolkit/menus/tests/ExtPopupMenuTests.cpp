@@ -3382,6 +3382,27 @@ namespace {
 int g_nBarsTold = 0;
 } // namespace
 
+// The no-animation track flag opens a menu without the default effect: its
+// content shows at the first tick.
+TEST_F(PopupMenu, TheNoAnimationFlagOpensWithoutTheDefaultEffect)
+{
+    const int nSaved = CExtPopupBaseWnd::g_nDefaultAnimation;
+    CExtPopupBaseWnd::g_nDefaultAnimation = CExtPopupBaseWnd::AT_FADE;
+    for (DWORD dwFlags : {(DWORD)0, (DWORD)CExtPopupMenuWnd::TPMX_NO_ANIMATION}) {
+        SCOPED_TRACE(dwFlags);
+        CExtPopupMenuWnd* p = new CExtPopupMenuWnd;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(p->ItemInsertSpecific(2300, -1, _T("Item")));
+        ASSERT_TRUE(p->TrackPopupMenu(dwFlags, X0() + 100, 100, NULL, NULL, NULL, NULL));
+        EXPECT_EQ(p->m_nAnimKind,
+                  dwFlags != 0 ? CExtPopupBaseWnd::AT_CONTENT_DISPLAY : CExtPopupBaseWnd::AT_FADE);
+        WaitUntilOpened();
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+    CExtPopupBaseWnd::g_nDefaultAnimation = nSaved;
+}
+
 // While a bar tracks menus, a top menu closed by the application's
 // deactivation tells the bars, also a menu that shows a bar's content (which
 // runs without the site and keeps its window).
