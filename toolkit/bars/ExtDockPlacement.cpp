@@ -688,11 +688,10 @@ bool CExtControlBar::DockControlBarAtSide(UINT nDockBarID, bool bInnermost, CFra
     CWnd* pMini = GetParentFrame();
     if (IsFloating() && pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
         pMini->ShowWindow(SW_HIDE);
+    CExtDockBar::InsertCircle(pFrame, 1);
     UINT nCircle = 1;
     if (bInnermost)
         nCircle = CExtDockBar::CreateInnerCircle(pFrame);
-    else
-        CExtDockBar::InsertCircle(pFrame, 1);
     return DockControlBarIntoRow(nDockBarID, (int)nCircle, pFrame, bRecalcLayout);
 }
 
