@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 using namespace DockTest;
@@ -97,6 +98,10 @@ TEST(DockPlacement, FloatingSweepsLeftEntriesAndRefreshesTheOleMarks)
     EXPECT_TRUE(HoldsEntryOf(pTop, &other));
     EXPECT_EQ(f.frame.m_nFlags & WF_OLE_CONTAINER, 0u);
 }
+
+// The circle of a row to dock into is a circle number, as the dock bars count them.
+static_assert(std::is_same_v<decltype(&CExtControlBar::DockControlBarIntoRow),
+                             bool (CExtControlBar::*)(UINT, UINT, CFrameWnd*, bool)>);
 
 // Every docking operation takes the frame's OLE-container marks anew (no
 // window here holds an OLE control: a stale mark goes).
