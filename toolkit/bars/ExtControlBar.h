@@ -367,7 +367,7 @@ public:
                                          bool bRecalcLayout = true);
     virtual bool DockControlBarLTRB(CExtControlBar* pBar, bool bAlong, bool bBefore, CFrameWnd* pFrame = NULL,
                                     bool bRecalcLayout = true);
-    virtual bool DockControlBarIntoRow(UINT nDockBarID, int nCircleNo, CFrameWnd* pFrame = NULL,
+    virtual bool DockControlBarIntoRow(UINT nDockBarID, UINT nCircleNo, CFrameWnd* pFrame = NULL,
                                        bool bRecalcLayout = true);
     virtual bool OnCustomQuery(LPARAM, LPARAM, LPARAM, LPARAM) { return false; }
     virtual bool IsFloatToggleEnabled() const { return !g_bBarsFrozen; }

@@ -688,23 +688,22 @@ bool CExtControlBar::DockControlBarAtSide(UINT nDockBarID, bool bInnermost, CFra
     CWnd* pMini = GetParentFrame();
     if (IsFloating() && pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
         pMini->ShowWindow(SW_HIDE);
+    CExtDockBar::InsertCircle(pFrame, 1);
     UINT nCircle = 1;
     if (bInnermost)
         nCircle = CExtDockBar::CreateInnerCircle(pFrame);
-    else
-        CExtDockBar::InsertCircle(pFrame, 1);
-    return DockControlBarIntoRow(nDockBarID, (int)nCircle, pFrame, bRecalcLayout);
+    return DockControlBarIntoRow(nDockBarID, nCircle, pFrame, bRecalcLayout);
 }
 
-bool CExtControlBar::DockControlBarIntoRow(UINT nDockBarID, int nCircleNo, CFrameWnd* pFrame, bool bRecalcLayout)
+bool CExtControlBar::DockControlBarIntoRow(UINT nDockBarID, UINT nCircleNo, CFrameWnd* pFrame, bool bRecalcLayout)
 {
     if (pFrame == NULL)
         pFrame = GetDockSiteFrame();
     CExtDockBar* pDockBar = pFrame != NULL ? DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(nDockBarID)) : NULL;
     if (pDockBar == NULL)
         return false;
-    if (nCircleNo > 0)
-        pDockBar = pDockBar->GetCircleDockBar((UINT)nCircleNo);
+    if (nCircleNo != 0)
+        pDockBar = pDockBar->GetCircleDockBar(nCircleNo);
     if (pDockBar == NULL)
         return false;
     CWnd* pOldMini = IsFloating() ? GetParentFrame() : NULL;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 using namespace DockTest;
@@ -97,6 +98,10 @@ TEST(DockPlacement, FloatingSweepsLeftEntriesAndRefreshesTheOleMarks)
     EXPECT_TRUE(HoldsEntryOf(pTop, &other));
     EXPECT_EQ(f.frame.m_nFlags & WF_OLE_CONTAINER, 0u);
 }
+
+// The circle of a row to dock into is a circle number, as the dock bars count them.
+static_assert(std::is_same_v<decltype(&CExtControlBar::DockControlBarIntoRow),
+                             bool (CExtControlBar::*)(UINT, UINT, CFrameWnd*, bool)>);
 
 // Every docking operation takes the frame's OLE-container marks anew (no
 // window here holds an OLE control: a stale mark goes).
@@ -221,5 +226,24 @@ TEST(DockPlacement, ADockBarWhoseCreationFailsIsDeletedOnce)
         EXPECT_GE(refuse.m_nRefused, 1) << lpszClass;
         EXPECT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nLiveBars) << lpszClass;
         EXPECT_TRUE(a.GetParentDynControlBar() == NULL) << lpszClass;
+    }
+}
+
+// Docking at a side first gives the bars of circle 1 a new circle in front of
+// them; the innermost bar then goes behind both.
+TEST(DockPlacement, DockingAtASideInsertsACircleBeforeCircleOne)
+{
+    for (bool bInnermost : {false, true}) {
+        CDockFixture f(true);
+        CExtControlBar a, b;
+        ASSERT_TRUE(f.AddBar(a, 4205, _T("Eins"), AFX_IDW_DOCKBAR_LEFT));
+        ASSERT_TRUE(f.CreateBar(b, 4206, _T("Zwei")));
+        b.FloatControlBar(f.ClientScreen().left + 100, f.ClientScreen().top + 100, CBRS_ALIGN_TOP);
+        ASSERT_TRUE(b.DockControlBarAtSide(AFX_IDW_DOCKBAR_RIGHT, bInnermost, &f.frame, false));
+        CExtDockBar* pDockA = DYNAMIC_DOWNCAST(CExtDockBar, a.m_pDockBar);
+        CExtDockBar* pDockB = DYNAMIC_DOWNCAST(CExtDockBar, b.m_pDockBar);
+        ASSERT_TRUE(pDockA != NULL && pDockB != NULL) << bInnermost;
+        EXPECT_EQ(pDockA->GetCircleNo(), 2u) << bInnermost;
+        EXPECT_EQ(pDockB->GetCircleNo(), bInnermost ? 3u : 1u) << bInnermost;
     }
 }
