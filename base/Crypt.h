@@ -15,10 +15,11 @@ public:
     // zero byte. Empty when the text does not fit or the system's cipher fails.
     CString Crypt(const CString& sText) const;
 
-    // The stored form of a password: "RC4:" and the cipher of the text in
-    // hexadecimal digits, so that no zero byte of the cipher cuts the value.
+    // The stored form of a password: "DPAPI:" and, in hexadecimal digits, the
+    // text protected by the system for the signed-in user. Empty on failure.
     CString EncryptForStorage(const CString& sClear) const;
-    // The clear text of a stored value. Also reads the older form, the
-    // result of Crypt. FALSE when the value is malformed or the cipher fails.
+    // The clear text of a stored value. Also reads the earlier forms: "RC4:"
+    // and the cipher in hexadecimal digits, and the result of Crypt. FALSE
+    // when the value is malformed or cannot be deciphered.
     BOOL DecryptFromStorage(const CString& sStored, CString& sClear) const;
 };

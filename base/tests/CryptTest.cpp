@@ -29,6 +29,14 @@ std::string Hex(const std::string& s)
     return out;
 }
 
+std::string HexUpper(const std::string& s)
+{
+    std::string out = Hex(s);
+    for (char& c : out)
+        c = (char)toupper((unsigned char)c);
+    return out;
+}
+
 } // namespace
 
 // Expected cipher bytes: RC4 with the 16-byte MD5 of the pass phrase
@@ -78,26 +86,47 @@ TEST(Crypt, PassPhraseIsFixed)
     ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VelkCryptTest");
 }
 
-TEST(Crypt, StoredFormKeepsZeroBytesOfTheCipher)
+// A password is stored protected by the system for the user, in hexadecimal
+// digits: no byte of the clear text or of the program's own cipher shows.
+TEST(Crypt, StoredFormIsProtectedForTheUser)
 {
     CCrypt crypt;
-    // the third key-stream byte is 0x25: "ab%d" has a zero in its cipher
-    CString sStored = crypt.EncryptForStorage("ab%d");
-    EXPECT_EQ(Str(sStored), "RC4:" + std::string("E91C") + "00" + "99");
-    CString sClear;
-    ASSERT_TRUE(crypt.DecryptFromStorage(sStored, sClear));
-    EXPECT_EQ(Str(sClear), "ab%d");
-
     struct Case
     {
         const char* pszClear;
-    } cases[] = {{""}, {"x"}, {"Geheim123"}, {"p\xE4ss w\xF6rd !\"$%&/()=?"}};
+    } cases[] = {{"x"}, {"ab%d"}, {"Geheim123"}, {"p\xE4ss w\xF6rd !\"$%&/()=?"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszClear);
-        ASSERT_TRUE(crypt.DecryptFromStorage(crypt.EncryptForStorage(c.pszClear), sClear));
+        const CString sStored = crypt.EncryptForStorage(c.pszClear);
+        ASSERT_EQ(Str(sStored.Left(6)), "DPAPI:");
+        const std::string sDigits = Str(sStored.Mid(6));
+        EXPECT_GT(sDigits.size(), 2 * strlen(c.pszClear));
+        EXPECT_EQ(sDigits.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+        if (strlen(c.pszClear) >= 8) { // a shorter pattern may occur in any blob by chance
+            EXPECT_EQ(sDigits.find(HexUpper(Str(crypt.Crypt(c.pszClear)))), std::string::npos);
+            EXPECT_EQ(sDigits.find(HexUpper(c.pszClear)), std::string::npos);
+        }
+        CString sClear;
+        ASSERT_TRUE(crypt.DecryptFromStorage(sStored, sClear));
         EXPECT_EQ(Str(sClear), c.pszClear);
     }
-    EXPECT_EQ(Str(crypt.EncryptForStorage("")), "RC4:");
+    EXPECT_EQ(Str(crypt.EncryptForStorage("")), "DPAPI:");
+    CString sClear("old");
+    ASSERT_TRUE(crypt.DecryptFromStorage("DPAPI:", sClear));
+    EXPECT_EQ(Str(sClear), "");
+}
+
+// The hexadecimal RC4 form of earlier builds is still read, also where the
+// cipher holds a zero byte.
+TEST(Crypt, ReadsTheHexadecimalCipherForm)
+{
+    CCrypt crypt;
+    // the third key-stream byte is 0x25: "ab%d" has a zero in its cipher
+    CString sClear;
+    ASSERT_TRUE(crypt.DecryptFromStorage("RC4:E91C0099", sClear));
+    EXPECT_EQ(Str(sClear), "ab%d");
+    ASSERT_TRUE(crypt.DecryptFromStorage("RC4:" + CString(HexUpper("\xcf\x1b\x4d\x98\x7a\x76\x13\x7b\xd0").c_str()), sClear));
+    EXPECT_EQ(Str(sClear), "Geheim123");
 }
 
 TEST(Crypt, ReadsTheOlderStoredForm)
@@ -121,4 +150,12 @@ TEST(Crypt, MalformedStoredValues)
     EXPECT_FALSE(crypt.DecryptFromStorage("RC4:GG", sClear));
     EXPECT_TRUE(crypt.DecryptFromStorage("RC4:", sClear));
     EXPECT_EQ(Str(sClear), "");
+    // a protected value that was altered, or not protected at all
+    CString sStored = crypt.EncryptForStorage("Geheim123");
+    sStored.SetAt(sStored.GetLength() - 1, sStored[sStored.GetLength() - 1] == '0' ? '1' : '0');
+    sClear = "old";
+    EXPECT_FALSE(crypt.DecryptFromStorage(sStored, sClear));
+    EXPECT_EQ(Str(sClear), "");
+    EXPECT_FALSE(crypt.DecryptFromStorage("DPAPI:0011", sClear));
+    EXPECT_FALSE(crypt.DecryptFromStorage("DPAPI:ABC", sClear));
 }

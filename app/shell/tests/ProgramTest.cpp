@@ -1092,7 +1092,7 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
         ::PostMessageA(velk.m_hMain, nProgressMsg, 0, 0);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hProgress); }, 20000));
     }
-    PressKey(VK_F8); // abort
+    PressKey(VK_F7); // abort
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     EXPECT_TRUE(CVelkProcess::FindChild(hStatus, 1017) == NULL);
     // The recording changed the project: the program ends without saving it.
@@ -1277,9 +1277,9 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
         EXPECT_EQ(GetOption("EMailNotification_Username"), "pruefer");
         EXPECT_EQ(GetOption("EMailNotification_Use_Authentication"), "1");
         EXPECT_EQ(GetOption("ShowTelegramTraffic"), "1");
-        // The password is stored only in the cipher's storage form.
+        // The password is stored only protected for the user.
         std::string strStored = GetOption("EMailNotification_Password");
-        EXPECT_EQ(strStored.rfind("RC4:", 0), 0u) << strStored;
+        EXPECT_EQ(strStored.rfind("DPAPI:", 0), 0u) << strStored;
         EXPECT_EQ(strStored.find("Geheim"), std::string::npos);
         EXPECT_TRUE(velk.CloseAndWait());
     }
