@@ -339,7 +339,7 @@ void CExtHookSink::RemoveAllWndHooks()
 namespace {
 enum
 {
-    SPY_KIND_COUNT = 6
+    SPY_KIND_COUNT = 7
 };
 } // namespace
 
@@ -394,6 +394,7 @@ LRESULT CALLBACK HookSpyGetMessageProc(int nCode, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK HookSpySysMsgFilterProc(int nCode, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK HookSpyCallWndProc(int nCode, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK HookSpyCallWndProcRetProc(int nCode, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK HookSpyCbtProc(int nCode, WPARAM wParam, LPARAM lParam);
 
 ThreadSpyRegistry* GetSpyRegistry(DWORD dwThreadId, bool bCreate)
 {
@@ -417,6 +418,7 @@ ThreadSpyRegistry* GetSpyRegistry(DWORD dwThreadId, bool bCreate)
         {0x80, WH_SYSMSGFILTER, HookSpySysMsgFilterProc},
         {0x100, WH_CALLWNDPROC, HookSpyCallWndProc},
         {0x200, WH_CALLWNDPROCRET, HookSpyCallWndProcRetProc},
+        {0x400, WH_CBT, HookSpyCbtProc},
     };
     for (int i = 0; i < SPY_KIND_COUNT; i++) {
         p->m_lists[i].m_dwKindMask = kinds[i].mask;
@@ -581,6 +583,17 @@ LRESULT CALLBACK HookSpyCallWndProc(int nCode, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK HookSpyCallWndProcRetProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     return MessageHook(5, 0x200, nCode, wParam ? 1 : 0, lParam, &CExtHookSpy::SpyCallWndProcRet);
+}
+
+LRESULT CALLBACK HookSpyCbtProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    HookSpyList_t* pList = CurrentList(6);
+    if (pList != NULL && nCode >= 0)
+        WalkSpies(pList, 0x400, [&](CExtHookSpy* pSpy) {
+            pSpy->SpyCbt(nCode, wParam, lParam);
+            return false;
+        });
+    return ::CallNextHookEx(pList != NULL ? pList->m_hHook : NULL, nCode, wParam, lParam);
 }
 
 } // namespace

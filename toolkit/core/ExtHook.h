@@ -72,7 +72,9 @@ public:
         EHSEF_SYS_MSG_FILTER = 0x00000080,
         EHSEF_WND_PROC_IN = 0x00000100,
         EHSEF_WND_PROC_OUT = 0x00000200,
-        EHSEF_KINDS = 0x000003FF,
+        // Focus changes (and the other computer-based-training events) before they happen.
+        EHSEF_CBT = 0x00000400,
+        EHSEF_KINDS = 0x000007FF,
         EHSEF_PRE_FIRST = 0x20000000,
         EHSEF_PRE_SECOND = 0x40000000,
         EHSEF_POST_LAST = 0x80000000,
@@ -91,6 +93,8 @@ public:
     virtual bool SpySysMsgFilter(bool& bCallNextHook, LRESULT& lResult, int nCode, WPARAM wParam, LPARAM lParam);
     virtual bool SpyCallWndProc(bool& bCallNextHook, LRESULT& lResult, int nCode, WPARAM wParam, LPARAM lParam);
     virtual bool SpyCallWndProcRet(bool& bCallNextHook, LRESULT& lResult, int nCode, WPARAM wParam, LPARAM lParam);
+    // Watches only: every spy sees the event, and it always goes on.
+    virtual void SpyCbt(int /*nCode*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
 
     virtual bool OnSpyFirstChance(MSG*) { return false; }
     virtual bool OnSpySecondChance(MSG*) { return false; }

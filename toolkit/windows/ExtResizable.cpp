@@ -219,8 +219,14 @@ void CExtResizableDialog::PreSubclassWindow()
 {
     m_nNavFlags &= ~1;
     CExtWA::PreSubclassWindow();
+    // The sent messages join only while the focus is inside (SpyCbt): under
+    // Wine a hook on every sent message of the thread makes each of them a
+    // round trip to the server (100-150 us against 2-3 us unhooked, see
+    // toolkit_windows_bench), and a dialog that stays open beside the
+    // program's work (the info bar's) would slow all of it: a project of
+    // 20000 nodes then took more than a minute to open.
     CExtHookSpy::Register(EHSEF_PRE_SECOND | EHSEF_MOUSE_MOVE_CLIENT | EHSEF_MOUSE_MOVE_NC | EHSEF_MOUSE_CLICK_CLIENT
-                              | EHSEF_MOUSE_CLICK_NC | EHSEF_WND_PROC_IN,
+                              | EHSEF_MOUSE_CLICK_NC | EHSEF_CBT,
                           true);
     m_nCmdUIBits |= 1;
     EnableToolTips(TRUE);
@@ -263,6 +269,9 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     else if (message == WM_EXITSIZEMOVE)
         m_nNavFlags &= ~1;
     else if (message == WM_SETFOCUS && m_hWnd != NULL) {
+        // The focus on the dialog itself: an activation gives it without a
+        // focus event of the hooks (SpyCbt), so the watch comes on here.
+        CExtHookSpy::Register(EHSEF_WND_PROC_IN, true);
         if ((m_nNavFlags & 2) != 0 && g_bTabNavigationActive) {
             HWND hNext = NextTabStop(m_hWnd, m_hWnd, NULL, g_bTabNavigationBackward);
             if (hNext != NULL)
@@ -496,6 +505,20 @@ static void ScrollFocusIntoContainerView(HWND hWndFocus)
     pContainer->RecalcLayout(NULL, true);
 }
 
+// The dialog itself or one of its descendants.
+static bool IsInside(HWND hWndDlg, HWND hWnd)
+{
+    return hWndDlg != NULL && hWnd != NULL && (hWnd == hWndDlg || ::IsChild(hWndDlg, hWnd));
+}
+
+void CExtResizableDialog::SpyCbt(int nCode, WPARAM wParam, LPARAM)
+{
+    // Before the focus comes in (to a control or to the dialog itself): its
+    // kill and set messages reach OnSpySecondChance.
+    if (nCode == HCBT_SETFOCUS && IsInside(m_hWnd, (HWND)wParam))
+        CExtHookSpy::Register(EHSEF_WND_PROC_IN, true);
+}
+
 bool CExtResizableDialog::OnSpyKey(MSG* pMsg)
 {
     if ((m_nNavFlags & 1) != 0 || pMsg->message < WM_KEYDOWN || pMsg->message > 0x108)
@@ -525,6 +548,14 @@ bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
     else if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_SETFOCUS && m_hWnd != NULL && ::IsWindowVisible(m_hWnd)
              && ::IsWindowEnabled(m_hWnd))
         ScrollFocusIntoContainerView(::GetFocus() != NULL ? ::GetFocus() : pMsg->hwnd);
+    // The focus has gone elsewhere (and no size or move loop waits for its end):
+    // the sent messages leave until it comes back. Focus that goes to another
+    // thread or process is told here only by the kill message.
+    const bool bLeft =
+        (pMsg->message == WM_SETFOCUS && !IsInside(m_hWnd, pMsg->hwnd))
+        || (pMsg->message == WM_KILLFOCUS && IsInside(m_hWnd, pMsg->hwnd) && !IsInside(m_hWnd, (HWND)pMsg->wParam));
+    if ((m_nNavFlags & 1) == 0 && bLeft)
+        CExtHookSpy::Unregister(EHSEF_WND_PROC_IN);
     return false;
 }
 

@@ -540,6 +540,7 @@ protected:
     // Dialog keys (Enter, Alt, Esc, arrows; character codes typed with Alt) when keyboard events are added to
     // the registration.
     bool OnSpyKey(MSG* pMsg) override;
+    void SpyCbt(int nCode, WPARAM wParam, LPARAM lParam) override;
 
     BYTE m_nCmdUIBits; // bit 0: control bars update their command UI after idle messages; bit 1: update runs
     HWND m_hWndLastFocused;

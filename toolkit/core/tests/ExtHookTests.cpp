@@ -302,6 +302,13 @@ public:
         m_pLog->push_back(m_name + (p->message == WM_KEYUP ? ":up:" : ":down:") + std::to_string(p->wParam));
         return false;
     }
+    void SpyCbt(int nCode, WPARAM wParam, LPARAM lParam) override
+    {
+        if (nCode == HCBT_SETFOCUS)
+            m_pLog->push_back(m_name + ":focus:" + std::to_string(wParam == (WPARAM)m_hWndA) + "<-"
+                              + std::to_string(lParam == (LPARAM)m_hWndA));
+    }
+    HWND m_hWndA = NULL;
     bool OnSpyGetMessage(MSG* p) override
     {
         if (p->message == WM_USER + 3)
@@ -513,6 +520,34 @@ TEST(HookSpy, HooksArePerThread)
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(CExtHookSpy::GetThreadHook(0x100), hMine);
     EXPECT_TRUE(hMine != NULL);
+}
+
+TEST(HookSpy, FocusChangesReachEveryCbtSpyBeforeTheyHappen)
+{
+    std::vector<std::string> log;
+    // Two edits of one active window: a focus change between them activates nothing.
+    HWND hParent = ::CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 20, NULL, NULL, NULL, NULL);
+    HWND hA = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, hParent, NULL, NULL, NULL);
+    HWND hB = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 60, 0, 50, 20, hParent, NULL, NULL, NULL);
+    ::SetActiveWindow(hParent);
+    ::SetFocus(hB);
+    ASSERT_EQ(::GetFocus(), hB);
+    LogSpy a("A", &log), b("B", &log);
+    a.m_hWndA = b.m_hWndA = hA;
+    a.Register(CExtHookSpy::EHSEF_CBT);
+    b.Register(CExtHookSpy::EHSEF_CBT);
+    EXPECT_TRUE(CExtHookSpy::GetThreadHook(CExtHookSpy::EHSEF_CBT) != NULL);
+    // Neither spy can stop the change: both see it, and it happens.
+    ::SetFocus(hA);
+    EXPECT_EQ(::GetFocus(), hA);
+    ::SetFocus(hB);
+    // (The later head registration first.)
+    std::vector<std::string> expect = {"B:focus:1<-0", "A:focus:1<-0", "B:focus:0<-1", "A:focus:0<-1"};
+    EXPECT_EQ(log, expect);
+    a.Unregister();
+    b.Unregister();
+    EXPECT_TRUE(CExtHookSpy::GetThreadHook(CExtHookSpy::EHSEF_CBT) == NULL);
+    ::DestroyWindow(hParent);
 }
 
 namespace {

@@ -301,83 +301,110 @@ TEST(ResizableDialog, SpiedDialogKeysGoToThePreTranslation)
     dlg.DestroyWindow();
 }
 
-// From its attachment on, the dialog's hook listener takes mouse moves and
-// buttons (not the wheel), the messages sent before the window procedure and
-// the second-chance routing, wherever the focus is: on another window of the
-// thread, on one of its controls, on another thread's window. Focus memory
-// works across the switches; the destroyed dialog listens to nothing.
-TEST(ResizableDialog, TheHookListenerTakesItsEventsWhereverTheFocusIs)
+// The dialog's hook listener takes the thread's sent messages only while the
+// focus is in one of its controls: a dialog left open beside the program's
+// work (a bar's dialog) puts no hook in front of every message the thread
+// sends. Focus memory still works across the switch.
+TEST(ResizableDialog, SentMessagesAreWatchedOnlyWhileTheFocusIsInside)
 {
-    const DWORD nMask = 0x4000010F;
     CExtResizableDialog dlg;
     ASSERT_TRUE(dlg.Create(700, NULL));
-    EXPECT_EQ(dlg.GetEventMask(), nMask);
     dlg.ShowWindow(SW_SHOW);
-    HWND hOther = FocusNewWindow();
+    HWND hOther = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
+                                   ::GetModuleHandle(NULL), NULL);
+    auto watched = [&] { return (dlg.GetEventMask() & CExtHookSpy::EHSEF_WND_PROC_IN) != 0; };
+    ::SetActiveWindow(hOther);
+    ::SetFocus(hOther);
+    afxtest::PumpPending();
     ASSERT_EQ(::GetFocus(), hOther);
-    EXPECT_EQ(dlg.GetEventMask(), nMask);
+    EXPECT_FALSE(watched());
+    // Mouse moves and buttons (not the wheel) and the second-chance routing stay on all the time.
+    EXPECT_EQ(dlg.GetEventMask() & (CExtHookSpy::EHSEF_MOUSE_ALL | CExtHookSpy::EHSEF_PRE_SECOND),
+              (DWORD)(0x0F | CExtHookSpy::EHSEF_PRE_SECOND));
 
     HWND hEdit = ::GetDlgItem(dlg.m_hWnd, 701);
     ::SetActiveWindow(dlg.m_hWnd);
     ::SetFocus(hEdit);
     afxtest::PumpPending();
     ASSERT_EQ(::GetFocus(), hEdit);
-    EXPECT_EQ(dlg.GetEventMask(), nMask);
+    EXPECT_TRUE(watched());
 
     ::SetActiveWindow(hOther);
     ::SetFocus(hOther);
     afxtest::PumpPending();
     ASSERT_EQ(::GetFocus(), hOther);
-    EXPECT_EQ(dlg.GetEventMask(), nMask);
+    EXPECT_FALSE(watched());
     // The edit had the focus when it went: it gets it back.
     ::SetActiveWindow(dlg.m_hWnd);
     ::SetFocus(dlg.m_hWnd);
     afxtest::PumpPending();
     EXPECT_EQ(::GetFocus(), hEdit);
-
-    // Another thread's window takes the activation and the focus. The display's
-    // own focus events of the activations above may still come and hand the
-    // activation back: the other thread takes it again until it stays.
-    const UINT WM_TAKE = WM_APP + 1;
-    HANDLE hTaken = ::CreateEvent(NULL, FALSE, FALSE, NULL), hEnd = ::CreateEvent(NULL, TRUE, FALSE, NULL);
-    DWORD nOther = 0;
-    std::thread other([&] {
-        nOther = ::GetCurrentThreadId();
-        HWND hTheirs = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 100, 60, NULL, NULL,
-                                        ::GetModuleHandle(NULL), NULL);
-        auto take = [&] {
-            ::SetForegroundWindow(hTheirs);
-            ::SetFocus(hTheirs);
-            ::SetEvent(hTaken);
-        };
-        take();
-        while (::MsgWaitForMultipleObjects(1, &hEnd, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-            MSG msg;
-            while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_TAKE)
-                    take();
-                else
-                    ::DispatchMessage(&msg);
-            }
-        }
-        ::DestroyWindow(hTheirs);
-    });
-    bool bTaken = false;
-    for (int i = 0; i < 10 && !bTaken; i++) {
-        if (i > 0)
-            ::PostThreadMessage(nOther, WM_TAKE, 0, 0);
-        ::WaitForSingleObject(hTaken, INFINITE);
-        // Taken when the focus has left this thread and stays away a moment.
-        bTaken = afxtest::PumpUntil([] { return ::GetFocus() == NULL; }, 2000)
-                 && !afxtest::PumpUntil([] { return ::GetFocus() != NULL; }, 300);
-    }
-    EXPECT_TRUE(bTaken);
-    EXPECT_EQ(dlg.GetEventMask(), nMask);
-    ::SetEvent(hEnd);
-    other.join();
-    ::CloseHandle(hTaken);
-    ::CloseHandle(hEnd);
     ::DestroyWindow(hOther);
     dlg.DestroyWindow();
-    EXPECT_EQ(dlg.GetEventMask(), 0u);
+}
+
+// The watch comes on when the focus goes to the dialog itself (it has no
+// control to take it) as when it goes to a control, and it ends when the
+// focus leaves to another thread's window, which sends this thread no set
+// message of its own.
+TEST(ResizableDialog, TheWatchFollowsTheFocusOnTheDialogItselfAndToAnotherThread)
+{
+    struct Case
+    {
+        const char* name;
+        UINT nTemplate, nFocusID; // 0: the dialog itself
+    };
+    static const Case cases[] = {
+        {"the dialog itself", 798, 0},
+        {"a control", 700, 701},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExtResizableDialog dlg;
+        ASSERT_TRUE(dlg.Create(c.nTemplate, NULL));
+        dlg.ShowWindow(SW_SHOW);
+        // The size gripper would take the focus the dialog passes on.
+        if (c.nFocusID == 0)
+            ::EnableWindow(::FindWindowEx(dlg.m_hWnd, NULL, "Lumbra-SizeGripper", NULL), FALSE);
+        auto watched = [&] { return (dlg.GetEventMask() & CExtHookSpy::EHSEF_WND_PROC_IN) != 0; };
+        HWND hMine = FocusNewWindow();
+        ASSERT_EQ(::GetFocus(), hMine);
+        EXPECT_FALSE(watched());
+
+        HWND hFocus = c.nFocusID != 0 ? ::GetDlgItem(dlg.m_hWnd, c.nFocusID) : dlg.m_hWnd;
+        ::SetActiveWindow(dlg.m_hWnd);
+        ::SetFocus(hFocus);
+        afxtest::PumpPending();
+        ASSERT_EQ(::GetFocus(), hFocus) << [] {
+            char sz[64] = "";
+            ::GetClassName(::GetFocus(), sz, 64);
+            return std::string(sz);
+        }();
+        EXPECT_TRUE(watched());
+
+        // Another thread's window takes the activation and the focus.
+        HANDLE hTaken = ::CreateEvent(NULL, TRUE, FALSE, NULL), hEnd = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        std::thread other([&] {
+            HWND hOther = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 100, 60, NULL,
+                                           NULL, ::GetModuleHandle(NULL), NULL);
+            ::SetForegroundWindow(hOther);
+            ::SetFocus(hOther);
+            ::SetEvent(hTaken);
+            while (::MsgWaitForMultipleObjects(1, &hEnd, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+                MSG msg;
+                while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+                    ::DispatchMessage(&msg);
+            }
+            ::DestroyWindow(hOther);
+        });
+        ::WaitForSingleObject(hTaken, INFINITE);
+        EXPECT_TRUE(afxtest::PumpUntil([] { return ::GetFocus() == NULL; }));
+        EXPECT_FALSE(watched());
+        ::SetEvent(hEnd);
+        other.join();
+        ::CloseHandle(hTaken);
+        ::CloseHandle(hEnd);
+        ::DestroyWindow(hMine);
+        dlg.DestroyWindow();
+    }
 }
