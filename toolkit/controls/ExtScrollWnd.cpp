@@ -221,6 +221,8 @@ int CExtScrollWnd::GetScrollLimit(int nBar)
     if (!bOk)
         return 0;
     long long nLimit = (long long)si.nMax - si.nMin;
+    // Without a page the bar stops at nMax: one more would scroll the content
+    // a step past the position the bar keeps.
     if (si.nPage > 0)
         nLimit = nLimit - (long long)si.nPage + 1;
     return ClampInt(nLimit, 0, INT_MAX);
