@@ -170,7 +170,8 @@ bool CExtButton::IsButtonEnabled() const
         return false;
     if (::IsWindowEnabled(m_hWnd))
         return true;
-    // A button on an ActiveX container in design mode counts as enabled.
+    // A disabled button counts as enabled only on an ActiveX container in design mode,
+    // and the framework hosts no ActiveX containers.
     return false;
 }
 
@@ -787,7 +788,8 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return lResult;
         }
         case BM_CLICK:
-            // Clicks the button whatever the cursor position.
+            // The window's own handling clicks through the mouse handlers, which follow the real
+            // pointer: it would click only while the pointer is over the button.
             if (IsButtonEnabled() && ::IsWindowVisible(hWnd))
                 DoClick(false, false);
             return 0;
