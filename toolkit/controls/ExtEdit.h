@@ -156,12 +156,11 @@ protected:
         RECT rcWnd;
         ::GetWindowRect(this->m_hWnd, &rcWnd);
         BYTE nOld = m_nHoverFlags;
-        if (::PtInRect(&rcWnd, pt) && ::WindowFromPoint(pt) == this->m_hWnd)
-            m_nHoverFlags |= HOVER;
-        else {
+        if (!::PtInRect(&rcWnd, pt)) {
             this->KillTimer(HOVER_TIMER);
             m_nHoverFlags &= ~HOVER;
-        }
+        } else if (::WindowFromPoint(pt) == this->m_hWnd)
+            m_nHoverFlags |= HOVER;
         if (nOld != m_nHoverFlags)
             RedrawFrame();
     }

@@ -362,7 +362,18 @@ LRESULT CExtLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             CRect rc;
             GetClientRect(&rc);
             PaintLabel(pDC, rc);
+            // The children go to their place in the client area, which was painted at the DC's origin; with
+            // PRF_NONCLIENT the helper counts from the frame's corner, so the origin moves back by the frame.
+            POINT ptOrg = {0, 0};
+            if ((lParam & PRF_NONCLIENT) != 0) {
+                CRect rcWnd;
+                GetWindowRect(&rcWnd);
+                ClientToScreen(&rc);
+                ::OffsetViewportOrgEx((HDC)wParam, rcWnd.left - rc.left, rcWnd.top - rc.top, &ptOrg);
+            }
             CExtPaintManager::PrintChildWindows(m_hWnd, message, (HDC)wParam, lParam, false);
+            if ((lParam & PRF_NONCLIENT) != 0)
+                ::SetViewportOrgEx((HDC)wParam, ptOrg.x, ptOrg.y, NULL);
             return 1;
         }
         default: break;

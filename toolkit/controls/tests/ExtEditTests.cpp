@@ -296,6 +296,48 @@ TEST(ExtEdit, HoverFollowsTheMouse)
     EXPECT_EQ(theme.pPM->m_flags.back() & 0x02, 0);
 }
 
+TEST(ExtEdit, HoverStaysWhileAWindowCoversTheEdit)
+{
+    ThemeScope<CFrameRecorder> theme;
+    EditFixture f(ES_AUTOHSCROLL, 120, 24);
+    f.parent.wnd.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CRect rc;
+    f.edit.GetWindowRect(&rc);
+    // A window over the middle of the edit, as a tip shown over it would be.
+    CWnd cover;
+    ASSERT_TRUE(cover.CreateEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, nullptr, _T("cover"), WS_POPUP | WS_VISIBLE,
+                               rc.CenterPoint().x - 10, rc.top + 4, 20, rc.Height() - 8, nullptr, nullptr));
+    afxtest::PumpFor(50);
+    POINT ptCover = {rc.CenterPoint().x, rc.CenterPoint().y}, ptOutside = {rc.left + 20, rc.bottom + 80};
+    ASSERT_EQ(::WindowFromPoint(ptCover), cover.m_hWnd);
+    // The pointer is shared with other programs on the display: a tick counts only while it stays put.
+    auto tickAt = [&](POINT pt, BYTE nHoverBefore, bool& bHover) {
+        for (int i = 0; i < 5; i++) {
+            MoveMouse(pt.x, pt.y);
+            POINT ptNow = {};
+            if (!afxtest::PumpUntil([&] { return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y; },
+                                    1000))
+                continue;
+            f.edit.m_nHoverFlags = nHoverBefore;
+            f.edit.SendMessage(WM_TIMER, 1, 0);
+            bHover = f.edit.IsHover();
+            if (::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y)
+                return true;
+        }
+        return false;
+    };
+    // Inside the edit but over another window: the hover state stays as it is.
+    bool bHover = false;
+    ASSERT_TRUE(tickAt(ptCover, 1, bHover));
+    EXPECT_TRUE(bHover);
+    ASSERT_TRUE(tickAt(ptCover, 0, bHover));
+    EXPECT_FALSE(bHover);
+    // Outside the edit: the hover ends.
+    ASSERT_TRUE(tickAt(ptOutside, 1, bHover));
+    EXPECT_FALSE(bHover);
+    cover.DestroyWindow();
+}
+
 TEST(ExtEdit, BuddyUpDownSharesTheFrame)
 {
     ThemeScope<CFrameRecorder> theme;

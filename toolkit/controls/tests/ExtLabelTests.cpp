@@ -405,32 +405,40 @@ TEST(ExtLabel, PrintDrawsTheChildrenAtTheirPlace)
 {
     ThemeScope<CExtPaintManager> theme;
     afxtest::ParentWnd parent;
-    HWND h = CreateStatic(parent.wnd.m_hWnd, _T(""), SS_LEFT, 60, 40);
-    HWND hChild = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE | SS_LEFT, 30, 20, 10, 10, h, NULL,
-                                   ::GetModuleHandle(NULL), NULL);
-    CExtLabel label, child;
-    ASSERT_TRUE(label.SubclassWindow(h));
-    ASSERT_TRUE(child.SubclassWindow(hChild));
-    label.SetBkColor(kWhite);
-    child.SetBkColor(kBlue);
-    // Only visible children are printed: the parent is shown.
-    parent.wnd.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    for (UINT nMessage : {(UINT)WM_PRINT, (UINT)WM_PRINTCLIENT}) {
-        PrintTarget t(60, 40);
-        EXPECT_EQ(::SendMessage(h, nMessage, (WPARAM)t.hDC, PRF_CLIENT | PRF_CHILDREN), 1);
-        EXPECT_EQ(t.At(10, 10), kWhite);
-        EXPECT_EQ(t.At(31, 21), kBlue);
-        EXPECT_EQ(t.At(39, 29), kBlue);
-        EXPECT_EQ(t.At(41, 31), kWhite);
-        // The viewport is back where it was.
-        POINT pt;
-        ::GetViewportOrgEx(t.hDC, &pt);
-        EXPECT_EQ(pt.x, 0);
-        EXPECT_EQ(pt.y, 0);
+    // The label paints its client area at the DC's origin: a child lands at its place in the client area,
+    // also when the label has a border and the frame is asked for.
+    for (DWORD dwBorder : {(DWORD)0, (DWORD)WS_BORDER}) {
+        HWND h = CreateStatic(parent.wnd.m_hWnd, _T(""), SS_LEFT | dwBorder, 60, 40);
+        HWND hChild = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE | SS_LEFT, 30, 20, 10, 10, h,
+                                       NULL, ::GetModuleHandle(NULL), NULL);
+        CExtLabel label, child;
+        ASSERT_TRUE(label.SubclassWindow(h));
+        ASSERT_TRUE(child.SubclassWindow(hChild));
+        label.SetBkColor(kWhite);
+        child.SetBkColor(kBlue);
+        // Only visible children are printed: the parent is shown.
+        parent.wnd.SetWindowPos(NULL, 0, 0, 0, 0,
+                                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        for (UINT nMessage : {(UINT)WM_PRINT, (UINT)WM_PRINTCLIENT})
+            for (LPARAM lFlags : {(LPARAM)(PRF_CLIENT | PRF_CHILDREN), (LPARAM)(PRF_CLIENT | PRF_NONCLIENT | PRF_CHILDREN)}) {
+                SCOPED_TRACE(testing::Message() << "border " << dwBorder << " message " << nMessage << " flags "
+                                                << lFlags);
+                PrintTarget t(60, 40);
+                EXPECT_EQ(::SendMessage(h, nMessage, (WPARAM)t.hDC, lFlags), 1);
+                EXPECT_EQ(t.At(10, 10), kWhite);
+                EXPECT_EQ(t.At(30, 20), kBlue);
+                EXPECT_EQ(t.At(39, 29), kBlue);
+                EXPECT_EQ(t.At(40, 30), kWhite);
+                // The viewport is back where it was.
+                POINT pt;
+                ::GetViewportOrgEx(t.hDC, &pt);
+                EXPECT_EQ(pt.x, 0);
+                EXPECT_EQ(pt.y, 0);
+            }
+        child.UnsubclassWindow();
+        label.UnsubclassWindow();
+        ::DestroyWindow(h);
     }
-    child.UnsubclassWindow();
-    label.UnsubclassWindow();
-    ::DestroyWindow(h);
 }
 
 TEST(ExtLabel, NotifyStyleFollowsTheTooltipText)
