@@ -6,6 +6,7 @@
 
 #include "toolkit/core/ExtBitmap.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <map>
 
@@ -787,5 +788,76 @@ TEST(ColorSchemes, Office2003WithoutTheSystemsThemeColours)
         int n = -1;
         EXPECT_FALSE(pm.LookupTranslatedColor(3000, n));
         EXPECT_EQ(pm.m_nIdxClrBtnHoverLeft, -1);
+    }
+}
+
+namespace {
+
+// The colour queries beside the table, as one look answers them.
+struct Queries
+{
+    COLORREF skin;
+    double lightness;
+    COLORREF tint;
+};
+
+template <class T, bool bHighContrast = false>
+Queries Ask()
+{
+    ScopedBitsPerPixel depth(32);
+    CContrastLook<T, bHighContrast> pm;
+    pm.OnSysColorChange();
+    return {pm.GetScrollBarSkinColor(), pm.GetScrollBarSkinLightness(), pm.GetShadowTintColor()};
+}
+
+// The Studio looks at a level, with or without the system's theme colours.
+template <class T>
+Queries AskAtLevel(int nLevel, bool bOs)
+{
+    ScopedBitsPerPixel depth(32);
+    COsLook<T> pm;
+    pm.nLevel = nLevel;
+    pm.bOs = bOs;
+    pm.OnSysColorChange();
+    return {pm.GetScrollBarSkinColor(), pm.GetScrollBarSkinLightness(), pm.GetShadowTintColor()};
+}
+
+} // namespace
+
+// The scroll bar skin colour and lightness and the shadow tint per look: the
+// Office 2003 rule, the variant without themes, the Studio looks by level, the
+// Office 2007 and 2010 variants from their skins; none in high contrast.
+TEST(ColorSchemes, ScrollBarSkinColourAndShadowTintPerLook)
+{
+    const COLORREF F = S(COLOR_BTNFACE);
+    const struct
+    {
+        const char* name;
+        Queries got, want;
+    } cases[] = {
+        {"2003", AskAtLevel<CExtPaintManagerOffice2003>(0, false), {F, -0.5, NONE}},
+        {"2003 hc", Ask<CExtPaintManagerOffice2003, true>(), {NONE, 0.0, NONE}},
+        {"2003 no themes", Ask<CExtPaintManagerOffice2003NoThemes>(), {F, -0.7, NONE}},
+        {"2005 level 0", AskAtLevel<CExtPaintManagerStudio2005>(0, false), {F, -0.5, NONE}},
+        {"2005 level 2", AskAtLevel<CExtPaintManagerStudio2005>(2, true),
+         {RGB(164, 164, 144), -0.7, H(RGB(225, 225, 210), 0, -0.6, 0.5)}},
+        {"2008 level 5", AskAtLevel<CExtPaintManagerStudio2008>(5, true),
+         {RGB(0, 0, 128), -0.7, H(RGB(225, 225, 210), 0, -0.6, 0.5)}},
+        {"2005 hc", Ask<CExtPaintManagerStudio2005, true>(), {NONE, 0.0, NONE}},
+        {"2007 R1", Ask<CExtPaintManagerOffice2007_R1>(), {0x8A7972, -0.5, NONE}},
+        {"2007 Luna Blue", Ask<CExtPaintManagerOffice2007_R2_LunaBlue>(), {0xFFDBBF, -0.5, NONE}},
+        {"2007 R3 Luna Blue", Ask<CExtPaintManagerOffice2007_R3_LunaBlue>(), {0xFFDBBF, -0.5, NONE}},
+        {"2007 Silver", Ask<CExtPaintManagerOffice2007_R2_Silver>(), {NONE, -0.5, NONE}},
+        {"2007 Obsidian", Ask<CExtPaintManagerOffice2007_R2_Obsidian>(), {NONE, -0.5, NONE}},
+        {"2007 Black", Ask<CExtPaintManagerOffice2007_Black>(), {NONE, -0.5, NONE}},
+        {"2010 R1", Ask<CExtPaintManagerOffice2010_R1>(), {0x8A7972, -0.5, NONE}},
+        {"2010 Blue", Ask<CExtPaintManagerOffice2010_R2_Blue>(), {0x8A7972, -0.5, NONE}},
+        {"2010 Black", Ask<CExtPaintManagerOffice2010_R2_Black>(), {0x8A7972, -0.5, NONE}},
+        {"2010 hc", Ask<CExtPaintManagerOffice2010_R2_Silver, true>(), {NONE, 0.0, NONE}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.got.skin, c.want.skin) << c.name;
+        EXPECT_EQ(c.got.lightness, c.want.lightness) << c.name;
+        EXPECT_EQ(c.got.tint, c.want.tint) << c.name;
     }
 }
