@@ -53,12 +53,10 @@ const CExtBitmap& SKIN::GetPart(int nState, int nPart, RECT& rcPadding, COLORREF
         return s_empty;
     }
     int c = nPart + PART_COUNT * nState;
-    if (pColor != NULL && m_arrPartColor[c] != (COLORREF)-1) {
+    if (pColor != NULL)
         *pColor = m_arrPartColor[c];
-        pColor = NULL;
-    }
     if (m_arrPartBmp[c].IsEmpty() && nState > 0)
-        return GetPart(nState - 1, nPart, rcPadding, pColor);
+        return GetPart(nState - 1, nPart, rcPadding, m_arrPartColor[c] == (COLORREF)-1 ? pColor : NULL);
     rcPadding = m_arrPartPadding[c];
     return m_arrPartBmp[c];
 }
