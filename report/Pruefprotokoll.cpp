@@ -1161,8 +1161,9 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
             static_cast<DWORD>(m_pDoc->GetAusgabeMessungID())));
     m_bDruckFortsetzungsHinweis = FALSE;
     Gdiplus::StringFormat format;
+    // The title's format (line alignment centre) stays for the rows up to the
+    // column header's actual-value cell.
     DrawTitelBalken(g, Text(760) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);
-    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     DrawMessungZeile(g, format);
     const int h = HmmToDevY(400);
     m_fDruckPosY += h + h;
@@ -1186,7 +1187,8 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
             DrawDruckText(g, strWert2, m_pFont9, RF(L2.GetRight(), y, PageXFromRight(0) - L2.GetRight(), h), &format);
         }
     };
-    // As the graphic's hint: an imported recording's own resolution in ms.
+    // An imported recording's resolution may be none of the table's: it is
+    // printed in ms (as the graphic's hint shows it) instead of left blank.
     block(y0, 772, m_pDaten->ResolutionShown(pAufzeichnung->wAufloesung), 0, 0, CString());
     block(y0 + h, 780, FormatDauer(pObjekt->GetGesamtlaufzeit(), FALSE), 0, 0, CString());
     block(y0 + 3 * h, 777, FormatDatum(start), 8000, 779, FormatDatum(ende));
@@ -1215,6 +1217,7 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
     DrawDruckText(g, Text(761), m_pFont9FettKursiv, rTyp, &format);
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     DrawDruckText(g, Text(774), m_pFont9FettKursiv, rSchwelle, &format);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     DrawDruckText(g, Text(796), m_pFont9FettKursiv, rIst, &format);
     DrawDruckText(g, Text(736), m_pFont9FettKursiv, rMin, &format);
     DrawDruckText(g, Text(737), m_pFont9FettKursiv, rMax, &format);

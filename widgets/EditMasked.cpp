@@ -409,29 +409,17 @@ void CEditMasked::OnCharMaske(char c)
         Zeige(s);
         return;
     }
+    // The text is shown again also after a refusal.
+    int n = -1;
     if (s == e) {
-        if (!IstEingabe(s)) {
-            OnInvalidChar();
-            SetzeCaret(s);
-            return;
-        }
-        int n = m_bEinfuegen ? FuegeEin(s, c) : SetzeAn(s, c);
-        if (n < 0)
-            OnInvalidChar();
-        else
-            s = n + 1;
-    } else {
-        if (LoescheBereich(s, e) == 0) {
-            OnInvalidChar();
-            Zeige(s);
-            return;
-        }
-        int n = FuegeEin(s, c);
-        if (n < 0)
-            OnInvalidChar();
-        else
-            s = n + 1;
-    }
+        if (IstEingabe(s))
+            n = m_bEinfuegen ? FuegeEin(s, c) : SetzeAn(s, c);
+    } else if (LoescheBereich(s, e) > 0)
+        n = FuegeEin(s, c);
+    if (n < 0)
+        OnInvalidChar();
+    else
+        s = n + 1;
     Zeige(s);
 }
 
@@ -490,7 +478,9 @@ LRESULT CEditMasked::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 break;
             // Ctrl+Backspace (0x7F) is refused like any character that fits
             // no position: the plain edit would put it into the masked text.
-            // The case styles apply to the typed character, as in a plain edit.
+            // The window applies its case style to every text it is given, so
+            // the typed character is converted here too: else the positions
+            // would hold another character than the one shown.
             char sz[2] = {c, 0};
             if (GetStyle() & ES_UPPERCASE)
                 ::CharUpperBuffA(sz, 1);
@@ -600,7 +590,7 @@ BOOL CEditMasked::OnKillFocusReflect()
     if (!(info.bGueltig && (!info.bEigenePruefung || IsInputValid()))) {
         SetFocus();
         OnInvalidChar();
-        SetSel(info.nCaret, info.nCaret);
+        SetzeCaret(info.nCaret);
     }
     return FALSE;
 }

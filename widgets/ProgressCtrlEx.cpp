@@ -51,6 +51,9 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
 
 /////////////////////////////////////////////////////////////////////////////
 
+BEGIN_MESSAGE_MAP(CEditDebug, CEdit)
+END_MESSAGE_MAP()
+
 CEditDebug::CEditDebug()
 {}
 

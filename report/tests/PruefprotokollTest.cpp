@@ -209,7 +209,7 @@ std::vector<std::string> SeitenTexte(const CString& strPS)
     return GhostscriptSeiten(strPS, "-sDEVICE=txtwrite", "txt");
 }
 
-// A page as Ghostscript's raw PPM of 100 dpi: width, height and RGB bytes.
+// A page as Ghostscript's raw PPM (100 dpi unless asked): width, height and RGB bytes.
 struct SeitenBild
 {
     int cx = 0, cy = 0;
@@ -221,10 +221,12 @@ struct SeitenBild
     }
 };
 
-std::vector<SeitenBild> SeitenBilder(const CString& strPS)
+std::vector<SeitenBild> SeitenBilder(const CString& strPS, int nDpi = 100)
 {
     std::vector<SeitenBild> bilder;
-    for (const std::string& ppm : GhostscriptSeiten(strPS, "-sDEVICE=ppmraw -r100", "ppm")) {
+    CString strGeraet;
+    strGeraet.Format("-sDEVICE=ppmraw -r%d", nDpi);
+    for (const std::string& ppm : GhostscriptSeiten(strPS, strGeraet, "ppm")) {
         // "P6", width, height, maximum, each after blanks or comment lines.
         size_t pos = 2;
         int anWert[3] = {};
@@ -446,7 +448,7 @@ protected:
 
     // Prints the record and returns the texts of its pages (and their images).
     std::vector<std::string> Drucke(WORD* pwSeiten = nullptr, std::vector<SeitenBild>* pBilder = nullptr,
-                                    UINT nVon = 0, UINT nBis = 0)
+                                    UINT nVon = 0, UINT nBis = 0, int nDpi = 100)
     {
         CString strJob = afxtest::PrintJobFile(m_strTitel);
         ::DeleteFileA(strJob);
@@ -467,7 +469,7 @@ protected:
         std::vector<std::string> seiten = SeitenTexte(strJob);
         EXPECT_EQ(static_cast<size_t>(nPS), seiten.size());
         if (pBilder != nullptr)
-            *pBilder = SeitenBilder(strJob);
+            *pBilder = SeitenBilder(strJob, nDpi);
         // VELK_REPORT_SHOT keeps the jobs for a look at the pages by hand.
         if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", NULL, 0) == 0)
             ::DeleteFileA(strJob);
@@ -748,12 +750,13 @@ TEST_F(PruefprotokollDruck, OnlineTriggerRecordingPrintsItsChannels)
     EXPECT_TRUE(Enthaelt(seiten[0], "1.60 V"));
 }
 
-// The lines of text (top rows of ink bands at least 5 pixels high, rules
-// are thinner) in the columns nVonMM..nBisMM of a page of 100 dpi.
-std::vector<int> Textzeilen(const SeitenBild& b, int nVonMM, int nBisMM)
+// The lines of text (top rows of ink bands at least 1.2 mm high, rules
+// are thinner) in the columns nVonMM..nBisMM of a page of nDpi.
+std::vector<int> Textzeilen(const SeitenBild& b, int nVonMM, int nBisMM, int nDpi = 100)
 {
     std::vector<int> zeilen;
-    const int x0 = nVonMM * 1000 / 254, x1 = nBisMM * 1000 / 254;
+    const int x0 = nVonMM * nDpi * 10 / 254, x1 = nBisMM * nDpi * 10 / 254;
+    const int nMindestens = nDpi / 20;
     int nOben = -1;
     for (int y = 0; y <= b.cy; y++) {
         bool bTinte = false;
@@ -764,7 +767,7 @@ std::vector<int> Textzeilen(const SeitenBild& b, int nVonMM, int nBisMM)
         if (bTinte && nOben < 0)
             nOben = y;
         if (!bTinte && nOben >= 0) {
-            if (y - nOben >= 5)
+            if (y - nOben >= nMindestens)
                 zeilen.push_back(nOben);
             nOben = -1;
         }
@@ -789,6 +792,33 @@ TEST_F(PruefprotokollDruck, OnlineTriggerHeaderCellsAreOneRowHigh)
     ASSERT_EQ(2u, anzahl.size());
     for (int y : anzahl)
         EXPECT_TRUE(std::any_of(spur.begin(), spur.end(), [y](int ySpur) { return abs(ySpur - y) <= 2; })) << y;
+}
+
+// The header's track, type and threshold captions keep the title's line
+// alignment (centred in their 4 mm cell), as the error count's caption has it
+// again; the actual-value caption between them stands at the top of its cell.
+// "Fehlertyp" and "Fehleranzahl" ("Error type", "Error count") begin alike,
+// so their ink starts on the same row when both are centred. At 600 dpi the
+// top of the cell lies about 6 pixels higher.
+TEST_F(PruefprotokollDruck, OnlineTriggerCaptionsBeforeTheActualValueAreCentredOnTheirLine)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDoc->SetAusgabeAuswahl(0, -1);
+    Einstellungen({10});
+    const int nDpi = 600;
+    std::vector<SeitenBild> bilder;
+    Drucke(nullptr, &bilder, 0, 0, nDpi);
+    ASSERT_EQ(1u, bilder.size());
+    // The error count's column holds only its caption and the channel's count.
+    const std::vector<int> anzahl = Textzeilen(bilder[0], 150, 158, nDpi);
+    ASSERT_EQ(2u, anzahl.size());
+    // The type caption from 39 mm, the line nearest the error count's caption.
+    int yTyp = -1;
+    for (int y : Textzeilen(bilder[0], 40, 60, nDpi))
+        if (yTyp < 0 || abs(y - anzahl[0]) < abs(yTyp - anzahl[0]))
+            yTyp = y;
+    EXPECT_LE(abs(yTyp - anzahl[0]), nDpi / 300) << yTyp << " " << anzahl[0];
 }
 
 TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderWrapsItsCaptionsInTheirCells)

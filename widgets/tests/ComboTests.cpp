@@ -2,6 +2,8 @@
 #include "WidgetTestUtil.h"
 #include "widgets/SepComboBox.h"
 
+#include "platform/afx/testing/RealInput.h"
+
 namespace {
 
 struct SepFixture : ::testing::Test
@@ -393,4 +395,50 @@ TEST(CheckComboBox, CheckMarkInTheListAndSummaryInTheField)
     combo.SetItemData(1, 0);
     feld.Zeichne(combo, 0);
     EXPECT_EQ(feld.Zaehle(RGB(0, 0, 0)), 0); // nothing ticked: empty field
+}
+
+// Ticking with the pointer: the item the pointer moved onto, the combo's
+// current item, is ticked by a click; the list stays open and the parent hears
+// of every tick.
+TEST(CheckComboBox, TickingWithThePointer)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
+    CCheckComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                             CRect(10, 10, 200, 200), &parent, 703));
+    for (const char* p : {"X", "Y", "Z"})
+        combo.AddString(p);
+    combo.SetFocus();
+    combo.ShowDropDown(TRUE);
+    CTestParent::Pumpen();
+    COMBOBOXINFO cbi = {};
+    cbi.cbSize = sizeof(cbi);
+    combo.GetComboBoxInfo(&cbi);
+    ::SetForegroundWindow(parent.m_hWnd);
+    parent.m_arr.clear();
+    const struct
+    {
+        int nItem;
+        DWORD_PTR adwData[3];
+    } schritte[] = {{1, {0, 1, 0}}, {2, {0, 1, 1}}, {1, {0, 0, 1}}};
+    int nSchritt = 0;
+    for (const auto& k : schritte) {
+        RECT rcItem;
+        ::SendMessage(cbi.hwndList, LB_GETITEMRECT, k.nItem, (LPARAM)&rcItem);
+        POINT pt = {rcItem.left + 30, rcItem.top + 4};
+        ::ClientToScreen(cbi.hwndList, &pt);
+        realinput::DragTo(pt);
+        CTestParent::Pumpen();
+        EXPECT_EQ(combo.GetCurSel(), k.nItem) << nSchritt;
+        realinput::Button(MOUSEEVENTF_LEFTDOWN);
+        realinput::Button(MOUSEEVENTF_LEFTUP);
+        CTestParent::Pumpen();
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(combo.GetItemData(i), k.adwData[i]) << nSchritt << " item " << i;
+        EXPECT_TRUE(combo.GetDroppedState()) << nSchritt;
+        EXPECT_EQ(parent.Anzahl(WM_COMMAND, CBN_SELCHANGE), ++nSchritt);
+    }
+    combo.ShowDropDown(FALSE);
+    CTestParent::Pumpen();
 }

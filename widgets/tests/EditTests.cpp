@@ -463,6 +463,60 @@ TEST_F(MaskedFixture, ParentRefusingTheInputKeepsTheFocus)
     EXPECT_EQ(::GetFocus(), other.m_hWnd);
 }
 
+// Refused input changes nothing, but the text is still shown again with the
+// caret on the next input position, so the parent hears of it as of any key.
+TEST_F(MaskedFixture, RefusedCharacterStillShowsTheText)
+{
+    const struct
+    {
+        int s, e;
+        char typed;
+        int caret;
+    } faelle[] = {
+        {2, 2, '5', 3}, // on the literal
+        {0, 0, 'x', 0}, // not a digit
+        {2, 3, '5', 3}, // a selection of the literal only
+    };
+    for (const auto& f : faelle) {
+        edit.SetInputText("12", 0, TRUE);
+        edit.SetSel(f.s, f.e);
+        parent.m_arr.clear();
+        Zeichen(f.typed);
+        EXPECT_STREQ(Text(edit), "12:__") << f.s << f.typed;
+        EXPECT_EQ(Caret(), f.caret) << f.s << f.typed;
+        EXPECT_GE(parent.Anzahl(WM_COMMAND, EN_UPDATE), 1) << f.s << f.typed;
+        EXPECT_GE(parent.Anzahl(WM_COMMAND, EN_CHANGE), 1) << f.s << f.typed;
+    }
+}
+
+// The caret the parent names when it refuses the input goes to the first
+// input position at or after it.
+TEST_F(MaskedFixture, RefusedInputPutsTheCaretOnAnInputPosition)
+{
+    CEdit other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 50, 200, 74), &parent, 505));
+    const struct
+    {
+        int nVorgabe;
+        int nCaret;
+    } faelle[] = {{3, 3}, {2, 3}, {-4, 0}, {4, 4}};
+    for (const auto& f : faelle) {
+        parent.m_bValidierenFalsch = TRUE;
+        parent.m_nValidierenCaret = f.nVorgabe;
+        edit.SetFocus();
+        other.SetFocus();
+        CTestParent::Pumpen();
+        EXPECT_EQ(::GetFocus(), edit.m_hWnd) << f.nVorgabe;
+        int s, e;
+        edit.GetSel(s, e);
+        EXPECT_EQ(s, f.nCaret) << f.nVorgabe;
+        EXPECT_EQ(e, f.nCaret) << f.nVorgabe;
+        parent.m_bValidierenFalsch = FALSE;
+        other.SetFocus();
+        CTestParent::Pumpen();
+    }
+}
+
 namespace {
 
 // Holds Shift down in this thread's key state while the object lives.

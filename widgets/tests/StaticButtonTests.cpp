@@ -563,6 +563,27 @@ TEST(ProgressCtrlEx, TextIsWhiteOverTheBarAndItsEmptyPart)
     }
 }
 
+namespace {
+
+struct EditDebugKarte : CEditDebug
+{
+    const AFX_MSGMAP* Karte() const { return GetMessageMap(); }
+    static const AFX_MSGMAP* EditKarte() { return CEdit::GetThisMessageMap(); }
+};
+
+} // namespace
+
+// The debug edit has a message map of its own, with no entries, on the edit's.
+TEST(EditDebug, OwnEmptyMessageMap)
+{
+    EditDebugKarte edit;
+    const AFX_MSGMAP* pKarte = edit.Karte();
+    ASSERT_NE(pKarte, nullptr);
+    EXPECT_NE(pKarte, EditDebugKarte::EditKarte());
+    EXPECT_EQ(pKarte->pfnGetBaseMap(), EditDebugKarte::EditKarte());
+    EXPECT_EQ(pKarte->lpEntries[0].nSig, (UINT_PTR)AfxSig_end);
+}
+
 TEST(EditDebug, TellsTheParentItsScrollPosition)
 {
     CTestParent parent;
