@@ -190,7 +190,7 @@ CObject* CExtPmSynchronizeSink::ReadSynchronizeStream(LPSTREAM pStream, CRuntime
         CMemFile file(buf.GetData(), nRead, 0);
         CArchive ar(&file, CArchive::load, 4096);
         CRuntimeClass* pClass = ar.ReadClass(NULL);
-        if (pClass == NULL || !pClass->IsDerivedFrom(pBaseClass) || pClass->m_pfnCreateObject == NULL)
+        if (pClass == NULL)
             return NULL;
         pObj = pClass->CreateObject();
         if (pObj == NULL || !pObj->IsKindOf(pBaseClass)) {
