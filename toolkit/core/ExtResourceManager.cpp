@@ -554,12 +554,8 @@ bool CExtResourceManager::LoadResourceBufferForLanguage(CExtResourceMemoryBuffer
     buffer.Free();
     HINSTANCE hInst = AfxGetResourceHandle();
     if (!IsLanguageLookupEnabled()) {
-        if (hInst == NULL || !buffer.FindAndLoad(hInst, lpszType, lpszName, LANG_USER_DEFAULT)) {
-            // resources without that language are found the plain way
-            HRSRC h = hInst ? ::FindResource(hInst, lpszName, lpszType) : NULL;
-            if (h == NULL || !buffer.LoadFrom(hInst, h))
-                return false;
-        }
+        if (hInst == NULL || !buffer.FindAndLoad(hInst, lpszType, lpszName, LANG_USER_DEFAULT))
+            return false;
         if (pOutInst)
             *pOutInst = hInst;
         return true;
