@@ -147,6 +147,7 @@ bool CExtControlBar::g_bStatusTextForCommands = true;
 bool CExtControlBar::g_bAskFrameForNcMetrics = false;
 bool CExtControlBar::g_bIdleDuringTracking = false;
 int CExtControlBar::g_nForcedDockingStyle = -1;
+int CExtControlBar::g_nDragParameterOverride = -1;
 thread_local int& CExtControlBar::g_nSplitterCursorKind = CExtControlBar::g_dragRecords[0].m_nCursorKind;
 void (*CExtControlBar::g_pfnCancelAllBarMenuTracking)() = NULL;
 bool CExtControlBar::g_bInDragStep = false;

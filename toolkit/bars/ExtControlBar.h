@@ -534,6 +534,9 @@ public:
     static bool g_bAskFrameForNcMetrics;
     static bool g_bIdleDuringTracking;
     static int g_nForcedDockingStyle;
+    // -1: a starting drag asks the theme's drag parameter; any other value
+    // stands in for the theme's answer.
+    static int g_nDragParameterOverride;
     // The cursor kind of the current drag record, g_dragRecords[0].
     static thread_local int& g_nSplitterCursorKind;
     static bool g_bInDragStep;

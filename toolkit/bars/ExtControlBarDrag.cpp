@@ -239,7 +239,9 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
         if (!::IsWindow(hWnd) || !bBegin)
             return;
     }
-    // The drag begins.
+    // The drag begins. The theme's drag parameter is asked for, not used.
+    if (g_nDragParameterOverride == -1)
+        g_PaintManager->QueryBarDragParameter();
     SetCapture();
     m_nTrackFlags &= (BYTE)~0x08;
     // The current record stays empty until the first step has shown a target.

@@ -190,7 +190,7 @@ CObject* CExtPmSynchronizeSink::ReadSynchronizeStream(LPSTREAM pStream, CRuntime
         CMemFile file(buf.GetData(), nRead, 0);
         CArchive ar(&file, CArchive::load, 4096);
         CRuntimeClass* pClass = ar.ReadClass(NULL);
-        if (pClass == NULL || !pClass->IsDerivedFrom(pBaseClass) || pClass->m_pfnCreateObject == NULL)
+        if (pClass == NULL)
             return NULL;
         pObj = pClass->CreateObject();
         if (pObj == NULL || !pObj->IsKindOf(pBaseClass)) {
@@ -554,12 +554,8 @@ bool CExtResourceManager::LoadResourceBufferForLanguage(CExtResourceMemoryBuffer
     buffer.Free();
     HINSTANCE hInst = AfxGetResourceHandle();
     if (!IsLanguageLookupEnabled()) {
-        if (hInst == NULL || !buffer.FindAndLoad(hInst, lpszType, lpszName, LANG_USER_DEFAULT)) {
-            // resources without that language are found the plain way
-            HRSRC h = hInst ? ::FindResource(hInst, lpszName, lpszType) : NULL;
-            if (h == NULL || !buffer.LoadFrom(hInst, h))
-                return false;
-        }
+        if (hInst == NULL || !buffer.FindAndLoad(hInst, lpszType, lpszName, LANG_USER_DEFAULT))
+            return false;
         if (pOutInst)
             *pOutInst = hInst;
         return true;

@@ -555,6 +555,8 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
             }
             strText += ch;
         }
+        // Measured in the caller's font when it draws with one: the manager's
+        // font would misplace the text and its mnemonic line.
         HFONT hMeasure = data.font != NULL ? data.font : GetFont(data.defaultButton ? FONT_BOLD : FONT_NORMAL);
         RECT rcCalc = CalcTextRect(dc, strText, hMeasure, DT_SINGLELINE);
         int cxText = rcCalc.right - rcCalc.left, cyText = rcCalc.bottom - rcCalc.top;

@@ -775,16 +775,7 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManagerClass(CRuntim
 {
     if (pClass == NULL)
         return GetPaintManager() != NULL;
-    // Only a paint-manager class with a creation function is instantiated.
-    if (!pClass->IsDerivedFrom(RUNTIME_CLASS(CExtPaintManager)) || pClass->m_pfnCreateObject == NULL)
-        return false;
-    CObject* pObj = NULL;
-    try {
-        pObj = pClass->CreateObject();
-    } catch (CException* e) {
-        e->Delete();
-        pObj = NULL;
-    }
+    CObject* pObj = pClass->CreateObject();
     if (pObj == NULL)
         return false;
     CExtPaintManager* pPM = DYNAMIC_DOWNCAST(CExtPaintManager, pObj);
@@ -792,7 +783,12 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManagerClass(CRuntim
         delete pObj;
         return false;
     }
-    return InstallPaintManager(pPM);
+    // A refused install (one already running) leaves the object to us.
+    if (!InstallPaintManager(pPM)) {
+        delete pPM;
+        return false;
+    }
+    return true;
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::RegisterBridge(CExtPmBridge* pBridge, bool bAddTail)
@@ -999,7 +995,8 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::SerializeState(CArchive& ar, boo
             int nThemes = 0;
             ExtPaintGetThemeClasses(nThemes); // every theme linked in, so that its stored name is found
             CRuntimeClass* pClass = ar.ReadClass(NULL);
-            // Checked before anything is created: only paint managers.
+            // The class comes from stored bytes: only a paint manager is
+            // created from them, nothing else a stored name could make.
             if (pClass == NULL || !pClass->IsDerivedFrom(RUNTIME_CLASS(CExtPaintManager))
                 || pClass->m_pfnCreateObject == NULL)
                 AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);

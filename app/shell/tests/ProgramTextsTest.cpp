@@ -67,6 +67,28 @@ const TEXT_FALL g_aTexte[] = {
     {TEXT_FALL::DIALOG, 147, 1033, "  Aktiv-Error Frames:\r\nPassiv-Error Frames:",
      "  Active error frames:\r\nPassive error frames:"},
     {TEXT_FALL::DIALOG, 147, 1035, "CAN-Versorgungsspannung:", "CAN supply voltage:"},
+    // The theme list: its command and the themes' names (English in both builds).
+    {TEXT_FALL::STRING, 29999, 0, "Verändert die Darstellung der grafischen Oberfläche.\nDarstellung",
+     "<<< Lumbra Themes List >>>"},
+    {TEXT_FALL::STRING, 29750, 0, "Office 2000", "Office 2000"},
+    {TEXT_FALL::STRING, 29751, 0, "Office XP / Visual Studio .NET", "Office XP / Visual Studio .NET"},
+    {TEXT_FALL::STRING, 29752, 0, "Office 2003", "Office 2003"},
+    {TEXT_FALL::STRING, 29753, 0, "Office 2003 (without Windows XP theme colors)",
+     "Office 2003 (without Windows XP theme colors)"},
+    {TEXT_FALL::STRING, 29754, 0, "Visual Studio 2005", "Visual Studio 2005"},
+    {TEXT_FALL::STRING, 29755, 0, "Visual Studio 2008", "Visual Studio 2008"},
+    {TEXT_FALL::STRING, 29756, 0, "Native Windows XP / Vista / 7", "Native Windows XP / Vista / 7"},
+    {TEXT_FALL::STRING, 29757, 0, "Office 2007 (Release 1)", "Office 2007 (Release 1)"},
+    {TEXT_FALL::STRING, 29758, 0, "Office 2007 (Release 2) Luna-Blue", "Office 2007 (Release 2) Luna-Blue"},
+    {TEXT_FALL::STRING, 29759, 0, "Office 2007 (Release 2) Obsidian", "Office 2007 (Release 2) Obsidian"},
+    {TEXT_FALL::STRING, 29760, 0, "Office 2007 (Release 2) Silver", "Office 2007 (Release 2) Silver"},
+    {TEXT_FALL::STRING, 29761, 0, "Office 2007 (Release 3) Luna-Blue", "Office 2007 (Release 3) Luna-Blue"},
+    {TEXT_FALL::STRING, 29762, 0, "Office 2007 (Release 3) Obsidian", "Office 2007 (Release 3) Obsidian"},
+    {TEXT_FALL::STRING, 29763, 0, "Office 2007 (Release 3) Silver", "Office 2007 (Release 3) Silver"},
+    {TEXT_FALL::STRING, 29764, 0, "Office 2010 (Release 1)", "Office 2010 (Release 1)"},
+    {TEXT_FALL::STRING, 29765, 0, "Office 2010 (Release 2) Blue", "Office 2010 (Release 2) Blue"},
+    {TEXT_FALL::STRING, 29766, 0, "Office 2010 (Release 2) Silver", "Office 2010 (Release 2) Silver"},
+    {TEXT_FALL::STRING, 29767, 0, "Office 2010 (Release 2) Black", "Office 2010 (Release 2) Black"},
 };
 
 std::string Ansi(const WCHAR* psz, size_t n)

@@ -4,6 +4,7 @@
 #include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/bars/tests/DockTestUtil.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
 #include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,79 @@ TEST(ControlBarDrag, TheSplitterCursorKindIsThatOfTheCurrentRecord)
     EXPECT_EQ(CExtControlBar::g_nSplitterCursorKind, 1);
     CExtControlBar::g_dragRecords[0].Reset(true);
     EXPECT_EQ(CExtControlBar::g_nSplitterCursorKind, 0);
+}
+
+namespace {
+
+// A theme that counts how often its drag parameter is asked for.
+class CDragParameterTheme : public CExtPaintManager
+{
+public:
+    int m_nAsked = 0;
+    int QueryBarDragParameter() override
+    {
+        ++m_nAsked;
+        return 0;
+    }
+};
+
+} // namespace
+
+// A drag that begins asks the theme for its drag parameter once, unless the
+// global override stands in for it; a press that ends before a drag asks
+// nothing.
+TEST(ControlBarDrag, AStartingDragAsksTheThemesDragParameter)
+{
+    struct Case
+    {
+        const char* name;
+        int nOverride;
+        int nThreshold;
+        UINT nQueued; // posted to the bar before the press
+        int nAsked;
+    };
+    const Case cases[] = {
+        {"drag", -1, 0, WM_CANCELMODE, 1},
+        {"drag with the override set", 0, 0, WM_CANCELMODE, 0},
+        {"press released before a drag", -1, 1, WM_LBUTTONUP, 0},
+    };
+    const int nSaved = CExtControlBar::g_nDragParameterOverride;
+    for (const Case& c : cases) {
+        CDragParameterTheme* pTheme = new CDragParameterTheme;
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pTheme)) << c.name;
+        {
+            OutlineFixture f;
+            CExtControlBar bar;
+            ASSERT_TRUE(f.AddBar(bar, 4191, AFX_IDW_DOCKBAR_LEFT)) << c.name;
+            CExtControlBar::g_nDragParameterOverride = c.nOverride;
+            pTheme->m_nAsked = 0;
+            bar.PostMessage(c.nQueued);
+            bar.StartDragging(WndRect(bar).CenterPoint(), CPoint(0, 0), c.nThreshold, c.nThreshold);
+            CExtControlBar::g_nDragParameterOverride = nSaved;
+            EXPECT_EQ(pTheme->m_nAsked, c.nAsked) << c.name;
+            EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL) << c.name;
+            EXPECT_FALSE(bar.IsFloating()) << c.name;
+        }
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    }
+}
+
+// Dragging a bar by its gripper with the pointer asks once.
+TEST(ControlBarDrag, APointerDragAsksTheThemesDragParameterOnce)
+{
+    CDragParameterTheme* pTheme = new CDragParameterTheme;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pTheme));
+    {
+        OutlineFixture f;
+        CExtControlBar bar;
+        ASSERT_TRUE(f.AddBar(bar, 4192, AFX_IDW_DOCKBAR_LEFT));
+        CRect rcBar = WndRect(bar);
+        const CPoint ptFrom = rcBar.TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+        pTheme->m_nAsked = 0;
+        ASSERT_TRUE(DragWithPointer(bar, ptFrom, f.ClientScreen().CenterPoint(), true));
+        Pump();
+        EXPECT_TRUE(bar.IsFloating());
+        EXPECT_EQ(pTheme->m_nAsked, 1);
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

@@ -169,6 +169,26 @@ TEST(ExtResourceManager, LookupOffAndOn)
     EXPECT_EQ(8, bmp.GetSize().cx);
 }
 
+// With language lookup off a resource of the module is loaded into a buffer
+// whatever its language: the German string block as the English one.
+TEST(ExtResourceManager, LookupOffLoadsBuffersOfAnyLanguage)
+{
+    UseTestResources();
+    CExtResourceManager rm;
+    ASSERT_FALSE(rm.IsLanguageLookupEnabled());
+    for (UINT nBlock : {2u, 3u}) {
+        CExtResourceManager::CExtResourceMemoryBuffer buffer;
+        WORD lang = 0;
+        HINSTANCE hInst = NULL;
+        EXPECT_TRUE(rm.LoadResourceBuffer(buffer, RT_STRING, MAKEINTRESOURCE(nBlock), &lang, &hInst)) << nBlock;
+        EXPECT_GT(buffer.GetSize(), 0u) << nBlock;
+        EXPECT_EQ(lang, 0x0409) << nBlock;
+        EXPECT_EQ(hInst, AfxGetResourceHandle()) << nBlock;
+    }
+    CExtResourceManager::CExtResourceMemoryBuffer none;
+    EXPECT_FALSE(rm.LoadResourceBuffer(none, RT_STRING, MAKEINTRESOURCE(300)));
+}
+
 TEST(ExtResourceManager, RightToLeftAndFont)
 {
     CExtResourceManager rm;

@@ -5,12 +5,17 @@
 #include <thread>
 #include <vector>
 
+namespace {
+int g_nOthersMade = 0, g_nOthersGone = 0;
+} // namespace
+
 // A serialisable class that is no resource manager.
 class CSyncTestOther : public CObject
 {
     DECLARE_SERIAL(CSyncTestOther)
 public:
-    CSyncTestOther() {}
+    CSyncTestOther() { ++g_nOthersMade; }
+    ~CSyncTestOther() override { ++g_nOthersGone; }
 };
 IMPLEMENT_SERIAL(CSyncTestOther, CObject, 1)
 
@@ -126,6 +131,7 @@ TEST(ResourceManagerSync, BadStreamsChangeNothing)
     cases.push_back({"record cut short", ClassRef("CExtResourceManager")});
     cases.back().bytes.insert(cases.back().bytes.end(), data, data + 5);
     cases.push_back({"class name cut short", {0xFF, 0xFF, 0x01, 0x00, 0x13, 0x00, 'C', 'E', 'x'}});
+    g_nOthersMade = g_nOthersGone = 0;
     for (const Case& c : cases) {
         LPSTREAM pStream = StreamOf(c.bytes);
         ASSERT_TRUE(pStream != NULL);
@@ -135,6 +141,9 @@ TEST(ResourceManagerSync, BadStreamsChangeNothing)
         EXPECT_EQ(b->GetLanguage(), 0x0413) << c.name;
         EXPECT_FALSE(b.IsSynchronizing()) << c.name;
     }
+    // The class named is made, and deleted again as it is no resource manager.
+    EXPECT_EQ(g_nOthersMade, 1);
+    EXPECT_EQ(g_nOthersGone, 1);
     b.ApplySynchronizationStream(NULL);
     EXPECT_EQ(b.GetResourceManager(), pOld);
 }

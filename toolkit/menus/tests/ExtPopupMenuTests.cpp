@@ -148,7 +148,18 @@ bool CreateWhiteBelow(CWnd& below, int x, int y, int nStockBrush = WHITE_BRUSH)
         return false;
     below.UpdateWindow();
     afxtest::PumpFor(50);
-    return true;
+    // A shadow is made from what the screen shows: the window must be there
+    // first (on a busy display it may come later than its paint).
+    LOGBRUSH lb = {};
+    ::GetObject(::GetStockObject(nStockBrush), sizeof(lb), &lb);
+    return afxtest::PumpUntil(
+        [&] {
+            HDC hScreen = ::GetDC(NULL);
+            const COLORREF clr = ::GetPixel(hScreen, x + 200, y + 200);
+            ::ReleaseDC(NULL, hScreen);
+            return clr == lb.lbColor;
+        },
+        3000);
 }
 
 // The screen pixel at pt turns from white to a shadow's tone.

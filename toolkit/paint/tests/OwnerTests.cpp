@@ -8,7 +8,10 @@
 
 namespace {
 int g_nNotAThemeConstructed = 0;
+int g_nNotAThemeDestroyed = 0;
 int g_nCountingInits = 0;
+int g_nCountedThemesMade = 0;
+int g_nCountedThemesGone = 0;
 } // namespace
 
 // A creatable class that is not a theme.
@@ -17,8 +20,19 @@ class CNotATheme : public CObject
     DECLARE_SERIAL(CNotATheme)
 public:
     CNotATheme() { ++g_nNotAThemeConstructed; }
+    virtual ~CNotATheme() { ++g_nNotAThemeDestroyed; }
 };
 IMPLEMENT_SERIAL(CNotATheme, CObject, 1)
+
+// A creatable theme that counts its objects.
+class CCountedTheme : public CExtPaintManager
+{
+    DECLARE_SERIAL(CCountedTheme)
+public:
+    CCountedTheme() { ++g_nCountedThemesMade; }
+    ~CCountedTheme() override { ++g_nCountedThemesGone; }
+};
+IMPLEMENT_SERIAL(CCountedTheme, CExtPaintManager, VERSIONABLE_SCHEMA | 1)
 
 class CCountingTheme : public CExtPaintManager
 {
@@ -145,15 +159,48 @@ TEST(PaintOwner, BridgesAreNotifiedInListOrder)
     b1.UninstallBridge();
 }
 
-TEST(PaintOwner, OnlyPaintManagerClassesAreCreated)
+// The class's object is made first; one that is not a theme is deleted again
+// and nothing is installed.
+TEST(PaintOwner, AnObjectThatIsNoThemeIsDeleted)
 {
     CExtPaintManager* pBefore = g_PaintManager.GetPaintManager();
-    g_nNotAThemeConstructed = 0;
+    g_nNotAThemeConstructed = g_nNotAThemeDestroyed = 0;
     EXPECT_FALSE(g_PaintManager.InstallPaintManagerClass(RUNTIME_CLASS(CNotATheme)));
-    EXPECT_EQ(g_nNotAThemeConstructed, 0);
+    EXPECT_EQ(g_nNotAThemeConstructed, 1);
+    EXPECT_EQ(g_nNotAThemeDestroyed, 1);
     EXPECT_EQ(g_PaintManager.GetPaintManager(), pBefore);
     ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(RUNTIME_CLASS(CExtPaintManagerNativeXP)));
     EXPECT_TRUE(g_PaintManager->IsKindOf(RUNTIME_CLASS(CExtPaintManagerNativeXP)));
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// An install by class asked for while an install runs is refused; the object
+// it made goes again. Outside an install the class's object becomes current.
+TEST(PaintOwner, ARefusedInstallByClassDeletesItsObject)
+{
+    struct ClassInstallingBridge : CExtPmBridge
+    {
+        int nCalls = 0;
+        bool bNestedResult = true;
+        void OnPaintManagerChanged(CExtPaintManager* pPM) override
+        {
+            if (nCalls++ == 0)
+                bNestedResult = g_PaintManager.InstallPaintManagerClass(RUNTIME_CLASS(CCountedTheme));
+            CExtPmBridge::OnPaintManagerChanged(pPM);
+        }
+    } bridge;
+    bridge.InstallBridge();
+    g_nCountedThemesMade = g_nCountedThemesGone = 0;
+    CExtPaintManager* pOuter = new CExtPaintManagerXP;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pOuter));
+    EXPECT_FALSE(bridge.bNestedResult);
+    EXPECT_EQ(g_nCountedThemesMade, 1);
+    EXPECT_EQ(g_nCountedThemesGone, 1);
+    EXPECT_EQ(g_PaintManager.GetPaintManager(), pOuter);
+    ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(RUNTIME_CLASS(CCountedTheme)));
+    EXPECT_EQ(g_nCountedThemesMade, 2);
+    EXPECT_TRUE(g_PaintManager->IsKindOf(RUNTIME_CLASS(CCountedTheme)));
+    bridge.UninstallBridge();
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
@@ -1089,7 +1136,6 @@ TEST(PaintOwner, ACallRunWhileItsListenerIsBeingRemovedSkipsIt)
 }
 
 namespace {
-int g_nCountedThemesDeleted = 0;
 
 // A sink of the same thread that counts the states it is handed.
 class CCountingSink : public CExtPmSynchronizeSink
@@ -1104,14 +1150,6 @@ public:
     }
 };
 } // namespace
-
-class CCountedTheme : public CExtPaintManager
-{
-    DECLARE_SERIAL(CCountedTheme)
-public:
-    ~CCountedTheme() override { ++g_nCountedThemesDeleted; }
-};
-IMPLEMENT_SERIAL(CCountedTheme, CExtPaintManager, VERSIONABLE_SCHEMA | 1)
 
 // A state received while the owner installs a theme is refused (the install
 // is running): the theme read from the stream is deleted, and the owner's
@@ -1128,9 +1166,9 @@ TEST(PaintOwner, AStateAppliedDuringAnInstallIsRefusedAndStillHandedOn)
         {
             if (pStream == NULL)
                 return;
-            const int nDeleted = g_nCountedThemesDeleted, nApplied = pSink->nApplied;
+            const int nDeleted = g_nCountedThemesGone, nApplied = pSink->nApplied;
             pOwner->ApplySynchronizationStream(pStream);
-            nDeletedByApply = g_nCountedThemesDeleted - nDeleted;
+            nDeletedByApply = g_nCountedThemesGone - nDeleted;
             nHandedOnByApply = pSink->nApplied - nApplied;
             pStream = NULL;
         }
