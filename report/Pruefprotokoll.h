@@ -173,7 +173,7 @@ protected:
     // Every text of the record goes through DrawDruckText; a test records
     // the texts with their formats.
     virtual Gdiplus::Status DrawDruckText(Gdiplus::Graphics* g, const CString& str, const Gdiplus::Font* font,
-                                  const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format);
+                                          const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format);
     void DrawLinie(Gdiplus::REAL x1, Gdiplus::REAL y1, Gdiplus::REAL x2, Gdiplus::REAL y2);
     // The grey bar with its title; sets the line alignment centre and the
     // alignment near on the section's format, which the section goes on with.
