@@ -1007,7 +1007,7 @@ void CPruefprotokoll::DrawMessungenliste(Gdiplus::Graphics* g, CPrintInfo*)
         _STRUCT_MESSUNG_INTERN messung;
         if (pListe->GetMessungAt(i, messung)) {
             DrawMessartIcon(g, messung.nArt, RF(rTyp.X, rTyp.Y, HmmToDevX(300), HmmToDevY(300)));
-            // The column is the measuring point: the measurement's name, as in every other list.
+            // The header's second text, the measuring point the caption names.
             format.SetAlignment(Gdiplus::StringAlignmentNear);
             DrawDruckText(g, messung.strMessort, m_pFont9, rText, &format);
             format.SetAlignment(Gdiplus::StringAlignmentCenter);
@@ -1048,7 +1048,8 @@ void CPruefprotokoll::DrawWerteTabelle(Gdiplus::Graphics* g, BOOL bStoerabstand)
         formatLegende.SetLineAlignment(Gdiplus::StringAlignmentCenter);
         DrawDruckText(g, Text(bStoerabstand ? 732 : 735), m_pFont6, rectBalken, &formatLegende);
     }
-    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    // The title's format (line alignment centre) stays for the measurement
+    // row and the column header.
     DrawMessungZeile(g, format);
     const int h = HmmToDevY(400);
     m_fDruckPosY += h + h;
@@ -1414,8 +1415,8 @@ void CPruefprotokoll::DrawGrafikQualitaetswert(Gdiplus::Graphics* g, CPrintInfo*
         return;
     }
     Gdiplus::StringFormat format;
+    // The measurement row keeps the title's format (line alignment centre).
     DrawTitelBalken(g, Text(734), format);
-    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     DrawMessungZeile(g, format);
     m_fDruckPosY += HmmToDevY(400) + HmmToDevY(400);
     {

@@ -170,9 +170,10 @@ protected:
     void ComposePruefprotokollSeite(Gdiplus::Graphics* g, CPrintInfo* pInfo, CDC* pDC);
     BOOL IsSchalter(int nSchalter) const;
 
-    // Every text of the record goes through DrawDruckText.
-    Gdiplus::Status DrawDruckText(Gdiplus::Graphics* g, const CString& str, const Gdiplus::Font* font,
-                                  const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format);
+    // Every text of the record goes through DrawDruckText; a test records
+    // the texts with their formats.
+    virtual Gdiplus::Status DrawDruckText(Gdiplus::Graphics* g, const CString& str, const Gdiplus::Font* font,
+                                          const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format);
     void DrawLinie(Gdiplus::REAL x1, Gdiplus::REAL y1, Gdiplus::REAL x2, Gdiplus::REAL y2);
     // The grey bar with its title; sets the line alignment centre and the
     // alignment near on the section's format, which the section goes on with.

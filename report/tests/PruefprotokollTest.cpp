@@ -316,12 +316,29 @@ struct CGdiplus
     ~CGdiplus() { Gdiplus::GdiplusShutdown(nToken); }
 } s_Gdiplus;
 
+// A text of a page that is shown, with the format it was drawn with.
+struct GezeichneterText
+{
+    std::string str; // UTF-8
+    Gdiplus::RectF rect;
+    Gdiplus::StringAlignment nZeile;       // line alignment
+    Gdiplus::StringAlignment nAusrichtung; // alignment
+};
+
 class CPapierTest : public CPruefprotokoll
 {
 public:
     using CPruefprotokoll::CPruefprotokoll;
     int nMeldungen = 0;
     void MeldePapierformat() override { nMeldungen++; }
+    std::vector<GezeichneterText> texte;
+    Gdiplus::Status DrawDruckText(Gdiplus::Graphics* g, const CString& str, const Gdiplus::Font* font,
+                                  const Gdiplus::RectF& rect, const Gdiplus::StringFormat* format) override
+    {
+        if (!m_bUnsichtbar && format != NULL)
+            texte.push_back({Utf8(str), rect, format->GetLineAlignment(), format->GetAlignment()});
+        return CPruefprotokoll::DrawDruckText(g, str, font, rect, format);
+    }
 };
 
 class CTestDruck : public CPruefprotokollDruck
@@ -819,6 +836,111 @@ TEST_F(PruefprotokollDruck, OnlineTriggerCaptionsBeforeTheActualValueAreCentredO
         if (yTyp < 0 || abs(y - anzahl[0]) < abs(yTyp - anzahl[0]))
             yTyp = y;
     EXPECT_LE(abs(yTyp - anzahl[0]), nDpi / 300) << yTyp << " " << anzahl[0];
+}
+
+// Each text stands in its cell as its section sets the format: the label
+// and value sections put their rows at the top of the row after the title;
+// the tables keep the title's centred line for what comes before the column
+// header (the measurement row too) and for the column header's captions
+// unless a caption sets its own, and set the rows' own.
+TEST_F(PruefprotokollDruck, SectionTextsStandInTheirCellsAsTheirSectionSetsTheFormat)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDoc->SetAusgabeAuswahl(1, -1);
+    Einstellungen({DRUCK_SEGMENT, DRUCK_ONLINEUEBERWACHUNG, DRUCK_VERDRAHTUNGSTEST, DRUCK_TEILNEHMERLISTE,
+                   DRUCK_MESSUNGENLISTE, DRUCK_QUALITAETSWERT, DRUCK_STOERABSTAND, DRUCK_GRAFIK_QUALITAETSWERT});
+    std::vector<GezeichneterText> texte;
+    m_nachDruck = [&](CPruefprotokoll& p) { texte = static_cast<CPapierTest&>(p).texte; };
+    Drucke();
+    m_nachDruck = nullptr;
+    ASSERT_FALSE(texte.empty());
+    CTeilnehmer* pKnoten = m_pDaten->GetTeilnehmerListe()->GetTeilnehmer(0);
+    CMessObjektQualitaetsfaktor* pQ = AsQualitaetsfaktor(pKnoten->GetMessObjektByID(1));
+    ASSERT_NE(pQ, nullptr);
+    _STRUCT_MESSUNG_INTERN messung;
+    ASSERT_TRUE(m_pDaten->GetMessungenListe()->GetMessungByID(1, messung));
+    const std::string strMessung = Utf8(messung.strMessort + ", " + FormatDatumUhrzeit(messung.Zeit, FALSE));
+    const Gdiplus::StringAlignment N = Gdiplus::StringAlignmentNear, C = Gdiplus::StringAlignmentCenter,
+                                   F = Gdiplus::StringAlignmentFar;
+    const struct
+    {
+        UINT nTitel; // the section: the first text after its title
+        std::string str;
+        Gdiplus::StringAlignment nZeile, nAusrichtung;
+    } faelle[] = {
+        {712, " " + S(712), C, N},
+        {712, S(713), N, N},
+        {712, "CAN", N, N},
+        {712, S(714), N, N},
+        {712, "Halle 3 / Linie A", N, N},
+        {712, S(715), N, N},
+        {729, " " + S(729), C, N},
+        {729, S(763), N, N},
+        {729, S(781), N, N},
+        {729, S(794), N, N},
+        {788, " " + S(788), C, N},
+        {788, S(517), N, N},
+        {788, S(518), N, N},
+        {788, S(519), N, N},
+        {788, S(521), N, N},
+        {788, S(520), N, N},
+        {788, S(792), N, N},
+        {788, S(790), N, N},
+        {788, S(789), N, N},
+        {716, " " + S(716) + " ", C, N},
+        {716, S(717), C, N},
+        {716, S(722), C, C},
+        {716, S(723), N, C},
+        {716, S(724), N, C},
+        {716, "Knoten 000", N, N},
+        {716, Utf8(pKnoten->GetIDTypText()), N, C},
+        {716, Utf8(pKnoten->GetIDText()), N, F},
+        {725, S(726), C, N},
+        {725, S(727), C, N},
+        {725, S(728), C, C},
+        {725, S(251), C, C},
+        {725, S(437), C, N},
+        {725, Utf8(messung.strMessort), C, N},
+        {725, Utf8(FormatDatum(messung.Zeit)), C, C},
+        {730, " " + S(730) + " ", C, N},
+        {730, S(735), C, F},
+        {730, S(731), C, N},
+        {730, strMessung, C, N},
+        {730, S(717), C, N},
+        {730, S(730), N, C},
+        {730, S(736), N, C},
+        {730, S(737), N, C},
+        {730, S(738), C, C},
+        {730, "Knoten 000", N, N},
+        {730, Utf8(pQ->GetMinText()), N, C},
+        {730, Utf8(pQ->GetBewertungText()), N, C},
+        {733, S(732), C, F},
+        {733, S(731), C, N},
+        {733, strMessung, C, N},
+        {733, S(717), C, N},
+        {733, S(730), N, C},
+        {733, S(736), N, C},
+        {733, S(740), C, C},
+        {733, S(739), C, C},
+        {733, S(741), C, C},
+        {733, S(738), C, C},
+        {733, "Knoten 000", N, N},
+        {734, " " + S(734), C, N},
+        {734, S(731), C, N},
+        {734, strMessung, C, N},
+    };
+    for (const auto& f : faelle) {
+        const std::string strTitel = " " + S(f.nTitel);
+        auto it = std::find_if(texte.begin(), texte.end(), [&](const GezeichneterText& t) {
+            return t.str.compare(0, strTitel.size(), strTitel) == 0;
+        });
+        ASSERT_NE(it, texte.end()) << strTitel;
+        it = std::find_if(it, texte.end(), [&](const GezeichneterText& t) { return t.str == f.str; });
+        ASSERT_NE(it, texte.end()) << strTitel << ": " << f.str;
+        EXPECT_EQ(f.nZeile, it->nZeile) << strTitel << ": " << f.str;
+        EXPECT_EQ(f.nAusrichtung, it->nAusrichtung) << strTitel << ": " << f.str;
+    }
 }
 
 TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderWrapsItsCaptionsInTheirCells)
