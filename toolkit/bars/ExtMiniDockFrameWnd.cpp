@@ -671,7 +671,7 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             if (wParam == HTCAPTION && IsInCloseButton(ptMsg))
                 return 0;
             CExtControlBar* pBar = GetExtControlBar();
-            if (pBar != NULL && wParam == HTCAPTION) {
+            if (pBar != NULL) {
                 if (pBar->IsFloatToggleEnabled())
                     pBar->ToggleDocking();
                 return 0;

@@ -585,3 +585,53 @@ TEST(FloatingFrame, ABarNotShownWhileDraggedIsSizedThroughItsDockContext)
         EXPECT_TRUE(::GetCapture() == NULL);
     }
 }
+
+namespace {
+
+// A tool-bar-like bar that may refuse to float or dock by its caption.
+class CToggleBar : public CFixedBar
+{
+public:
+    bool m_bToggle = true;
+    bool IsFloatToggleEnabled() const override { return m_bToggle; }
+};
+
+} // namespace
+
+// A double click on the frame of a floating tool bar docks the bar again, on
+// its caption as on its borders, unless the bar refuses or the click is on
+// the frame's own close button.
+TEST(FloatingFrame, ADoubleClickOnTheFrameDocksTheBar)
+{
+    const struct
+    {
+        const char* name;
+        int nWhere; // 0 caption, 1 left border, 2 close button
+        bool bToggle;
+        bool bDocked;
+    } cases[] = {
+        {"caption", 0, true, true},
+        {"left border", 1, true, true},
+        {"close button", 2, true, false},
+        {"refused", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDockFixture f(true);
+        CToggleBar bar;
+        CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4801, _T("Doppelt"), CPoint(300, 240));
+        ASSERT_TRUE(pMini != NULL);
+        const CRect rc = WndRect(*pMini);
+        const CPoint pts[] = {CPoint(rc.left + 8, rc.top + pMini->m_rcCaptionArea.CenterPoint().y),
+                              CPoint(rc.left, rc.CenterPoint().y), rc.TopLeft() + pMini->m_rcCloseButton.CenterPoint()};
+        const CPoint pt = pts[c.nWhere];
+        const UINT nHit = c.nWhere == 1 ? HTLEFT : HTCAPTION;
+        if (c.nWhere != 2) {
+            ASSERT_EQ(pMini->NcHitTest(pt), nHit);
+        }
+        bar.m_bToggle = c.bToggle;
+        pMini->SendMessage(WM_NCLBUTTONDBLCLK, nHit, MAKELPARAM(pt.x, pt.y));
+        Pump();
+        EXPECT_EQ(!bar.IsFloating(), c.bDocked);
+    }
+}
