@@ -670,8 +670,11 @@ void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
         if (pOldMini != NULL)
             pOldMini->SendMessage(WM_SETREDRAW, FALSE);
         pOldExt->OnDynamicLayoutOptimize();
-        if (pOldMini != NULL && IsStillWindow(pOldMini, hOldFrame))
+        if (pOldMini != NULL && IsStillWindow(pOldMini, hOldFrame)) {
             pOldMini->SendMessage(WM_SETREDRAW, TRUE);
+            // What moved while it drew nothing would keep its old picture.
+            pOldMini->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
     }
     if (pOldFrame != NULL && IsStillWindow(pOldFrame, hOldFrame)) {
         if (pOldFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))

@@ -287,7 +287,7 @@ private:
 
 // A bar floated out of a container that floats: the container's floating
 // frame draws nothing while the container is laid out anew (it dissolves,
-// its other bar taking its place), and fits its bar again afterwards.
+// its other bar taking its place), then is painted again and fits its bar.
 TEST(DockPlacement, FloatingOutOfAFloatingContainerSuspendsItsFramesRedraw)
 {
     CDockFixture f(true);
@@ -308,6 +308,8 @@ TEST(DockPlacement, FloatingOutOfAFloatingContainerSuspendsItsFramesRedraw)
         b.FloatControlBar(f.ClientScreen().left + 60, f.ClientScreen().top + 300);
         EXPECT_EQ(RedrawRecorder::Got(), (std::vector<WPARAM>{FALSE, TRUE}));
     }
+    // What moved meanwhile is painted anew.
+    EXPECT_TRUE(::GetUpdateRect(a.m_hWnd, NULL, FALSE));
     f.Layout();
     ASSERT_TRUE(::IsWindow(hMini));
     EXPECT_EQ(a.GetParentFrame(), pMini);
