@@ -46,6 +46,8 @@ inline void DestroyEmptyFloatingFrame(CWnd* pOldMini, HWND hOldMini)
     if (pMini != NULL && pMini->m_wndDockBar.GetDockedCount() == 0)
         pMini->DestroyWindow();
 }
+// The bar that FloatControlBar is floating while it runs, else null.
+extern CExtControlBar* g_pBarFloating;
 // A toolkit popup menu is being tracked.
 bool IsMenuTracking();
 // Dispatches the queued messages of the thread (a quit is posted again),

@@ -1137,7 +1137,7 @@ void CExtControlBar::AdjustRowOnShowHide()
 {
     int nHidden = m_nHiddenExtent;
     m_nHiddenExtent = 0;
-    if (GetDraggingBar() != NULL || IsFixedMode() || IsFixedDockStyle() || m_pDockSite == NULL
+    if (GetDraggingBar() != NULL || g_pBarFloating != NULL || IsFixedMode() || IsFixedDockStyle() || m_pDockSite == NULL
         || GetSafeDockBar() == NULL || IsFloating() || IsFrameInPrintPreview(m_pDockSite)
         || (m_nTrackFlags & 0x20) != 0)
         return;

@@ -609,11 +609,19 @@ bool CExtControlBar::InternalDraggingState_t::DockFixedBarIntoZone(int x, int y,
 /////////////////////////////////////////////////////////////////////////////
 // Programmatic docking
 
+CExtControlBar* ExtBarImpl::g_pBarFloating = NULL;
+
 void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
 {
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == NULL || IsStandalone())
         return;
+    struct FloatingScope
+    {
+        CExtControlBar* m_pPrev;
+        explicit FloatingScope(CExtControlBar* pBar) : m_pPrev(g_pBarFloating) { g_pBarFloating = pBar; }
+        ~FloatingScope() { g_pBarFloating = m_pPrev; }
+    } floating(this);
     CDockBar* pOld = m_pDockBar;
     if (pOld != NULL && pOld->m_bFloating && pOld->GetDockedCount() == 1) {
         CWnd* pMini = pOld->GetParent();
@@ -631,6 +639,9 @@ void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
     }
     CExtDynControlBar* pOuterDyn = OutermostContainerOf(this);
     const HWND hOuterDyn = pOuterDyn != NULL ? pOuterDyn->m_hWnd : NULL;
+    CWnd* pOldFrame = pOld != NULL ? pOld->GetParentFrame() : NULL;
+    const HWND hOldFrame = pOldFrame != NULL ? pOldFrame->m_hWnd : NULL;
+    const HWND hOld = pOld != NULL ? pOld->m_hWnd : NULL;
     if ((m_dwStyle & CBRS_SIZE_DYNAMIC) != 0) {
         dwStyle |= CBRS_SIZE_DYNAMIC;
         if ((dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0)
@@ -653,12 +664,23 @@ void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
         pMini->UpdateWindow();
     }
     m_ptFloatingAt = CPoint(x, y);
-    if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOld)) {
+    CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOld);
+    if (pOldExt != NULL && IsStillWindow(pOldExt, hOld)) {
+        CWnd* pOldMini = DYNAMIC_DOWNCAST(CMiniFrameWnd, pOldFrame);
+        if (pOldMini != NULL)
+            pOldMini->SendMessage(WM_SETREDRAW, FALSE);
         pOldExt->OnDynamicLayoutOptimize();
-    } else if (pOld != NULL && pOld->m_bFloating) {
-        if (CWnd* pOldMini = pOld->GetParent())
-            if (pOldMini->m_hWnd != NULL)
-                static_cast<CFrameWnd*>(pOldMini)->RecalcLayout();
+        if (pOldMini != NULL && IsStillWindow(pOldMini, hOldFrame)) {
+            pOldMini->SendMessage(WM_SETREDRAW, TRUE);
+            // What moved while it drew nothing would keep its old picture.
+            pOldMini->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
+    }
+    if (pOldFrame != NULL && IsStillWindow(pOldFrame, hOldFrame)) {
+        if (pOldFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
+            static_cast<CFrameWnd*>(pOldFrame)->RecalcLayout();
+        else
+            static_cast<CFrameWnd*>(pOldFrame)->DelayRecalcLayout();
     }
     if (!IsFixedMode() && !IsFixedDockStyle())
         for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(pFrame))
@@ -722,12 +744,17 @@ bool CExtControlBar::DockControlBarBesideBar(int nPercent, CExtControlBar* pBarT
 {
     if (pBarTarget == NULL || pBarTarget == this)
         return false;
-    CFrameWnd* pOldFrame = GetParentFrame() != NULL ? static_cast<CFrameWnd*>(GetParentFrame()) : NULL;
+    CFrameWnd* pOldFrame = static_cast<CFrameWnd*>(GetParentFrame());
+    // A former floating frame deletes itself once this bar leaves it.
+    const HWND hOldFrame = pOldFrame != NULL ? pOldFrame->m_hWnd : NULL;
     if (!pBarTarget->DockBesideBar(this, nSide, nPercent))
         return false;
+    CFrameWnd* pTargetFrame = static_cast<CFrameWnd*>(pBarTarget->GetParentFrame());
     CFrameWnd* pFrame = pBarTarget->GetDockSiteFrame();
     if (bRecalcLayout) {
-        if (pOldFrame != NULL && pOldFrame != pFrame && ::IsWindow(pOldFrame->m_hWnd))
+        if (pTargetFrame != NULL)
+            pTargetFrame->RecalcLayout();
+        if (pOldFrame != pTargetFrame && IsStillWindow(pOldFrame, hOldFrame))
             pOldFrame->RecalcLayout();
         if (pFrame != NULL)
             pFrame->RecalcLayout();
@@ -836,7 +863,8 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
         if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOldOfNew))
             pOldExt->OnDynamicLayoutOptimize();
     CExtDockBar::RemoveEmptyCircles(pFrame);
-    pFrame->RecalcLayout();
+    if (CFrameWnd* pDynFrame = static_cast<CFrameWnd*>(pDyn->GetParentFrame()))
+        pDynFrame->RecalcLayout();
     pDyn->RepositionChildWindow();
     pDyn->InitNcAreaButtons();
     pNested->OnDynamicLayoutUpdate();

@@ -470,8 +470,14 @@ void CExtMiniDockFrameWnd::RunResizeLoop(UINT nHitTest)
     CExtControlBar* pBar = GetExtControlBar();
     if (pBar == NULL || !pBar->IsFloatToggleEnabled())
         return;
-    // A fixed bar that does not show its content while dragged runs this
-    // loop too: the platform's dock context has no resizing of its own.
+    if (pBar->IsFixedMode() && !pBar->IsShowContentWhenDragging()) {
+        if (pBar->m_pDockContext != NULL) {
+            CPoint pt;
+            ::GetCursorPos(&pt);
+            pBar->m_pDockContext->StartResize((int)nHitTest, pt);
+        }
+        return;
+    }
     if (!IsBorderCode(nHitTest))
         return;
     m_nSizingEdge = nHitTest;
@@ -630,9 +636,8 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 if (pTop != NULL)
                     pTop->SetActiveWindow();
                 // The first docked bar decides: a platform bar gets the
-                // platform mini frame's handling, a toolkit bar the toolkit's
-                // loop (for every kind: the platform's dock context has no
-                // resizing of its own).
+                // platform mini frame's handling, a resizable or live toolkit
+                // bar the toolkit's loop, any other the dock context's resize.
                 CControlBar* pFirst = NULL;
                 for (INT_PTR i = 0; pFirst == NULL && i < m_wndDockBar.m_arrBars.GetSize(); ++i)
                     pFirst = m_wndDockBar.GetDockedBar(i);
@@ -666,7 +671,7 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             if (wParam == HTCAPTION && IsInCloseButton(ptMsg))
                 return 0;
             CExtControlBar* pBar = GetExtControlBar();
-            if (pBar != NULL && wParam == HTCAPTION) {
+            if (pBar != NULL) {
                 if (pBar->IsFloatToggleEnabled())
                     pBar->ToggleDocking();
                 return 0;

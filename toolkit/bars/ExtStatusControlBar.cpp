@@ -526,12 +526,14 @@ void CExtStatusControlBar::PaintPane(CDC& dc, int nIndex, const RECT& rcPane, DW
         if (bEnabled || ((m_nOptions & NO_DISABLED_TEXT) == 0 && !strText.IsEmpty())) {
             rcText.DeflateRect(2, 0);
             if (!rcText.IsRectEmpty()) {
+                // The pane's own colour, the disabled colour, else the one selected.
                 COLORREF clr = GetPaneTextColor(nIndex, bEnabled);
-                if (clr == (COLORREF)-1)
-                    clr = bEnabled ? m_clrText : m_clrTextDisabled;
-                COLORREF clrOld = dc.SetTextColor(clr);
+                if (clr == (COLORREF)-1 && !bEnabled)
+                    clr = m_clrTextDisabled;
+                const COLORREF clrOld = clr != (COLORREF)-1 ? dc.SetTextColor(clr) : (COLORREF)-1;
                 dc.DrawText(strText, &rcText, dwDrawTextFlags);
-                dc.SetTextColor(clrOld);
+                if (clrOld != (COLORREF)-1)
+                    dc.SetTextColor(clrOld);
             }
         }
     }
@@ -556,8 +558,6 @@ void CExtStatusControlBar::PaintPaneSeparator(CDC& dc, int nIndex, const RECT& r
     if (g_PaintManager->StatusBar_PaintSeparator(dc, nIndex, rcBefore, rcAfter, this))
         return;
     CRect rc(rcBefore.right, rcAfter.top + 1, rcAfter.left, rcAfter.bottom - 1);
-    if (rc.Width() < 2)
-        rc.InflateRect(1, 0);
     g_PaintManager->PaintSeparator(dc, rc, true, true, this);
 }
 

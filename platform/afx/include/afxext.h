@@ -299,6 +299,11 @@ public:
 // floating one where it was last. The outlines are the bar's own sizes:
 // CalcDynamicLayout with LM_HORZ | LM_HORZDOCK and LM_VERTDOCK for docking,
 // and for a CBRS_SIZE_DYNAMIC bar LM_HORZ | LM_MRUWIDTH for floating.
+// StartResize sizes a floating bar's frame by one of its borders (a hit-test
+// code, corners acting as the top or bottom edge): the outline shows the
+// bar's layout for the length under the mouse (LM_HORZ, plus LM_LENGTHY for
+// the top and bottom edges), the edge opposite the dragged one staying; on
+// release the bar keeps that layout (LM_COMMIT) and its frame takes it.
 class CDockContext
 {
 public:
@@ -306,6 +311,7 @@ public:
     virtual ~CDockContext();
 
     virtual void StartDrag(CPoint pt); // pt: screen
+    virtual void StartResize(int nHitTest, CPoint pt); // pt: screen
     virtual void ToggleDocking();
 
     CControlBar* m_pBar;
@@ -333,6 +339,12 @@ protected:
     CDockBar* GetDockBar(DWORD dwOverDockStyle);
     void DrawFocusRect(BOOL bRemoveRect = FALSE);
     void OnKey(int nChar, BOOL bDown);
+    CSize Stretch(CPoint pt, DWORD dwCommit);
+    void EndResize();
     BOOL m_bRectShown;
     CRect m_rectShown;
+    int m_nHitTest;          // the border being dragged (resizing)
+    CPoint m_ptStart;        // where the resize started (screen)
+    CRect m_rectFrameStart;  // the floating frame then (screen)
+    CSize m_sizeFrameExtent; // the frame's size beyond its bar's
 };

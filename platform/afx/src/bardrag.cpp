@@ -1,4 +1,5 @@
-// CDockContext: dragging bars between the frame's sides and floating frames.
+// CDockContext: dragging bars between the frame's sides and floating frames,
+// and sizing a floating bar's frame by its borders.
 #include <afxwin.h>
 #include <afxext.h>
 
@@ -6,7 +7,8 @@ CDockContext::CDockContext(CControlBar* pBar)
     : m_pBar(pBar), m_pDockSite(pBar->m_pDockSite), m_dwDockStyle(0), m_dwOverDockStyle(0), m_dwStyle(0),
       m_ptLast(0, 0), m_rectLast(0, 0, 0, 0), m_rectDragHorz(0, 0, 0, 0), m_rectDragVert(0, 0, 0, 0),
       m_rectFrameDragHorz(0, 0, 0, 0), m_bForceFrame(FALSE), m_uMRUDockID(0), m_rectMRUDockPos(0, 0, 0, 0),
-      m_dwMRUFloatStyle(0), m_ptMRUFloatPos(-1, -1), m_bDragging(FALSE), m_bRectShown(FALSE), m_rectShown(0, 0, 0, 0)
+      m_dwMRUFloatStyle(0), m_ptMRUFloatPos(-1, -1), m_bDragging(FALSE), m_bRectShown(FALSE), m_rectShown(0, 0, 0, 0),
+      m_nHitTest(HTNOWHERE), m_ptStart(0, 0), m_rectFrameStart(0, 0, 0, 0), m_sizeFrameExtent(0, 0)
 {}
 
 CDockContext::~CDockContext()
@@ -57,6 +59,77 @@ void CDockContext::StartDrag(CPoint pt)
     m_bDragging = TRUE;
     DrawFocusRect();
     Track();
+}
+
+void CDockContext::StartResize(int nHitTest, CPoint pt)
+{
+    m_pDockSite = m_pBar->m_pDockSite;
+    CFrameWnd* pFrame = static_cast<CFrameWnd*>(m_pBar->GetParentFrame());
+    if (m_pDockSite == nullptr || pFrame == nullptr || !m_pBar->IsFloating())
+        return;
+    switch (nHitTest) {
+        case HTTOPLEFT:
+        case HTTOPRIGHT: nHitTest = HTTOP; break;
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT: nHitTest = HTBOTTOM; break;
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTBOTTOM: break;
+        default: return;
+    }
+    m_dwStyle = m_pBar->m_dwStyle;
+    m_nHitTest = nHitTest;
+    m_ptStart = pt;
+    m_ptLast = pt;
+    pFrame->GetWindowRect(&m_rectFrameStart);
+    RECT rcBar;
+    m_pBar->GetWindowRect(&rcBar);
+    m_sizeFrameExtent = m_rectFrameStart.Size() - CSize(rcBar.right - rcBar.left, rcBar.bottom - rcBar.top);
+    m_rectLast = m_rectFrameStart;
+    m_bDragging = FALSE;
+    DrawFocusRect();
+    Track();
+}
+
+// The frame's outline for the bar's layout at the length under the mouse.
+CSize CDockContext::Stretch(CPoint pt, DWORD dwCommit)
+{
+    m_ptLast = pt;
+    CSize size;
+    CRect rc(m_rectFrameStart);
+    if (m_nHitTest == HTLEFT || m_nHitTest == HTRIGHT) {
+        int dx = m_nHitTest == HTLEFT ? m_ptStart.x - pt.x : pt.x - m_ptStart.x;
+        int cx = m_rectFrameStart.Width() + dx - m_sizeFrameExtent.cx;
+        size = m_pBar->CalcDynamicLayout(max(cx, 0), LM_HORZ | dwCommit);
+    } else {
+        int dy = m_nHitTest == HTTOP ? m_ptStart.y - pt.y : pt.y - m_ptStart.y;
+        int cy = m_rectFrameStart.Height() + dy - m_sizeFrameExtent.cy;
+        size = m_pBar->CalcDynamicLayout(max(cy, 0), LM_HORZ | LM_LENGTHY | dwCommit);
+    }
+    const CSize sizeFrame = size + m_sizeFrameExtent;
+    if (m_nHitTest == HTLEFT)
+        rc.left = rc.right - sizeFrame.cx;
+    else
+        rc.right = rc.left + sizeFrame.cx;
+    if (m_nHitTest == HTTOP)
+        rc.top = rc.bottom - sizeFrame.cy;
+    else
+        rc.bottom = rc.top + sizeFrame.cy;
+    m_rectLast = rc;
+    return size;
+}
+
+void CDockContext::EndResize()
+{
+    CancelLoop();
+    Stretch(m_ptLast, LM_COMMIT);
+    CFrameWnd* pFrame = static_cast<CFrameWnd*>(m_pBar->GetParentFrame());
+    if (pFrame == nullptr)
+        return;
+    pFrame->SetWindowPos(nullptr, m_rectLast.left, m_rectLast.top, m_rectLast.Width(), m_rectLast.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    pFrame->RecalcLayout();
 }
 
 CDockBar* CDockContext::GetDockBar(DWORD dwOverDockStyle)
@@ -199,6 +272,16 @@ BOOL CDockContext::Track()
                 // Mouse positions relative to the capturing bar.
                 POINT pt = {(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
                 ::ClientToScreen(msg.hwnd != nullptr ? msg.hwnd : hWndBar, &pt);
+                if (!m_bDragging) {
+                    if (msg.message == WM_LBUTTONUP) {
+                        m_ptLast = CPoint(pt);
+                        EndResize();
+                        return TRUE;
+                    }
+                    Stretch(CPoint(pt), 0);
+                    DrawFocusRect();
+                    break;
+                }
                 m_bForceFrame = (msg.wParam & MK_CONTROL) != 0;
                 Move(CPoint(pt));
                 if (msg.message == WM_LBUTTONUP) {
@@ -212,9 +295,13 @@ BOOL CDockContext::Track()
                     CancelLoop();
                     return FALSE;
                 }
-                OnKey((int)msg.wParam, TRUE);
+                if (m_bDragging)
+                    OnKey((int)msg.wParam, TRUE);
                 break;
-            case WM_KEYUP: OnKey((int)msg.wParam, FALSE); break;
+            case WM_KEYUP:
+                if (m_bDragging)
+                    OnKey((int)msg.wParam, FALSE);
+                break;
             case WM_RBUTTONDOWN: CancelLoop(); return FALSE;
             default: ::DispatchMessage(&msg); break;
         }

@@ -247,3 +247,102 @@ TEST(DockPlacement, DockingAtASideInsertsACircleBeforeCircleOne)
         EXPECT_EQ(pDockB->GetCircleNo(), bInnermost ? 3u : 1u) << bInnermost;
     }
 }
+
+namespace {
+
+// The WM_SETREDRAW messages one window is sent while it lives.
+class RedrawRecorder
+{
+public:
+    explicit RedrawRecorder(HWND hWnd)
+    {
+        Target() = hWnd;
+        Got().clear();
+        m_hHook = ::SetWindowsHookEx(WH_CALLWNDPROC, Proc, NULL, ::GetCurrentThreadId());
+    }
+    ~RedrawRecorder() { ::UnhookWindowsHookEx(m_hHook); }
+    static std::vector<WPARAM>& Got()
+    {
+        static std::vector<WPARAM> v;
+        return v;
+    }
+
+private:
+    static HWND& Target()
+    {
+        static HWND h;
+        return h;
+    }
+    static LRESULT CALLBACK Proc(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (nCode == HC_ACTION && p->hwnd == Target() && p->message == WM_SETREDRAW)
+            Got().push_back(p->wParam);
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+    HHOOK m_hHook;
+};
+
+} // namespace
+
+// A bar floated out of a container that floats: the container's floating
+// frame draws nothing while the container is laid out anew (it dissolves,
+// its other bar taking its place), then is painted again and fits its bar.
+TEST(DockPlacement, FloatingOutOfAFloatingContainerSuspendsItsFramesRedraw)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.CreateBar(a, 4205, _T("Eins")));
+    ASSERT_TRUE(f.AddBar(b, 4206, _T("Zwei"), AFX_IDW_DOCKBAR_LEFT));
+    a.FloatControlBar(f.ClientScreen().left + 200, f.ClientScreen().top + 150);
+    f.Layout();
+    ASSERT_TRUE(a.IsFloating());
+    CWnd* pMini = a.GetParentFrame();
+    ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
+    f.Layout();
+    ASSERT_TRUE(b.GetParentDynControlBar() != NULL);
+    ASSERT_EQ(b.GetParentFrame(), pMini);
+    const HWND hMini = pMini->m_hWnd;
+    {
+        RedrawRecorder recorder(hMini);
+        b.FloatControlBar(f.ClientScreen().left + 60, f.ClientScreen().top + 300);
+        EXPECT_EQ(RedrawRecorder::Got(), (std::vector<WPARAM>{FALSE, TRUE}));
+    }
+    // What moved meanwhile is painted anew.
+    EXPECT_TRUE(::GetUpdateRect(a.m_hWnd, NULL, FALSE));
+    f.Layout();
+    ASSERT_TRUE(::IsWindow(hMini));
+    EXPECT_EQ(a.GetParentFrame(), pMini);
+    EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
+    EXPECT_NE(b.GetParentFrame(), pMini);
+}
+
+// While a bar floats, the bars that the frame's layout moves give no length
+// they remember as hidden back to their row: it is dropped, and their row
+// neighbours keep their lengths.
+TEST(DockPlacement, WhileABarFloatsNoOtherBarTakesBackAHiddenLength)
+{
+    int nHeightOfC[2] = {0, 0};
+    for (int nHidden : {0, 30}) {
+        SCOPED_TRACE(nHidden);
+        CDockFixture f(true);
+        CExtControlBar a, b, c;
+        ASSERT_TRUE(f.AddBar(a, 4208, _T("Eins"), AFX_IDW_DOCKBAR_LEFT));
+        ASSERT_TRUE(f.CreateBar(c, 4209, _T("Zwei")));
+        a.m_pDockBar->DockControlBarInLastRow(&c);
+        // Docked at the top in a circle outside theirs.
+        ASSERT_TRUE(f.AddBar(b, 4207, _T("Oben"), AFX_IDW_DOCKBAR_TOP));
+        f.Layout();
+        ASSERT_EQ(c.m_pDockBar, a.m_pDockBar);
+        ASSERT_EQ(WndRect(c).left, WndRect(a).left);
+        const int cyA = WndRect(a).Height();
+        a.m_nHiddenExtent = nHidden;
+        b.FloatControlBar(f.ClientScreen().left + 200, f.ClientScreen().top + 150);
+        ASSERT_TRUE(b.IsFloating());
+        EXPECT_GT(WndRect(a).Height(), cyA); // the left side grew
+        EXPECT_EQ(a.m_nHiddenExtent, 0);
+        f.Layout();
+        nHeightOfC[nHidden != 0] = WndRect(c).Height();
+    }
+    EXPECT_EQ(nHeightOfC[1], nHeightOfC[0]);
+}

@@ -489,3 +489,149 @@ TEST(FloatingFrame, AKeyEndsTheResizeOfItsBorder)
     EXPECT_NE(::GetCapture(), pMini->m_hWnd);
     EXPECT_EQ(WndRect(*pMini).Width(), rc.Width() + 30);
 }
+
+namespace {
+
+// A fixed bar not shown while dragged: six 40 x 28 buttons wrapped into as
+// many columns as the asked width holds (or as the rows the asked height
+// holds need); a committed layout is kept.
+class CWrapBar : public CExtControlBar
+{
+public:
+    CSize m_sizeKept = CSize(240, 28);
+    int m_nCommits = 0;
+    CWrapBar() { m_bFixedSize = 1; }
+    static CSize ForColumns(int n)
+    {
+        n = max(1, min(6, n));
+        return CSize(n * 40, (6 + n - 1) / n * 28);
+    }
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override
+    {
+        if ((nMode & LM_VERTDOCK) != 0)
+            return ForColumns(1);
+        if ((nMode & LM_HORZDOCK) != 0)
+            return ForColumns(6);
+        CSize size = m_sizeKept;
+        if ((nMode & LM_LENGTHY) != 0) {
+            const int nRows = max(1, nLength / 28);
+            size = ForColumns((6 + nRows - 1) / nRows);
+        } else if (nLength >= 0 && (nMode & LM_MRUWIDTH) == 0) {
+            size = ForColumns(nLength / 40);
+        }
+        if ((nMode & LM_COMMIT) != 0) {
+            m_sizeKept = size;
+            ++m_nCommits;
+        }
+        return size;
+    }
+    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? ForColumns(6) : ForColumns(1); }
+};
+
+// The frame's size while the pointer still holds its border.
+HWND g_hResizedFrame = NULL;
+CSize g_sizeMidResize;
+
+void CALLBACK RecordMidResize(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    ::KillTimer(NULL, nID);
+    CRect rc;
+    ::GetWindowRect(g_hResizedFrame, &rc);
+    g_sizeMidResize = rc.Size();
+}
+
+} // namespace
+
+// A fixed bar that is not shown while dragged has its frame sized by the
+// dock context: only an outline follows the pointer, and on release the bar
+// keeps its layout for the new length and the frame fits it, the edge
+// opposite the dragged one staying.
+TEST(FloatingFrame, ABarNotShownWhileDraggedIsSizedThroughItsDockContext)
+{
+    const struct
+    {
+        UINT nHit;
+        CSize move;
+        CSize sizeBar;
+    } cases[] = {
+        {HTRIGHT, CSize(-110, 0), CSize(120, 56)}, // 130 wide: three columns
+        {HTBOTTOM, CSize(0, 60), CSize(80, 84)},   // 88 high: three rows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nHit);
+        CDockFixture f(true);
+        CWrapBar bar;
+        CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4791, _T("Knoepfe"), CPoint(260, 240));
+        ASSERT_TRUE(pMini != NULL);
+        ASSERT_TRUE(bar.IsFixedMode());
+        ASSERT_FALSE(bar.IsShowContentWhenDragging());
+        ASSERT_EQ(WndRect(bar).Size(), CSize(240, 28));
+        const CRect rc = WndRect(*pMini);
+        const CPoint pt =
+            c.nHit == HTRIGHT ? CPoint(rc.right - 1, rc.CenterPoint().y) : CPoint(rc.CenterPoint().x, rc.bottom - 1);
+        ASSERT_EQ(pMini->NcHitTest(pt), c.nHit);
+        g_hResizedFrame = pMini->m_hWnd;
+        g_sizeMidResize = CSize(-1, -1);
+        ::SetTimer(NULL, 0, 640, RecordMidResize);
+        ASSERT_TRUE(PressMoveRelease(pt, pt + c.move));
+        Pump();
+        EXPECT_EQ(g_sizeMidResize, rc.Size());
+        EXPECT_EQ(bar.m_nCommits, 1);
+        EXPECT_EQ(bar.m_sizeKept, c.sizeBar);
+        const CRect rc2 = WndRect(*pMini);
+        EXPECT_EQ(rc2.TopLeft(), rc.TopLeft());
+        EXPECT_EQ(rc2.Size(), rc.Size() + c.sizeBar - CSize(240, 28));
+        EXPECT_EQ(WndRect(bar).Size(), c.sizeBar);
+        EXPECT_TRUE(::GetCapture() == NULL);
+    }
+}
+
+namespace {
+
+// A tool-bar-like bar that may refuse to float or dock by its caption.
+class CToggleBar : public CFixedBar
+{
+public:
+    bool m_bToggle = true;
+    bool IsFloatToggleEnabled() const override { return m_bToggle; }
+};
+
+} // namespace
+
+// A double click on the frame of a floating tool bar docks the bar again, on
+// its caption as on its borders, unless the bar refuses or the click is on
+// the frame's own close button.
+TEST(FloatingFrame, ADoubleClickOnTheFrameDocksTheBar)
+{
+    const struct
+    {
+        const char* name;
+        int nWhere; // 0 caption, 1 left border, 2 close button
+        bool bToggle;
+        bool bDocked;
+    } cases[] = {
+        {"caption", 0, true, true},
+        {"left border", 1, true, true},
+        {"close button", 2, true, false},
+        {"refused", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDockFixture f(true);
+        CToggleBar bar;
+        CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4801, _T("Doppelt"), CPoint(300, 240));
+        ASSERT_TRUE(pMini != NULL);
+        const CRect rc = WndRect(*pMini);
+        const CPoint pts[] = {CPoint(rc.left + 8, rc.top + pMini->m_rcCaptionArea.CenterPoint().y),
+                              CPoint(rc.left, rc.CenterPoint().y), rc.TopLeft() + pMini->m_rcCloseButton.CenterPoint()};
+        const CPoint pt = pts[c.nWhere];
+        const UINT nHit = c.nWhere == 1 ? HTLEFT : HTCAPTION;
+        if (c.nWhere != 2) {
+            ASSERT_EQ(pMini->NcHitTest(pt), nHit);
+        }
+        bar.m_bToggle = c.bToggle;
+        pMini->SendMessage(WM_NCLBUTTONDBLCLK, nHit, MAKELPARAM(pt.x, pt.y));
+        Pump();
+        EXPECT_EQ(!bar.IsFloating(), c.bDocked);
+    }
+}

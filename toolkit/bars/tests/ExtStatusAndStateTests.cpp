@@ -11,6 +11,7 @@
 #include "platform/afx/testing/DibCanvas.h"
 #include "toolkit/core/ExtPmBridge.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
+#include "toolkit/paint/ExtPaintManagerRecorder.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -259,6 +260,101 @@ TEST(StatusBar, UnthemedBarLetsTheControlPaintItsTexts)
         const CRect rc = f.status.GetPaneRect(nPane);
         EXPECT_GT(CountDark(screen, rc), 10) << nPane;
         EXPECT_EQ(screen.Count(RGB(250, 0, 0), rc), 0) << nPane;
+    }
+}
+
+namespace {
+
+int CountNear(const afxtest::DibCanvas& canvas, const RECT& rc, COLORREF clr)
+{
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            COLORREF c = canvas.At(x, y);
+            n += abs(GetRValue(c) - GetRValue(clr)) < 60 && abs(GetGValue(c) - GetGValue(clr)) < 60
+                 && abs(GetBValue(c) - GetBValue(clr)) < 60;
+        }
+    return n;
+}
+
+// A theme that paints none of the status bar's parts itself.
+struct CPlainStatusTheme
+{
+    CExtPaintManagerRecorder* m_pPM = new CExtPaintManagerRecorder;
+    CPlainStatusTheme()
+    {
+        m_pPM->m_bAnswer = false;
+        g_PaintManager.InstallPaintManager(m_pPM);
+    }
+    ~CPlainStatusTheme() { g_PaintManager.InstallPaintManager(new CExtPaintManagerXP); }
+};
+
+} // namespace
+
+// The themed bar draws a pane's text itself when the theme does not: in the
+// pane's own colour, a disabled pane in the disabled text colour, any other
+// in the colour selected into the device context.
+TEST(StatusBar, PaneTextsTakeTheirOwnTheDisabledOrTheSelectedColour)
+{
+    CPlainStatusTheme theme;
+    StatusFixture f;
+    f.status.m_nOptions &= (BYTE)~CExtStatusControlBar::NO_DISABLED_TEXT;
+    const COLORREF clrSelected = RGB(0, 0, 255), clrBar = RGB(0, 160, 0), clrOwn = RGB(220, 0, 0);
+    const struct
+    {
+        UINT nStyle;
+        bool bOwn;
+        COLORREF clrExpected;
+    } cases[] = {
+        {SBPS_NOBORDERS, false, clrSelected},
+        {SBPS_NOBORDERS | SBPS_DISABLED, false, clrBar},
+        {SBPS_NOBORDERS, true, clrOwn},
+        {SBPS_NOBORDERS | SBPS_DISABLED, true, clrOwn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nStyle << (c.bOwn ? " own" : ""));
+        f.status.SetPaneTextColor(1, true, c.bOwn ? clrOwn : (COLORREF)-1);
+        f.status.SetPaneTextColor(1, false, c.bOwn ? clrOwn : (COLORREF)-1);
+        f.status.m_clrText = clrBar;
+        f.status.m_clrTextDisabled = clrBar;
+        const CRect rc(0, 0, 120, 24);
+        afxtest::DibCanvas canvas(rc.Width(), rc.Height(), RGB(255, 255, 255));
+        CDC* pDC = CDC::FromHandle(canvas.hDC);
+        pDC->SetTextColor(clrSelected);
+        pDC->SetBkMode(TRANSPARENT);
+        f.status.PaintPane(*pDC, 1, rc, c.nStyle, NULL, _T("WWWWWW"), 36);
+        EXPECT_GT(CountNear(canvas, rc, c.clrExpected), 10);
+        for (COLORREF clr : {clrSelected, clrBar, clrOwn}) {
+            if (clr != c.clrExpected) {
+                EXPECT_EQ(CountNear(canvas, rc, clr), 0) << std::hex << clr;
+            }
+        }
+        EXPECT_EQ(pDC->GetTextColor(), clrSelected);
+    }
+}
+
+// Without pane borders the bar draws a separator between two panes over
+// the gap between them, one pixel shorter at the top and the bottom.
+TEST(StatusBar, SeparatorsFillTheGapBetweenTwoPanes)
+{
+    CPlainStatusTheme theme;
+    StatusFixture f;
+    afxtest::DibCanvas canvas(200, 24);
+    CDC* pDC = CDC::FromHandle(canvas.hDC);
+    const struct
+    {
+        CRect rcBefore, rcAfter, rcExpected;
+    } cases[] = {
+        {CRect(2, 2, 60, 22), CRect(60, 2, 120, 22), CRect(60, 3, 60, 21)},
+        {CRect(2, 2, 60, 22), CRect(61, 2, 120, 22), CRect(60, 3, 61, 21)},
+        {CRect(2, 2, 60, 22), CRect(64, 1, 120, 23), CRect(60, 2, 64, 22)},
+    };
+    for (const auto& c : cases) {
+        theme.m_pPM->Clear();
+        f.status.PaintPaneSeparator(*pDC, 1, c.rcBefore, c.rcAfter);
+        const CExtPaintManagerRecorder::Call* pCall = theme.m_pPM->Last("PaintSeparator");
+        ASSERT_TRUE(pCall != NULL);
+        EXPECT_EQ(CRect(pCall->m_rc), c.rcExpected);
     }
 }
 
