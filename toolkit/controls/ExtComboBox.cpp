@@ -195,6 +195,7 @@ CExtComboBoxBase::CExtComboBoxBase()
 
 CExtComboBoxBase::~CExtComboBoxBase()
 {
+    // Off the hooks before the members go: no hook call may reach a half-destroyed combo.
     Unregister();
     RemoveAllRecords();
     if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL
