@@ -350,7 +350,8 @@ void CExtHeaderCtrl::PaintAll(CDC& dc, const RECT& rcClient)
             continue;
         TCHAR szText[1025] = _T("");
         HDITEM hdi = {};
-        hdi.mask = HDI_BITMAP | HDI_FORMAT | HDI_IMAGE | HDI_LPARAM | HDI_ORDER | HDI_TEXT | HDI_WIDTH;
+        // Every field but the filter: the header would write that through a pointer this item has not got.
+        hdi.mask = 0xFFFFFFFF & ~HDI_FILTER;
         hdi.pszText = szText;
         hdi.cchTextMax = 1024;
         GetItem(i, &hdi);

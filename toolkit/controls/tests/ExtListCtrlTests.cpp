@@ -483,6 +483,40 @@ TEST(ExtHeaderCtrl, ItemLayoutAndBestSizeUseTheThemesHeaderMetrics)
     EXPECT_GT(theme.pPM->nBackgrounds, nBefore);
 }
 
+// Each painted item comes with all its fields read (the filter excepted),
+// its item data among them.
+TEST(ExtHeaderCtrl, PaintedItemsComeWithAllTheirFields)
+{
+    struct CFieldsHeader : CExtHeaderCtrl
+    {
+        std::vector<std::pair<UINT, LPARAM>> seen;
+        void PaintItem(CDC& dc, const HDITEM& hdi, int nItem, const RECT& rcItem, bool bDragImage) override
+        {
+            if (!bDragImage)
+                seen.push_back({hdi.mask, hdi.lParam});
+            CExtHeaderCtrl::PaintItem(dc, hdi, nItem, rcItem, bDragImage);
+        }
+    };
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), _T("Header test"), WS_POPUP | WS_VISIBLE, 60, 60, 300, 60,
+                              NULL, NULL));
+    CFieldsHeader header;
+    ASSERT_TRUE(header.Create(WS_CHILD | WS_VISIBLE | HDS_HORZ, CRect(0, 0, 280, 24), &host, 7));
+    HDITEM hdi = {};
+    hdi.mask = HDI_TEXT | HDI_WIDTH | HDI_LPARAM;
+    hdi.pszText = (LPTSTR) _T("Spalte");
+    hdi.cxy = 120;
+    hdi.lParam = 4711;
+    ASSERT_EQ(header.InsertItem(0, &hdi), 0);
+    header.seen.clear();
+    header.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_FALSE(header.seen.empty());
+    EXPECT_EQ(header.seen.back().first, 0xFFFFFFFF & ~(UINT)HDI_FILTER);
+    EXPECT_EQ(header.seen.back().second, 4711);
+    header.DestroyWindow();
+    host.DestroyWindow();
+}
+
 TEST(ExtListCtrl, ColumnStateRoundTripAndPartsMustMatch)
 {
     ListHost host;
