@@ -195,6 +195,7 @@ CExtComboBoxBase::CExtComboBoxBase()
 
 CExtComboBoxBase::~CExtComboBoxBase()
 {
+    // Off the hooks before the members go: no hook call may reach a half-destroyed combo.
     Unregister();
     RemoveAllRecords();
     if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL
@@ -490,9 +491,9 @@ void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT pDIS)
                            ? GetBkColor()
                            : pPM->GetColor(bEnabled ? COLOR_WINDOW : COLOR_3DFACE, this);
         RECT rc = pDIS->rcItem;
-        if (nItem == GetCount() - 1 && (pDIS->itemState & ODS_COMBOBOXEDIT) == 0) {
+        if (nItem == GetCount() - 1) {
             RECT rcClient;
-            ::GetClientRect(pDIS->hwndItem, &rcClient);
+            GetClientRect(&rcClient);
             if (rc.bottom < rcClient.bottom)
                 rc.bottom = rcClient.bottom;
         }
@@ -881,7 +882,6 @@ LRESULT CExtComboBoxBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SIZE: ResetAnimationToClientRect(); break;
         case WM_DESTROY:
             Unregister();
-            HideAutoCompleteList();
             RemoveAllRecords();
             break;
         case WM_ENABLE: {

@@ -686,23 +686,19 @@ COLORREF CExtPaintManager::GetTipTextColor(CObject*, LPARAM)
 {
     return (COLORREF)-1;
 }
-void CExtPaintManager::GetHeaderItemMargins(RECT& rc, int, int, CObject*, LPARAM)
+void CExtPaintManager::GetHeaderItemPadding(RECT& rc, int, int, CObject*, LPARAM)
 {
     ::SetRect(&rc, 3, 2, 3, 2);
 }
-void CExtPaintManager::GetHeaderItemIconMargins(int& nBefore, int& nAfter, int, int, CObject*, LPARAM)
+void CExtPaintManager::GetHeaderButtonMargins(int& nLeft, int& nRight, int, int, CObject*, LPARAM)
 {
-    nBefore = nAfter = 3;
+    nLeft = nRight = 3;
 }
-int CExtPaintManager::GetHeaderSortArrowSpacing(int, int, CObject*, LPARAM)
-{
-    return 3;
-}
-int CExtPaintManager::GetHeaderButtonIconSpacing(int, int, CObject*, LPARAM)
+int CExtPaintManager::GetHeaderSortArrowGap(int, int, CObject*, LPARAM)
 {
     return 3;
 }
-int CExtPaintManager::GetHeaderSpacingAlt(int, int, CObject*, LPARAM)
+int CExtPaintManager::GetHeaderIconGap(int, int, CObject*, LPARAM)
 {
     return 3;
 }

@@ -346,6 +346,67 @@ TEST(ExtComboBox, ItemRecordsFollowTheList)
     EXPECT_EQ(host.Count(CBN_SELCHANGE), 1); // sent even with nothing selected
 }
 
+// Drawing an item fills its rectangle first; the fill of the last item runs
+// down to the bottom of the combo's client area when the item ends above it,
+// in the selection field as well (there in the combo's own background
+// colour), and never further than that.
+TEST(ExtComboBox, LastItemFillRunsToTheCombosClientBottom)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {"a", "b"}));
+    const COLORREF clrField = RGB(10, 200, 30), clrMark = RGB(250, 0, 250);
+    host.combo.SetBkColor(clrField);
+    RECT rcClient;
+    host.combo.GetClientRect(&rcClient);
+    const int cy = rcClient.bottom + 40;
+    CClientDC dcScreen(&host.combo);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcScreen, 60, cy));
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    const COLORREF clrWindow = dc.GetNearestColor(g_PaintManager->GetColor(COLOR_WINDOW, &host.combo));
+    struct Case
+    {
+        UINT nItem, nState;
+        int nTop, nBottom;
+        COLORREF clrFill; // expected between the item's bottom and the client bottom
+    } cases[] = {
+        {1, ODS_COMBOBOXEDIT, 2, rcClient.bottom - 4, dc.GetNearestColor(clrField)},
+        {1, 0, 2, rcClient.bottom - 4, clrWindow},
+        {0, ODS_COMBOBOXEDIT, 2, rcClient.bottom - 4, dc.GetNearestColor(clrMark)}, // not the last item
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nItem << " " << c.nState);
+        dc.FillSolidRect(0, 0, 60, cy, clrMark);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_COMBOBOX;
+        dis.itemID = c.nItem;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = c.nState;
+        dis.hwndItem = host.combo.m_hWnd;
+        dis.hDC = dc.GetSafeHdc();
+        ::SetRect(&dis.rcItem, 0, c.nTop, 60, c.nBottom);
+        host.combo.DrawItem(&dis);
+        EXPECT_EQ(dc.GetPixel(55, c.nBottom + 1), c.clrFill);
+        EXPECT_EQ(dc.GetPixel(55, rcClient.bottom - 1), c.clrFill);
+        EXPECT_EQ(dc.GetPixel(55, rcClient.bottom), dc.GetNearestColor(clrMark));
+    }
+    // A last item drawn for a taller list window than the combo: the fill stops at the combo's bottom.
+    dc.FillSolidRect(0, 0, 60, cy, clrMark);
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_COMBOBOX;
+    dis.itemID = 1;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = host.m_hWnd;
+    dis.hDC = dc.GetSafeHdc();
+    ::SetRect(&dis.rcItem, 0, rcClient.bottom + 2, 60, rcClient.bottom + 18);
+    host.combo.DrawItem(&dis);
+    EXPECT_EQ(dc.GetPixel(55, rcClient.bottom + 17), clrWindow);
+    EXPECT_EQ(dc.GetPixel(55, rcClient.bottom + 19), dc.GetNearestColor(clrMark));
+    dc.SelectObject(pOld);
+}
+
 // The animation starts afresh over the client area when the combo is attached
 // to its window and whenever it is sized: no picture of the old size stays.
 TEST(ExtComboBox, AnimationStartsAfreshWhenAttachedAndWhenSized)
@@ -610,6 +671,29 @@ TEST(ExtComboBox, AutoCompleteListHoverDrawingAndOutsideEvents)
         EXPECT_FALSE(host.combo.IsAutoCompleteListVisible());
     }
     CExtPopupMenuWnd::g_pfnIsBarDragging = pfnOld;
+}
+
+// The combo's own end of window only lets go of the hooks and the item
+// records: the auto-complete list is left to the outside-event rule, which
+// does not apply to a hidden combo, so its list keeps its place and no size
+// is taken.
+TEST(ExtComboBox, DestroyingTheComboDropsItsRecordsAndLeavesTheListToTheOutsideEvents)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWN | CBS_AUTOHSCROLL, {"ondra 1", "ondra 2"}));
+    host.combo.SetAutoComplete(false);
+    host.combo.SetAutoCompleteList(true);
+    host.combo.ShowAutoCompleteList(_T("ond"));
+    ASSERT_TRUE(host.combo.IsAutoCompleteListVisible());
+    host.combo.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(host.combo.IsAutoCompleteListVisible());
+    ASSERT_EQ(host.combo.m_arrItems.GetSize(), 2);
+    host.combo.DestroyWindow();
+    EXPECT_EQ(host.combo.m_arrItems.GetSize(), 0);
+    EXPECT_TRUE(host.combo.m_pAutoCompleteList != NULL && host.combo.m_pAutoCompleteList->m_hWnd != NULL
+                && ::IsWindowVisible(host.combo.m_pAutoCompleteList->m_hWnd));
+    EXPECT_EQ(host.combo.m_nAutoCompleteWidth, -1);
+    EXPECT_EQ(host.combo.m_nAutoCompleteHeight, -1);
 }
 
 // Page keys in the dropped list move the top and the selection by pages; the

@@ -410,6 +410,113 @@ TEST(ExtListCtrl, DividerDoubleClickFitsTheColumnToItsHeader)
     EXPECT_EQ(header.CalcItemBestSize(1).cx, nBest + 15 + 3);
 }
 
+namespace {
+
+// A theme with header metrics of its own, all different, that counts the
+// background paintings.
+class CHeaderMetricsTheme : public CExtPaintManager
+{
+public:
+    int nBackgrounds = 0;
+    void PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam) override
+    {
+        nBackgrounds++;
+        CExtPaintManager::PaintHeaderBackground(dc, rc, pHelper, lParam);
+    }
+    void GetHeaderItemPadding(RECT& rc, int, int, CObject*, LPARAM) override { ::SetRect(&rc, 4, 3, 6, 5); }
+    void GetHeaderButtonMargins(int& nLeft, int& nRight, int, int, CObject*, LPARAM) override
+    {
+        nLeft = 7;
+        nRight = 9;
+    }
+    int GetHeaderSortArrowGap(int, int, CObject*, LPARAM) override { return 11; }
+    int GetHeaderIconGap(int, int, CObject*, LPARAM) override { return 13; }
+    int GetHeaderSortArrowWidth(int, int, CObject*, LPARAM) override { return 17; }
+};
+
+void AssignBitmapIcon(CExtCmdIcon& icon, int cx, int cy)
+{
+    HDC hScreen = ::GetDC(NULL);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    ::ReleaseDC(NULL, hScreen);
+    icon.AssignFromHBITMAP(hBitmap);
+    ::DeleteObject(hBitmap);
+}
+
+} // namespace
+
+// The item's parts are laid out with the theme's padding, button margins,
+// icon gap, sort-arrow width and arrow gap; the best size adds the same.
+TEST(ExtHeaderCtrl, ItemLayoutAndBestSizeUseTheThemesHeaderMetrics)
+{
+    lbltest::ThemeScope<CHeaderMetricsTheme> theme;
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    const int nPlain = header.CalcItemBestSize(1).cx;
+    CExtHeaderCtrl::EXTENDED_ITEM_DATA& eii = header.GetItemExtendedData(1);
+    AssignBitmapIcon(eii.m_iconButton, 10, 8);
+    AssignBitmapIcon(eii.m_iconItem, 12, 6);
+    ASSERT_FALSE(eii.m_iconButton.IsEmpty());
+    ASSERT_FALSE(eii.m_iconItem.IsEmpty());
+    header.SetSortOrder(Order({{1, false}}));
+    const RECT rcItem = {100, 0, 300, 24};
+    RECT rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon;
+    bool bSorted = false;
+    int nAscending = -1;
+    header.CalcItemLayout(1, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, &bSorted,
+                          &nAscending);
+    // Button: 10 wide plus margins 7 and 9 at the right end.
+    EXPECT_EQ(CRect(rcButton), CRect(274, 0, 300, 24));
+    EXPECT_EQ(CRect(rcButtonIcon), CRect(281, 8, 291, 16));
+    // Content: the rest less the padding (4, 3, 6, 5).
+    EXPECT_EQ(CRect(rcContent), CRect(104, 3, 268, 19));
+    EXPECT_EQ(CRect(rcIcon), CRect(104, 8, 116, 14));
+    // Text after the icon and its gap 13; arrow 17 wide at its end, gap 11 before it.
+    EXPECT_EQ(CRect(rcArrow), CRect(251, 3, 268, 19));
+    EXPECT_EQ(CRect(rcText), CRect(129, 3, 240, 19));
+    EXPECT_TRUE(bSorted);
+    EXPECT_EQ(nAscending, 0);
+    EXPECT_EQ(header.CalcItemBestSize(1).cx, nPlain + (7 + 10 + 9) + (12 + 13) + (11 + 17));
+    const int nBefore = theme.pPM->nBackgrounds;
+    ::RedrawWindow(header.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_GT(theme.pPM->nBackgrounds, nBefore);
+}
+
+// Each painted item comes with all its fields read (the filter excepted),
+// its item data among them.
+TEST(ExtHeaderCtrl, PaintedItemsComeWithAllTheirFields)
+{
+    struct CFieldsHeader : CExtHeaderCtrl
+    {
+        std::vector<std::pair<UINT, LPARAM>> seen;
+        void PaintItem(CDC& dc, const HDITEM& hdi, int nItem, const RECT& rcItem, bool bDragImage) override
+        {
+            if (!bDragImage)
+                seen.push_back({hdi.mask, hdi.lParam});
+            CExtHeaderCtrl::PaintItem(dc, hdi, nItem, rcItem, bDragImage);
+        }
+    };
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), _T("Header test"), WS_POPUP | WS_VISIBLE, 60, 60, 300, 60,
+                              NULL, NULL));
+    CFieldsHeader header;
+    ASSERT_TRUE(header.Create(WS_CHILD | WS_VISIBLE | HDS_HORZ, CRect(0, 0, 280, 24), &host, 7));
+    HDITEM hdi = {};
+    hdi.mask = HDI_TEXT | HDI_WIDTH | HDI_LPARAM;
+    hdi.pszText = (LPTSTR) _T("Spalte");
+    hdi.cxy = 120;
+    hdi.lParam = 4711;
+    ASSERT_EQ(header.InsertItem(0, &hdi), 0);
+    header.seen.clear();
+    header.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    ASSERT_FALSE(header.seen.empty());
+    EXPECT_EQ(header.seen.back().first, 0xFFFFFFFF & ~(UINT)HDI_FILTER);
+    EXPECT_EQ(header.seen.back().second, 4711);
+    header.DestroyWindow();
+    host.DestroyWindow();
+}
+
 TEST(ExtListCtrl, ColumnStateRoundTripAndPartsMustMatch)
 {
     ListHost host;
