@@ -59,6 +59,17 @@ std::wstring Breit(const CString& str)
     return w;
 }
 
+CString Schmal(const WCHAR* psz, int n)
+{
+    CString str;
+    const int m = n > 0 ? ::WideCharToMultiByte(CP_ACP, 0, psz, n, NULL, 0, NULL, NULL) : 0;
+    if (m > 0) {
+        ::WideCharToMultiByte(CP_ACP, 0, psz, n, str.GetBuffer(m), m, NULL, NULL);
+        str.ReleaseBuffer(m);
+    }
+    return str;
+}
+
 CString Produktversion()
 {
     char sz[MAX_PATH] = {};
@@ -1311,9 +1322,7 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics* g, CPrintInfo*)
                 nPasst = k;
                 break;
             }
-        const int nZeile = nPasst;
-        if (!m_bUnsichtbar && nZeile > 0)
-            g->DrawString(pszRest, nZeile, m_pFont9, E, &format, m_pBrushSchwarz);
+        DrawDruckText(g, Schmal(pszRest, nPasst), m_pFont9, E, &format);
         p += nPasst;
         if (p < L && wText[p] == L'\r')
             p++;
@@ -1451,7 +1460,7 @@ void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo*)
         const CTeilnehmer* p = pListe->GetTeilnehmer(i);
         if (m_fDruckPosY == m_DruckLayout.rectInhalt.top)
             DrawTitelBalken(g, Text(742) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);
-        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        // The rows and labels keep the title's format (line alignment centre).
         DrawMessungZeile(g, format);
         m_fDruckPosY += h;
         CString strTeilnehmer;
@@ -1493,8 +1502,8 @@ void CPruefprotokoll::DrawGrafikOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
     }
     const int h = HmmToDevY(400);
     Gdiplus::StringFormat format;
+    // The rows and the label keep the title's format (line alignment centre).
     DrawTitelBalken(g, Text(749), format);
-    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     DrawMessungZeile(g, format);
     m_fDruckPosY += HmmToDevY(400) + h;
     {
