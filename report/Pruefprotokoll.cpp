@@ -21,6 +21,7 @@
 void (*g_pfnDruckGrafik)(Gdiplus::Graphics* g, int nGrafik, const CRect& rect, CVELKDoc* pDoc) = NULL;
 void (*g_pfnDruckGrafikZurueck)(int nGrafik, CVELKDoc* pDoc) = NULL;
 void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen) = NULL;
+CString (*g_pfnKontaktText)(LPCTSTR pszName) = NULL;
 
 // Design width of the cable graphic.
 static const int KABEL_BREITE = 497;
@@ -33,10 +34,12 @@ Gdiplus::RectF RF(double x, double y, double w, double h)
                           static_cast<Gdiplus::REAL>(h));
 }
 
-CString ProfilText(LPCTSTR pszEintrag)
+CString KontaktText(LPCTSTR pszName)
 {
+    if (g_pfnKontaktText != NULL)
+        return g_pfnKontaktText(pszName);
     CWinApp* pApp = AfxGetApp();
-    return pApp != NULL ? pApp->GetProfileString("Options", pszEintrag, "") : CString();
+    return pApp != NULL ? pApp->GetProfileString("Options", pszName, "") : CString();
 }
 
 CString Text(UINT nID)
@@ -672,10 +675,10 @@ void CPruefprotokoll::DrawAdressfeld(Gdiplus::Graphics* g, CPrintInfo*)
 {
     const Gdiplus::RectF S = RF(PageX(0), PageY(2850), HmmToDevX(8500), HmmToDevY(500));
     DrawLinie(S.X, S.Y + S.Height, S.X + S.Width, S.Y + S.Height);
-    const CString strLand = ProfilText("Contact_Country");
+    const CString strLand = KontaktText("Contact_Country");
     CString strAbsender;
-    strAbsender.Format("%s \xB7 %s \xB7 %s%s %s", (LPCTSTR)ProfilText("Contact_Company"),
-                       (LPCTSTR)ProfilText("Contact_Street"), (LPCTSTR)ProfilText("Contact_Town"),
+    strAbsender.Format("%s \xB7 %s \xB7 %s%s %s", (LPCTSTR)KontaktText("Contact_Company"),
+                       (LPCTSTR)KontaktText("Contact_Street"), (LPCTSTR)KontaktText("Contact_Town"),
                        strLand.IsEmpty() ? "" : ",", (LPCTSTR)strLand);
     Gdiplus::StringFormat format;
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
@@ -715,18 +718,18 @@ void CPruefprotokoll::DrawKontaktdaten(Gdiplus::Graphics* g, CPrintInfo*)
         DrawDruckText(g, strWert, m_pFont9, V, &format);
         naechste(1);
     };
-    zeile(706, ProfilText("Contact_Name"));
-    zeile(707, ProfilText("Contact_Company"));
-    zeile(0, ProfilText("Contact_Street"));
-    zeile(0, ProfilText("Contact_Town"));
-    if (!ProfilText("Contact_Country").IsEmpty())
-        zeile(0, ProfilText("Contact_Country"));
-    zeile(708, ProfilText("Contact_Phone"));
+    zeile(706, KontaktText("Contact_Name"));
+    zeile(707, KontaktText("Contact_Company"));
+    zeile(0, KontaktText("Contact_Street"));
+    zeile(0, KontaktText("Contact_Town"));
+    if (!KontaktText("Contact_Country").IsEmpty())
+        zeile(0, KontaktText("Contact_Country"));
+    zeile(708, KontaktText("Contact_Phone"));
     // The e-mail address may wrap; the date follows below its last line.
     format.SetFormatFlags(Gdiplus::StringFormatFlagsNoClip);
     format.SetTrimming(Gdiplus::StringTrimmingNone);
     DrawDruckText(g, Text(709), m_pFont9FettKursiv, L, &format);
-    const CString strMail = ProfilText("Contact_EMail");
+    const CString strMail = KontaktText("Contact_EMail");
     // An empty address still takes its line: the date would stand beside
     // the label "E-Mail:" otherwise.
     int n = 1;
@@ -1353,8 +1356,8 @@ void CPruefprotokoll::DrawUnterschriften(Gdiplus::Graphics* g, CPrintInfo*)
     const int yB = m_DruckLayout.rectInhalt.bottom - HmmToDevY(3600);
     CString strLinks, strRechts;
     strLinks.Format("%s (%s)", (LPCTSTR)Text(718), (LPCTSTR)m_pDaten->GetKundendaten().strFirma);
-    strRechts.Format("%s (%s, %s)", (LPCTSTR)Text(718), (LPCTSTR)ProfilText("Contact_Name"),
-                     (LPCTSTR)ProfilText("Contact_Company"));
+    strRechts.Format("%s (%s, %s)", (LPCTSTR)Text(718), (LPCTSTR)KontaktText("Contact_Name"),
+                     (LPCTSTR)KontaktText("Contact_Company"));
     struct
     {
         int x;

@@ -966,6 +966,40 @@ TEST_F(PruefprotokollDruck, SectionTextsStandInTheirCellsAsTheirSectionSetsTheFo
     }
 }
 
+// The tester's contact data are the running program's, which may differ from
+// what the profile holds (the profile here is the harness's sample data).
+TEST_F(PruefprotokollDruck, TesterContactComesFromTheRunningProgramsOptions)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(1);
+    Einstellungen({DRUCK_ADRESSFELD, DRUCK_KONTAKTDATEN, DRUCK_UNTERSCHRIFTEN});
+    g_pfnKontaktText = [](LPCTSTR pszName) { return CString("Laufend ") + (pszName + 8); };
+    std::vector<GezeichneterText> texte;
+    m_nachDruck = [&](CPruefprotokoll& p) { texte = static_cast<CPapierTest&>(p).texte; };
+    Drucke();
+    m_nachDruck = nullptr;
+    g_pfnKontaktText = NULL;
+    auto gezeichnet = [&](const std::string& str) {
+        return std::any_of(texte.begin(), texte.end(), [&](const GezeichneterText& t) { return t.str == str; });
+    };
+    const std::string astr[] = {
+        Utf8("Laufend Company \xB7 Laufend Street \xB7 Laufend Town, Laufend Country"),
+        "Laufend Name",
+        "Laufend Company",
+        "Laufend Street",
+        "Laufend Town",
+        "Laufend Country",
+        "Laufend Phone",
+        "Laufend EMail",
+        S(718) + " (Muster GmbH)",
+        S(718) + " (Laufend Name, Laufend Company)",
+    };
+    for (const std::string& str : astr)
+        EXPECT_TRUE(gezeichnet(str)) << str;
+    for (LPCSTR psz : {"Erika Prüfer", "Prüfdienst AG", "Messweg 1", "+49 123 4567", "pruefer@example.com"})
+        EXPECT_FALSE(gezeichnet(Utf8(psz))) << Utf8(psz);
+}
+
 TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderWrapsItsCaptionsInTheirCells)
 {
     REQUIRE_PRINTER();
