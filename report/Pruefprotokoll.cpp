@@ -21,6 +21,7 @@
 void (*g_pfnDruckGrafik)(Gdiplus::Graphics* g, int nGrafik, const CRect& rect, CVELKDoc* pDoc) = NULL;
 void (*g_pfnDruckGrafikZurueck)(int nGrafik, CVELKDoc* pDoc) = NULL;
 void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen) = NULL;
+CString (*g_pfnKontaktText)(LPCTSTR pszName) = NULL;
 
 // Design width of the cable graphic.
 static const int KABEL_BREITE = 497;
@@ -33,10 +34,12 @@ Gdiplus::RectF RF(double x, double y, double w, double h)
                           static_cast<Gdiplus::REAL>(h));
 }
 
-CString ProfilText(LPCTSTR pszEintrag)
+CString KontaktText(LPCTSTR pszName)
 {
+    if (g_pfnKontaktText != NULL)
+        return g_pfnKontaktText(pszName);
     CWinApp* pApp = AfxGetApp();
-    return pApp != NULL ? pApp->GetProfileString("Options", pszEintrag, "") : CString();
+    return pApp != NULL ? pApp->GetProfileString("Options", pszName, "") : CString();
 }
 
 CString Text(UINT nID)
@@ -57,6 +60,17 @@ std::wstring Breit(const CString& str)
         ::MultiByteToWideChar(CP_ACP, 0, str, -1, w.data(), n);
     w.resize(wcslen(w.c_str()));
     return w;
+}
+
+CString Schmal(const WCHAR* psz, int n)
+{
+    CString str;
+    const int m = n > 0 ? ::WideCharToMultiByte(CP_ACP, 0, psz, n, NULL, 0, NULL, NULL) : 0;
+    if (m > 0) {
+        ::WideCharToMultiByte(CP_ACP, 0, psz, n, str.GetBuffer(m), m, NULL, NULL);
+        str.ReleaseBuffer(m);
+    }
+    return str;
 }
 
 CString Produktversion()
@@ -661,10 +675,10 @@ void CPruefprotokoll::DrawAdressfeld(Gdiplus::Graphics* g, CPrintInfo*)
 {
     const Gdiplus::RectF S = RF(PageX(0), PageY(2850), HmmToDevX(8500), HmmToDevY(500));
     DrawLinie(S.X, S.Y + S.Height, S.X + S.Width, S.Y + S.Height);
-    const CString strLand = ProfilText("Contact_Country");
+    const CString strLand = KontaktText("Contact_Country");
     CString strAbsender;
-    strAbsender.Format("%s \xB7 %s \xB7 %s%s %s", (LPCTSTR)ProfilText("Contact_Company"),
-                       (LPCTSTR)ProfilText("Contact_Street"), (LPCTSTR)ProfilText("Contact_Town"),
+    strAbsender.Format("%s \xB7 %s \xB7 %s%s %s", (LPCTSTR)KontaktText("Contact_Company"),
+                       (LPCTSTR)KontaktText("Contact_Street"), (LPCTSTR)KontaktText("Contact_Town"),
                        strLand.IsEmpty() ? "" : ",", (LPCTSTR)strLand);
     Gdiplus::StringFormat format;
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
@@ -704,18 +718,18 @@ void CPruefprotokoll::DrawKontaktdaten(Gdiplus::Graphics* g, CPrintInfo*)
         DrawDruckText(g, strWert, m_pFont9, V, &format);
         naechste(1);
     };
-    zeile(706, ProfilText("Contact_Name"));
-    zeile(707, ProfilText("Contact_Company"));
-    zeile(0, ProfilText("Contact_Street"));
-    zeile(0, ProfilText("Contact_Town"));
-    if (!ProfilText("Contact_Country").IsEmpty())
-        zeile(0, ProfilText("Contact_Country"));
-    zeile(708, ProfilText("Contact_Phone"));
+    zeile(706, KontaktText("Contact_Name"));
+    zeile(707, KontaktText("Contact_Company"));
+    zeile(0, KontaktText("Contact_Street"));
+    zeile(0, KontaktText("Contact_Town"));
+    if (!KontaktText("Contact_Country").IsEmpty())
+        zeile(0, KontaktText("Contact_Country"));
+    zeile(708, KontaktText("Contact_Phone"));
     // The e-mail address may wrap; the date follows below its last line.
     format.SetFormatFlags(Gdiplus::StringFormatFlagsNoClip);
     format.SetTrimming(Gdiplus::StringTrimmingNone);
     DrawDruckText(g, Text(709), m_pFont9FettKursiv, L, &format);
-    const CString strMail = ProfilText("Contact_EMail");
+    const CString strMail = KontaktText("Contact_EMail");
     // An empty address still takes its line: the date would stand beside
     // the label "E-Mail:" otherwise.
     int n = 1;
@@ -1311,9 +1325,7 @@ void CPruefprotokoll::DrawBemerkungen(Gdiplus::Graphics* g, CPrintInfo*)
                 nPasst = k;
                 break;
             }
-        const int nZeile = nPasst;
-        if (!m_bUnsichtbar && nZeile > 0)
-            g->DrawString(pszRest, nZeile, m_pFont9, E, &format, m_pBrushSchwarz);
+        DrawDruckText(g, Schmal(pszRest, nPasst), m_pFont9, E, &format);
         p += nPasst;
         if (p < L && wText[p] == L'\r')
             p++;
@@ -1344,8 +1356,8 @@ void CPruefprotokoll::DrawUnterschriften(Gdiplus::Graphics* g, CPrintInfo*)
     const int yB = m_DruckLayout.rectInhalt.bottom - HmmToDevY(3600);
     CString strLinks, strRechts;
     strLinks.Format("%s (%s)", (LPCTSTR)Text(718), (LPCTSTR)m_pDaten->GetKundendaten().strFirma);
-    strRechts.Format("%s (%s, %s)", (LPCTSTR)Text(718), (LPCTSTR)ProfilText("Contact_Name"),
-                     (LPCTSTR)ProfilText("Contact_Company"));
+    strRechts.Format("%s (%s, %s)", (LPCTSTR)Text(718), (LPCTSTR)KontaktText("Contact_Name"),
+                     (LPCTSTR)KontaktText("Contact_Company"));
     struct
     {
         int x;
@@ -1451,7 +1463,7 @@ void CPruefprotokoll::DrawGrafikOszi(Gdiplus::Graphics* g, CPrintInfo*)
         const CTeilnehmer* p = pListe->GetTeilnehmer(i);
         if (m_fDruckPosY == m_DruckLayout.rectInhalt.top)
             DrawTitelBalken(g, Text(742) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()), format);
-        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        // The rows and labels keep the title's format (line alignment centre).
         DrawMessungZeile(g, format);
         m_fDruckPosY += h;
         CString strTeilnehmer;
@@ -1493,8 +1505,8 @@ void CPruefprotokoll::DrawGrafikOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
     }
     const int h = HmmToDevY(400);
     Gdiplus::StringFormat format;
+    // The rows and the label keep the title's format (line alignment centre).
     DrawTitelBalken(g, Text(749), format);
-    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
     DrawMessungZeile(g, format);
     m_fDruckPosY += HmmToDevY(400) + h;
     {

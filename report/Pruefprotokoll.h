@@ -97,6 +97,11 @@ private:
     int m_nSel;
 };
 
+// The tester's contact text of the running program's options by its option
+// name ("Contact_Name" ...). Installed by the application; NULL: the profile
+// section "Options".
+extern CString (*g_pfnKontaktText)(LPCTSTR pszName);
+
 // Shows (TRUE) or hides (FALSE) the logo picture of the main frame, which is
 // hidden while a record is printed. Installed by the main frame when it has
 // a logo; NULL: there is no logo to hide.

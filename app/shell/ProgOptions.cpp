@@ -93,6 +93,14 @@ static CString* KontaktFeld(_STRUCT_OPTIONS& o, int i)
     return felder[i];
 }
 
+CString* KontaktOption(_STRUCT_OPTIONS& o, LPCSTR pszName)
+{
+    for (int i = 0; i < 7; ++i)
+        if (pszName != NULL && strcmp(s_aszKontakt[i], pszName) == 0)
+            return KontaktFeld(o, i);
+    return NULL;
+}
+
 CPropertyPageProgOptions2::CPropertyPageProgOptions2() : COptionsPage(IDD_VELK_PROGOPTIONS2)
 {}
 

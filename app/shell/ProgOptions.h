@@ -13,6 +13,11 @@
 #define IDD_VELK_PROGOPTIONS3 262
 #define IDS_VELK_PROGOPTIONS 450
 
+struct _STRUCT_OPTIONS;
+// The tester's contact text of the options by its option name
+// ("Contact_Company" ... "Contact_EMail"); NULL for another name.
+CString* KontaktOption(_STRUCT_OPTIONS& o, LPCSTR pszName);
+
 class CPropertyPageProgOptions1 : public COptionsPage
 {
 public:

@@ -7,6 +7,7 @@
 #include "app/shell/MainFrm.h"
 #include "app/shell/MiniDump.h"
 #include "app/shell/OutputWin.h"
+#include "app/shell/ProgOptions.h"
 #include "app/shell/ProfileSection.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/SingleDocTemplateEx.h"
@@ -23,6 +24,7 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "report/ExportGrafikTypes.h"
+#include "report/Pruefprotokoll.h"
 #include "resources/resource.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -151,6 +153,13 @@ static BOOL HookIsCanTypAuswahlBeimStart()
 static void HookSetCanTypAuswahlBeimStart(BOOL bAnzeigen)
 {
     VELKGetApp()->m_Options.nShowCANTypeSelectDlg = bAnzeigen ? 1 : 0;
+}
+
+// The test record prints the tester's contact data the program runs with.
+static CString HookKontaktText(LPCTSTR pszName)
+{
+    const CString* p = KontaktOption(VELKGetApp()->m_Options, pszName);
+    return p != NULL ? *p : CString();
 }
 
 // The graphics' hint tips and the display options they read.
@@ -345,6 +354,7 @@ BOOL CVELKApp::InitInstance()
     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = HookTriggeroutInLaufenderMessung;
     g_ModelHooks.pfnIsCanTypAuswahlBeimStart = HookIsCanTypAuswahlBeimStart;
     g_ModelHooks.pfnSetCanTypAuswahlBeimStart = HookSetCanTypAuswahlBeimStart;
+    g_pfnKontaktText = HookKontaktText;
     g_ViewGraphicsHooks.pfnShowTrackingToolTip = HookShowTrackingToolTip;
     g_ViewGraphicsHooks.pfnGetOption = HookGrafikOption;
     InstallViewHinweisHooks();
@@ -486,6 +496,7 @@ int CVELKApp::ExitInstance()
     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = NULL;
     g_ModelHooks.pfnIsCanTypAuswahlBeimStart = NULL;
     g_ModelHooks.pfnSetCanTypAuswahlBeimStart = NULL;
+    g_pfnKontaktText = NULL;
     CVELKDocDaten::SetMessartImageList(NULL);
     m_BaudratesDLL.Free();
     VELKSetLogoDLL(NULL);

@@ -842,14 +842,22 @@ TEST_F(PruefprotokollDruck, OnlineTriggerCaptionsBeforeTheActualValueAreCentredO
 // and value sections put their rows at the top of the row after the title;
 // the tables keep the title's centred line for what comes before the column
 // header (the measurement row too) and for the column header's captions
-// unless a caption sets its own, and set the rows' own.
+// unless a caption sets its own, and set the rows' own. The graphics keep
+// the title's centred line for all their labels and rows; the remarks set
+// their lines to the top.
 TEST_F(PruefprotokollDruck, SectionTextsStandInTheirCellsAsTheirSectionSetsTheFormat)
 {
     REQUIRE_PRINTER();
     BaueProjekt(2);
     m_pDoc->SetAusgabeAuswahl(1, -1);
+    // A channel with data under the online-trigger graphic of measurement 1.
+    AsOnlinetrigger(m_pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjektByID(1))
+        ->GetKanaele()
+        ->Kanal[2]
+        .bEingeschaltet = 1;
     Einstellungen({DRUCK_SEGMENT, DRUCK_ONLINEUEBERWACHUNG, DRUCK_VERDRAHTUNGSTEST, DRUCK_TEILNEHMERLISTE,
-                   DRUCK_MESSUNGENLISTE, DRUCK_QUALITAETSWERT, DRUCK_STOERABSTAND, DRUCK_GRAFIK_QUALITAETSWERT});
+                   DRUCK_MESSUNGENLISTE, DRUCK_QUALITAETSWERT, DRUCK_STOERABSTAND, DRUCK_BEMERKUNGEN,
+                   DRUCK_GRAFIK_QUALITAETSWERT, DRUCK_GRAFIK_OSZI, DRUCK_GRAFIK_ONLINETRIGGER});
     std::vector<GezeichneterText> texte;
     m_nachDruck = [&](CPruefprotokoll& p) { texte = static_cast<CPapierTest&>(p).texte; };
     Drucke();
@@ -861,6 +869,8 @@ TEST_F(PruefprotokollDruck, SectionTextsStandInTheirCellsAsTheirSectionSetsTheFo
     _STRUCT_MESSUNG_INTERN messung;
     ASSERT_TRUE(m_pDaten->GetMessungenListe()->GetMessungByID(1, messung));
     const std::string strMessung = Utf8(messung.strMessort + ", " + FormatDatumUhrzeit(messung.Zeit, FALSE));
+    const std::string strKnoten =
+        Utf8(pKnoten->GetDisplayName() + ", " + pKnoten->GetIDTypText() + ", " + pKnoten->GetIDText());
     const Gdiplus::StringAlignment N = Gdiplus::StringAlignmentNear, C = Gdiplus::StringAlignmentCenter,
                                    F = Gdiplus::StringAlignmentFar;
     const struct
@@ -926,9 +936,22 @@ TEST_F(PruefprotokollDruck, SectionTextsStandInTheirCellsAsTheirSectionSetsTheFo
         {733, S(741), C, C},
         {733, S(738), C, C},
         {733, "Knoten 000", N, N},
+        {721, " " + S(721) + " ", C, N},
+        {721, Utf8(CString("Anlage geprüft.")), N, N},
         {734, " " + S(734), C, N},
         {734, S(731), C, N},
         {734, strMessung, C, N},
+        {742, " " + S(742) + " ", C, N},
+        {742, S(731), C, N},
+        {742, strMessung, C, N},
+        {742, S(743), C, N},
+        {742, strKnoten, C, N},
+        {742, S(744), C, N},
+        {742, S(745), C, N},
+        {749, " " + S(749), C, N},
+        {749, S(731), C, N},
+        {749, strMessung, C, N},
+        {749, S(745), C, N},
     };
     for (const auto& f : faelle) {
         const std::string strTitel = " " + S(f.nTitel);
@@ -941,6 +964,40 @@ TEST_F(PruefprotokollDruck, SectionTextsStandInTheirCellsAsTheirSectionSetsTheFo
         EXPECT_EQ(f.nZeile, it->nZeile) << strTitel << ": " << f.str;
         EXPECT_EQ(f.nAusrichtung, it->nAusrichtung) << strTitel << ": " << f.str;
     }
+}
+
+// The tester's contact data are the running program's, which may differ from
+// what the profile holds (the profile here is the harness's sample data).
+TEST_F(PruefprotokollDruck, TesterContactComesFromTheRunningProgramsOptions)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(1);
+    Einstellungen({DRUCK_ADRESSFELD, DRUCK_KONTAKTDATEN, DRUCK_UNTERSCHRIFTEN});
+    g_pfnKontaktText = [](LPCTSTR pszName) { return CString("Laufend ") + (pszName + 8); };
+    std::vector<GezeichneterText> texte;
+    m_nachDruck = [&](CPruefprotokoll& p) { texte = static_cast<CPapierTest&>(p).texte; };
+    Drucke();
+    m_nachDruck = nullptr;
+    g_pfnKontaktText = NULL;
+    auto gezeichnet = [&](const std::string& str) {
+        return std::any_of(texte.begin(), texte.end(), [&](const GezeichneterText& t) { return t.str == str; });
+    };
+    const std::string astr[] = {
+        Utf8("Laufend Company \xB7 Laufend Street \xB7 Laufend Town, Laufend Country"),
+        "Laufend Name",
+        "Laufend Company",
+        "Laufend Street",
+        "Laufend Town",
+        "Laufend Country",
+        "Laufend Phone",
+        "Laufend EMail",
+        S(718) + " (Muster GmbH)",
+        S(718) + " (Laufend Name, Laufend Company)",
+    };
+    for (const std::string& str : astr)
+        EXPECT_TRUE(gezeichnet(str)) << str;
+    for (LPCSTR psz : {"Erika Prüfer", "Prüfdienst AG", "Messweg 1", "+49 123 4567", "pruefer@example.com"})
+        EXPECT_FALSE(gezeichnet(Utf8(psz))) << Utf8(psz);
 }
 
 TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderWrapsItsCaptionsInTheirCells)

@@ -132,15 +132,25 @@ inline std::string RegKey()
     return "Software\\Ondrafix\\" + AppTitle();
 }
 
-inline void SetOption(const char* pszSection, const char* pszName, DWORD dwValue)
+inline void SetOptionWert(const char* pszSection, const char* pszName, DWORD dwTyp, const void* pWert, DWORD cb)
 {
     HKEY hKey;
     std::string strKey = RegKey() + "\\" + pszSection;
     if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL)
         == ERROR_SUCCESS) {
-        ::RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        ::RegSetValueExA(hKey, pszName, 0, dwTyp, (const BYTE*)pWert, cb);
         ::RegCloseKey(hKey);
     }
+}
+
+inline void SetOption(const char* pszSection, const char* pszName, DWORD dwValue)
+{
+    SetOptionWert(pszSection, pszName, REG_DWORD, &dwValue, sizeof(dwValue));
+}
+
+inline void SetOptionText(const char* pszSection, const char* pszName, const char* pszValue)
+{
+    SetOptionWert(pszSection, pszName, REG_SZ, pszValue, static_cast<DWORD>(strlen(pszValue) + 1));
 }
 
 // Asks a window of the program and waits for its answer as long as a busy
@@ -847,6 +857,44 @@ inline std::string PrintAndWaitForJob(CVelkProcess& velk, UINT nCommand)
     if (!strJob.empty())
         afxtest::PumpUntil([] { return false; }, 300);
     return strJob;
+}
+
+// Page 1 of a PostScript job as made by Ghostscript (a Unix program started
+// by Wine) with the device options pszGeraet, through the temporary file
+// pszDatei; empty when it could not be made.
+inline std::vector<unsigned char> GhostscriptSeite1(const std::string& strJob, const char* pszGeraet,
+                                                    const char* pszDatei)
+{
+    const std::string strAus = TempPath(pszDatei);
+    ::DeleteFileA(strAus.c_str());
+    auto unix = [](const std::string& s) {
+        typedef char*(CDECL * PFN)(LPCWSTR);
+        PFN pfn = (PFN)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+        std::wstring w(s.begin(), s.end());
+        char* psz = pfn != NULL ? pfn(w.c_str()) : NULL;
+        std::string r = psz != NULL ? psz : "";
+        if (psz != NULL)
+            ::HeapFree(::GetProcessHeap(), 0, psz);
+        return r;
+    };
+    const std::string strUnixAus = unix(strAus), strUnixJob = unix(strJob);
+    if (strUnixAus.empty() || strUnixJob.empty())
+        return {};
+    std::string strCmd = std::string("/bin/sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER ") + pszGeraet
+                         + " -dFirstPage=1 -dLastPage=1 -sOutputFile='" + strUnixAus + ".tmp' '" + strUnixJob
+                         + "'; mv '" + strUnixAus + ".tmp' '" + strUnixAus + "'\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return {};
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    if (!afxtest::PumpUntil([&] { return ::GetFileAttributesA(strAus.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000))
+        return {};
+    const std::vector<unsigned char> daten = ReadFile(strAus);
+    ::DeleteFileA(strAus.c_str());
+    return daten;
 }
 
 // Switches to the view of menu command nCommand (32799..32802) and waits for it.

@@ -18,36 +18,9 @@ bool Magenta(COLORREF c)
 // Unix program started by Wine) at 30 dpi; -1 when it could not be rendered.
 int MagentaAufSeite1(const std::string& strJob)
 {
-    const std::string strBild = TempPath("velk_logo_seite.ppm");
-    ::DeleteFileA(strBild.c_str());
-    auto unix = [](const std::string& s) {
-        typedef char*(CDECL * PFN)(LPCWSTR);
-        PFN pfn = (PFN)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-        std::wstring w(s.begin(), s.end());
-        char* psz = pfn != NULL ? pfn(w.c_str()) : NULL;
-        std::string r = psz != NULL ? psz : "";
-        if (psz != NULL)
-            ::HeapFree(::GetProcessHeap(), 0, psz);
-        return r;
-    };
-    const std::string strUnixBild = unix(strBild), strUnixJob = unix(strJob);
-    if (strUnixBild.empty() || strUnixJob.empty())
+    const std::vector<unsigned char> ppm = GhostscriptSeite1(strJob, "-sDEVICE=ppmraw -r30", "velk_logo_seite.ppm");
+    if (ppm.empty())
         return -1;
-    std::string strCmd = "/bin/sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r30 -dFirstPage=1 "
-                         "-dLastPage=1 -sOutputFile='"
-                         + strUnixBild + ".tmp' '" + strUnixJob + "'; mv '" + strUnixBild + ".tmp' '" + strUnixBild
-                         + "'\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return -1;
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    if (!afxtest::PumpUntil([&] { return ::GetFileAttributesA(strBild.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000))
-        return -1;
-    const std::vector<unsigned char> ppm = ReadFile(strBild);
-    ::DeleteFileA(strBild.c_str());
     // "P6", width, height, maximum, each after blanks or comment lines.
     size_t pos = 2;
     int an[3] = {};

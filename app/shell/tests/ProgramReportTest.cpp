@@ -364,6 +364,32 @@ TEST_F(ProgramTest, GraphicsPageSavesTheOnlineTriggerGraphicAndCopiesItToTheClip
 // Print Setup (File menu, 32989): not while a measurement runs; then the
 // printer dialog opens, Cancel drops and OK keeps the orientation chosen in
 // it, and the test record prints on the printer chosen there.
+// The printed record names the tester the program runs with: a change of
+// the profile by someone else meanwhile does not reach it.
+TEST_F(ProgramTest, PrintedRecordNamesTheTesterOfTheRunningProgram)
+{
+    if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) == 0
+        || ::GetFileAttributesA("Z:\\usr\\bin\\gs") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no test printer or no Ghostscript";
+    SetOptionText("Options", "Contact_Name", "Anna Anfang");
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    SetOptionText("Options", "Contact_Name", "Paul Profil");
+    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+    const std::string strJob = PrintAndWaitForJob(velk, 57608); // print direct
+    ASSERT_FALSE(strJob.empty()) << "no print job";
+    const std::vector<unsigned char> text = GhostscriptSeite1(strJob, "-sDEVICE=txtwrite", "velk_pruefer_seite.txt");
+    ::DeleteFileA(strJob.c_str());
+    std::string strSeite(text.begin(), text.end());
+    // Ghostscript writes the blanks as no-break spaces.
+    for (size_t pos = 0; (pos = strSeite.find("\xC2\xA0", pos)) != std::string::npos;)
+        strSeite.replace(pos, 2, " ");
+    EXPECT_NE(strSeite.find("Anna Anfang"), std::string::npos) << strSeite;
+    EXPECT_EQ(strSeite.find("Paul Profil"), std::string::npos) << strSeite;
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(ProgramTest, PrintSetupOpensWhenNoMeasurementRunsAndKeepsItsChoice)
 {
     CVelkProcess velk;
