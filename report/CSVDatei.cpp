@@ -6,6 +6,7 @@
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
+#include "report/Pruefprotokoll.h"
 #include "report/ReportResource.h"
 #include "service/VerdrahtungstestDaten.h"
 #include "service/VerdrahtungstestSheet.h"
@@ -16,14 +17,6 @@ namespace {
 
 const char BANNER[] = "***************************************************************\r\n";
 static_assert(sizeof(BANNER) == 63 + 2 + 1, "63 stars and CR LF");
-
-const char PROFIL_OPTIONEN[] = "Options";
-
-CString ProfilText(LPCTSTR pszEintrag)
-{
-    CWinApp* pApp = AfxGetApp();
-    return pApp != NULL ? pApp->GetProfileString(PROFIL_OPTIONEN, pszEintrag, "") : CString();
-}
 
 // Signal name of a line of the connector; "-" for a line number out of range
 // (a damaged record).
@@ -239,9 +232,9 @@ void CCSVDatei::WritePruefer()
 {
     WriteTitel(IDS_CSV_PRUEFER);
     for (LPCTSTR psz : {"Contact_Name", "Contact_Company", "Contact_Street", "Contact_Town", "Contact_Country"})
-        WriteFormat("%s\r\n", (LPCTSTR)ProfilText(psz));
-    WriteFormat("%s: %s\r\n", (LPCTSTR)CStringEx(IDS_CSV_TELEFON), (LPCTSTR)ProfilText("Contact_Phone"));
-    WriteFormat("%s: %s\r\n", (LPCTSTR)CStringEx(IDS_CSV_EMAIL), (LPCTSTR)ProfilText("Contact_EMail"));
+        WriteFormat("%s\r\n", (LPCTSTR)KontaktText(psz));
+    WriteFormat("%s: %s\r\n", (LPCTSTR)CStringEx(IDS_CSV_TELEFON), (LPCTSTR)KontaktText("Contact_Phone"));
+    WriteFormat("%s: %s\r\n", (LPCTSTR)CStringEx(IDS_CSV_EMAIL), (LPCTSTR)KontaktText("Contact_EMail"));
     WriteFormat("%s: %s\r\n", (LPCTSTR)CStringEx(IDS_CSV_DATUM),
                 (LPCTSTR)m_pDoc->GetDocDaten()->GetMessungenListe()->GetDatumText());
     WriteEnde();

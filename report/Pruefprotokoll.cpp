@@ -23,6 +23,14 @@ void (*g_pfnDruckGrafikZurueck)(int nGrafik, CVELKDoc* pDoc) = NULL;
 void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen) = NULL;
 CString (*g_pfnKontaktText)(LPCTSTR pszName) = NULL;
 
+CString KontaktText(LPCTSTR pszName)
+{
+    if (g_pfnKontaktText != NULL)
+        return g_pfnKontaktText(pszName);
+    CWinApp* pApp = AfxGetApp();
+    return pApp != NULL ? pApp->GetProfileString("Options", pszName, "") : CString();
+}
+
 // Design width of the cable graphic.
 static const int KABEL_BREITE = 497;
 
@@ -32,14 +40,6 @@ Gdiplus::RectF RF(double x, double y, double w, double h)
 {
     return Gdiplus::RectF(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), static_cast<Gdiplus::REAL>(w),
                           static_cast<Gdiplus::REAL>(h));
-}
-
-CString KontaktText(LPCTSTR pszName)
-{
-    if (g_pfnKontaktText != NULL)
-        return g_pfnKontaktText(pszName);
-    CWinApp* pApp = AfxGetApp();
-    return pApp != NULL ? pApp->GetProfileString("Options", pszName, "") : CString();
 }
 
 CString Text(UINT nID)

@@ -101,6 +101,8 @@ private:
 // name ("Contact_Name" ...). Installed by the application; NULL: the profile
 // section "Options".
 extern CString (*g_pfnKontaktText)(LPCTSTR pszName);
+// The contact text through that hook, else from the profile.
+CString KontaktText(LPCTSTR pszName);
 
 // Shows (TRUE) or hides (FALSE) the logo picture of the main frame, which is
 // hidden while a record is printed. Installed by the main frame when it has

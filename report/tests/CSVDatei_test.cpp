@@ -9,6 +9,7 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "report/CSVDatei.h"
+#include "report/Pruefprotokoll.h"
 #include "report/tests/ReportTestHelpers.h"
 #include "service/VerdrahtungstestDaten.h"
 
@@ -441,6 +442,19 @@ TEST_F(CSVExport, UnknownMeasurementAndEmptyRecording)
     const std::string strBanner = std::string(63, '*') + "\r\n";
     EXPECT_EQ(Bloecke(Erwartet("projekt_a"))[1] + strBanner + S(290) + ":\r\n" + strBanner + "\r\n\r\n\r\n",
               Export(Einstellungen({11}, {11}), 1));
+}
+
+// The tester's section holds the running program's contact data, which may
+// differ from what the profile holds.
+TEST_F(CSVExport, TesterSectionTakesTheRunningProgramsContactData)
+{
+    g_pfnKontaktText = [](LPCTSTR pszName) { return CString("Laufend ") + (pszName + 8); };
+    const std::string str = Export(Einstellungen({2}, {}), 1);
+    g_pfnKontaktText = NULL;
+    EXPECT_NE(std::string::npos,
+              str.find("Laufend Name\r\nLaufend Company\r\nLaufend Street\r\nLaufend Town\r\nLaufend Country\r\n"
+                       + S(255) + ": Laufend Phone\r\n" + S(256) + ": Laufend EMail\r\n"))
+        << str;
 }
 
 TEST_F(CSVExport, TargetThatCannotBeWrittenIsLeftAlone)
