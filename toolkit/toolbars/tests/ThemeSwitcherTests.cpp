@@ -38,7 +38,21 @@ struct SwitcherFixture
             frame.DestroyWindow();
         g_PaintManager.InstallPaintManager(new CExtPaintManager);
     }
-    int ButtonOf(UINT nNameId) { return (int)bar.SendMessage(TB_COMMANDTOINDEX, nNameId); }
+    // The index of the button of a theme's display-name id, -1 when none.
+    int ButtonOf(UINT nNameId)
+    {
+        for (int i = 0; i < bar.GetButtonsCount(); i++) {
+            CExtBarButton* p = bar.GetButton(i);
+            if (!p->IsSeparator() && bar.GetThemeItemID(p->GetCmdID(false)) == nNameId)
+                return i;
+        }
+        return -1;
+    }
+    UINT CommandOf(UINT nNameId)
+    {
+        CExtBarButton* p = bar.GetButton(ButtonOf(nNameId));
+        return p != NULL ? p->GetCmdID(false) : 0;
+    }
 };
 
 TEST(ThemeSwitcher, OneButtonPerThemeWithoutTheThirdReleaseAndTheCurrentThemeChecked)
@@ -128,10 +142,58 @@ TEST(ThemeSwitcher, ChoosingAThemeInstallsItOnceAndChecksItsButton)
     // The current theme again: nothing is installed.
     EXPECT_FALSE(f.bar.OnThemeSelected(pLuna));
     EXPECT_EQ(g_PaintManager.GetPaintManager(), pPM);
-    f.bar.SendMessage(WM_COMMAND, NAME_2010_BLUE);
+    // The button's own command does the same.
+    f.bar.SendMessage(WM_COMMAND, f.CommandOf(NAME_2010_BLUE));
     EXPECT_EQ(g_PaintManager->GetThemeNameStringId(), NAME_2010_BLUE);
-    EXPECT_TRUE(f.bar.SendMessage(TB_ISBUTTONCHECKED, NAME_2010_BLUE) != 0);
-    EXPECT_FALSE(f.bar.SendMessage(TB_ISBUTTONCHECKED, NAME_LUNA_BLUE) != 0);
+    EXPECT_EQ(f.bar.FindCheckedThemeButton(), f.bar.GetButton(f.ButtonOf(NAME_2010_BLUE)));
+}
+
+// The themes' commands are allocated in the bar's own profile counting down
+// from 0xFFFE: the 16-pixel set first, then the 24- and the 32-pixel set,
+// each in resource order without the third release's items. Either set's
+// command maps to the same item of the other.
+TEST(ThemeSwitcher, CommandsAreCountedDownFromTheTopInResourceOrder)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    const UINT nOffered[] = {29750, 29751, 29752, 29753, 29754, 29755, 29756, 29757,
+                             29758, 29759, 29760, 29764, 29765, 29766, 29767};
+    const UINT nCount = sizeof(nOffered) / sizeof(nOffered[0]);
+    for (UINT k = 0; k < nCount; k++) {
+        SCOPED_TRACE(nOffered[k]);
+        const UINT nMenu = 0xFFFE - k, nButton = 0xFFFE - nCount - k, nLarge = 0xFFFE - 2 * nCount - k;
+        EXPECT_EQ(f.CommandOf(nOffered[k]), nButton);
+        for (UINT nCmd : {nMenu, nButton, nLarge}) {
+            EXPECT_EQ(f.bar.GetThemeItemID(nCmd), nOffered[k]) << nCmd;
+            EXPECT_EQ(f.bar.MapToMenuIconSet(nCmd), nMenu) << nCmd;
+            EXPECT_EQ(f.bar.MapToButtonIconSet(nCmd), nButton) << nCmd;
+        }
+        CExtCmdIcon* pIcon = g_CmdManager->GetCommandIcon(f.bar.GetProfileName(), nLarge);
+        ASSERT_NE(pIcon, (CExtCmdIcon*)NULL);
+        EXPECT_EQ(pIcon->GetSize().cx, 32);
+    }
+    EXPECT_EQ(g_CmdManager->GetCommand(f.bar.GetProfileName(), 0xFFFE - 3 * nCount), (CExtCmdItem*)NULL);
+}
+
+// The bar's commands are the only ids it maps and takes: a theme's
+// display-name id installs nothing, and the tool bar's queries are the tool
+// bar's, by the buttons' commands.
+TEST(ThemeSwitcher, ADisplayNameIdIsNoCommandOfTheBar)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    for (UINT nNameId : {NAME_OFFICE2000, NAME_LUNA_BLUE, NAME_2010_BLUE}) {
+        EXPECT_EQ(f.bar.MapToButtonIconSet(nNameId), 0u) << nNameId;
+        EXPECT_EQ(f.bar.MapToMenuIconSet(nNameId), 0u) << nNameId;
+    }
+    EXPECT_EQ(f.bar.MapToButtonIconSet(0), 0u);
+    EXPECT_EQ(f.bar.MapToMenuIconSet((UINT)-5), 0u);
+    f.bar.SendMessage(WM_COMMAND, NAME_LUNA_BLUE);
+    EXPECT_EQ(g_PaintManager->GetThemeNameStringId(), NAME_OFFICE2000);
+    EXPECT_EQ(f.bar.SendMessage(TB_COMMANDTOINDEX, NAME_LUNA_BLUE), -1);
+    EXPECT_EQ(f.bar.SendMessage(TB_COMMANDTOINDEX, f.CommandOf(NAME_LUNA_BLUE)), f.ButtonOf(NAME_LUNA_BLUE));
+    // The tool bar has no answer of its own to this one, checked or not.
+    EXPECT_EQ(f.bar.SendMessage(TB_ISBUTTONCHECKED, f.CommandOf(NAME_OFFICE2000)), 0);
 }
 
 } // namespace
