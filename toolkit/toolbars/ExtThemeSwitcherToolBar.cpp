@@ -215,6 +215,7 @@ bool CExtThemeSwitcherToolControlBar::ThemeSwitcherInit(int nMenuIconSet, int nB
     }
     if (m_listOrder.IsEmpty())
         return false;
+    // Kept within the three sets: another index would read past the maps.
     m_nMenuIconSet = max(0, min(nMenuIconSet, ICON_SET_COUNT - 1));
     m_nButtonIconSet = max(0, min(nButtonIconSet, ICON_SET_COUNT - 1));
     CArray<UINT, UINT> arrIds;
@@ -285,7 +286,7 @@ bool CExtThemeSwitcherToolControlBar::OnThemeSelected(CExtBarButton* pButton)
 
 void CExtThemeSwitcherToolControlBar::UpdateThemeButton(CExtBarButton* pButton)
 {
-    if (pButton == NULL || pButton->IsSeparator())
+    if (pButton == NULL)
         return;
     const UINT nStyle = pButton->GetStyle();
     const bool bEnabled = pButton->IsEnabled();

@@ -300,6 +300,11 @@ TEST(ThemeSwitcher, AButtonWithoutAThemeOnlyLosesItsCheck)
     btn.SetStyle(TBBS_CHECKED | TBBS_DISABLED);
     f.bar.UpdateThemeButton(&btn);
     EXPECT_EQ(btn.GetStyle() & (TBBS_CHECKED | TBBS_DISABLED), (UINT)TBBS_DISABLED);
+    // A separator has no theme either.
+    CExtThemeSwitcherToolButton sep(&f.bar, ID_SEPARATOR, TBBS_SEPARATOR | TBBS_CHECKED);
+    ASSERT_TRUE(sep.IsSeparator());
+    f.bar.UpdateThemeButton(&sep);
+    EXPECT_EQ(sep.GetStyle() & TBBS_CHECKED, 0u);
 }
 
 } // namespace
