@@ -8,6 +8,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include "platform/afx/testing/afxtest.h"
 
 namespace {
@@ -54,6 +55,22 @@ struct SwitcherFixture
         return p != NULL ? p->GetCmdID(false) : 0;
     }
 };
+
+// A popup menu built from a platform menu with these commands; the
+// placeholder has an empty text, as in the main frame's theme button's menu.
+CExtPopupMenuWnd* PopupMenuOf(HWND hWndOwner, UINT nMarker, std::initializer_list<UINT> commands)
+{
+    HMENU hMenu = ::CreatePopupMenu();
+    for (UINT nCmd : commands)
+        ::AppendMenu(hMenu, MF_STRING, nCmd, nCmd == nMarker ? _T("") : _T("Anderes"));
+    CMenu menu;
+    menu.Attach(hMenu);
+    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
+    EXPECT_TRUE(pPopup->UpdateFromMenu(hWndOwner, &menu, false, true, false));
+    menu.Detach();
+    ::DestroyMenu(hMenu);
+    return pPopup;
+}
 
 TEST(ThemeSwitcher, OneButtonPerThemeWithoutTheThirdReleaseAndTheCurrentThemeChecked)
 {
@@ -207,14 +224,7 @@ TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
 {
     SwitcherFixture f;
     ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
-    HMENU hMenu = ::CreatePopupMenu();
-    ::AppendMenu(hMenu, MF_STRING, f.bar.GetMenuMarkerID(), _T(""));
-    CMenu menu;
-    menu.Attach(hMenu);
-    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
-    ASSERT_TRUE(pPopup->UpdateFromMenu(f.frame.m_hWnd, &menu, false, true, false));
-    menu.Detach();
-    ::DestroyMenu(hMenu);
+    CExtPopupMenuWnd* pPopup = PopupMenuOf(f.frame.m_hWnd, f.bar.GetMenuMarkerID(), {f.bar.GetMenuMarkerID()});
     ASSERT_EQ(pPopup->ItemGetCount(), 1);
     EXPECT_EQ(pPopup->ItemGetCmdID(0), f.bar.GetMenuMarkerID());
     EXPECT_TRUE(f.bar.PrepareThemeMenu(pPopup));
@@ -245,20 +255,6 @@ TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
 
 namespace {
 
-// A popup menu whose only item is the placeholder.
-CExtPopupMenuWnd* PlaceholderMenu(HWND hWndOwner, UINT nMarker)
-{
-    HMENU hMenu = ::CreatePopupMenu();
-    ::AppendMenu(hMenu, MF_STRING, nMarker, _T(""));
-    CMenu menu;
-    menu.Attach(hMenu);
-    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
-    EXPECT_TRUE(pPopup->UpdateFromMenu(hWndOwner, &menu, false, true, false));
-    menu.Detach();
-    ::DestroyMenu(hMenu);
-    return pPopup;
-}
-
 // The bar hooks its top-level frame by itself: a menu that frame prepares
 // gets the theme items without the frame passing anything on, also while
 // the bar sits in a child window of the frame.
@@ -272,7 +268,7 @@ TEST(ThemeSwitcher, TheFramesMenusGetTheThemesThroughTheBarsOwnHook)
     afxtest::PumpPending();
     for (CExtThemeSwitcherToolControlBar* pBar : {&f.bar, &inner}) {
         ASSERT_TRUE(pBar->ThemeSwitcherInit(0, 1));
-        CExtPopupMenuWnd* pPopup = PlaceholderMenu(f.frame.m_hWnd, pBar->GetMenuMarkerID());
+        CExtPopupMenuWnd* pPopup = PopupMenuOf(f.frame.m_hWnd, pBar->GetMenuMarkerID(), {pBar->GetMenuMarkerID()});
         CExtPopupMenuWnd::PrepareMenuData pmd = {CExtPopupMenuWnd::PrepareMenuData::ONE_LEVEL, pPopup};
         f.frame.SendMessage(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, (WPARAM)&pmd, (LPARAM)pPopup);
         EXPECT_NE(pmd.m_nResult & CExtPopupMenuWnd::PrepareMenuData::ITEMS_CHANGED, 0);
@@ -286,6 +282,33 @@ TEST(ThemeSwitcher, TheFramesMenusGetTheThemesThroughTheBarsOwnHook)
         // The next round asks the bar inside the child window alone.
         pBar->DestroyWindow();
     }
+}
+
+// Each placeholder of a menu gives way to the themes: two give them twice,
+// each theme item with the command of the menu icon set.
+TEST(ThemeSwitcher, TwoPlaceholdersGiveTheThemesTwice)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    const UINT nMarker = f.bar.GetMenuMarkerID();
+    CExtPopupMenuWnd* pPopup = PopupMenuOf(f.frame.m_hWnd, nMarker, {nMarker, 4711, nMarker});
+    CExtPopupMenuWnd::PrepareMenuData pmd = {CExtPopupMenuWnd::PrepareMenuData::ONE_LEVEL, pPopup};
+    f.frame.SendMessage(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, (WPARAM)&pmd, (LPARAM)pPopup);
+    EXPECT_NE(pmd.m_nResult & CExtPopupMenuWnd::PrepareMenuData::ITEMS_CHANGED, 0);
+    std::map<UINT, int> count;
+    for (int i = 0; i < pPopup->ItemGetCount(); i++) {
+        const UINT nCmd = pPopup->ItemGetCmdID(i);
+        EXPECT_NE(nCmd, f.bar.GetMenuMarkerID()) << i;
+        if (f.bar.IsThemeCommand(nCmd)) {
+            EXPECT_EQ(f.bar.MapToMenuIconSet(nCmd), nCmd) << i;
+            count[nCmd]++;
+        }
+    }
+    EXPECT_EQ(count.size(), 15u);
+    for (const auto& entry : count)
+        EXPECT_EQ(entry.second, 2) << entry.first;
+    EXPECT_GE(pPopup->ItemFindByCmdID(4711), 0);
+    delete pPopup;
 }
 
 // A button whose command installs no theme only loses its check; its
