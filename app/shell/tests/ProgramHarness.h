@@ -1712,8 +1712,8 @@ inline bool PressMenuKey(const RECT& rcMenu, WORD vk)
     return afxtest::PumpUntil([&] { return ScreenPixels(rcMenu) != before; }, 10000);
 }
 
-// The themes: the hidden switcher bar of the frame, which checks the current
-// theme's name id, and the tool bar's theme button.
+// The themes: the hidden switcher bar of the frame, which takes the themes'
+// commands, and the tool bar's theme button, which shows the current theme.
 const int THEME_SWITCHER_ID = 59397;
 
 // The hidden switcher bar: a child of the main frame or of a floating frame
