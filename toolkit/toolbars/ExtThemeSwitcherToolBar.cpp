@@ -215,6 +215,7 @@ bool CExtThemeSwitcherToolControlBar::ThemeSwitcherInit(int nMenuIconSet, int nB
     }
     if (m_listOrder.IsEmpty())
         return false;
+    // Kept within the three sets: another index would read past the maps.
     m_nMenuIconSet = max(0, min(nMenuIconSet, ICON_SET_COUNT - 1));
     m_nButtonIconSet = max(0, min(nButtonIconSet, ICON_SET_COUNT - 1));
     CArray<UINT, UINT> arrIds;
@@ -264,9 +265,6 @@ UINT CExtThemeSwitcherToolControlBar::MapToMenuIconSet(UINT nCmdID) const
 UINT CExtThemeSwitcherToolControlBar::MapToButtonIconSet(UINT nCmdID) const
 {
     UINT nItemId = GetThemeItemID(nCmdID), nResult = 0;
-    // A theme's display-name id stands for its button as well.
-    if (nItemId == 0 && FindItem(nCmdID) != NULL)
-        nItemId = nCmdID;
     if ((int)nCmdID <= 0 || nItemId == 0)
         return 0;
     return m_mapIconSets[m_nButtonIconSet].Lookup(nItemId, nResult) ? nResult : 0;
@@ -288,7 +286,7 @@ bool CExtThemeSwitcherToolControlBar::OnThemeSelected(CExtBarButton* pButton)
 
 void CExtThemeSwitcherToolControlBar::UpdateThemeButton(CExtBarButton* pButton)
 {
-    if (pButton == NULL || pButton->IsSeparator())
+    if (pButton == NULL)
         return;
     const UINT nStyle = pButton->GetStyle();
     const bool bEnabled = pButton->IsEnabled();
@@ -368,20 +366,6 @@ BOOL CExtThemeSwitcherToolControlBar::PreTranslateMessage(MSG* pMsg)
 
 LRESULT CExtThemeSwitcherToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == TB_ISBUTTONCHECKED || message == TB_COMMANDTOINDEX) {
-        // The standard tool bar queries, by command or display-name id.
-        UINT nCmdId = MapToButtonIconSet((UINT)wParam);
-        for (int i = 0; i < GetButtonsCount(); i++) {
-            CExtBarButton* p = GetButton(i);
-            if (p == NULL || nCmdId == 0 || p->GetCmdID(false) != nCmdId)
-                continue;
-            if (message == TB_COMMANDTOINDEX)
-                return i;
-            UpdateThemeButton(p);
-            return (p->GetStyle() & TBBS_CHECKED) != 0;
-        }
-        return message == TB_COMMANDTOINDEX ? -1 : 0;
-    }
     if (message == WM_HOOK_FRAME) {
         HookTopLevelFrame();
         return 0;

@@ -1760,8 +1760,8 @@ inline bool PressMenuKey(const RECT& rcMenu, WORD vk)
     return afxtest::PumpUntil([&] { return ScreenPixels(rcMenu) != before; }, 10000);
 }
 
-// The themes: the hidden switcher bar of the frame, which checks the current
-// theme's name id, and the tool bar's theme button.
+// The themes: the hidden switcher bar of the frame, which takes the themes'
+// commands, and the tool bar's theme button, which shows the current theme.
 const int THEME_SWITCHER_ID = 59397;
 
 // The hidden switcher bar: a child of the main frame or of a floating frame
@@ -1789,18 +1789,130 @@ inline HWND Switcher(CVelkProcess& velk)
     return find.hFound;
 }
 
-inline bool IsCurrentTheme(CVelkProcess& velk, UINT nNameId)
+// The theme button's rectangle in the tool bar's client area.
+inline RECT ThemeButtonRect(CVelkProcess& velk)
 {
-    return AskProgram(Switcher(velk), TB_ISBUTTONCHECKED, nNameId, 0, 0) != 0;
+    return ItemRect(velk, velk.ToolBar(), TB_GETRECT, 29999);
 }
 
-// The name id of the theme shown checked, 0 when none is.
+// The themes the switcher offers, in the order of its icon resources (the
+// third release's themes are left out).
+const UINT kOfferedThemes[] = {29750, 29751, 29752, 29753, 29754, 29755, 29756, 29757,
+                               29758, 29759, 29760, 29764, 29765, 29766, 29767};
+
+// The command of a theme's item in the menus, 0 for a theme not offered: the
+// switcher allocates its commands in a profile of its own, from 0xFFFE down,
+// the menu icon set's first, in the order of the icon resource.
+inline UINT ThemeMenuCommand(UINT nNameId)
+{
+    for (UINT k = 0; k < sizeof(kOfferedThemes) / sizeof(kOfferedThemes[0]); k++)
+        if (kOfferedThemes[k] == nNameId)
+            return 0xFFFE - k;
+    return 0;
+}
+
+// The 24-pixel theme icons of the program's resources (the strip 29741, one
+// image per display-name id from 29750 on), row by row from the top as
+// 0xAARRGGBB; empty when the strip cannot be read.
+struct ThemeIconStrip
+{
+    int cx = 0, cy = 0;
+    std::vector<DWORD> pixels;
+    DWORD At(int nImage, int x, int y) const { return pixels[(size_t)y * cx + nImage * cy + x]; }
+};
+
+// A bitmap of the program's resources (null when missing).
+inline HBITMAP ProgramBitmap(UINT nID)
+{
+    const std::string strExe = BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe";
+    HMODULE hExe = ::LoadLibraryExA(strExe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (hExe == NULL)
+        return NULL;
+    HBITMAP hBmp = (HBITMAP)::LoadImageA(hExe, MAKEINTRESOURCEA(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    ::FreeLibrary(hExe);
+    return hBmp;
+}
+
+inline const ThemeIconStrip& ThemeIcons()
+{
+    static const ThemeIconStrip s_strip = [] {
+        ThemeIconStrip strip;
+        HBITMAP hBmp = ProgramBitmap(29741);
+        BITMAP bm = {};
+        if (hBmp == NULL || !::GetObject(hBmp, sizeof(bm), &bm) || bm.bmBitsPixel != 32) {
+            if (hBmp != NULL)
+                ::DeleteObject(hBmp);
+            return strip;
+        }
+        strip.cx = bm.bmWidth;
+        strip.cy = bm.bmHeight;
+        strip.pixels.resize((size_t)strip.cx * strip.cy);
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), strip.cx, -strip.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        HDC hDC = ::GetDC(NULL);
+        if (::GetDIBits(hDC, hBmp, 0, strip.cy, strip.pixels.data(), &bi, DIB_RGB_COLORS) != strip.cy)
+            strip.pixels.clear();
+        ::ReleaseDC(NULL, hDC);
+        ::DeleteObject(hBmp);
+        return strip;
+    }();
+    return s_strip;
+}
+
+// The theme whose icon the image shows best: the share of the icon's opaque
+// pixels found unchanged in the image at the icon's best place. 0 when no
+// icon shows in at least three quarters of its pixels.
+inline UINT ThemeOfIconIn(const ScreenImage& img)
+{
+    const ThemeIconStrip& icons = ThemeIcons();
+    if (icons.pixels.empty() || img.Empty())
+        return 0;
+    UINT nBest = 0;
+    double dBest = 0.75;
+    for (UINT nNameId : kOfferedThemes) {
+        const int nImage = (int)(nNameId - 29750);
+        if ((nImage + 1) * icons.cy > icons.cx)
+            continue;
+        int nOpaque = 0;
+        for (int y = 0; y < icons.cy; y++)
+            for (int x = 0; x < icons.cy; x++)
+                nOpaque += (icons.At(nImage, x, y) >> 24) == 0xFF;
+        for (int dy = 0; nOpaque > 0 && dy + icons.cy <= img.cy; dy++)
+            for (int dx = 0; dx + icons.cy <= img.cx; dx++) {
+                int nSame = 0;
+                for (int y = 0; y < icons.cy; y++)
+                    for (int x = 0; x < icons.cy; x++) {
+                        const DWORD c = icons.At(nImage, x, y);
+                        nSame += (c >> 24) == 0xFF && (c & 0xFFFFFF) == img.At(dx + x, dy + y);
+                    }
+                if ((double)nSame / nOpaque > dBest) {
+                    dBest = (double)nSame / nOpaque;
+                    nBest = nNameId;
+                }
+            }
+    }
+    return nBest;
+}
+
+// The current theme as the program shows it: the tool bar's theme button
+// carries the icon of the current theme (the main window comes to the front
+// when another window hides the button). 0 when no theme's icon shows there.
 inline UINT CurrentTheme(CVelkProcess& velk)
 {
-    for (UINT nName = 29750; nName <= 29767; nName++)
-        if (IsCurrentTheme(velk, nName))
-            return nName;
-    return 0;
+    HWND hToolBar = velk.ToolBar();
+    RECT rc = ThemeButtonRect(velk);
+    if (hToolBar == NULL || ::IsRectEmpty(&rc))
+        return 0;
+    ::MapWindowPoints(hToolBar, NULL, (POINT*)&rc, 2);
+    const POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    if (::WindowFromPoint(pt) != hToolBar && !BringToFront(velk))
+        return 0;
+    return ThemeOfIconIn(ScreenImageOf(rc));
+}
+
+inline bool IsCurrentTheme(CVelkProcess& velk, UINT nNameId)
+{
+    return nNameId != 0 && CurrentTheme(velk) == nNameId;
 }
 
 // Removes the stored theme when the test ends, also after a failure, so that
@@ -1814,17 +1926,12 @@ struct StoredThemeReset
     }
 };
 
-// Chooses a theme the way its menu item does: the command goes to the switcher bar.
+// Chooses a theme the way its menu item does: the item's command goes to the
+// switcher bar.
 inline bool ChooseTheme(CVelkProcess& velk, UINT nNameId)
 {
-    ::PostMessageA(Switcher(velk), WM_COMMAND, nNameId, 0);
+    ::PostMessageA(Switcher(velk), WM_COMMAND, ThemeMenuCommand(nNameId), 0);
     return afxtest::PumpUntil([&] { return IsCurrentTheme(velk, nNameId); }, 20000);
-}
-
-// The theme button's rectangle in the tool bar's client area.
-inline RECT ThemeButtonRect(CVelkProcess& velk)
-{
-    return ItemRect(velk, velk.ToolBar(), TB_GETRECT, 29999);
 }
 
 // Chooses the popup menu's item that nDown presses of the arrow key reach

@@ -609,15 +609,22 @@ TEST_F(SharedTesterTest, InfoBarLedFollowsTheBusStateAndTheStaircaseTheBusLoad)
     StartMeasuring();
     afxtest::PumpUntil([&] { return LitBlocks(hBar) == std::min(5, nPlatz); }, 10000);
     SaveShot(velk.m_hMain, "infobar-measuring");
-    // The same in a theme of another family, then back.
-    const UINT nTheme = CurrentTheme(velk), nAndere = nTheme == 29767 ? 29758 : 29767;
-    if (nTheme != 0 && ChooseTheme(velk, nAndere)) {
-        afxtest::PumpUntil([&] { return LitBlocks(hBar) == std::min(5, nPlatz); }, 10000);
-        SaveShot(velk.m_hMain, "infobar-measuring-" + std::to_string(nAndere));
-        EXPECT_TRUE(ChooseTheme(velk, nTheme));
-    }
     emu.Send("bus 71301-00/12345 -1 20");
     EXPECT_TRUE(EndMeasuring(velk));
+    // The same in a theme of another family, then back (the themes are
+    // chosen between measurements: the theme button is disabled during one).
+    UINT nTheme = 0;
+    afxtest::PumpUntil([&] { return (nTheme = CurrentTheme(velk)) != 0; }, 10000);
+    const UINT nAndere = nTheme == 29767 ? 29758 : 29767;
+    if (nTheme != 0 && ChooseTheme(velk, nAndere)) {
+        emu.Send("bus 71301-00/12345 3 47");
+        StartMeasuring();
+        afxtest::PumpUntil([&] { return LitBlocks(hBar) == std::min(5, nPlatz); }, 10000);
+        SaveShot(velk.m_hMain, "infobar-measuring-" + std::to_string(nAndere));
+        emu.Send("bus 71301-00/12345 -1 20");
+        EXPECT_TRUE(EndMeasuring(velk));
+        EXPECT_TRUE(ChooseTheme(velk, nTheme));
+    }
     EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 

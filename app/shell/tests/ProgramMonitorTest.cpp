@@ -1055,8 +1055,7 @@ TEST_F(MonitorTest, ThemeChosenWithBothMonitorsOpenReachesTheirFrames)
         ASSERT_FALSE(txBefore.empty());
         // The themes are offered once the main frame has updated its theme button.
         ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(29999); }, 20000));
-        ::PostMessageA(Switcher(velk), WM_COMMAND, nTheme, 0);
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return IsCurrentTheme(velk, nTheme); }, 20000));
+        ASSERT_TRUE(ChooseTheme(velk, nTheme));
         EXPECT_TRUE(afxtest::PumpUntil([&] { return barPixels(hTx) != txBefore; }, 10000));
         EXPECT_TRUE(afxtest::PumpUntil([&] { return barPixels(hRx) != rxBefore; }, 10000));
         if (nTheme == NAME_2010_BLACK)
@@ -1110,8 +1109,7 @@ TEST_F(MonitorTest, DockAreaBesideTheBarsPaintsAsTheMainFramesInEveryLook)
     for (const auto& look : kLooks) {
         SCOPED_TRACE(look.pszName);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(29999); }, 20000));
-        ::PostMessageA(Switcher(velk), WM_COMMAND, look.nName, 0);
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return IsCurrentTheme(velk, look.nName); }, 20000));
+        ASSERT_TRUE(ChooseTheme(velk, look.nName));
         // Both frames repaint in the look: their pixels stand still and agree.
         std::vector<DWORD> main, monitor;
         EXPECT_TRUE(afxtest::PumpUntil(

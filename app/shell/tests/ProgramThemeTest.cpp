@@ -64,19 +64,6 @@ std::vector<DWORD> ToolBarPixels(CVelkProcess& velk)
     return ScreenPixels(rc);
 }
 
-// A skin bitmap of the program, read from its resources (null when missing).
-HBITMAP SkinBitmap(UINT nID)
-{
-    const std::string strExe = BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe";
-    HMODULE hExe = ::LoadLibraryExA(strExe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (hExe == NULL)
-        return NULL;
-    HBITMAP hBmp =
-        (HBITMAP)::LoadImageA(hExe, MAKEINTRESOURCEA(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-    ::FreeLibrary(hExe);
-    return hBmp;
-}
-
 bool NearColour(COLORREF a, COLORREF b)
 {
     return abs(GetRValue(a) - GetRValue(b)) <= 8 && abs(GetGValue(a) - GetGValue(b)) <= 8
@@ -90,7 +77,7 @@ bool NearColour(COLORREF a, COLORREF b)
 // share of the pixels compared.
 double SkinShare(HWND hWnd, UINT nID)
 {
-    HBITMAP hBmp = SkinBitmap(nID);
+    HBITMAP hBmp = ProgramBitmap(nID);
     if (hBmp == NULL)
         return 0;
     BITMAP bm = {};

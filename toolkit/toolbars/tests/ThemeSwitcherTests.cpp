@@ -8,6 +8,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include "platform/afx/testing/afxtest.h"
 
 namespace {
@@ -38,8 +39,38 @@ struct SwitcherFixture
             frame.DestroyWindow();
         g_PaintManager.InstallPaintManager(new CExtPaintManager);
     }
-    int ButtonOf(UINT nNameId) { return (int)bar.SendMessage(TB_COMMANDTOINDEX, nNameId); }
+    // The index of the button of a theme's display-name id, -1 when none.
+    int ButtonOf(UINT nNameId)
+    {
+        for (int i = 0; i < bar.GetButtonsCount(); i++) {
+            CExtBarButton* p = bar.GetButton(i);
+            if (!p->IsSeparator() && bar.GetThemeItemID(p->GetCmdID(false)) == nNameId)
+                return i;
+        }
+        return -1;
+    }
+    UINT CommandOf(UINT nNameId)
+    {
+        CExtBarButton* p = bar.GetButton(ButtonOf(nNameId));
+        return p != NULL ? p->GetCmdID(false) : 0;
+    }
 };
+
+// A popup menu built from a platform menu with these commands; the
+// placeholder has an empty text, as in the main frame's theme button's menu.
+CExtPopupMenuWnd* PopupMenuOf(HWND hWndOwner, UINT nMarker, std::initializer_list<UINT> commands)
+{
+    HMENU hMenu = ::CreatePopupMenu();
+    for (UINT nCmd : commands)
+        ::AppendMenu(hMenu, MF_STRING, nCmd, nCmd == nMarker ? _T("") : _T("Anderes"));
+    CMenu menu;
+    menu.Attach(hMenu);
+    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
+    EXPECT_TRUE(pPopup->UpdateFromMenu(hWndOwner, &menu, false, true, false));
+    menu.Detach();
+    ::DestroyMenu(hMenu);
+    return pPopup;
+}
 
 TEST(ThemeSwitcher, OneButtonPerThemeWithoutTheThirdReleaseAndTheCurrentThemeChecked)
 {
@@ -128,10 +159,58 @@ TEST(ThemeSwitcher, ChoosingAThemeInstallsItOnceAndChecksItsButton)
     // The current theme again: nothing is installed.
     EXPECT_FALSE(f.bar.OnThemeSelected(pLuna));
     EXPECT_EQ(g_PaintManager.GetPaintManager(), pPM);
-    f.bar.SendMessage(WM_COMMAND, NAME_2010_BLUE);
+    // The button's own command does the same.
+    f.bar.SendMessage(WM_COMMAND, f.CommandOf(NAME_2010_BLUE));
     EXPECT_EQ(g_PaintManager->GetThemeNameStringId(), NAME_2010_BLUE);
-    EXPECT_TRUE(f.bar.SendMessage(TB_ISBUTTONCHECKED, NAME_2010_BLUE) != 0);
-    EXPECT_FALSE(f.bar.SendMessage(TB_ISBUTTONCHECKED, NAME_LUNA_BLUE) != 0);
+    EXPECT_EQ(f.bar.FindCheckedThemeButton(), f.bar.GetButton(f.ButtonOf(NAME_2010_BLUE)));
+}
+
+// The themes' commands are allocated in the bar's own profile counting down
+// from 0xFFFE: the 16-pixel set first, then the 24- and the 32-pixel set,
+// each in resource order without the third release's items. Either set's
+// command maps to the same item of the other.
+TEST(ThemeSwitcher, CommandsAreCountedDownFromTheTopInResourceOrder)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    const UINT nOffered[] = {29750, 29751, 29752, 29753, 29754, 29755, 29756, 29757,
+                             29758, 29759, 29760, 29764, 29765, 29766, 29767};
+    const UINT nCount = sizeof(nOffered) / sizeof(nOffered[0]);
+    for (UINT k = 0; k < nCount; k++) {
+        SCOPED_TRACE(nOffered[k]);
+        const UINT nMenu = 0xFFFE - k, nButton = 0xFFFE - nCount - k, nLarge = 0xFFFE - 2 * nCount - k;
+        EXPECT_EQ(f.CommandOf(nOffered[k]), nButton);
+        for (UINT nCmd : {nMenu, nButton, nLarge}) {
+            EXPECT_EQ(f.bar.GetThemeItemID(nCmd), nOffered[k]) << nCmd;
+            EXPECT_EQ(f.bar.MapToMenuIconSet(nCmd), nMenu) << nCmd;
+            EXPECT_EQ(f.bar.MapToButtonIconSet(nCmd), nButton) << nCmd;
+        }
+        CExtCmdIcon* pIcon = g_CmdManager->GetCommandIcon(f.bar.GetProfileName(), nLarge);
+        ASSERT_NE(pIcon, (CExtCmdIcon*)NULL);
+        EXPECT_EQ(pIcon->GetSize().cx, 32);
+    }
+    EXPECT_EQ(g_CmdManager->GetCommand(f.bar.GetProfileName(), 0xFFFE - 3 * nCount), (CExtCmdItem*)NULL);
+}
+
+// The bar's commands are the only ids it maps and takes: a theme's
+// display-name id installs nothing, and the tool bar's queries are the tool
+// bar's, by the buttons' commands.
+TEST(ThemeSwitcher, ADisplayNameIdIsNoCommandOfTheBar)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    for (UINT nNameId : {NAME_OFFICE2000, NAME_LUNA_BLUE, NAME_2010_BLUE}) {
+        EXPECT_EQ(f.bar.MapToButtonIconSet(nNameId), 0u) << nNameId;
+        EXPECT_EQ(f.bar.MapToMenuIconSet(nNameId), 0u) << nNameId;
+    }
+    EXPECT_EQ(f.bar.MapToButtonIconSet(0), 0u);
+    EXPECT_EQ(f.bar.MapToMenuIconSet((UINT)-5), 0u);
+    f.bar.SendMessage(WM_COMMAND, NAME_LUNA_BLUE);
+    EXPECT_EQ(g_PaintManager->GetThemeNameStringId(), NAME_OFFICE2000);
+    EXPECT_EQ(f.bar.SendMessage(TB_COMMANDTOINDEX, NAME_LUNA_BLUE), -1);
+    EXPECT_EQ(f.bar.SendMessage(TB_COMMANDTOINDEX, f.CommandOf(NAME_LUNA_BLUE)), f.ButtonOf(NAME_LUNA_BLUE));
+    // The tool bar has no answer of its own to this one, checked or not.
+    EXPECT_EQ(f.bar.SendMessage(TB_ISBUTTONCHECKED, f.CommandOf(NAME_OFFICE2000)), 0);
 }
 
 } // namespace
@@ -145,14 +224,7 @@ TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
 {
     SwitcherFixture f;
     ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
-    HMENU hMenu = ::CreatePopupMenu();
-    ::AppendMenu(hMenu, MF_STRING, f.bar.GetMenuMarkerID(), _T(""));
-    CMenu menu;
-    menu.Attach(hMenu);
-    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
-    ASSERT_TRUE(pPopup->UpdateFromMenu(f.frame.m_hWnd, &menu, false, true, false));
-    menu.Detach();
-    ::DestroyMenu(hMenu);
+    CExtPopupMenuWnd* pPopup = PopupMenuOf(f.frame.m_hWnd, f.bar.GetMenuMarkerID(), {f.bar.GetMenuMarkerID()});
     ASSERT_EQ(pPopup->ItemGetCount(), 1);
     EXPECT_EQ(pPopup->ItemGetCmdID(0), f.bar.GetMenuMarkerID());
     EXPECT_TRUE(f.bar.PrepareThemeMenu(pPopup));
@@ -183,20 +255,6 @@ TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
 
 namespace {
 
-// A popup menu whose only item is the placeholder.
-CExtPopupMenuWnd* PlaceholderMenu(HWND hWndOwner, UINT nMarker)
-{
-    HMENU hMenu = ::CreatePopupMenu();
-    ::AppendMenu(hMenu, MF_STRING, nMarker, _T(""));
-    CMenu menu;
-    menu.Attach(hMenu);
-    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
-    EXPECT_TRUE(pPopup->UpdateFromMenu(hWndOwner, &menu, false, true, false));
-    menu.Detach();
-    ::DestroyMenu(hMenu);
-    return pPopup;
-}
-
 // The bar hooks its top-level frame by itself: a menu that frame prepares
 // gets the theme items without the frame passing anything on, also while
 // the bar sits in a child window of the frame.
@@ -210,7 +268,7 @@ TEST(ThemeSwitcher, TheFramesMenusGetTheThemesThroughTheBarsOwnHook)
     afxtest::PumpPending();
     for (CExtThemeSwitcherToolControlBar* pBar : {&f.bar, &inner}) {
         ASSERT_TRUE(pBar->ThemeSwitcherInit(0, 1));
-        CExtPopupMenuWnd* pPopup = PlaceholderMenu(f.frame.m_hWnd, pBar->GetMenuMarkerID());
+        CExtPopupMenuWnd* pPopup = PopupMenuOf(f.frame.m_hWnd, pBar->GetMenuMarkerID(), {pBar->GetMenuMarkerID()});
         CExtPopupMenuWnd::PrepareMenuData pmd = {CExtPopupMenuWnd::PrepareMenuData::ONE_LEVEL, pPopup};
         f.frame.SendMessage(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, (WPARAM)&pmd, (LPARAM)pPopup);
         EXPECT_NE(pmd.m_nResult & CExtPopupMenuWnd::PrepareMenuData::ITEMS_CHANGED, 0);
@@ -226,6 +284,33 @@ TEST(ThemeSwitcher, TheFramesMenusGetTheThemesThroughTheBarsOwnHook)
     }
 }
 
+// Each placeholder of a menu gives way to the themes: two give them twice,
+// each theme item with the command of the menu icon set.
+TEST(ThemeSwitcher, TwoPlaceholdersGiveTheThemesTwice)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    const UINT nMarker = f.bar.GetMenuMarkerID();
+    CExtPopupMenuWnd* pPopup = PopupMenuOf(f.frame.m_hWnd, nMarker, {nMarker, 4711, nMarker});
+    CExtPopupMenuWnd::PrepareMenuData pmd = {CExtPopupMenuWnd::PrepareMenuData::ONE_LEVEL, pPopup};
+    f.frame.SendMessage(CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel, (WPARAM)&pmd, (LPARAM)pPopup);
+    EXPECT_NE(pmd.m_nResult & CExtPopupMenuWnd::PrepareMenuData::ITEMS_CHANGED, 0);
+    std::map<UINT, int> count;
+    for (int i = 0; i < pPopup->ItemGetCount(); i++) {
+        const UINT nCmd = pPopup->ItemGetCmdID(i);
+        EXPECT_NE(nCmd, f.bar.GetMenuMarkerID()) << i;
+        if (f.bar.IsThemeCommand(nCmd)) {
+            EXPECT_EQ(f.bar.MapToMenuIconSet(nCmd), nCmd) << i;
+            count[nCmd]++;
+        }
+    }
+    EXPECT_EQ(count.size(), 15u);
+    for (const auto& entry : count)
+        EXPECT_EQ(entry.second, 2) << entry.first;
+    EXPECT_GE(pPopup->ItemFindByCmdID(4711), 0);
+    delete pPopup;
+}
+
 // A button whose command installs no theme only loses its check; its
 // enabled state stays as it is.
 TEST(ThemeSwitcher, AButtonWithoutAThemeOnlyLosesItsCheck)
@@ -238,6 +323,11 @@ TEST(ThemeSwitcher, AButtonWithoutAThemeOnlyLosesItsCheck)
     btn.SetStyle(TBBS_CHECKED | TBBS_DISABLED);
     f.bar.UpdateThemeButton(&btn);
     EXPECT_EQ(btn.GetStyle() & (TBBS_CHECKED | TBBS_DISABLED), (UINT)TBBS_DISABLED);
+    // A separator has no theme either.
+    CExtThemeSwitcherToolButton sep(&f.bar, ID_SEPARATOR, TBBS_SEPARATOR | TBBS_CHECKED);
+    ASSERT_TRUE(sep.IsSeparator());
+    f.bar.UpdateThemeButton(&sep);
+    EXPECT_EQ(sep.GetStyle() & TBBS_CHECKED, 0u);
 }
 
 } // namespace
