@@ -356,8 +356,11 @@ TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
         // In front of the wizard for the picture, the plot and its texts whole.
         BringWindowToFront(hDebug, [] { return true; }, 5000);
         SaveShot(hDebug, "wizard-debug");
-        if (ChooseTheme(velk, 29758))
-            SaveShot(hDebug, "wizard-debug-luna-blue");
+        // The theme button lies under the wizard: the command is posted and
+        // the windows get a moment to repaint in the new look.
+        ::PostMessageA(Switcher(velk), WM_COMMAND, ThemeMenuCommand(29758), 0);
+        afxtest::PumpUntil([] { return false; }, 1500);
+        SaveShot(hDebug, "wizard-debug-luna-blue");
     }
     Click(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
