@@ -701,7 +701,8 @@ bool CExtControlBar::DockControlBarAtSide(UINT nDockBarID, bool bInnermost, CFra
     if (pFrame == NULL || IsStandalone() || CExtDockBar::SideOfID(nDockBarID) < 0)
         return false;
     if (OuterDockBar(pFrame, 0) == NULL) {
-        // A frame without the toolkit's docking: the platform's dock bars.
+        // No toolkit dock bar to dock into: a floating bar would be left in
+        // its hidden floating frame, lost; the platform's dock bars take it.
         pFrame->DockControlBar(this, nDockBarID);
         if (bRecalcLayout)
             pFrame->RecalcLayout();

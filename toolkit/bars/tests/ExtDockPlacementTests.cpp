@@ -406,3 +406,28 @@ TEST(DockPlacement, ABarDockedBesideAnotherTakesItsShareBeforeLeavingItsDockBar)
         Pump();
     }
 }
+
+// A frame without the toolkit's dock bars: a floating bar docked at a side
+// goes to the platform's dock bar of that side and stays shown.
+TEST(DockPlacement, ABarDockedAtASideOfAFrameWithoutToolkitDockingStaysShown)
+{
+    CDockFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    frame.ShowWindow(SW_SHOW);
+    CFixedBar bar;
+    ASSERT_TRUE(bar.Create(_T("Fest"), &frame, 4226, DOCK_BAR_STYLE));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame.DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    frame.FloatControlBar(&bar, CPoint(300, 250));
+    frame.RecalcLayout();
+    Pump();
+    ASSERT_TRUE(bar.IsFloating());
+    ASSERT_TRUE(DYNAMIC_DOWNCAST(CExtDockBar, frame.GetControlBar(AFX_IDW_DOCKBAR_TOP)) == NULL);
+    EXPECT_TRUE(bar.DockControlBarAtSide(AFX_IDW_DOCKBAR_TOP, false, &frame, true));
+    Pump();
+    EXPECT_EQ(bar.m_pDockBar, frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    EXPECT_TRUE(bar.IsWindowVisible());
+    frame.DestroyWindow();
+    Pump();
+}
