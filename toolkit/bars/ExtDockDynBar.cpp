@@ -437,7 +437,7 @@ CSize CExtDynControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
         return size;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (m_pNestedDockBar->CountDockedBars(true) == 0) {
-        if (pFrame != NULL && IsVisible())
+        if (pFrame != NULL)
             pFrame->ShowControlBar(this, FALSE, FALSE);
         return CSize(0, 0);
     }

@@ -394,6 +394,24 @@ TEST(Dock, AnEmptiedContainerHidesItselfOnlyInARealLayout)
     EXPECT_FALSE(pDyn->IsVisible());
 }
 
+// A container without a shown bar hides itself through the frame whenever it
+// is measured, also when it is hidden already.
+TEST(Dock, AnEmptiedContainerMeasuredHidesItselfThroughTheFrame)
+{
+    CDockFixture f(true);
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4049, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    f.frame.ShowControlBar(&a, FALSE, TRUE);
+    f.frame.ShowControlBar(&b, FALSE, TRUE);
+    f.Layout();
+    ASSERT_FALSE(pDyn->IsVisible());
+    const int nLayouts = f.frame.m_nLayouts;
+    EXPECT_EQ(pDyn->CalcDynamicLayout(-1, LM_VERTDOCK), CSize(0, 0));
+    EXPECT_EQ(f.frame.m_nLayouts, nLayouts + 1);
+    EXPECT_FALSE(pDyn->IsVisible());
+}
+
 namespace {
 
 // A bar that answers the caption button hooks and notes what reaches it.
