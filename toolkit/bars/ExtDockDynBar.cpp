@@ -200,7 +200,8 @@ void CExtDockDynBar::DistributeRows(VisibleLayout_t& layout, int cx, int cy)
                 VisibleLayoutItem_t& row = *rows[r];
                 if (sizes[r].empty())
                     continue;
-                // (a row already below its minimum is not thinned any further)
+                // (a row already below its minimum is not thinned any further:
+                // it could run on to a negative thickness)
                 if (nStep < 0 && row.m_nRowThickness <= row.m_nLeastThickness)
                     continue;
                 row.m_nRowThickness += nStep;
@@ -229,8 +230,6 @@ void CExtDockDynBar::DistributeRows(VisibleLayout_t& layout, int cx, int cy)
             lenMin.push_back(MinLength(p, bHorz));
             prot.push_back(pExt != NULL && pExt->GetShowRequestFlag());
         }
-        // (when the other bars are all at their minimum, bars just shown give
-        // way too rather than reach past the container)
         ExtDockLayout::DistributeLengths(len, lenMin, nAlong, &prot);
         for (size_t i = 0; i < len.size(); ++i)
             sizes[r][i].cx = len[i];
@@ -438,7 +437,7 @@ CSize CExtDynControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
         return size;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (m_pNestedDockBar->CountDockedBars(true) == 0) {
-        if (pFrame != NULL && IsVisible())
+        if (pFrame != NULL)
             pFrame->ShowControlBar(this, FALSE, FALSE);
         return CSize(0, 0);
     }

@@ -25,7 +25,6 @@ void DistributeLengths(std::vector<int>& lengths, const std::vector<int>& mins, 
     if (bAllProtected)
         prot.assign(n, false);
     const int nStep = nDiff > 0 ? 1 : -1;
-    int nIdleSweeps = 0;
     while (nDiff != 0) {
         bool bChanged = false;
         for (int i = 0; i < n && nDiff != 0; ++i) {
@@ -44,19 +43,10 @@ void DistributeLengths(std::vector<int>& lengths, const std::vector<int>& mins, 
             nDiff -= nStep;
             bChanged = true;
         }
-        if (!bChanged) {
-            // Every bar that may change is at its minimum: the protected
-            // ones give way once, then the row keeps the rest.
-            bool bAnyProtected = false;
-            for (int i = 0; i < n; ++i)
-                bAnyProtected |= prot[i];
-            if (bAnyProtected && ++nIdleSweeps > n) {
-                prot.assign(n, false);
-                continue;
-            }
-            if (!bAnyProtected)
-                break;
-        }
+        // Every bar that may change is at its minimum: the row keeps the
+        // rest, protected bars included.
+        if (!bChanged)
+            break;
     }
     if (pProtected != NULL && (int)pProtected->size() == n)
         pProtected->assign(n, false);

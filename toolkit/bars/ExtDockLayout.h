@@ -44,7 +44,8 @@ int LoneBarRowMove(bool bHasNextRow, bool bBlocked, bool bInSwapRect);
 // Spreads nTarget - sum(lengths) over the lengths one pixel at a time in
 // sweeps in order; shrinking raises a length below its minimum to it, and
 // passes over lengths at their minimum. Protected entries (shown by their
-// command) keep their length while others can take the change.
+// command) keep their length while others take the change; what no other
+// can take, the row keeps.
 void DistributeLengths(std::vector<int>& lengths, const std::vector<int>& mins, int nTarget,
                        std::vector<bool>* pProtected = NULL);
 

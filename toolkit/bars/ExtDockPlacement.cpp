@@ -701,7 +701,8 @@ bool CExtControlBar::DockControlBarAtSide(UINT nDockBarID, bool bInnermost, CFra
     if (pFrame == NULL || IsStandalone() || CExtDockBar::SideOfID(nDockBarID) < 0)
         return false;
     if (OuterDockBar(pFrame, 0) == NULL) {
-        // A frame without the toolkit's docking: the platform's dock bars.
+        // No toolkit dock bar to dock into: a floating bar would be left in
+        // its hidden floating frame, lost; the platform's dock bars take it.
         pFrame->DockControlBar(this, nDockBarID);
         if (bRecalcLayout)
             pFrame->RecalcLayout();
@@ -772,7 +773,8 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
     int nSideIdx = CExtDockBar::SideOfID(nSide);
     if (nSideIdx < 0)
         return false;
-    nPercent = max(1, min(99, nPercent));
+    // A share beyond 0..100 would leave one of the two parts a negative size.
+    nPercent = max(0, min(100, nPercent));
     CRect rcTarget;
     GetWindowRect(&rcTarget);
     CRect rcNew(rcTarget), rcOld(rcTarget);
@@ -823,13 +825,10 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
                        SWP_NOZORDER | SWP_NOACTIVATE);
     pDyn->m_nTrackFlags &= (BYTE)~0x20;
     pDyn->m_sizeFloating = rcTarget.Size();
-    // The new bar leaves its former place.
     CDockBar* pOldOfNew = pBarNew->m_pDockBar;
     const HWND hOldOfNew = pOldOfNew != NULL ? pOldOfNew->m_hWnd : NULL;
     CWnd* pOldMini = pBarNew->IsFloating() ? pBarNew->GetParentFrame() : NULL;
     const HWND hOldMini = pOldMini != NULL ? pOldMini->m_hWnd : NULL;
-    if (pOldOfNew != NULL)
-        pOldOfNew->RemoveControlBar(pBarNew);
     CExtDockDynBar* pNested = pDyn->m_pNestedDockBar;
     CControlBar* pFirst = (nSideIdx == SIDE_TOP || nSideIdx == SIDE_LEFT) ? (CControlBar*)pBarNew : this;
     CControlBar* pSecond = pFirst == this ? (CControlBar*)pBarNew : this;
@@ -856,6 +855,12 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
         pExt->m_nTrackFlags &= (BYTE)~0x20;
         if ((p->GetStyle() & WS_VISIBLE) == 0 && p == pBarNew)
             p->ShowWindow(SW_SHOWNA);
+    }
+    // The new bar leaves its former place (the platform's dock bar forgets
+    // the bar's dock bar on the way).
+    if (pOldOfNew != NULL && IsStillWindow(pOldOfNew, hOldOfNew)) {
+        pOldOfNew->RemoveControlBar(pBarNew);
+        pBarNew->m_pDockBar = pNested;
     }
     DestroyEmptyFloatingFrame(pOldMini, hOldMini);
     // The floating frame deleted its dock bar with itself: the bar's former dock bar may be gone.

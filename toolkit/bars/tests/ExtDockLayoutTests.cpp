@@ -22,6 +22,7 @@ TEST(DockLayout, NestedRowLengthsAreSpreadOnePixelAtATime)
         {"below minimum raised without a pixel", {5, 100}, {20, 20}, {false, false}, 100, {20, 95}},
         {"shown bar keeps its length", {100, 100}, {10, 10}, {true, false}, 150, {100, 50}},
         {"all protected take part", {100, 100}, {10, 10}, {true, true}, 220, {110, 110}},
+        {"shown bar keeps its length when the others are at their minimum", {100, 30}, {10, 20}, {true, false}, 100, {100, 20}},
         {"all at minimum keep the rest", {20, 20}, {20, 20}, {false, false}, 30, {20, 20}},
     };
     for (auto& c : cases) {

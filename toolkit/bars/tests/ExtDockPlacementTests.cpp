@@ -346,3 +346,88 @@ TEST(DockPlacement, WhileABarFloatsNoOtherBarTakesBackAHiddenLength)
     }
     EXPECT_EQ(nHeightOfC[1], nHeightOfC[0]);
 }
+
+namespace {
+
+// The frame's bottom dock bar; where a bar stands when it leaves it.
+class CLeaveRecordingBar : public CExtDockOuterBar
+{
+public:
+    CControlBar* m_pWatched = NULL;
+    CWnd* m_pParentOnLeave = NULL;
+    CRect m_rcOnLeave;
+    BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder) override
+    {
+        if (pBar == m_pWatched && m_pParentOnLeave == NULL) {
+            m_pParentOnLeave = pBar->GetParent();
+            pBar->GetWindowRect(&m_rcOnLeave);
+        }
+        return CExtDockOuterBar::RemoveControlBar(pBar, nPosExclude, nAddPlaceHolder);
+    }
+};
+
+} // namespace
+
+// A bar docked beside another below it takes the given percentage of the
+// other's height, none and all of it included, and leaves its former dock
+// bar only once it stands at its part in the new container.
+TEST(DockPlacement, ABarDockedBesideAnotherTakesItsShareBeforeLeavingItsDockBar)
+{
+    for (int nPercent : {0, 50, 100}) {
+        SCOPED_TRACE(nPercent);
+        CLeaveRecordingBar bottom;
+        bottom.m_bAutoDelete = FALSE;
+        CDockFrame frame;
+        ASSERT_TRUE(frame.CreateFrame());
+        ASSERT_TRUE(bottom.Create(&frame, 0x8200 | 0x56000000, AFX_IDW_DOCKBAR_BOTTOM));
+        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+        ASSERT_EQ(frame.GetControlBar(AFX_IDW_DOCKBAR_BOTTOM), &bottom);
+        frame.ShowWindow(SW_SHOW);
+        CExtControlBar a, b;
+        ASSERT_TRUE(a.Create(_T("Oben"), &frame, 4221, DOCK_BAR_STYLE));
+        ASSERT_TRUE(b.Create(_T("Unten"), &frame, 4222, DOCK_BAR_STYLE));
+        a.EnableDocking(CBRS_ALIGN_ANY);
+        b.EnableDocking(CBRS_ALIGN_ANY);
+        ASSERT_TRUE(a.DockControlBarAtSide(AFX_IDW_DOCKBAR_LEFT, false, &frame, true));
+        bottom.DockControlBar(&b);
+        a.m_sizeVertDock = CSize(160, 300);
+        frame.RecalcLayout();
+        Pump();
+        ASSERT_EQ(b.m_pDockBar, &bottom);
+        const CRect rcA = WndRect(a);
+        bottom.m_pWatched = &b;
+        ASSERT_TRUE(a.DockBesideBar(&b, AFX_IDW_DOCKBAR_BOTTOM, nPercent));
+        CExtDynControlBar* pDyn = b.GetParentDynControlBar();
+        ASSERT_TRUE(pDyn != NULL);
+        EXPECT_EQ(bottom.m_pParentOnLeave, pDyn->m_pNestedDockBar);
+        EXPECT_EQ(bottom.m_rcOnLeave,
+                  CRect(rcA.left, rcA.bottom - MulDiv(rcA.Height(), nPercent, 100), rcA.right, rcA.bottom));
+        frame.DestroyWindow();
+        Pump();
+    }
+}
+
+// A frame without the toolkit's dock bars: a floating bar docked at a side
+// goes to the platform's dock bar of that side and stays shown.
+TEST(DockPlacement, ABarDockedAtASideOfAFrameWithoutToolkitDockingStaysShown)
+{
+    CDockFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    frame.ShowWindow(SW_SHOW);
+    CFixedBar bar;
+    ASSERT_TRUE(bar.Create(_T("Fest"), &frame, 4226, DOCK_BAR_STYLE));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame.DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    frame.FloatControlBar(&bar, CPoint(300, 250));
+    frame.RecalcLayout();
+    Pump();
+    ASSERT_TRUE(bar.IsFloating());
+    ASSERT_TRUE(DYNAMIC_DOWNCAST(CExtDockBar, frame.GetControlBar(AFX_IDW_DOCKBAR_TOP)) == NULL);
+    EXPECT_TRUE(bar.DockControlBarAtSide(AFX_IDW_DOCKBAR_TOP, false, &frame, true));
+    Pump();
+    EXPECT_EQ(bar.m_pDockBar, frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    EXPECT_TRUE(bar.IsWindowVisible());
+    frame.DestroyWindow();
+    Pump();
+}

@@ -317,8 +317,9 @@ TEST(Dock, PrintedDockBarPrintsItsBarsWithTheChildren)
     EXPECT_GE(bar.m_nPrints, 1);
 }
 
-// A container goes with the last of its bars hidden and comes back with the
-// first one shown again.
+// A container goes with the last of its bars hidden (measured again, it
+// hides itself through the frame again) and comes back with the first one
+// shown again.
 TEST(Dock, AContainerShowsAgainWithTheFirstOfItsBars)
 {
     CDockFixture f(true);
@@ -328,6 +329,10 @@ TEST(Dock, AContainerShowsAgainWithTheFirstOfItsBars)
     f.frame.ShowControlBar(&a, FALSE, FALSE);
     f.frame.ShowControlBar(&b, FALSE, FALSE);
     f.Layout();
+    EXPECT_FALSE(pDyn->IsVisible());
+    const int nLayouts = f.frame.m_nLayouts;
+    EXPECT_EQ(pDyn->CalcDynamicLayout(-1, LM_VERTDOCK), CSize(0, 0));
+    EXPECT_EQ(f.frame.m_nLayouts, nLayouts + 1);
     EXPECT_FALSE(pDyn->IsVisible());
     f.frame.ShowControlBar(&b, TRUE, FALSE);
     f.Layout();
