@@ -13,6 +13,7 @@
 #include "views/ViewsResource.h"
 #include "widgets/DNAAMessageBox.h"
 #include "graphics/GraphicsHooks.h"
+#include "toolkit/core/ExtBitmap.h"
 #include "widgets/MemDC.h"
 #include "widgets/SepComboBox.h"
 
@@ -429,6 +430,96 @@ CRect CVELKFormViewEx::PlatzhalterRect(int nId)
     return rc;
 }
 
+namespace {
+
+UINT NeueBildNummer()
+{
+    static UINT s_nLetzte = 0;
+    if (++s_nLetzte == 0)
+        ++s_nLetzte;
+    return s_nLetzte;
+}
+
+void LiesAbbildung(HDC hDC, int (&an)[9])
+{
+    SIZE wndExt = {}, vpExt = {};
+    POINT wndOrg = {}, vpOrg = {};
+    ::GetWindowExtEx(hDC, &wndExt);
+    ::GetViewportExtEx(hDC, &vpExt);
+    ::GetWindowOrgEx(hDC, &wndOrg);
+    ::GetViewportOrgEx(hDC, &vpOrg);
+    const int a[9] = {::GetMapMode(hDC), (int)wndExt.cx, (int)wndExt.cy, (int)vpExt.cx, (int)vpExt.cy,
+                      (int)wndOrg.x,      (int)wndOrg.y,  (int)vpOrg.x,   (int)vpOrg.y};
+    memcpy(an, a, sizeof a);
+}
+
+// A mapping that scales makes GDI+ resample the picture at every paint.
+bool IstSkaliert(const int (&an)[9])
+{
+    return an[1] != an[3] || an[2] != an[4];
+}
+
+// The cached picture drawn at (0, 0) on g, the graphics of the memory context
+// dcMem of cx x cy under a scaled mapping, with the same pixels: GDI+ resamples
+// it once onto transparent black, which keeps the premultiplied pixels as they
+// are, and each paint blends them as GDI+ does, in device units, unclipped.
+Gdiplus::Status ZeichneSkaliert(Gdiplus::Graphics& g, HDC hdcMem, GRAFIK_FLAECHE& f, int cx, int cy,
+                                const int (&anAbbildung)[9])
+{
+    GRAFIK_SKALIERT& s = f.skaliert;
+    HDC hdc = ::CreateCompatibleDC(hdcMem);
+    if (hdc == NULL)
+        return g.DrawCachedBitmap(f.pCache, 0, 0);
+    if (s.hBitmap == NULL || s.size != CSize(cx, cy)) {
+        if (s.hBitmap != NULL)
+            ::DeleteObject(s.hBitmap);
+        s.hBitmap = CExtBitmap::stat_CreateDIBSection32(hdc, cx, -cy, &s.pBits);
+        s.size = CSize(cx, cy);
+        s.nBild = 0;
+    }
+    if (s.hBitmap == NULL || s.pBits == NULL) {
+        ::DeleteDC(hdc);
+        return g.DrawCachedBitmap(f.pCache, 0, 0);
+    }
+    HGDIOBJ hAlt = ::SelectObject(hdc, s.hBitmap);
+    if (f.nBild == 0 || s.nBild != f.nBild || memcmp(s.anAbbildung, anAbbildung, sizeof s.anAbbildung) != 0) {
+        s.nBild = 0;
+        memset(s.pBits, 0, (size_t)cx * cy * 4);
+        const CRect rc(0, 0, cx, cy);
+        CMemoryDC::SetMapping(hdc, rc, rc, anAbbildung[0]);
+        int anHier[9];
+        LiesAbbildung(hdc, anHier);
+        Gdiplus::Status st = Gdiplus::GenericError;
+        if (memcmp(anHier, anAbbildung, sizeof anHier) == 0) {
+            Gdiplus::Graphics gSkaliert(hdc);
+            st = gSkaliert.DrawCachedBitmap(f.pCache, 0, 0);
+        }
+        ::GdiFlush();
+        if (st != Gdiplus::Ok) {
+            ::SelectObject(hdc, hAlt);
+            ::DeleteDC(hdc);
+            return g.DrawCachedBitmap(f.pCache, 0, 0);
+        }
+        ::SetMapMode(hdc, MM_TEXT);
+        ::SetWindowOrgEx(hdc, 0, 0, NULL);
+        ::SetViewportOrgEx(hdc, 0, 0, NULL);
+        s.nBild = f.nBild;
+        memcpy(s.anAbbildung, anAbbildung, sizeof s.anAbbildung);
+    }
+    const int nGespeichert = ::SaveDC(hdcMem);
+    ::SetMapMode(hdcMem, MM_TEXT);
+    ::SetWindowOrgEx(hdcMem, 0, 0, NULL);
+    ::SetViewportOrgEx(hdcMem, 0, 0, NULL);
+    BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::GdiAlphaBlend(hdcMem, 0, 0, cx, cy, hdc, 0, 0, cx, cy, bf);
+    ::RestoreDC(hdcMem, nGespeichert);
+    ::SelectObject(hdc, hAlt);
+    ::DeleteDC(hdc);
+    return Gdiplus::Ok;
+}
+
+} // namespace
+
 void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
                                      const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss)
 {
@@ -455,6 +546,9 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
     }
     CMemoryDC dcMem(pDC, f.rc, f.rc, MM_ISOTROPIC, bHintergrund ? this : NULL);
     Gdiplus::Graphics g(dcMem.GetSafeHdc());
+    int anAbbildung[9];
+    LiesAbbildung(dcMem.GetSafeHdc(), anAbbildung);
+    const bool bSkaliert = IstSkaliert(anAbbildung);
     auto baue = [&] {
         // The bitmap's pixels lie in memory kept from the last build (a fresh block of this size
         // costs a page fault per page), cleared as a new bitmap's are.
@@ -478,13 +572,29 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
             fnDraw(gBild);
         }
         f.pCache = new Gdiplus::CachedBitmap(&bild, &g);
+        f.nBild = NeueBildNummer();
+        if (!bSkaliert)
+            return;
+        // A picture of the same pixels as the one resampled last is resampled alike.
+        GRAFIK_SKALIERT& sk = f.skaliert;
+        if (sk.nQuelle != 0 && sk.aQuelle.size() == nPixel
+            && memcmp(sk.aQuelle.data(), s_aPixel.data(), nPixel * sizeof(DWORD)) == 0) {
+            if (sk.nBild == sk.nQuelle)
+                sk.nBild = f.nBild;
+        } else
+            sk.aQuelle.swap(s_aPixel);
+        sk.nQuelle = f.nBild;
+    };
+    auto zeichne = [&] {
+        return bSkaliert ? ZeichneSkaliert(g, dcMem.GetSafeHdc(), f, cx, cy, anAbbildung)
+                         : g.DrawCachedBitmap(f.pCache, 0, 0);
     };
     if (f.pCache == NULL)
         baue();
-    if (g.DrawCachedBitmap(f.pCache, 0, 0) != Gdiplus::Ok) {
+    if (zeichne() != Gdiplus::Ok) {
         f.LoescheCache();
         baue();
-        g.DrawCachedBitmap(f.pCache, 0, 0);
+        zeichne();
     }
 }
 

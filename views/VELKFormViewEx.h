@@ -59,11 +59,38 @@ public:
 
 // One graphic of a view: its rectangle in client coordinates and its
 // cached picture, built anew at the next paint after every invalidation.
+// A picture as a scaled mapping of the paint resamples it, kept premultiplied
+// over nothing: while picture and mapping stay, a paint only blends it.
+struct GRAFIK_SKALIERT
+{
+    HBITMAP hBitmap = NULL;
+    void* pBits = NULL;
+    CSize size;
+    // Map mode, window and viewport extents and origins it was made under.
+    int anAbbildung[9] = {};
+    // Number of the picture it shows (0: none).
+    UINT nBild = 0;
+    // The pixels of picture nQuelle, to know a rebuilt picture as the same.
+    std::vector<DWORD> aQuelle;
+    UINT nQuelle = 0;
+    GRAFIK_SKALIERT() = default;
+    GRAFIK_SKALIERT(const GRAFIK_SKALIERT&) = delete;
+    GRAFIK_SKALIERT& operator=(const GRAFIK_SKALIERT&) = delete;
+    ~GRAFIK_SKALIERT()
+    {
+        if (hBitmap != NULL)
+            ::DeleteObject(hBitmap);
+    }
+};
+
 struct GRAFIK_FLAECHE
 {
     CRect rc;
     // The picture for the paint's graphics; NULL when outdated.
     Gdiplus::CachedBitmap* pCache = NULL;
+    // Number of the picture in pCache when this view built it, else 0.
+    UINT nBild = 0;
+    GRAFIK_SKALIERT skaliert;
     // What the screen showed under the rectangle before the graphic was first
     // drawn (only for graphics that ask for it); dropped with the colours.
     Gdiplus::Bitmap* pHintergrund = NULL;
@@ -82,6 +109,7 @@ struct GRAFIK_FLAECHE
     {
         delete pCache;
         pCache = NULL;
+        nBild = 0;
     }
 };
 

@@ -58,17 +58,22 @@ CMemoryDC::CMemoryDC(CDC* pDC, const CRect& rcDevice, const CRect& rcLogical, in
     CreateCompatibleDC(pDC);
     m_bitmap.CreateCompatibleBitmap(pDC, rcDevice.Width(), rcDevice.Height());
     m_pOldBitmap = SelectObject(&m_bitmap);
-    SetMapMode(nMapMode);
-    SetWindowExt(rcLogical.Width(), rcLogical.Height());
-    SetWindowOrg(0, rcLogical.Height());
-    SetViewportExt(rcDevice.Width(), rcDevice.Height());
-    SetViewportOrg(0, rcDevice.Height());
+    SetMapping(m_hDC, rcDevice, rcLogical, nMapMode);
     CRect rcFlaeche(0, 0, rcLogical.Width(), rcLogical.Height());
     if (brushHintergrund.GetSafeHandle() != NULL) {
         FillRect(&rcFlaeche, &brushHintergrund);
         brushHintergrund.DeleteObject();
     } else
         FillSolidRect(&rcFlaeche, ::GetSysColor(COLOR_BTNFACE));
+}
+
+void CMemoryDC::SetMapping(HDC hDC, const CRect& rcDevice, const CRect& rcLogical, int nMapMode)
+{
+    ::SetMapMode(hDC, nMapMode);
+    ::SetWindowExtEx(hDC, rcLogical.Width(), rcLogical.Height(), NULL);
+    ::SetWindowOrgEx(hDC, 0, rcLogical.Height(), NULL);
+    ::SetViewportExtEx(hDC, rcDevice.Width(), rcDevice.Height(), NULL);
+    ::SetViewportOrgEx(hDC, 0, rcDevice.Height(), NULL);
 }
 
 CMemoryDC::~CMemoryDC()
