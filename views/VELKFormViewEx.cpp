@@ -521,7 +521,8 @@ Gdiplus::Status ZeichneSkaliert(Gdiplus::Graphics& g, HDC hdcMem, GRAFIK_FLAECHE
 } // namespace
 
 void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
-                                     const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss)
+                                     const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss,
+                                     const std::function<void(Gdiplus::Graphics&)>& fnGrund, const CString& strGrund)
 {
     if (pDC->IsPrinting())
         return;
@@ -541,6 +542,7 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
             dcKopie.SelectObject(pAlt);
             f.pHintergrund = Gdiplus::Bitmap::FromHBITMAP((HBITMAP)bmpKopie.GetSafeHandle(), NULL);
             f.aHintergrundPixel.clear();
+            f.aGrundPixel.clear();
         }
         ReleaseDC(pWndDC);
     }
@@ -553,6 +555,7 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
         // The bitmap's pixels lie in memory kept from the last build (a fresh block of this size
         // costs a page fault per page), cleared as a new bitmap's are.
         thread_local std::vector<DWORD> s_aPixel;
+        bool bGrund = false;
         const size_t nPixel = (size_t)cx * cy;
         s_aPixel.assign(nPixel, 0);
         if (bSchnappschuss && f.pHintergrund != NULL) {
@@ -563,12 +566,23 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
                 Gdiplus::Graphics gGrund(&grund);
                 gGrund.DrawImage(f.pHintergrund, 0, 0, cx, cy);
                 f.sizeHintergrundPixel = CSize(cx, cy);
+                f.aGrundPixel.clear();
             }
-            memcpy(s_aPixel.data(), f.aHintergrundPixel.data(), nPixel * sizeof(DWORD));
+            if (fnGrund && (f.aGrundPixel.size() != nPixel || f.strGrund != strGrund)) {
+                f.aGrundPixel = f.aHintergrundPixel;
+                Gdiplus::Bitmap grund(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)f.aGrundPixel.data());
+                Gdiplus::Graphics gGrund(&grund);
+                fnGrund(gGrund);
+                f.strGrund = strGrund;
+            }
+            memcpy(s_aPixel.data(), (fnGrund ? f.aGrundPixel : f.aHintergrundPixel).data(), nPixel * sizeof(DWORD));
+            bGrund = fnGrund != nullptr;
         }
         Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)s_aPixel.data());
         {
             Gdiplus::Graphics gBild(&bild);
+            if (fnGrund && !bGrund)
+                fnGrund(gBild);
             fnDraw(gBild);
         }
         f.pCache = new Gdiplus::CachedBitmap(&bild, &g);
@@ -610,6 +624,7 @@ void CVELKFormViewEx::VergissHintergrund(GRAFIK_FLAECHE& f)
     delete f.pHintergrund;
     f.pHintergrund = NULL;
     f.aHintergrundPixel.clear();
+    f.aGrundPixel.clear();
     f.LoescheCache();
     if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty() && IsWindowVisible())
         InvalidateRect(&f.rc, TRUE);

@@ -97,6 +97,10 @@ struct GRAFIK_FLAECHE
     // The snapshot as drawn into a fresh bitmap of cx x cy, kept with it.
     std::vector<DWORD> aHintergrundPixel;
     CSize sizeHintergrundPixel;
+    // The snapshot's pixels with the graphic's unchanging part drawn over them,
+    // and what that part depends on (empty: not drawn).
+    std::vector<DWORD> aGrundPixel;
+    CString strGrund;
     GRAFIK_FLAECHE() = default;
     GRAFIK_FLAECHE(const GRAFIK_FLAECHE&) = delete;
     GRAFIK_FLAECHE& operator=(const GRAFIK_FLAECHE&) = delete;
@@ -205,9 +209,12 @@ protected:
     // picture starts from the screen content that was under the rectangle
     // when it was first drawn, taken then: a graphic with transparent parts
     // that change (blinking bars) thus never shows its own earlier picture
-    // through them.
+    // through them. fnGrund, when given, draws first what stays the same while
+    // strGrund does: with the snapshot its picture is kept and drawn once.
     void ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
-                        const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss = FALSE);
+                        const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss = FALSE,
+                        const std::function<void(Gdiplus::Graphics&)>& fnGrund = nullptr,
+                        const CString& strGrund = CString());
     // Drops the cached picture and invalidates the rectangle without erasing.
     void InvalidateFlaeche(GRAFIK_FLAECHE& f);
     // Drops the snapshot; the rectangle is erased and drawn again, so the

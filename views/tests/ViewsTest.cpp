@@ -753,10 +753,11 @@ TEST_F(ViewsTest, ACachedPictureThatFailsToDrawIsBuiltAfreshAndDrawnAgain)
 
 // The bar chart is wider than the isotropic mapping of the test screen lets
 // it be, so each paint resamples its picture. What the view shows is at every
-// paint what GDI+ draws of the cached picture into the memory context: when
-// only repainted, when built anew with the same pixels, and when the picture
-// changed (a stale resample would show the picture before).
-TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsTheCachedPicture)
+// paint the chart drawn whole on its snapshot, cached and drawn by GDI+ into
+// the memory context: when only repainted, when built anew with the same
+// pixels, when the picture changed (a stale resample would show the picture
+// before) and after the snapshot was taken anew.
+TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsItWhole)
 {
     for (int i = 0; i < 30; i++)
         Daten()->AddTeilnehmer(-1);
@@ -794,12 +795,20 @@ TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsTheCachedPicture)
         SCOPED_TRACE(pszWas);
         pView->UpdateWindow();
         KopiereFenster(pView->m_hWnd, ansicht);
-        ASSERT_NE(f.pCache, nullptr);
+        ASSERT_NE(f.pHintergrund, nullptr);
         {
+            const int cx = f.rc.Width(), cy = f.rc.Height();
+            Gdiplus::Bitmap ganz(cx, cy, PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics gGanz(&ganz);
+                gGanz.DrawImage(f.pHintergrund, 0, 0, cx, cy);
+                pView->GetBalkenGrafik().Draw(gGanz);
+            }
             CClientDC dc(pView);
             CMemoryDC dcMem(&dc, f.rc, f.rc, MM_ISOTROPIC, pView);
             Gdiplus::Graphics g(dcMem.GetSafeHdc());
-            ASSERT_EQ(g.DrawCachedBitmap(f.pCache, 0, 0), Gdiplus::Ok);
+            Gdiplus::CachedBitmap cache(&ganz, &g);
+            ASSERT_EQ(g.DrawCachedBitmap(&cache, 0, 0), Gdiplus::Ok);
         }
         KopiereFenster(pView->m_hWnd, bezug);
         EXPECT_EQ(anders(ansicht, bezug), 0);
@@ -819,6 +828,8 @@ TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsTheCachedPicture)
         pView->InvalidateRect(&f.rc, FALSE);
         vergleiche("repainted");
     }
+    pView->SendMessage(WM_SYSCOLORCHANGE);
+    vergleiche("snapshot taken anew");
 }
 
 // Each graphic of the online-trigger view asks for its own repaint: the
