@@ -459,6 +459,34 @@ bool IstSkaliert(const int (&an)[9])
     return an[1] != an[3] || an[2] != an[4];
 }
 
+// Whether the premultiplied pixels are opaque inside one rectangle (rc, may be
+// empty) and zero outside it: blending them is then copying that rectangle.
+bool NurDeckendImRechteck(const DWORD* p, int cx, int cy, CRect& rc)
+{
+    rc.SetRect(cx, cy, 0, 0);
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            const DWORD d = p[(size_t)y * cx + x];
+            if (d == 0)
+                continue;
+            if ((d >> 24) != 0xFF)
+                return false;
+            rc.left = std::min(rc.left, (LONG)x);
+            rc.top = std::min(rc.top, (LONG)y);
+            rc.right = std::max(rc.right, (LONG)x + 1);
+            rc.bottom = std::max(rc.bottom, (LONG)y + 1);
+        }
+    if (rc.IsRectEmpty()) {
+        rc.SetRectEmpty();
+        return true;
+    }
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            if ((p[(size_t)y * cx + x] >> 24) != 0xFF)
+                return false;
+    return true;
+}
+
 // The cached picture drawn at (0, 0) on g, the graphics of the memory context
 // dcMem of cx x cy under a scaled mapping, with the same pixels: GDI+ resamples
 // it once onto transparent black, which keeps the premultiplied pixels as they
@@ -505,13 +533,19 @@ Gdiplus::Status ZeichneSkaliert(Gdiplus::Graphics& g, HDC hdcMem, GRAFIK_FLAECHE
         ::SetViewportOrgEx(hdc, 0, 0, NULL);
         s.nBild = f.nBild;
         memcpy(s.anAbbildung, anAbbildung, sizeof s.anAbbildung);
+        s.bDeckend = NurDeckendImRechteck((const DWORD*)s.pBits, cx, cy, s.rcDeckend);
     }
     const int nGespeichert = ::SaveDC(hdcMem);
     ::SetMapMode(hdcMem, MM_TEXT);
     ::SetWindowOrgEx(hdcMem, 0, 0, NULL);
     ::SetViewportOrgEx(hdcMem, 0, 0, NULL);
-    BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::GdiAlphaBlend(hdcMem, 0, 0, cx, cy, hdc, 0, 0, cx, cy, bf);
+    if (s.bDeckend)
+        ::BitBlt(hdcMem, s.rcDeckend.left, s.rcDeckend.top, s.rcDeckend.Width(), s.rcDeckend.Height(), hdc,
+                 s.rcDeckend.left, s.rcDeckend.top, SRCCOPY);
+    else {
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::GdiAlphaBlend(hdcMem, 0, 0, cx, cy, hdc, 0, 0, cx, cy, bf);
+    }
     ::RestoreDC(hdcMem, nGespeichert);
     ::SelectObject(hdc, hAlt);
     ::DeleteDC(hdc);

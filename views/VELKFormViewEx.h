@@ -70,6 +70,9 @@ struct GRAFIK_SKALIERT
     int anAbbildung[9] = {};
     // Number of the picture it shows (0: none).
     UINT nBild = 0;
+    // Opaque inside rcDeckend and fully transparent outside: the blend is a copy.
+    bool bDeckend = false;
+    CRect rcDeckend;
     // The pixels of picture nQuelle, to know a rebuilt picture as the same.
     std::vector<DWORD> aQuelle;
     UINT nQuelle = 0;

@@ -791,10 +791,21 @@ TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsItWhole)
                 n += a.At(x, y) != b.At(x, y);
         return n;
     };
+    // Magenta on the screen under the chart: the memory context starts from it.
+    auto verderbe = [&] {
+        HDC hDC = ::GetDC(pView->m_hWnd);
+        HBRUSH hMagenta = ::CreateSolidBrush(RGB(255, 0, 255));
+        ::FillRect(hDC, &f.rc, hMagenta);
+        ::DeleteObject(hMagenta);
+        ::ReleaseDC(pView->m_hWnd, hDC);
+    };
     auto vergleiche = [&](const char* pszWas) {
         SCOPED_TRACE(pszWas);
+        verderbe();
+        pView->InvalidateRect(&f.rc, FALSE);
         pView->UpdateWindow();
         KopiereFenster(pView->m_hWnd, ansicht);
+        verderbe();
         ASSERT_NE(f.pHintergrund, nullptr);
         {
             const int cx = f.rc.Width(), cy = f.rc.Height();
