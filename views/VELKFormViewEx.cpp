@@ -539,7 +539,10 @@ Gdiplus::Status ZeichneSkaliert(Gdiplus::Graphics& g, HDC hdcMem, GRAFIK_FLAECHE
     ::SetMapMode(hdcMem, MM_TEXT);
     ::SetWindowOrgEx(hdcMem, 0, 0, NULL);
     ::SetViewportOrgEx(hdcMem, 0, 0, NULL);
-    if (s.bDeckend)
+    BITMAP bmZiel = {};
+    ::GetObject(::GetCurrentObject(hdcMem, OBJ_BITMAP), sizeof bmZiel, &bmZiel);
+    // Onto 32-bit pixels blending opaque pixels writes them as they are.
+    if (s.bDeckend && bmZiel.bmBitsPixel == 32)
         ::BitBlt(hdcMem, s.rcDeckend.left, s.rcDeckend.top, s.rcDeckend.Width(), s.rcDeckend.Height(), hdc,
                  s.rcDeckend.left, s.rcDeckend.top, SRCCOPY);
     else {
