@@ -459,6 +459,11 @@ bool IstSkaliert(const int (&an)[9])
     return an[1] != an[3] || an[2] != an[4];
 }
 
+GRAFIK_SKALIERT& AeltesterPlatz(GRAFIK_FLAECHE& f)
+{
+    return f.aSkaliert[0].nBenutzt <= f.aSkaliert[1].nBenutzt ? f.aSkaliert[0] : f.aSkaliert[1];
+}
+
 // Whether the premultiplied pixels are opaque inside one rectangle (rc, may be
 // empty) and zero outside it: blending them is then copying that rectangle.
 bool NurDeckendImRechteck(const DWORD* p, int cx, int cy, CRect& rc)
@@ -494,7 +499,21 @@ bool NurDeckendImRechteck(const DWORD* p, int cx, int cy, CRect& rc)
 Gdiplus::Status ZeichneSkaliert(Gdiplus::Graphics& g, HDC hdcMem, GRAFIK_FLAECHE& f, int cx, int cy,
                                 const int (&anAbbildung)[9])
 {
-    GRAFIK_SKALIERT& s = f.skaliert;
+    // The resample of this picture, else the place that knows its pixels, else the oldest.
+    GRAFIK_SKALIERT* pWahl = NULL;
+    for (GRAFIK_SKALIERT& e : f.aSkaliert)
+        if (f.nBild != 0 && e.nBild == f.nBild)
+            pWahl = &e;
+    for (GRAFIK_SKALIERT& e : f.aSkaliert)
+        if (pWahl == NULL && f.nBild != 0 && e.nQuelle == f.nBild)
+            pWahl = &e;
+    if (pWahl == NULL) {
+        pWahl = &AeltesterPlatz(f);
+        pWahl->nQuelle = 0;
+        pWahl->aQuelle.clear();
+    }
+    GRAFIK_SKALIERT& s = *pWahl;
+    s.nBenutzt = NeueBildNummer();
     HDC hdc = ::CreateCompatibleDC(hdcMem);
     if (hdc == NULL)
         return g.DrawCachedBitmap(f.pCache, 0, 0);
@@ -626,15 +645,20 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
         f.nBild = NeueBildNummer();
         if (!bSkaliert)
             return;
-        // A picture of the same pixels as the one resampled last is resampled alike.
-        GRAFIK_SKALIERT& sk = f.skaliert;
-        if (sk.nQuelle != 0 && sk.aQuelle.size() == nPixel
-            && memcmp(sk.aQuelle.data(), s_aPixel.data(), nPixel * sizeof(DWORD)) == 0) {
-            if (sk.nBild == sk.nQuelle)
-                sk.nBild = f.nBild;
-        } else
-            sk.aQuelle.swap(s_aPixel);
-        sk.nQuelle = f.nBild;
+        // A picture of the same pixels as one resampled before is resampled alike;
+        // else its pixels replace those used longest ago.
+        for (GRAFIK_SKALIERT& e : f.aSkaliert)
+            if (e.nQuelle != 0 && e.aQuelle.size() == nPixel
+                && memcmp(e.aQuelle.data(), s_aPixel.data(), nPixel * sizeof(DWORD)) == 0) {
+                if (e.nBild == e.nQuelle)
+                    e.nBild = f.nBild;
+                e.nQuelle = f.nBild;
+                return;
+            }
+        GRAFIK_SKALIERT& e = AeltesterPlatz(f);
+        e.aQuelle.swap(s_aPixel);
+        e.nQuelle = f.nBild;
+        e.nBild = 0;
     };
     auto zeichne = [&] {
         return bSkaliert ? ZeichneSkaliert(g, dcMem.GetSafeHdc(), f, cx, cy, anAbbildung)

@@ -57,8 +57,6 @@ public:
     virtual void ShowView(int nCmdShow);
 };
 
-// One graphic of a view: its rectangle in client coordinates and its
-// cached picture, built anew at the next paint after every invalidation.
 // A picture as a scaled mapping of the paint resamples it, kept premultiplied
 // over nothing: while picture and mapping stay, a paint only blends it.
 struct GRAFIK_SKALIERT
@@ -76,6 +74,8 @@ struct GRAFIK_SKALIERT
     // The pixels of picture nQuelle, to know a rebuilt picture as the same.
     std::vector<DWORD> aQuelle;
     UINT nQuelle = 0;
+    // When it was last used (the one used longest ago is replaced).
+    UINT nBenutzt = 0;
     GRAFIK_SKALIERT() = default;
     GRAFIK_SKALIERT(const GRAFIK_SKALIERT&) = delete;
     GRAFIK_SKALIERT& operator=(const GRAFIK_SKALIERT&) = delete;
@@ -86,6 +86,8 @@ struct GRAFIK_SKALIERT
     }
 };
 
+// One graphic of a view: its rectangle in client coordinates and its
+// cached picture, built anew at the next paint after every invalidation.
 struct GRAFIK_FLAECHE
 {
     CRect rc;
@@ -93,7 +95,8 @@ struct GRAFIK_FLAECHE
     Gdiplus::CachedBitmap* pCache = NULL;
     // Number of the picture in pCache when this view built it, else 0.
     UINT nBild = 0;
-    GRAFIK_SKALIERT skaliert;
+    // Two resampled pictures, as a blinking graphic shows them in turn.
+    GRAFIK_SKALIERT aSkaliert[2];
     // What the screen showed under the rectangle before the graphic was first
     // drawn (only for graphics that ask for it); dropped with the colours.
     Gdiplus::Bitmap* pHintergrund = NULL;
