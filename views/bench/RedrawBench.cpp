@@ -64,12 +64,12 @@ BOOL CBenchApp::InitInstance()
     }
     double tView = (BenchNow() - t0) / nRunden;
 
-    // Each round another picture: the selection moves between two nodes and
-    // the view is updated, as after a new result.
+    // Each round another picture: the selection moves on along the page's 24
+    // nodes and the view is updated, as after a new result.
     CTeilnehmerListe* pListe = pDoc->GetDocDaten()->GetTeilnehmerListe();
     t0 = BenchNow();
     for (int i = 0; i < nRunden; i++) {
-        pListe->SetSelIndex(i % 2);
+        pListe->SetSelIndex(i % 24);
         pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
         pView->Invalidate(FALSE);
         pView->UpdateWindow();
