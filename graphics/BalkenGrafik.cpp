@@ -259,11 +259,31 @@ void CBalkenGrafik::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 
 void CBalkenGrafik::Draw(Graphics& g)
 {
+    DrawRahmenTeil(g);
+    DrawInhalt(g);
+}
+
+void CBalkenGrafik::DrawRahmenTeil(Graphics& g)
+{
     g.SetPageUnit(UnitPixel);
     DrawRahmen(g);
+}
+
+void CBalkenGrafik::DrawInhalt(Graphics& g)
+{
+    g.SetPageUnit(UnitPixel);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
     DrawAlleBalken(g);
     DrawMessMarker(g);
     DrawGrenzwertLinie(g);
+}
+
+// What the frame depends on besides the fixed font and figures.
+CString CBalkenGrafik::GetRahmenSchluessel() const
+{
+    CString str;
+    str.Format("%08lX ", (unsigned long)m_crSchatten);
+    return str + GrafikString(IDS_GRAFIK_QUALITAETSWERT);
 }
 
 void CBalkenGrafik::DrawRahmen(Graphics& g)

@@ -42,6 +42,12 @@ public:
     void SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht, int nVergleichAnsicht, CScrollBar* pScrollBar,
                   int nErster = -1);
     void Draw(Gdiplus::Graphics& g);
+    // Draw in two parts: the frame with its scale, arrows and texts, the same
+    // for the same GetRahmenSchluessel, then the rest, on the state the frame
+    // leaves.
+    void DrawRahmenTeil(Gdiplus::Graphics& g);
+    void DrawInhalt(Gdiplus::Graphics& g);
+    CString GetRahmenSchluessel() const;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnMouse(UINT nFlags, int x, int y);
     void InitFarben();

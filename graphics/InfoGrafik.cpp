@@ -100,7 +100,11 @@ void CInfoGrafikBasis::Draw(Graphics& g)
         Zelle(m_aWert[c], acrWert[c]);
         Zelle(m_aZeit[c], acrZeit[c]);
     }
-    CGrafikFont normal(11), fett(11, FontStyleBold);
+    if (!m_pNormal)
+        m_pNormal = std::make_unique<CGrafikFont>(11.0f);
+    if (!m_pFett)
+        m_pFett = std::make_unique<CGrafikFont>(11.0f, FontStyleBold);
+    const CGrafikFont &normal = *m_pNormal, &fett = *m_pFett;
     SolidBrush schwarz(Color(255, 0, 0, 0));
     auto Text = [&](const CString& s, const RectF& rc, BOOL bFett) {
         DrawGrafikText(g, s, bFett ? fett.Get() : normal.Get(), rc, &schwarz, StringAlignmentCenter,

@@ -7,6 +7,9 @@
 #include <objidl.h>
 #include <gdiplus.h>
 #include "base/StringEx.h"
+#include "graphics/GrafikTools.h"
+
+#include <memory>
 
 class CVELKDoc;
 
@@ -39,6 +42,9 @@ protected:
     CStringEx m_astrWert[3];
     CStringEx m_astrZeit[3];
     Gdiplus::ARGB m_acrFarbe[11];
+    // The table's fonts, made on first use and kept.
+    std::unique_ptr<CGrafikFont> m_pNormal;
+    std::unique_ptr<CGrafikFont> m_pFett;
 };
 
 class CInfoQualitaetsfaktorGrafik : public CInfoGrafikBasis

@@ -13,6 +13,7 @@
 #include "views/ViewsResource.h"
 #include "widgets/DNAAMessageBox.h"
 #include "graphics/GraphicsHooks.h"
+#include "toolkit/core/ExtBitmap.h"
 #include "widgets/MemDC.h"
 #include "widgets/SepComboBox.h"
 
@@ -429,8 +430,155 @@ CRect CVELKFormViewEx::PlatzhalterRect(int nId)
     return rc;
 }
 
+namespace {
+
+UINT NeueBildNummer()
+{
+    static UINT s_nLetzte = 0;
+    if (++s_nLetzte == 0)
+        ++s_nLetzte;
+    return s_nLetzte;
+}
+
+void LiesAbbildung(HDC hDC, int (&an)[9])
+{
+    SIZE wndExt = {}, vpExt = {};
+    POINT wndOrg = {}, vpOrg = {};
+    ::GetWindowExtEx(hDC, &wndExt);
+    ::GetViewportExtEx(hDC, &vpExt);
+    ::GetWindowOrgEx(hDC, &wndOrg);
+    ::GetViewportOrgEx(hDC, &vpOrg);
+    const int a[9] = {::GetMapMode(hDC), (int)wndExt.cx, (int)wndExt.cy, (int)vpExt.cx, (int)vpExt.cy,
+                      (int)wndOrg.x,      (int)wndOrg.y,  (int)vpOrg.x,   (int)vpOrg.y};
+    memcpy(an, a, sizeof a);
+}
+
+// A mapping that scales makes GDI+ resample the picture at every paint.
+bool IstSkaliert(const int (&an)[9])
+{
+    return an[1] != an[3] || an[2] != an[4];
+}
+
+GRAFIK_SKALIERT& AeltesterPlatz(GRAFIK_FLAECHE& f)
+{
+    return f.aSkaliert[0].nBenutzt <= f.aSkaliert[1].nBenutzt ? f.aSkaliert[0] : f.aSkaliert[1];
+}
+
+// Whether the premultiplied pixels are opaque inside one rectangle (rc, may be
+// empty) and zero outside it: blending them is then copying that rectangle.
+bool NurDeckendImRechteck(const DWORD* p, int cx, int cy, CRect& rc)
+{
+    rc.SetRect(cx, cy, 0, 0);
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            const DWORD d = p[(size_t)y * cx + x];
+            if (d == 0)
+                continue;
+            if ((d >> 24) != 0xFF)
+                return false;
+            rc.left = std::min(rc.left, (LONG)x);
+            rc.top = std::min(rc.top, (LONG)y);
+            rc.right = std::max(rc.right, (LONG)x + 1);
+            rc.bottom = std::max(rc.bottom, (LONG)y + 1);
+        }
+    if (rc.IsRectEmpty()) {
+        rc.SetRectEmpty();
+        return true;
+    }
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            if ((p[(size_t)y * cx + x] >> 24) != 0xFF)
+                return false;
+    return true;
+}
+
+// The cached picture drawn at (0, 0) on g, the graphics of the memory context
+// dcMem of cx x cy under a scaled mapping, with the same pixels: GDI+ resamples
+// it once onto transparent black, which keeps the premultiplied pixels as they
+// are, and each paint blends them as GDI+ does, in device units, unclipped.
+Gdiplus::Status ZeichneSkaliert(Gdiplus::Graphics& g, HDC hdcMem, GRAFIK_FLAECHE& f, int cx, int cy,
+                                const int (&anAbbildung)[9])
+{
+    // The resample of this picture, else the place that knows its pixels, else the oldest.
+    GRAFIK_SKALIERT* pWahl = NULL;
+    for (GRAFIK_SKALIERT& e : f.aSkaliert)
+        if (f.nBild != 0 && e.nBild == f.nBild)
+            pWahl = &e;
+    for (GRAFIK_SKALIERT& e : f.aSkaliert)
+        if (pWahl == NULL && f.nBild != 0 && e.nQuelle == f.nBild)
+            pWahl = &e;
+    if (pWahl == NULL) {
+        pWahl = &AeltesterPlatz(f);
+        pWahl->nQuelle = 0;
+        pWahl->aQuelle.clear();
+    }
+    GRAFIK_SKALIERT& s = *pWahl;
+    s.nBenutzt = NeueBildNummer();
+    HDC hdc = ::CreateCompatibleDC(hdcMem);
+    if (hdc == NULL)
+        return g.DrawCachedBitmap(f.pCache, 0, 0);
+    if (s.hBitmap == NULL || s.size != CSize(cx, cy)) {
+        if (s.hBitmap != NULL)
+            ::DeleteObject(s.hBitmap);
+        s.hBitmap = CExtBitmap::stat_CreateDIBSection32(hdc, cx, -cy, &s.pBits);
+        s.size = CSize(cx, cy);
+        s.nBild = 0;
+    }
+    if (s.hBitmap == NULL || s.pBits == NULL) {
+        ::DeleteDC(hdc);
+        return g.DrawCachedBitmap(f.pCache, 0, 0);
+    }
+    HGDIOBJ hAlt = ::SelectObject(hdc, s.hBitmap);
+    if (f.nBild == 0 || s.nBild != f.nBild || memcmp(s.anAbbildung, anAbbildung, sizeof s.anAbbildung) != 0) {
+        s.nBild = 0;
+        memset(s.pBits, 0, (size_t)cx * cy * 4);
+        const CRect rc(0, 0, cx, cy);
+        CMemoryDC::SetMapping(hdc, rc, rc, anAbbildung[0]);
+        int anHier[9];
+        LiesAbbildung(hdc, anHier);
+        Gdiplus::Status st = Gdiplus::GenericError;
+        if (memcmp(anHier, anAbbildung, sizeof anHier) == 0) {
+            Gdiplus::Graphics gSkaliert(hdc);
+            st = gSkaliert.DrawCachedBitmap(f.pCache, 0, 0);
+        }
+        ::GdiFlush();
+        if (st != Gdiplus::Ok) {
+            ::SelectObject(hdc, hAlt);
+            ::DeleteDC(hdc);
+            return g.DrawCachedBitmap(f.pCache, 0, 0);
+        }
+        ::SetMapMode(hdc, MM_TEXT);
+        ::SetWindowOrgEx(hdc, 0, 0, NULL);
+        ::SetViewportOrgEx(hdc, 0, 0, NULL);
+        s.nBild = f.nBild;
+        memcpy(s.anAbbildung, anAbbildung, sizeof s.anAbbildung);
+        s.bDeckend = NurDeckendImRechteck((const DWORD*)s.pBits, cx, cy, s.rcDeckend);
+    }
+    const int nGespeichert = ::SaveDC(hdcMem);
+    ::SetMapMode(hdcMem, MM_TEXT);
+    ::SetWindowOrgEx(hdcMem, 0, 0, NULL);
+    ::SetViewportOrgEx(hdcMem, 0, 0, NULL);
+    BITMAP bmZiel = {};
+    ::GetObject(::GetCurrentObject(hdcMem, OBJ_BITMAP), sizeof bmZiel, &bmZiel);
+    // Onto 32-bit pixels blending opaque pixels writes them as they are.
+    if (s.bDeckend && bmZiel.bmBitsPixel == 32)
+        ::BitBlt(hdcMem, s.rcDeckend.left, s.rcDeckend.top, s.rcDeckend.Width(), s.rcDeckend.Height(), hdc,
+                 s.rcDeckend.left, s.rcDeckend.top, SRCCOPY);
+    else {
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::GdiAlphaBlend(hdcMem, 0, 0, cx, cy, hdc, 0, 0, cx, cy, bf);
+    }
+    ::RestoreDC(hdcMem, nGespeichert);
+    ::SelectObject(hdc, hAlt);
+    ::DeleteDC(hdc);
+    return Gdiplus::Ok;
+}
+
+} // namespace
+
 void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
-                                     const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss)
+                                     const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss,
+                                     const std::function<void(Gdiplus::Graphics&)>& fnGrund, const CString& strGrund)
 {
     if (pDC->IsPrinting())
         return;
@@ -450,15 +598,20 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
             dcKopie.SelectObject(pAlt);
             f.pHintergrund = Gdiplus::Bitmap::FromHBITMAP((HBITMAP)bmpKopie.GetSafeHandle(), NULL);
             f.aHintergrundPixel.clear();
+            f.aGrundPixel.clear();
         }
         ReleaseDC(pWndDC);
     }
     CMemoryDC dcMem(pDC, f.rc, f.rc, MM_ISOTROPIC, bHintergrund ? this : NULL);
     Gdiplus::Graphics g(dcMem.GetSafeHdc());
+    int anAbbildung[9];
+    LiesAbbildung(dcMem.GetSafeHdc(), anAbbildung);
+    const bool bSkaliert = IstSkaliert(anAbbildung);
     auto baue = [&] {
         // The bitmap's pixels lie in memory kept from the last build (a fresh block of this size
         // costs a page fault per page), cleared as a new bitmap's are.
         thread_local std::vector<DWORD> s_aPixel;
+        bool bGrund = false;
         const size_t nPixel = (size_t)cx * cy;
         s_aPixel.assign(nPixel, 0);
         if (bSchnappschuss && f.pHintergrund != NULL) {
@@ -469,22 +622,54 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
                 Gdiplus::Graphics gGrund(&grund);
                 gGrund.DrawImage(f.pHintergrund, 0, 0, cx, cy);
                 f.sizeHintergrundPixel = CSize(cx, cy);
+                f.aGrundPixel.clear();
             }
-            memcpy(s_aPixel.data(), f.aHintergrundPixel.data(), nPixel * sizeof(DWORD));
+            if (fnGrund && (f.aGrundPixel.size() != nPixel || f.strGrund != strGrund)) {
+                f.aGrundPixel = f.aHintergrundPixel;
+                Gdiplus::Bitmap grund(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)f.aGrundPixel.data());
+                Gdiplus::Graphics gGrund(&grund);
+                fnGrund(gGrund);
+                f.strGrund = strGrund;
+            }
+            memcpy(s_aPixel.data(), (fnGrund ? f.aGrundPixel : f.aHintergrundPixel).data(), nPixel * sizeof(DWORD));
+            bGrund = fnGrund != nullptr;
         }
         Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)s_aPixel.data());
         {
             Gdiplus::Graphics gBild(&bild);
+            if (fnGrund && !bGrund)
+                fnGrund(gBild);
             fnDraw(gBild);
         }
         f.pCache = new Gdiplus::CachedBitmap(&bild, &g);
+        f.nBild = NeueBildNummer();
+        if (!bSkaliert)
+            return;
+        // A picture of the same pixels as one resampled before is resampled alike;
+        // else its pixels replace those used longest ago.
+        for (GRAFIK_SKALIERT& e : f.aSkaliert)
+            if (e.nQuelle != 0 && e.aQuelle.size() == nPixel
+                && memcmp(e.aQuelle.data(), s_aPixel.data(), nPixel * sizeof(DWORD)) == 0) {
+                if (e.nBild == e.nQuelle)
+                    e.nBild = f.nBild;
+                e.nQuelle = f.nBild;
+                return;
+            }
+        GRAFIK_SKALIERT& e = AeltesterPlatz(f);
+        e.aQuelle.swap(s_aPixel);
+        e.nQuelle = f.nBild;
+        e.nBild = 0;
+    };
+    auto zeichne = [&] {
+        return bSkaliert ? ZeichneSkaliert(g, dcMem.GetSafeHdc(), f, cx, cy, anAbbildung)
+                         : g.DrawCachedBitmap(f.pCache, 0, 0);
     };
     if (f.pCache == NULL)
         baue();
-    if (g.DrawCachedBitmap(f.pCache, 0, 0) != Gdiplus::Ok) {
+    if (zeichne() != Gdiplus::Ok) {
         f.LoescheCache();
         baue();
-        g.DrawCachedBitmap(f.pCache, 0, 0);
+        zeichne();
     }
 }
 
@@ -500,6 +685,7 @@ void CVELKFormViewEx::VergissHintergrund(GRAFIK_FLAECHE& f)
     delete f.pHintergrund;
     f.pHintergrund = NULL;
     f.aHintergrundPixel.clear();
+    f.aGrundPixel.clear();
     f.LoescheCache();
     if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty() && IsWindowVisible())
         InvalidateRect(&f.rc, TRUE);

@@ -57,6 +57,35 @@ public:
     virtual void ShowView(int nCmdShow);
 };
 
+// A picture as a scaled mapping of the paint resamples it, kept premultiplied
+// over nothing: while picture and mapping stay, a paint only blends it.
+struct GRAFIK_SKALIERT
+{
+    HBITMAP hBitmap = NULL;
+    void* pBits = NULL;
+    CSize size;
+    // Map mode, window and viewport extents and origins it was made under.
+    int anAbbildung[9] = {};
+    // Number of the picture it shows (0: none).
+    UINT nBild = 0;
+    // Opaque inside rcDeckend and fully transparent outside: the blend is a copy.
+    bool bDeckend = false;
+    CRect rcDeckend;
+    // The pixels of picture nQuelle, to know a rebuilt picture as the same.
+    std::vector<DWORD> aQuelle;
+    UINT nQuelle = 0;
+    // When it was last used (the one used longest ago is replaced).
+    UINT nBenutzt = 0;
+    GRAFIK_SKALIERT() = default;
+    GRAFIK_SKALIERT(const GRAFIK_SKALIERT&) = delete;
+    GRAFIK_SKALIERT& operator=(const GRAFIK_SKALIERT&) = delete;
+    ~GRAFIK_SKALIERT()
+    {
+        if (hBitmap != NULL)
+            ::DeleteObject(hBitmap);
+    }
+};
+
 // One graphic of a view: its rectangle in client coordinates and its
 // cached picture, built anew at the next paint after every invalidation.
 struct GRAFIK_FLAECHE
@@ -64,12 +93,20 @@ struct GRAFIK_FLAECHE
     CRect rc;
     // The picture for the paint's graphics; NULL when outdated.
     Gdiplus::CachedBitmap* pCache = NULL;
+    // Number of the picture in pCache when this view built it, else 0.
+    UINT nBild = 0;
+    // Two resampled pictures, as a blinking graphic shows them in turn.
+    GRAFIK_SKALIERT aSkaliert[2];
     // What the screen showed under the rectangle before the graphic was first
     // drawn (only for graphics that ask for it); dropped with the colours.
     Gdiplus::Bitmap* pHintergrund = NULL;
     // The snapshot as drawn into a fresh bitmap of cx x cy, kept with it.
     std::vector<DWORD> aHintergrundPixel;
     CSize sizeHintergrundPixel;
+    // The snapshot's pixels with the graphic's unchanging part drawn over them,
+    // and what that part depends on (empty: not drawn).
+    std::vector<DWORD> aGrundPixel;
+    CString strGrund;
     GRAFIK_FLAECHE() = default;
     GRAFIK_FLAECHE(const GRAFIK_FLAECHE&) = delete;
     GRAFIK_FLAECHE& operator=(const GRAFIK_FLAECHE&) = delete;
@@ -82,6 +119,7 @@ struct GRAFIK_FLAECHE
     {
         delete pCache;
         pCache = NULL;
+        nBild = 0;
     }
 };
 
@@ -177,9 +215,12 @@ protected:
     // picture starts from the screen content that was under the rectangle
     // when it was first drawn, taken then: a graphic with transparent parts
     // that change (blinking bars) thus never shows its own earlier picture
-    // through them.
+    // through them. fnGrund, when given, draws first what stays the same while
+    // strGrund does: with the snapshot its picture is kept and drawn once.
     void ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
-                        const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss = FALSE);
+                        const std::function<void(Gdiplus::Graphics&)>& fnDraw, BOOL bSchnappschuss = FALSE,
+                        const std::function<void(Gdiplus::Graphics&)>& fnGrund = nullptr,
+                        const CString& strGrund = CString());
     // Drops the cached picture and invalidates the rectangle without erasing.
     void InvalidateFlaeche(GRAFIK_FLAECHE& f);
     // Drops the snapshot; the rectangle is erased and drawn again, so the

@@ -201,7 +201,9 @@ void CVELKView2::OnDraw(CDC* pDC)
 {
     if (pDC->IsPrinting())
         return;
-    ZeichneFlaeche(pDC, m_Balken, TRUE, [this](Gdiplus::Graphics& g) { m_BalkenGrafik.Draw(g); }, TRUE);
+    ZeichneFlaeche(
+        pDC, m_Balken, TRUE, [this](Gdiplus::Graphics& g) { m_BalkenGrafik.DrawInhalt(g); }, TRUE,
+        [this](Gdiplus::Graphics& g) { m_BalkenGrafik.DrawRahmenTeil(g); }, m_BalkenGrafik.GetRahmenSchluessel());
     ZeichneFlaeche(pDC, m_Info, TRUE, [this](Gdiplus::Graphics& g) { m_InfoGrafik.Draw(g); });
 }
 

@@ -58,17 +58,38 @@ CMemoryDC::CMemoryDC(CDC* pDC, const CRect& rcDevice, const CRect& rcLogical, in
     CreateCompatibleDC(pDC);
     m_bitmap.CreateCompatibleBitmap(pDC, rcDevice.Width(), rcDevice.Height());
     m_pOldBitmap = SelectObject(&m_bitmap);
-    SetMapMode(nMapMode);
-    SetWindowExt(rcLogical.Width(), rcLogical.Height());
-    SetWindowOrg(0, rcLogical.Height());
-    SetViewportExt(rcDevice.Width(), rcDevice.Height());
-    SetViewportOrg(0, rcDevice.Height());
+    SetMapping(m_hDC, rcDevice, rcLogical, nMapMode);
     CRect rcFlaeche(0, 0, rcLogical.Width(), rcLogical.Height());
     if (brushHintergrund.GetSafeHandle() != NULL) {
         FillRect(&rcFlaeche, &brushHintergrund);
         brushHintergrund.DeleteObject();
     } else
         FillSolidRect(&rcFlaeche, ::GetSysColor(COLOR_BTNFACE));
+}
+
+// Under Wine the map mode and every extent ask the device's size and
+// resolution anew (each question a trip to the server); the context is given
+// its device's own figures once, so each extent is computed as before.
+static void BehalteGeraeteMasse(HDC hDC)
+{
+    typedef BOOL(WINAPI * PFN)(HDC, DWORD, DWORD, DWORD, DWORD);
+    static const PFN s_pfn = (PFN)(void (*)(void))::GetProcAddress(::GetModuleHandleA("gdi32.dll"), "SetVirtualResolution");
+    if (s_pfn == NULL)
+        return;
+    const int nRes[2] = {::GetDeviceCaps(hDC, HORZRES), ::GetDeviceCaps(hDC, VERTRES)};
+    const int nGroesse[2] = {::GetDeviceCaps(hDC, HORZSIZE), ::GetDeviceCaps(hDC, VERTSIZE)};
+    if (nRes[0] > 0 && nRes[1] > 0 && nGroesse[0] > 0 && nGroesse[1] > 0)
+        s_pfn(hDC, nRes[0], nRes[1], nGroesse[0], nGroesse[1]);
+}
+
+void CMemoryDC::SetMapping(HDC hDC, const CRect& rcDevice, const CRect& rcLogical, int nMapMode)
+{
+    BehalteGeraeteMasse(hDC);
+    ::SetMapMode(hDC, nMapMode);
+    ::SetWindowExtEx(hDC, rcLogical.Width(), rcLogical.Height(), NULL);
+    ::SetWindowOrgEx(hDC, 0, rcLogical.Height(), NULL);
+    ::SetViewportExtEx(hDC, rcDevice.Width(), rcDevice.Height(), NULL);
+    ::SetViewportOrgEx(hDC, 0, rcDevice.Height(), NULL);
 }
 
 CMemoryDC::~CMemoryDC()

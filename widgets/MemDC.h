@@ -33,6 +33,9 @@ public:
     CMemoryDC(CDC* pDC, const CRect& rcDevice, const CRect& rcLogical, int nMapMode, CWnd* pBackground);
     ~CMemoryDC() override;
 
+    // The coordinate system the constructor sets up, on any device context.
+    static void SetMapping(HDC hDC, const CRect& rcDevice, const CRect& rcLogical, int nMapMode);
+
 private:
     CBitmap m_bitmap;
     CBitmap* m_pOldBitmap;

@@ -1,6 +1,7 @@
 // Redraw of the all-nodes view with 128 active nodes (the bar chart built
-// afresh each time, as after every new result) beside a plain BitBlt of the
-// view's size in the same run.
+// afresh each time, as after every new result, here with the same picture)
+// beside a plain BitBlt of the view's size in the same run; then the same
+// with another picture each round.
 #include <afxwin.h>
 
 #include <stdio.h>
@@ -9,6 +10,7 @@
 #include "device/VELKModell.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
+#include "model/Teilnehmer.h"
 #include "device/VELKMessages.h"
 #include "views/VELKViews.h"
 #include "views/ViewsResource.h"
@@ -62,6 +64,19 @@ BOOL CBenchApp::InitInstance()
     }
     double tView = (BenchNow() - t0) / nRunden;
 
+    // Each round another picture: the selection moves on along the page's 24
+    // nodes and the view is updated, as after a new result.
+    CTeilnehmerListe* pListe = pDoc->GetDocDaten()->GetTeilnehmerListe();
+    t0 = BenchNow();
+    for (int i = 0; i < nRunden; i++) {
+        pListe->SetSelIndex(i % 24);
+        pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+        pView->Invalidate(FALSE);
+        pView->UpdateWindow();
+    }
+    double tNeu = (BenchNow() - t0) / nRunden;
+    pListe->SetSelIndex(-1);
+
     CRect rc;
     pView->GetClientRect(&rc);
     CClientDC dc(pView);
@@ -81,6 +96,8 @@ BOOL CBenchApp::InitInstance()
 
     printf("all-nodes view, 128 nodes, %d x %d: redraw %.3f ms, BitBlt %.3f ms, ratio %.1f\n", rc.Width(), rc.Height(),
            tView * 1000.0, tBlt * 1000.0, tBlt > 0 ? tView / tBlt : 0.0);
+    printf("  with another picture each round (selection moved, view updated): %.3f ms, ratio %.1f\n", tNeu * 1000.0,
+           tBlt > 0 ? tNeu / tBlt : 0.0);
     pFrame->DestroyWindow();
     g_pVELKModell = NULL;
     Gdiplus::GdiplusShutdown(token);

@@ -33,6 +33,7 @@
 #include "report/Pruefprotokoll.h"
 #include "report/tests/ReportTestHelpers.h"
 #include "views/VELKViews.h"
+#include "widgets/MemDC.h"
 #include "views/ViewsHinweis.h"
 #include "views/ViewsResource.h"
 #include "widgets/SepComboBox.h"
@@ -129,6 +130,14 @@ protected:
         if (pOld != apViews[i])
             static_cast<CVELKFormViewEx*>(pOld)->ShowView(SW_HIDE);
         apViews[i]->ShowView(SW_SHOW);
+    }
+    // Makes view i active and shows it at its full size in the frame.
+    void ZeigeGanz(int i)
+    {
+        const CSize size = apViews[i]->GetFixedSize();
+        Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
+        Aktiviere(i);
+        apViews[i]->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
     }
     // Whether the view enables the command now.
     BOOL Enabled(int i, UINT nID)
@@ -606,10 +615,7 @@ TEST_F(ViewsTest, AllNodesViewRepaintsItsGraphicsOverItsOwnBackground)
     AsQualitaetsfaktor(pListe->GetTeilnehmer(0)->GetMessObjekt(1))->SetQualitaetsfaktorDaten(timeout);
     pListe->SetSelIndex(0);
     CVELKView2* pView = static_cast<CVELKView2*>(apViews[1]);
-    const CSize size = pView->GetFixedSize();
-    Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
-    Aktiviere(1);
-    pView->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ZeigeGanz(1);
     pView->UpdateWindow();
     const UINT nInvalidate = ::RegisterWindowMessageA(VELKMSGNAME_WM_USER_BALKENGRAFIK_INVALIDATE);
     for (int i = 0; i < 4; i++) {
@@ -698,10 +704,7 @@ TEST_F(ViewsTest, ACachedPictureThatFailsToDrawIsBuiltAfreshAndDrawnAgain)
     for (const Fall& fall : aFaelle) {
         SCOPED_TRACE(fall.pszWas);
         CVELKFormViewEx* pView = apViews[fall.nView];
-        const CSize size = pView->GetFixedSize();
-        Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
-        Aktiviere(fall.nView);
-        pView->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+        ZeigeGanz(fall.nView);
         pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         GRAFIK_FLAECHE& f = fall.pfnFlaeche(pView);
         ASSERT_FALSE(f.rc.IsRectEmpty());
@@ -748,15 +751,104 @@ TEST_F(ViewsTest, ACachedPictureThatFailsToDrawIsBuiltAfreshAndDrawnAgain)
     }
 }
 
+// The bar chart is wider than the isotropic mapping of the test screen lets
+// it be, so each paint resamples its picture. What the view shows is at every
+// paint the chart drawn whole on its snapshot, cached and drawn by GDI+ into
+// the memory context: when only repainted, when built anew with the same
+// pixels, when the picture changed (a stale resample would show the picture
+// before) and after the snapshot was taken anew.
+TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsItWhole)
+{
+    for (int i = 0; i < 30; i++)
+        Daten()->AddTeilnehmer(-1);
+    _STRUCT_M3_READDATA timeout = {};
+    timeout.wStatus = 1;
+    CTeilnehmerListe* pListe = Daten()->GetTeilnehmerListe();
+    for (int i : {1, 4, 5, 20})
+        AsQualitaetsfaktor(pListe->GetTeilnehmer(i)->GetMessObjekt(1))->SetQualitaetsfaktorDaten(timeout);
+    pListe->SetSelIndex(2);
+    CVELKView2* pView = static_cast<CVELKView2*>(apViews[1]);
+    ZeigeGanz(1);
+    pView->UpdateWindow();
+    GRAFIK_FLAECHE& f = View2Flaechen::Balken(pView);
+    ASSERT_FALSE(f.rc.IsRectEmpty());
+    {
+        HDC hdc = ::CreateCompatibleDC(NULL);
+        CMemoryDC::SetMapping(hdc, f.rc, f.rc, MM_ISOTROPIC);
+        SIZE ext = {};
+        ::GetViewportExtEx(hdc, &ext);
+        ::DeleteDC(hdc);
+        ASSERT_NE(CSize(ext), f.rc.Size()) << "the mapping does not scale the chart here";
+    }
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    afxtest::DibCanvas ansicht(rcClient.Width(), rcClient.Height()), bezug(rcClient.Width(), rcClient.Height()),
+        vorher(rcClient.Width(), rcClient.Height());
+    auto anders = [&](const afxtest::DibCanvas& a, const afxtest::DibCanvas& b) {
+        int n = 0;
+        for (int y = f.rc.top; y < f.rc.bottom; y++)
+            for (int x = f.rc.left; x < f.rc.right; x++)
+                n += a.At(x, y) != b.At(x, y);
+        return n;
+    };
+    // Magenta on the screen under the chart: the memory context starts from it.
+    auto verderbe = [&] {
+        HDC hDC = ::GetDC(pView->m_hWnd);
+        HBRUSH hMagenta = ::CreateSolidBrush(RGB(255, 0, 255));
+        ::FillRect(hDC, &f.rc, hMagenta);
+        ::DeleteObject(hMagenta);
+        ::ReleaseDC(pView->m_hWnd, hDC);
+    };
+    auto vergleiche = [&](const char* pszWas) {
+        SCOPED_TRACE(pszWas);
+        verderbe();
+        pView->InvalidateRect(&f.rc, FALSE);
+        pView->UpdateWindow();
+        KopiereFenster(pView->m_hWnd, ansicht);
+        verderbe();
+        ASSERT_NE(f.pHintergrund, nullptr);
+        {
+            const int cx = f.rc.Width(), cy = f.rc.Height();
+            Gdiplus::Bitmap ganz(cx, cy, PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics gGanz(&ganz);
+                gGanz.DrawImage(f.pHintergrund, 0, 0, cx, cy);
+                pView->GetBalkenGrafik().Draw(gGanz);
+            }
+            CClientDC dc(pView);
+            CMemoryDC dcMem(&dc, f.rc, f.rc, MM_ISOTROPIC, pView);
+            Gdiplus::Graphics g(dcMem.GetSafeHdc());
+            Gdiplus::CachedBitmap cache(&ganz, &g);
+            ASSERT_EQ(g.DrawCachedBitmap(&cache, 0, 0), Gdiplus::Ok);
+        }
+        KopiereFenster(pView->m_hWnd, bezug);
+        EXPECT_EQ(anders(ansicht, bezug), 0);
+    };
+    const UINT nInvalidate = ::RegisterWindowMessageA(VELKMSGNAME_WM_USER_BALKENGRAFIK_INVALIDATE);
+    vergleiche("first paint");
+    pView->InvalidateRect(&f.rc, FALSE);
+    vergleiche("repainted");
+    pView->SendMessage(nInvalidate, 0, 0);
+    vergleiche("built anew, same picture");
+    ::BitBlt(vorher.hDC, 0, 0, vorher.cx, vorher.cy, ansicht.hDC, 0, 0, SRCCOPY);
+    for (int nSel : {7, 2, 7}) {
+        pListe->SetSelIndex(nSel);
+        Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+        vergleiche(nSel == 7 ? "other node chosen" : "first node chosen again");
+        EXPECT_EQ(anders(ansicht, vorher) != 0, nSel == 7);
+        pView->InvalidateRect(&f.rc, FALSE);
+        vergleiche("repainted");
+    }
+    pView->SendMessage(WM_SYSCOLORCHANGE);
+    vergleiche("snapshot taken anew");
+}
+
 // Each graphic of the online-trigger view asks for its own repaint: the
 // other one keeps its picture and its area stays valid.
 TEST_F(ViewsTest, OnlineTriggerViewRepaintsOnlyTheGraphicThatAsked)
 {
     CVELKFormViewEx* pView = apViews[3];
-    const CSize size = pView->GetFixedSize();
-    Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
-    Aktiviere(3);
-    pView->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ZeigeGanz(3);
     struct Fall
     {
         UINT nMessage;
@@ -1262,10 +1354,7 @@ TEST_F(ViewsTest, OnlineTriggerThumbDraggedPastSlot65535ShowsItsSlots)
     pOT->GetKanaele()->dwSlots = 70000;
     pOT->GetKanaele()->wAufloesung = 10;
     CVELKView4* pView = static_cast<CVELKView4*>(apViews[3]);
-    const CSize size = pView->GetFixedSize();
-    Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
-    Aktiviere(3);
-    pView->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ZeigeGanz(3);
     realinput::Front(Frame()->m_hWnd);
     pView->UpdateWindow();
     COnlineTriggerGrafik& ot = pView->GetOnlineTriggerGrafik();

@@ -27,6 +27,25 @@ struct Ziel
     ~Ziel() { dc.SelectObject(pAlt); }
 };
 
+// The pixels of a context's cx x cy top left corner, row by row.
+std::vector<DWORD> Pixel(CDC& dc, int cx, int cy)
+{
+    std::vector<DWORD> a((size_t)cx * cy);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pBits = NULL;
+    HDC hdc = ::CreateCompatibleDC(dc.m_hDC);
+    HBITMAP hbm = ::CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hAlt = ::SelectObject(hdc, hbm);
+    ::BitBlt(hdc, 0, 0, cx, cy, dc.m_hDC, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    memcpy(a.data(), pBits, a.size() * sizeof(DWORD));
+    ::SelectObject(hdc, hAlt);
+    ::DeleteObject(hbm);
+    ::DeleteDC(hdc);
+    return a;
+}
+
 } // namespace
 
 TEST(MemoryDC, ButtonFaceWhereNothingIsDrawnAndTheCopyAtTheEnd)
@@ -43,6 +62,72 @@ TEST(MemoryDC, ButtonFaceWhereNothingIsDrawnAndTheCopyAtTheEnd)
     EXPECT_EQ(ziel.dc.GetPixel(30, 10), ::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
     EXPECT_EQ(ziel.dc.GetPixel(49, 34), ::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
     EXPECT_EQ(ziel.dc.GetPixel(11, 6), RGB(255, 0, 0)); // logical (0..10, 0..10) at the top left
+}
+
+// The memory context's coordinate system is the one the same calls give a
+// plain context compatible with the target (an isotropic mapping adjusts the
+// viewport by the screen's size in millimetres), and so is the picture.
+TEST(MemoryDC, MapsAndCopiesAsThePlainCallsDo)
+{
+    struct Fall
+    {
+        CRect rcDevice, rcLogical;
+        int nMapMode;
+    } const aFaelle[] = {
+        {CRect(10, 5, 780, 281), CRect(10, 5, 780, 281), MM_ISOTROPIC},
+        {CRect(0, 0, 381, 91), CRect(0, 0, 381, 91), MM_ISOTROPIC},
+        {CRect(3, 4, 203, 54), CRect(0, 0, 1000, 180), MM_ISOTROPIC},
+        {CRect(3, 4, 203, 154), CRect(0, 0, 400, 150), MM_ANISOTROPIC},
+        {CRect(0, 0, 700, 100), CRect(0, 0, 700, 100), MM_TEXT},
+    };
+    for (const Fall& f : aFaelle) {
+        SCOPED_TRACE(f.rcDevice.Width() * 10000 + f.rcLogical.Width());
+        const CRect rcRot(f.rcLogical.Width() / 3, f.rcLogical.Height() / 4, f.rcLogical.Width() - 1,
+                          f.rcLogical.Height() / 2);
+        Ziel ziel(800, 300, RGB(1, 2, 3)), bezug(800, 300, RGB(1, 2, 3));
+        SIZE aExt[2][2] = {};
+        POINT aOrg[2][2] = {};
+        {
+            CMemoryDC mem(&ziel.dc, f.rcDevice, f.rcLogical, f.nMapMode, NULL);
+            ::GetWindowExtEx(mem.m_hDC, &aExt[0][0]);
+            ::GetViewportExtEx(mem.m_hDC, &aExt[0][1]);
+            ::GetWindowOrgEx(mem.m_hDC, &aOrg[0][0]);
+            ::GetViewportOrgEx(mem.m_hDC, &aOrg[0][1]);
+            mem.FillSolidRect(rcRot, RGB(255, 0, 0));
+        }
+        HDC hdc = ::CreateCompatibleDC(bezug.dc.m_hDC);
+        HBITMAP hbm = ::CreateCompatibleBitmap(bezug.dc.m_hDC, f.rcDevice.Width(), f.rcDevice.Height());
+        HGDIOBJ hAlt = ::SelectObject(hdc, hbm);
+        ::SetMapMode(hdc, f.nMapMode);
+        ::SetWindowExtEx(hdc, f.rcLogical.Width(), f.rcLogical.Height(), NULL);
+        ::SetWindowOrgEx(hdc, 0, f.rcLogical.Height(), NULL);
+        ::SetViewportExtEx(hdc, f.rcDevice.Width(), f.rcDevice.Height(), NULL);
+        ::SetViewportOrgEx(hdc, 0, f.rcDevice.Height(), NULL);
+        ::GetWindowExtEx(hdc, &aExt[1][0]);
+        ::GetViewportExtEx(hdc, &aExt[1][1]);
+        ::GetWindowOrgEx(hdc, &aOrg[1][0]);
+        ::GetViewportOrgEx(hdc, &aOrg[1][1]);
+        RECT rcAlle = {0, 0, f.rcLogical.Width(), f.rcLogical.Height()};
+        HBRUSH hFlaeche = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE)), hRot = ::CreateSolidBrush(RGB(255, 0, 0));
+        ::FillRect(hdc, &rcAlle, hFlaeche);
+        ::FillRect(hdc, &rcRot, hRot);
+        ::DeleteObject(hFlaeche);
+        ::DeleteObject(hRot);
+        ::SetWindowExtEx(hdc, f.rcDevice.Width(), f.rcDevice.Height(), NULL);
+        ::SetWindowOrgEx(hdc, 0, f.rcDevice.Height(), NULL);
+        ::BitBlt(bezug.dc.m_hDC, f.rcDevice.left, f.rcDevice.top, f.rcDevice.Width(), f.rcDevice.Height(), hdc, 0, 0,
+                 SRCCOPY);
+        ::SelectObject(hdc, hAlt);
+        ::DeleteObject(hbm);
+        ::DeleteDC(hdc);
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(CSize(aExt[0][i]), CSize(aExt[1][i])) << i;
+            EXPECT_EQ(CPoint(aOrg[0][i]), CPoint(aOrg[1][i])) << i;
+        }
+        if (f.rcDevice.Width() == 770)
+            EXPECT_NE(aExt[0][1].cx, 770) << "the screen's millimetres adjust no isotropic viewport here";
+        EXPECT_EQ(Pixel(ziel.dc, 800, 300), Pixel(bezug.dc, 800, 300));
+    }
 }
 
 TEST(MemoryDC, PrintingTargetIsDrawnDirectly)
