@@ -717,7 +717,11 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
         if (message != WM_NCDESTROY && message != WM_DESTROY)
             RemoveFrameMenu();
     }
-    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+    // Focus and activation changes stay out: they would mark a held Alt as
+    // used, and Wine keeps the Alt press it saw across the focus change, so
+    // the release it is then given enters its own menu mode on the frame's
+    // system menu and holds the thread in its loop.
+    if (message != WM_ACTIVATE && message != WM_SETFOCUS && message != WM_KILLFOCUS) {
         MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
         if (TranslateFrameMessage(&msg)) {
             lResult = 0;

@@ -1311,6 +1311,70 @@ TEST(MenuBar, TabMovesTheHighlightF10IsNoMenuKeyAndAltWithTheNumericPadTypes)
     EXPECT_TRUE(f.frame.m_commands.empty());
 }
 
+namespace {
+
+// Ends the platform's own menu mode should a test enter it (its loop would
+// hold the thread until the next input) and notes that it did.
+struct PlatformMenuModeGuard
+{
+    static inline bool s_bEntered = false;
+    UINT_PTR m_nTimer;
+    PlatformMenuModeGuard()
+    {
+        s_bEntered = false;
+        m_nTimer = ::SetTimer(NULL, 0, 50, Tick);
+    }
+    ~PlatformMenuModeGuard() { ::KillTimer(NULL, m_nTimer); }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        GUITHREADINFO gi = {sizeof(gi)};
+        if (::GetGUIThreadInfo(::GetCurrentThreadId(), &gi) && (gi.flags & GUI_INMENUMODE) != 0) {
+            s_bEntered = true;
+            ::EndMenu();
+        }
+    }
+};
+
+} // namespace
+
+TEST(MenuBar, AltReleasedAfterTheFocusCameToTheFrameEntersKeyboardTracking)
+{
+    MenuFixture f;
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 20), &f.frame, 4711));
+    f.Show();
+    edit.SetFocus();
+    PumpFrame(&f.frame, 40);
+    PlatformMenuModeGuard guard;
+    f.Key(VK_MENU, false);
+    f.frame.SetFocus();
+    f.Key(VK_MENU, true);
+    PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking() || PlatformMenuModeGuard::s_bEntered; });
+    PumpFrame(&f.frame, 100);
+    EXPECT_FALSE(PlatformMenuModeGuard::s_bEntered);
+    EXPECT_TRUE(f.menuBar.IsFlatTracking());
+    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 0);
+    f.Tap(VK_ESCAPE);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+}
+
+// The frame's messages that only its hook sees reach the bar too: restoring
+// the minimised frame asks for the bar to be built anew.
+TEST(MenuBar, RestoringTheMinimisedFrameSchedulesTheBarsRebuild)
+{
+    MenuFixture f;
+    f.Show();
+    f.frame.ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] {
+        return f.frame.IsIconic() && (f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD) == 0;
+    }));
+    f.frame.ShowWindow(SW_RESTORE);
+    EXPECT_NE(f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD, 0);
+    EXPECT_FALSE(f.frame.IsIconic());
+    EXPECT_TRUE(PumpFrameUntil(
+        &f.frame, [&f] { return (f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD) == 0; }));
+}
+
 TEST(MenuBar, DownOpensTheMenuRightMovesToTheNextEscapeCloses)
 {
     MenuFixture f;
@@ -4584,3 +4648,4 @@ TEST(ToolBarShot, ChevronMenuOfANarrowedBar)
                                        std::string(pDir) + "/chevron_hover_" + strLang + ".bmp"));
     CExtPopupMenuWnd::CancelMenuTracking();
 }
+
