@@ -2012,9 +2012,11 @@ TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
     panel.GetPanelSize(sz, CExtPanelControlBar::PCB_DOCKED_H);
     EXPECT_EQ(sz.cx, rcHosted.Width() + 10);
     EXPECT_EQ(sz.cy, rcHosted.Height() + 10);
-    // Docked: 2 x 2 more and the gripper beside the panel.
+    // Docked: 2 x 2 more and the gripper beside the panel, as wide as its rectangle.
     CSize szBar = panel.CalcFixedLayout(FALSE, TRUE);
-    EXPECT_EQ(szBar.cx, sz.cx + 2 + panel.GetGripperWidthAtLeft() + 1);
+    ASSERT_GT(panel.GetNcGripperRect().Width(), 0);
+    EXPECT_EQ(panel.GetNcGripperRect().Width(), panel.GetGripperWidthAtLeft());
+    EXPECT_EQ(szBar.cx, sz.cx + 2 + panel.GetNcGripperRect().Width());
     EXPECT_EQ(szBar.cy, sz.cy + 2);
     CRect rcEdit;
     edit.GetWindowRect(&rcEdit);
