@@ -673,6 +673,24 @@ TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
         EXPECT_EQ(f.bar.GetButtonStyle(i) & TBBS_PRESSED, 0u) << i;
 }
 
+// A click delivers through the command item of the bar's profile: a button
+// whose command has none there delivers nothing.
+TEST(ToolBar, AClickDeliversThroughTheCommandItemOfTheBarsProfile)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.bar.InsertButton(0, ID_TB_SAVE, true));
+    g_CmdManager->RemoveCommand(PROFILE, ID_TB_SAVE);
+    f.Show();
+    f.UpdateUI();
+    ASSERT_EQ(f.bar.GetButtonStyle(0) & TBBS_DISABLED, 0u);
+    f.Click(f.bar, 0);
+    EXPECT_EQ(f.frame.Count(ID_TB_SAVE), 0);
+    ASSERT_TRUE(g_CmdManager->AllocateCommand(PROFILE, ID_TB_SAVE) != NULL);
+    f.Click(f.bar, 0);
+    EXPECT_EQ(f.frame.Count(ID_TB_SAVE), 1);
+}
+
 // The pointer on a button shows its prompt. The mouse capture released with
 // no window taking it (as a closing menu does) keeps the hover, so that once
 // a window opens over the resting pointer the button's leave brings the idle
