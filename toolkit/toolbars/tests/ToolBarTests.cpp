@@ -83,6 +83,7 @@ public:
     int m_nTearOffStepLimit = 0;   // > 0: the drag is cancelled after this many steps
     std::vector<WPARAM> m_prompts; // WM_SETMESSAGESTRING
     int m_nPreparedLevels = 0;     // g_nMsgPrepareOneMenuLevel that reached the frame
+    int m_nHandledMenuEvent = -1;  // the bar menu event the frame builds itself (adding nothing)
 
     int Count(UINT nID) const
     {
@@ -104,6 +105,10 @@ public:
             if (LOWORD(wParam) == ID_TB_BOLD)
                 m_nBoldCheck = m_nBoldCheck == 1 ? 0 : 1;
             return 0;
+        }
+        if (message == CExtControlBar::g_nMsgConstructPopupMenu) {
+            auto* pData = (CExtControlBar::POPUP_MENU_EVENT_DATA*)wParam;
+            return pData->m_nHelperNotificationType == m_nHandledMenuEvent && (pData->m_nFlags & 1) == 0 ? 1 : 0;
         }
         if (message == CExtPopupMenuWnd::g_nMsgTearOff) {
             auto* pTn = (CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
@@ -227,6 +232,21 @@ struct Fixture
         b.EnableDocking(CBRS_ALIGN_ANY);
         frame.DockControlBar(&b, AFX_IDW_DOCKBAR_TOP);
         return true;
+    }
+    // Narrows the frame until the bar's buttons up to nLast fit.
+    void NarrowToButton(int nLast)
+    {
+        int nNeeded = bar.GetButton(nLast)->Rect().right + bar.GetRightButton()->Rect().Width() + 4;
+        CRect rcWnd, rcClient, rcBar, rcBarClient;
+        frame.GetWindowRect(&rcWnd);
+        frame.GetClientRect(&rcClient);
+        bar.GetWindowRect(&rcBar);
+        bar.GetClientRect(&rcBarClient);
+        int nNc = rcBar.Width() - rcBarClient.Width();
+        frame.SetWindowPos(NULL, 0, 0, nNeeded + nNc + (rcWnd.Width() - rcClient.Width()), rcWnd.Height(),
+                           SWP_NOMOVE | SWP_NOZORDER);
+        frame.RecalcLayout();
+        PumpFrame(&frame, 50);
     }
     void Show()
     {
@@ -888,19 +908,9 @@ TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(f.bar.GetButton(i)->IsVisible()) << i;
     // Narrow the frame until only New and Open fit.
-    int nNeeded = f.bar.GetButton(1)->Rect().right + f.bar.GetRightButton()->Rect().Width() + 4;
-    CRect rcWnd, rcClient;
+    CRect rcWnd;
     f.frame.GetWindowRect(&rcWnd);
-    f.frame.GetClientRect(&rcClient);
-    CRect rcBar;
-    f.bar.GetWindowRect(&rcBar);
-    CRect rcBarClient;
-    f.bar.GetClientRect(&rcBarClient);
-    int nNc = rcBar.Width() - rcBarClient.Width();
-    f.frame.SetWindowPos(NULL, 0, 0, nNeeded + nNc + (rcWnd.Width() - rcClient.Width()), rcWnd.Height(),
-                         SWP_NOMOVE | SWP_NOZORDER);
-    f.frame.RecalcLayout();
-    PumpFrame(&f.frame, 50);
+    f.NarrowToButton(1);
     const auto& hidden = f.bar.GetRightButton()->GetHiddenButtons();
     ASSERT_GE(hidden.GetSize(), 3);
     EXPECT_TRUE(f.bar.GetButton(0)->IsVisible());
@@ -948,6 +958,47 @@ TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
     EXPECT_TRUE(pMenu->ItemGetPopup(0) != NULL);
     f.Tap(VK_ESCAPE);
     EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+}
+
+// The frame may build the bars list itself: handling the list's item
+// (event 13) leaves the hidden buttons and the separator that precedes the
+// list; handling the list's own content (event 14) keeps the item with the
+// sub-menu the frame filled.
+TEST(ToolBar, TheChevronMenuKeepsWhatTheFrameLeavesOfTheBarsList)
+{
+    const struct
+    {
+        int nEvent;
+        bool bBarsItem;
+    } cases[] = {{13, false}, {14, true}};
+    for (const auto& c : cases) {
+        Fixture f(420);
+        ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        f.Show();
+        f.NarrowToButton(1);
+        ASSERT_GE(f.bar.GetRightButton()->GetHiddenButtons().GetSize(), 3) << c.nEvent;
+        f.frame.m_nHandledMenuEvent = c.nEvent;
+        f.Click(f.bar, f.bar.GetButtonsCount() - 1);
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened)) << c.nEvent;
+        CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+        ASSERT_TRUE(pMenu != NULL);
+        const int nLast = pMenu->ItemGetCount() - 1;
+        ASSERT_GE(nLast, 2) << c.nEvent;
+        EXPECT_GE(pMenu->ItemFindByCmdID(ID_TB_HELP), 0) << c.nEvent;
+        int nSeparators = 0;
+        for (int i = 0; i <= nLast; ++i)
+            nSeparators += pMenu->ItemGetCmdID(i) == 0 ? 1 : 0;
+        EXPECT_EQ(nSeparators, 1) << c.nEvent;
+        if (c.bBarsItem) {
+            EXPECT_EQ(pMenu->ItemGetCmdID(nLast - 1), 0u) << c.nEvent;
+            ASSERT_TRUE(pMenu->ItemGetPopup(nLast) != NULL) << c.nEvent;
+            EXPECT_EQ(pMenu->ItemGetPopup(nLast)->ItemGetCount(), 0) << c.nEvent;
+        } else {
+            EXPECT_EQ(pMenu->ItemGetCmdID(nLast), 0u) << c.nEvent;
+        }
+        f.Tap(VK_ESCAPE);
+        EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    }
 }
 
 TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
