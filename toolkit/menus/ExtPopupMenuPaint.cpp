@@ -379,8 +379,7 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
                     || (mi.m_nStateFlags & (MENUITEMDATA::SF_ALWAYS_ENABLED | MENUITEMDATA::SF_APPEARANCE_4)) != 0;
     bool bChecked = !bSeparator && !bNoCheck && mi.IsChecked();
     bool bRadio = !bSeparator && !bNoCheck && mi.IsRadio();
-    bool bIndeterminate =
-        !bPopup && !bSeparator && !bNoCheck && (mi.m_nStateFlags & MENUITEMDATA::SF_INDETERMINATE) != 0;
+    bool bIndeterminate = !bPopup && !bSeparator && (mi.m_nStateFlags & MENUITEMDATA::SF_INDETERMINATE) != 0;
     bool bSelected = !bNoSelection && !bSeparator && bFocused;
     CString sText = bNoText ? CString() : mi.m_sText;
     CString sAccel = (bNoText || (m_dwTrackFlags & TPMX_NO_ACCEL_TEXT) != 0) ? CString() : mi.m_sAccelText;
@@ -447,7 +446,6 @@ void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIco
     bool bBorder = bFocused || bPressed || bHover;
     HFONT hFont = mi.IsDefault() ? pPM->GetFont(CExtPaintManager::FONT_BOLD) : NULL;
     CString sText = bNoText ? CString() : mi.m_sText;
-    // The record has no field for a hovered popup item whose sub-menu is closed: no theme reads one.
     CExtPaintManager::PushButtonPaintData_t pb(this, true, data.m_rcItem, sText, pIcon, true, bHover, bPressed, false,
                                                bEnabled, bBorder, false, false, 0, hFont, bPopup, 0, bIntoMenu);
     pb.textAlign = 9;
@@ -457,6 +455,7 @@ void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIco
     ::SetRect(&pb.faceMargins, 1, 1, 1, 1);
     pb.splitDropDown = false;
     pb.dropDownPushed = false;
+    pb.dropDownHot = bHover && bPopup && !bSubOpen;
     pPM->PaintPushButton(*data.m_pDC, pb);
 }
 
