@@ -124,8 +124,9 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     if (!::IsWindow(hWnd))
         return;
     dc.SelectClipRgn(NULL);
-    POINT ptCursor = m_ptLastMouse; // the last position the hooks handled
-    ::ScreenToClient(hWnd, &ptCursor);
+    POINT ptCursor = {-32767, -32767};
+    if (::GetCursorPos(&ptCursor))
+        ::ScreenToClient(hWnd, &ptCursor);
     // A tear-off drag shows the expand and scroll buttons without hover.
     POINT ptHover = ptCursor;
     if (g_pRunningTearOff != NULL)

@@ -394,6 +394,15 @@ protected:
         WaitUntilOpened();
         return p;
     }
+    // The screen point in the middle of the menu's expand item; false without one.
+    static bool ExpandItemCenter(CExtPopupMenuWnd* p, POINT& pt)
+    {
+        RECT rc;
+        p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
+        pt = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        p->ClientToScreen(&pt);
+        return !::IsRectEmpty(&rc);
+    }
     // Tracks and waits until the menu has finished opening.
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
     {
@@ -2745,12 +2754,9 @@ TEST_F(PopupMenu, ExpandItemIsNotHoveredWhileATearOffRuns)
 {
     CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
     ASSERT_TRUE(p != NULL);
-    RECT rcExpand;
-    p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rcExpand, false);
-    ASSERT_FALSE(::IsRectEmpty(&rcExpand));
-    POINT pt = {(rcExpand.left + rcExpand.right) / 2, (rcExpand.top + rcExpand.bottom) / 2};
-    p->ClientToScreen(&pt);
-    p->m_ptLastMouse = pt;
+    POINT pt;
+    ASSERT_TRUE(ExpandItemCenter(p, pt));
+    ::SetCursorPos(pt.x, pt.y); // painted before the move reaches the menu
     CClientDC dc(p);
     CExtPopupMenuWnd::TEAROFFNOTIFICATON tn(p, pt);
     for (bool bTearOff : {false, true}) {
@@ -2761,6 +2767,34 @@ TEST_F(PopupMenu, ExpandItemIsNotHoveredWhileATearOffRuns)
         CExtPopupMenuWnd::g_pRunningTearOff = NULL;
         ASSERT_EQ(1u, m_pPM->m_serviceHover.size());
         EXPECT_EQ(!bTearOff, m_pPM->m_serviceHover[0]);
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// Where the pointer is decides the expand item's hover when the menu paints,
+// not where the menu last saw it.
+TEST_F(PopupMenu, ThePointersPlaceWhenPaintingDecidesTheExpandItemsHover)
+{
+    CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+    ASSERT_TRUE(p != NULL);
+    POINT ptOn;
+    ASSERT_TRUE(ExpandItemCenter(p, ptOn));
+    CRect rcMenu;
+    p->GetWindowRect(&rcMenu);
+    const POINT ptOff = {rcMenu.right + 40, rcMenu.bottom + 40};
+    CClientDC dc(p);
+    const struct
+    {
+        POINT ptCursor, ptLastSeen;
+        bool bHover;
+    } cases[] = {{ptOn, ptOff, true}, {ptOff, ptOn, false}};
+    for (const auto& c : cases) {
+        ::SetCursorPos(c.ptCursor.x, c.ptCursor.y); // painted before the move reaches the menu
+        p->m_ptLastMouse = c.ptLastSeen;
+        m_pPM->Clear();
+        p->PaintContent(dc, false);
+        ASSERT_EQ(1u, m_pPM->m_serviceHover.size());
+        EXPECT_EQ(c.bHover, m_pPM->m_serviceHover[0]);
     }
     CExtPopupMenuWnd::CancelMenuTracking();
 }
