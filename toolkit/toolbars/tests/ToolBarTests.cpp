@@ -3563,6 +3563,8 @@ LRESULT CALLBACK MdiChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     if (message == WM_MDIACTIVATE)
         g_mdiChildEvents.push_back({hWnd, message, (HWND)lParam == hWnd, false});
+    else if (message == WM_CONTEXTMENU)
+        g_mdiChildEvents.push_back({hWnd, message, false, false});
     else if (message == WM_WINDOWPOSCHANGED)
         g_mdiChildEvents.push_back({hWnd, message, false, (((WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED) != 0});
     return ::DefMDIChildProc(hWnd, message, wParam, lParam);
@@ -3875,6 +3877,37 @@ TEST(MdiButtons, AltMinusTheArrowsAndTheCaptionReachTheChildsSystemMenu)
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     ::SendMessage(f.hClient, WM_MDIDESTROY, (WPARAM)hChild, 0);
     wndChild.m_hWnd = NULL;
+}
+
+// The watched child's messages reach the bar's frame translation too: while
+// the bar tracks the keyboard the child's context menu request is eaten.
+TEST(MdiButtons, TheWatchedChildsContextMenuRequestWaitsWhileTheBarTracksTheKeyboard)
+{
+    MdiFixture f;
+    f.Show();
+    HWND hChild = f.NewChild();
+    ASSERT_TRUE(hChild != NULL);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.menuBar.m_hWndWatched == hChild; }));
+    auto requests = [&] {
+        return std::count_if(g_mdiChildEvents.begin(), g_mdiChildEvents.end(),
+                             [&](const MdiChildEvent& e) { return e.hWnd == hChild && e.message == WM_CONTEXTMENU; });
+    };
+    for (bool bTracking : {true, false}) {
+        if (bTracking) {
+            f.Tap(VK_MENU);
+            ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+        }
+        g_mdiChildEvents.clear();
+        ::SendMessage(hChild, WM_CONTEXTMENU, (WPARAM)hChild, MAKELPARAM(-1, -1));
+        EXPECT_EQ(requests(), bTracking ? 0 : 1) << bTracking;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+        if (bTracking) {
+            f.Tap(VK_ESCAPE);
+            ASSERT_FALSE(f.menuBar.IsFlatTracking());
+        }
+    }
+    ::SendMessage(f.hClient, WM_MDIDESTROY, (WPARAM)hChild, 0);
 }
 
 TEST(MdiButtons, WithoutAChildAltMinusIsEatenAndOpensNothing)
