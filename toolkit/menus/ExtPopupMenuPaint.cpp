@@ -124,8 +124,9 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     if (!::IsWindow(hWnd))
         return;
     dc.SelectClipRgn(NULL);
-    POINT ptCursor = m_ptLastMouse; // the last position the hooks handled
-    ::ScreenToClient(hWnd, &ptCursor);
+    POINT ptCursor = {-32767, -32767};
+    if (::GetCursorPos(&ptCursor))
+        ::ScreenToClient(hWnd, &ptCursor);
     // A tear-off drag shows the expand and scroll buttons without hover.
     POINT ptHover = ptCursor;
     if (g_pRunningTearOff != NULL)
@@ -379,8 +380,7 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
                     || (mi.m_nStateFlags & (MENUITEMDATA::SF_ALWAYS_ENABLED | MENUITEMDATA::SF_APPEARANCE_4)) != 0;
     bool bChecked = !bSeparator && !bNoCheck && mi.IsChecked();
     bool bRadio = !bSeparator && !bNoCheck && mi.IsRadio();
-    bool bIndeterminate =
-        !bPopup && !bSeparator && !bNoCheck && (mi.m_nStateFlags & MENUITEMDATA::SF_INDETERMINATE) != 0;
+    bool bIndeterminate = !bPopup && !bSeparator && (mi.m_nStateFlags & MENUITEMDATA::SF_INDETERMINATE) != 0;
     bool bSelected = !bNoSelection && !bSeparator && bFocused;
     CString sText = bNoText ? CString() : mi.m_sText;
     CString sAccel = (bNoText || (m_dwTrackFlags & TPMX_NO_ACCEL_TEXT) != 0) ? CString() : mi.m_sAccelText;
@@ -447,7 +447,6 @@ void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIco
     bool bBorder = bFocused || bPressed || bHover;
     HFONT hFont = mi.IsDefault() ? pPM->GetFont(CExtPaintManager::FONT_BOLD) : NULL;
     CString sText = bNoText ? CString() : mi.m_sText;
-    // The record has no field for a hovered popup item whose sub-menu is closed: no theme reads one.
     CExtPaintManager::PushButtonPaintData_t pb(this, true, data.m_rcItem, sText, pIcon, true, bHover, bPressed, false,
                                                bEnabled, bBorder, false, false, 0, hFont, bPopup, 0, bIntoMenu);
     pb.textAlign = 9;
@@ -457,6 +456,7 @@ void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIco
     ::SetRect(&pb.faceMargins, 1, 1, 1, 1);
     pb.splitDropDown = false;
     pb.dropDownPushed = false;
+    pb.dropDownHot = bHover && bPopup && !bSubOpen;
     pPM->PaintPushButton(*data.m_pDC, pb);
 }
 

@@ -254,7 +254,11 @@ bool CExtWndShadow::PaintRamp(CExtPaintManager* pPM, CDC& dc, CWnd* pWndLive, co
             DarkenPixel(*p, b, clrTint);
     };
 
-    // Joining rules (the first matching one decides).
+    // Joining rules (the first matching one decides). The rows and columns
+    // where a neighbour's edge meets the strips are counted from the
+    // rectangle's corner, as the strips themselves are: counted from the DC's
+    // origin the gap would miss the neighbour whenever the rectangle does not
+    // start there (a joined sub-menu beside its item).
     enum
     {
         JOIN_NONE,

@@ -98,6 +98,12 @@ bool ExtPaintIsMenuBarButton(CObject* pSource, LPARAM lParam)
     return pBar != NULL && pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR;
 }
 
+// Parts move between coordinates only while the bar and the window exist.
+static bool BothWindowsAlive(HWND hWndBar, HWND hWnd)
+{
+    return hWndBar != NULL && hWnd != NULL && ::IsWindow(hWndBar) && ::IsWindow(hWnd);
+}
+
 void CExtPaintBarBackgroundParts::Reset()
 {
     m_hWndBar = m_hWndFrame = m_hWnd = NULL;
@@ -143,7 +149,7 @@ bool CExtPaintBarBackgroundParts::Collect(HWND hWnd)
 
 void CExtPaintBarBackgroundParts::ToClientCoords(HWND hWnd)
 {
-    if (m_hWndBar == NULL || hWnd == NULL)
+    if (!BothWindowsAlive(m_hWndBar, hWnd))
         return;
     POINT pt = {0, 0};
     ::ClientToScreen(m_hWndBar, &pt);
@@ -154,7 +160,7 @@ void CExtPaintBarBackgroundParts::ToClientCoords(HWND hWnd)
 
 void CExtPaintBarBackgroundParts::ToWindowCoords(HWND hWnd)
 {
-    if (m_hWndBar == NULL || hWnd == NULL)
+    if (!BothWindowsAlive(m_hWndBar, hWnd))
         return;
     POINT pt = {0, 0};
     ::ClientToScreen(m_hWndBar, &pt);

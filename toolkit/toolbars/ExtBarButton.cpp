@@ -820,17 +820,8 @@ void CExtBarButton::OnDeliverCmd()
     CWnd* pTarget = GetCmdTargetWnd();
     if (pTarget == NULL)
         return;
-    CExtCmdItem* pCmd = GetCmdItem();
-    if (pCmd != NULL) {
+    if (CExtCmdItem* pCmd = GetCmdItem())
         pCmd->Deliver(pTarget->m_hWnd, true);
-        return;
-    }
-    if (CExtCmdManager::IsSystemCommandId(m_nEffectiveCmdID)) {
-        CPoint pt;
-        ::GetCursorPos(&pt);
-        pTarget->SendMessage(WM_SYSCOMMAND, m_nEffectiveCmdID, MAKELPARAM(pt.x, pt.y));
-    } else
-        pTarget->SendMessage(WM_COMMAND, m_nEffectiveCmdID);
 }
 
 INT_PTR CExtBarButton::OnToolHitTest(CPoint point, TOOLINFO* pTI)

@@ -717,12 +717,21 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
         if (message != WM_NCDESTROY && message != WM_DESTROY)
             RemoveFrameMenu();
     }
-    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
-        MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
-        if (TranslateFrameMessage(&msg)) {
-            lResult = 0;
-            return true;
-        }
+    if (TranslateHookedMessage(hWnd, message, wParam, lParam)) {
+        lResult = 0;
+        return true;
     }
     return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+}
+
+bool CExtMenuControlBar::TranslateHookedMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Focus and activation changes stay out: they would mark a held Alt as
+    // used, and Wine keeps the Alt press it saw across the focus change, so
+    // the release it is then given enters its own menu mode on the frame's
+    // system menu and holds the thread in its loop.
+    if (message == WM_ACTIVATE || message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        return false;
+    MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
+    return TranslateFrameMessage(&msg);
 }

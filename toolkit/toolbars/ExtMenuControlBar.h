@@ -176,4 +176,7 @@ protected:
     // Messages of the hooked MDI client and of the watched active child:
     // 1 consumed, 0 passed on, -1 not one of those windows.
     int OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam);
+    // A hooked window's message that the hook leaves to the frame translation;
+    // true when consumed.
+    bool TranslateHookedMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };

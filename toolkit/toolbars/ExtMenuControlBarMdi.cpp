@@ -327,6 +327,11 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             if (!bMax || (!bDoc && IsMdiChildButtonsEnabled()))
                 ScheduleMenuBarRebuild();
         }
+        if (message != WM_SIZE && message != WM_WINDOWPOSCHANGED
+            && TranslateHookedMessage(hWnd, message, wParam, lParam)) {
+            lResult = 0;
+            return 1;
+        }
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0;
     }
     if (hWnd != FindMdiClient())

@@ -61,10 +61,11 @@ CSize CExtPanelControlBar::CalcLayout(DWORD, int)
         sz += CSize(2, 2);
         bool bCaptionAtTop = false;
         if (IsBarWithGripper(&bCaptionAtTop)) {
+            CRect rcGrip = GetNcGripperRect();
             if (bCaptionAtTop)
-                sz.cy += GetCaptionHeightAtTop() + 1;
+                sz.cy += rcGrip.Height();
             else
-                sz.cx += GetGripperWidthAtLeft() + 1;
+                sz.cx += rcGrip.Width();
         }
     }
     SIZE szPanel = {0, 0};

@@ -883,10 +883,11 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
             pPopup->ItemRemoveAllSeparators();
             pPopup->AdjustPaletteColumnBreaks(true);
         }
+        const bool bInFrame = !pBar->IsStandalone();
+        if (bInFrame && bBarsList && pPopup->ItemGetCount() > 0)
+            pPopup->ItemInsert(0);
         CFrameWnd* pFrame = pBar->GetDockSiteFrame();
-        if (bBarsList && !pBar->IsStandalone() && pFrame != NULL) {
-            if (pPopup->ItemGetCount() > 0)
-                pPopup->ItemInsert(0);
+        if (bInFrame && bBarsList && pFrame != NULL) {
             CString sText;
             if (!g_ResourceManager->LoadResourceString(sText, 30009))
                 sText = _T("&Show/hide panels");
@@ -898,15 +899,10 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
                 pPopup->ItemSetNoLeftArea(nItem, true);
                 pPopup->ItemGetInfo(nItem).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_8;
                 CExtPopupMenuWnd* pSub = pPopup->ItemGetPopup(nItem);
-                if (pSub == NULL || !CExtControlBar::BuildBarsPopupMenu(pFrame, pSub, 14, pBar, 161, this)
-                    || pSub->ItemGetCount() == 0)
+                if (pSub == NULL || !CExtControlBar::BuildBarsPopupMenu(pFrame, pSub, 14, pBar, 161, this))
                     pPopup->ItemRemove(nItem);
             }
             ev13.NotifyTarget(true);
-            // A separator left at the end (no bars list) goes again.
-            int nLast = pPopup->ItemGetCount() - 1;
-            if (nLast >= 0 && pPopup->ItemGetCmdID(nLast) == 0)
-                pPopup->ItemRemove(nLast);
         }
     }
     ev.NotifyTarget(true);

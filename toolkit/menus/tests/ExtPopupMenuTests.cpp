@@ -83,9 +83,18 @@ public:
     struct Button
     {
         CString m_sText;
-        bool m_bHover, m_bPushed, m_bEnabled, m_bIntoMenu;
+        bool m_bHover, m_bPushed, m_bEnabled, m_bIntoMenu, m_bDropDownHot;
     };
     std::vector<Button> m_buttons;
+    // The last button-like item painted with this text, or null.
+    const Button* LastButton(LPCTSTR lpszText) const
+    {
+        const Button* pFound = NULL;
+        for (const Button& b : m_buttons)
+            if (b.m_sText == lpszText)
+                pFound = &b;
+        return pFound;
+    }
     int m_nCaptions = 0;
     // The caption band's size (negative: the base theme's) and how often it was asked.
     SIZE m_szCaption = {-1, -1};
@@ -112,7 +121,8 @@ public:
     }
     void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
     {
-        m_buttons.push_back(Button{data.text, data.hover, data.pushed, data.enabled, data.transparentBackground});
+        m_buttons.push_back(
+            Button{data.text, data.hover, data.pushed, data.enabled, data.transparentBackground, data.dropDownHot});
         CExtPaintManager::PaintPushButton(dc, data);
     }
     void Clear()
@@ -394,6 +404,15 @@ protected:
             return NULL;
         WaitUntilOpened();
         return p;
+    }
+    // The screen point in the middle of the menu's expand item; false without one.
+    static bool ExpandItemCenter(CExtPopupMenuWnd* p, POINT& pt)
+    {
+        RECT rc;
+        p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
+        pt = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        p->ClientToScreen(&pt);
+        return !::IsRectEmpty(&rc);
     }
     // Tracks and waits until the menu has finished opening.
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
@@ -1568,14 +1587,8 @@ TEST_F(PopupMenu, ButtonLikeItemsArePaintedIntoTheMenuUnlessFocusedOrChecked)
     ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_PALETTE, X0() + 100, 100));
     m_pPM->Clear();
     PaintNow(p);
-    auto last = [&](const char* psz) {
-        const CMenuPM::Button* pFound = NULL;
-        for (const CMenuPM::Button& b : m_pPM->m_buttons)
-            if (b.m_sText == psz)
-                pFound = &b;
-        return pFound;
-    };
-    const CMenuPM::Button *p0 = last("Item 0"), *p1 = last("Item 1"), *p2 = last("Item 2");
+    const CMenuPM::Button *p0 = m_pPM->LastButton(_T("Item 0")), *p1 = m_pPM->LastButton(_T("Item 1")),
+                          *p2 = m_pPM->LastButton(_T("Item 2"));
     ASSERT_TRUE(p0 != NULL && p1 != NULL && p2 != NULL);
     EXPECT_TRUE(p0->m_bIntoMenu);
     EXPECT_FALSE(p0->m_bPushed);
@@ -1583,6 +1596,67 @@ TEST_F(PopupMenu, ButtonLikeItemsArePaintedIntoTheMenuUnlessFocusedOrChecked)
     EXPECT_TRUE(p1->m_bPushed);
     EXPECT_TRUE(p2->m_bIntoMenu);
     EXPECT_TRUE(p2->m_bEnabled);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A focused button-like popup item whose sub-menu is closed is drawn pressed
+// and marked as a hovered drop-down; once its sub-menu shows it is no hovered
+// drop-down (and stays pressed in a theme that does not combine menus).
+TEST_F(PopupMenu, AFocusedButtonLikePopupItemIsAHoveredDropDownUntilItsSubMenuShows)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(1);
+    CExtPopupMenuWnd* pSub = new CStayOpenMenu;
+    ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(pSub->ItemInsertSpecific(2310, -1, _T("Inner")));
+    ASSERT_TRUE(p->ItemInsertPopup(pSub, -1, _T("More")));
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_PALETTE, X0() + 100, 100));
+    ASSERT_TRUE(p->ItemGetNoLeftArea(1));
+    const struct
+    {
+        int nFocus;
+        bool bOpen;
+        bool bMoreHot, bMorePushed, bItemHot;
+    } steps[] = {{1, false, true, true, false}, {0, false, false, false, false}, {1, true, false, true, false}};
+    for (const auto& st : steps) {
+        p->ItemFocusSet(st.nFocus, st.bOpen, true);
+        if (st.bOpen)
+            ASSERT_TRUE(
+                afxtest::PumpUntil([pSub] { return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible(); }, 5000));
+        m_pPM->Clear();
+        PaintNow(p);
+        const CMenuPM::Button *pMore = m_pPM->LastButton(_T("More")), *pItem = m_pPM->LastButton(_T("Item 0"));
+        ASSERT_TRUE(pMore != NULL && pItem != NULL) << st.nFocus;
+        EXPECT_EQ(pMore->m_bDropDownHot, st.bMoreHot) << st.nFocus << st.bOpen;
+        EXPECT_EQ(pMore->m_bPushed, st.bMorePushed) << st.nFocus << st.bOpen;
+        EXPECT_EQ(pItem->m_bDropDownHot, st.bItemHot) << st.nFocus << st.bOpen;
+        EXPECT_EQ(pItem->m_bHover, st.nFocus == 0) << st.nFocus << st.bOpen;
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// Without the check marks an item keeps its third check state; checked and
+// radio are dropped.
+TEST_F(PopupMenu, TheItemPainterWithoutCheckMarksKeepsTheIndeterminateState)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(1);
+    const BYTE nStates = CExtPopupMenuWnd::MENUITEMDATA::SF_CHECKED | CExtPopupMenuWnd::MENUITEMDATA::SF_RADIO
+                         | CExtPopupMenuWnd::MENUITEMDATA::SF_INDETERMINATE;
+    p->ItemGetInfo(0).m_nStateFlags |= nStates;
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 100, 100));
+    ASSERT_EQ(p->ItemGetInfo(0).m_nStateFlags & nStates, nStates);
+    CClientDC dc(p);
+    CExtPopupMenuWnd::DrawItemData di = {&dc, {}, {}, &p->ItemGetInfo(0), p, 0};
+    p->GetItemRect(0, di.m_rcItem, true);
+    p->GetItemRect(0, di.m_rcItemWithMargins, false);
+    for (bool bNoCheck : {false, true}) {
+        m_pPM->Clear();
+        p->PaintItem(di, false, false, bNoCheck);
+        ASSERT_EQ(m_pPM->m_items.size(), 1u);
+        const BYTE nFlags = m_pPM->m_items[0].m_nFlags;
+        EXPECT_EQ((nFlags & CExtPaintManager::MenuItemPaintData_t::CHECKED) != 0, !bNoCheck);
+        EXPECT_EQ((nFlags & CExtPaintManager::MenuItemPaintData_t::RADIO) != 0, !bNoCheck);
+        EXPECT_NE(nFlags & CExtPaintManager::MenuItemPaintData_t::INDETERMINATE, 0) << bNoCheck;
+    }
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
@@ -2691,12 +2765,9 @@ TEST_F(PopupMenu, ExpandItemIsNotHoveredWhileATearOffRuns)
 {
     CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
     ASSERT_TRUE(p != NULL);
-    RECT rcExpand;
-    p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rcExpand, false);
-    ASSERT_FALSE(::IsRectEmpty(&rcExpand));
-    POINT pt = {(rcExpand.left + rcExpand.right) / 2, (rcExpand.top + rcExpand.bottom) / 2};
-    p->ClientToScreen(&pt);
-    p->m_ptLastMouse = pt;
+    POINT pt;
+    ASSERT_TRUE(ExpandItemCenter(p, pt));
+    ::SetCursorPos(pt.x, pt.y); // painted before the move reaches the menu
     CClientDC dc(p);
     CExtPopupMenuWnd::TEAROFFNOTIFICATON tn(p, pt);
     for (bool bTearOff : {false, true}) {
@@ -2707,6 +2778,34 @@ TEST_F(PopupMenu, ExpandItemIsNotHoveredWhileATearOffRuns)
         CExtPopupMenuWnd::g_pRunningTearOff = NULL;
         ASSERT_EQ(1u, m_pPM->m_serviceHover.size());
         EXPECT_EQ(!bTearOff, m_pPM->m_serviceHover[0]);
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// Where the pointer is decides the expand item's hover when the menu paints,
+// not where the menu last saw it.
+TEST_F(PopupMenu, ThePointersPlaceWhenPaintingDecidesTheExpandItemsHover)
+{
+    CExtPopupMenuWnd* p = TrackMenuWithExpandItem();
+    ASSERT_TRUE(p != NULL);
+    POINT ptOn;
+    ASSERT_TRUE(ExpandItemCenter(p, ptOn));
+    CRect rcMenu;
+    p->GetWindowRect(&rcMenu);
+    const POINT ptOff = {rcMenu.right + 40, rcMenu.bottom + 40};
+    CClientDC dc(p);
+    const struct
+    {
+        POINT ptCursor, ptLastSeen;
+        bool bHover;
+    } cases[] = {{ptOn, ptOff, true}, {ptOff, ptOn, false}};
+    for (const auto& c : cases) {
+        ::SetCursorPos(c.ptCursor.x, c.ptCursor.y); // painted before the move reaches the menu
+        p->m_ptLastMouse = c.ptLastSeen;
+        m_pPM->Clear();
+        p->PaintContent(dc, false);
+        ASSERT_EQ(1u, m_pPM->m_serviceHover.size());
+        EXPECT_EQ(c.bHover, m_pPM->m_serviceHover[0]);
     }
     CExtPopupMenuWnd::CancelMenuTracking();
 }

@@ -243,6 +243,16 @@ TEST(PaintBarBackgrounds, RowPartsOfTheToolBarArePaintedByTheTheme)
     ASSERT_TRUE(parts2.Collect(w.hCtl));
     parts2.ToWindowCoords(w.hCtl);
     EXPECT_TRUE(RectIs(parts2.GetParts()[0], -20, -4, 130, 11));
+    // Into the coordinates of a window that is gone: the parts stay where they are.
+    CExtPaintBarBackgroundParts parts3;
+    ASSERT_TRUE(parts3.Collect(w.hCtl));
+    HWND hGone = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 300, 200, 20, 20, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hGone != NULL);
+    ::DestroyWindow(hGone);
+    parts3.ToClientCoords(hGone);
+    EXPECT_TRUE(RectIs(parts3.GetParts()[0], 0, 0, 150, 15));
+    parts3.ToWindowCoords(hGone);
+    EXPECT_TRUE(RectIs(parts3.GetParts()[0], 0, 0, 150, 15));
 
     CTestCanvas c(40, 20);
     g_dockerCalls.clear();

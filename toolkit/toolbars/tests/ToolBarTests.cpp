@@ -83,6 +83,7 @@ public:
     int m_nTearOffStepLimit = 0;   // > 0: the drag is cancelled after this many steps
     std::vector<WPARAM> m_prompts; // WM_SETMESSAGESTRING
     int m_nPreparedLevels = 0;     // g_nMsgPrepareOneMenuLevel that reached the frame
+    int m_nHandledMenuEvent = -1;  // the bar menu event the frame builds itself (adding nothing)
 
     int Count(UINT nID) const
     {
@@ -104,6 +105,10 @@ public:
             if (LOWORD(wParam) == ID_TB_BOLD)
                 m_nBoldCheck = m_nBoldCheck == 1 ? 0 : 1;
             return 0;
+        }
+        if (message == CExtControlBar::g_nMsgConstructPopupMenu) {
+            auto* pData = (CExtControlBar::POPUP_MENU_EVENT_DATA*)wParam;
+            return pData->m_nHelperNotificationType == m_nHandledMenuEvent && (pData->m_nFlags & 1) == 0 ? 1 : 0;
         }
         if (message == CExtPopupMenuWnd::g_nMsgTearOff) {
             auto* pTn = (CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
@@ -227,6 +232,21 @@ struct Fixture
         b.EnableDocking(CBRS_ALIGN_ANY);
         frame.DockControlBar(&b, AFX_IDW_DOCKBAR_TOP);
         return true;
+    }
+    // Narrows the frame until the bar's buttons up to nLast fit.
+    void NarrowToButton(int nLast)
+    {
+        int nNeeded = bar.GetButton(nLast)->Rect().right + bar.GetRightButton()->Rect().Width() + 4;
+        CRect rcWnd, rcClient, rcBar, rcBarClient;
+        frame.GetWindowRect(&rcWnd);
+        frame.GetClientRect(&rcClient);
+        bar.GetWindowRect(&rcBar);
+        bar.GetClientRect(&rcBarClient);
+        int nNc = rcBar.Width() - rcBarClient.Width();
+        frame.SetWindowPos(NULL, 0, 0, nNeeded + nNc + (rcWnd.Width() - rcClient.Width()), rcWnd.Height(),
+                           SWP_NOMOVE | SWP_NOZORDER);
+        frame.RecalcLayout();
+        PumpFrame(&frame, 50);
     }
     void Show()
     {
@@ -673,6 +693,24 @@ TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
         EXPECT_EQ(f.bar.GetButtonStyle(i) & TBBS_PRESSED, 0u) << i;
 }
 
+// A click delivers through the command item of the bar's profile: a button
+// whose command has none there delivers nothing.
+TEST(ToolBar, AClickDeliversThroughTheCommandItemOfTheBarsProfile)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.bar.InsertButton(0, ID_TB_SAVE, true));
+    g_CmdManager->RemoveCommand(PROFILE, ID_TB_SAVE);
+    f.Show();
+    f.UpdateUI();
+    ASSERT_EQ(f.bar.GetButtonStyle(0) & TBBS_DISABLED, 0u);
+    f.Click(f.bar, 0);
+    EXPECT_EQ(f.frame.Count(ID_TB_SAVE), 0);
+    ASSERT_TRUE(g_CmdManager->AllocateCommand(PROFILE, ID_TB_SAVE) != NULL);
+    f.Click(f.bar, 0);
+    EXPECT_EQ(f.frame.Count(ID_TB_SAVE), 1);
+}
+
 // The pointer on a button shows its prompt. The mouse capture released with
 // no window taking it (as a closing menu does) keeps the hover, so that once
 // a window opens over the resting pointer the button's leave brings the idle
@@ -870,19 +908,9 @@ TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(f.bar.GetButton(i)->IsVisible()) << i;
     // Narrow the frame until only New and Open fit.
-    int nNeeded = f.bar.GetButton(1)->Rect().right + f.bar.GetRightButton()->Rect().Width() + 4;
-    CRect rcWnd, rcClient;
+    CRect rcWnd;
     f.frame.GetWindowRect(&rcWnd);
-    f.frame.GetClientRect(&rcClient);
-    CRect rcBar;
-    f.bar.GetWindowRect(&rcBar);
-    CRect rcBarClient;
-    f.bar.GetClientRect(&rcBarClient);
-    int nNc = rcBar.Width() - rcBarClient.Width();
-    f.frame.SetWindowPos(NULL, 0, 0, nNeeded + nNc + (rcWnd.Width() - rcClient.Width()), rcWnd.Height(),
-                         SWP_NOMOVE | SWP_NOZORDER);
-    f.frame.RecalcLayout();
-    PumpFrame(&f.frame, 50);
+    f.NarrowToButton(1);
     const auto& hidden = f.bar.GetRightButton()->GetHiddenButtons();
     ASSERT_GE(hidden.GetSize(), 3);
     EXPECT_TRUE(f.bar.GetButton(0)->IsVisible());
@@ -930,6 +958,47 @@ TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
     EXPECT_TRUE(pMenu->ItemGetPopup(0) != NULL);
     f.Tap(VK_ESCAPE);
     EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+}
+
+// The frame may build the bars list itself: handling the list's item
+// (event 13) leaves the hidden buttons and the separator that precedes the
+// list; handling the list's own content (event 14) keeps the item with the
+// sub-menu the frame filled.
+TEST(ToolBar, TheChevronMenuKeepsWhatTheFrameLeavesOfTheBarsList)
+{
+    const struct
+    {
+        int nEvent;
+        bool bBarsItem;
+    } cases[] = {{13, false}, {14, true}};
+    for (const auto& c : cases) {
+        Fixture f(420);
+        ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        f.Show();
+        f.NarrowToButton(1);
+        ASSERT_GE(f.bar.GetRightButton()->GetHiddenButtons().GetSize(), 3) << c.nEvent;
+        f.frame.m_nHandledMenuEvent = c.nEvent;
+        f.Click(f.bar, f.bar.GetButtonsCount() - 1);
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened)) << c.nEvent;
+        CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+        ASSERT_TRUE(pMenu != NULL);
+        const int nLast = pMenu->ItemGetCount() - 1;
+        ASSERT_GE(nLast, 2) << c.nEvent;
+        EXPECT_GE(pMenu->ItemFindByCmdID(ID_TB_HELP), 0) << c.nEvent;
+        int nSeparators = 0;
+        for (int i = 0; i <= nLast; ++i)
+            nSeparators += pMenu->ItemGetCmdID(i) == 0 ? 1 : 0;
+        EXPECT_EQ(nSeparators, 1) << c.nEvent;
+        if (c.bBarsItem) {
+            EXPECT_EQ(pMenu->ItemGetCmdID(nLast - 1), 0u) << c.nEvent;
+            ASSERT_TRUE(pMenu->ItemGetPopup(nLast) != NULL) << c.nEvent;
+            EXPECT_EQ(pMenu->ItemGetPopup(nLast)->ItemGetCount(), 0) << c.nEvent;
+        } else {
+            EXPECT_EQ(pMenu->ItemGetCmdID(nLast), 0u) << c.nEvent;
+        }
+        f.Tap(VK_ESCAPE);
+        EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    }
 }
 
 TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
@@ -1309,6 +1378,70 @@ TEST(MenuBar, TabMovesTheHighlightF10IsNoMenuKeyAndAltWithTheNumericPadTypes)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(f.menuBar.GetButtonStyle(i) & TBBS_PRESSED, 0u) << i;
     EXPECT_TRUE(f.frame.m_commands.empty());
+}
+
+namespace {
+
+// Ends the platform's own menu mode should a test enter it (its loop would
+// hold the thread until the next input) and notes that it did.
+struct PlatformMenuModeGuard
+{
+    static inline bool s_bEntered = false;
+    UINT_PTR m_nTimer;
+    PlatformMenuModeGuard()
+    {
+        s_bEntered = false;
+        m_nTimer = ::SetTimer(NULL, 0, 50, Tick);
+    }
+    ~PlatformMenuModeGuard() { ::KillTimer(NULL, m_nTimer); }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        GUITHREADINFO gi = {sizeof(gi)};
+        if (::GetGUIThreadInfo(::GetCurrentThreadId(), &gi) && (gi.flags & GUI_INMENUMODE) != 0) {
+            s_bEntered = true;
+            ::EndMenu();
+        }
+    }
+};
+
+} // namespace
+
+TEST(MenuBar, AltReleasedAfterTheFocusCameToTheFrameEntersKeyboardTracking)
+{
+    MenuFixture f;
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 20), &f.frame, 4711));
+    f.Show();
+    edit.SetFocus();
+    PumpFrame(&f.frame, 40);
+    PlatformMenuModeGuard guard;
+    f.Key(VK_MENU, false);
+    f.frame.SetFocus();
+    f.Key(VK_MENU, true);
+    PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking() || PlatformMenuModeGuard::s_bEntered; });
+    PumpFrame(&f.frame, 100);
+    EXPECT_FALSE(PlatformMenuModeGuard::s_bEntered);
+    EXPECT_TRUE(f.menuBar.IsFlatTracking());
+    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 0);
+    f.Tap(VK_ESCAPE);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+}
+
+// The frame's messages that only its hook sees reach the bar too: restoring
+// the minimised frame asks for the bar to be built anew.
+TEST(MenuBar, RestoringTheMinimisedFrameSchedulesTheBarsRebuild)
+{
+    MenuFixture f;
+    f.Show();
+    f.frame.ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] {
+        return f.frame.IsIconic() && (f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD) == 0;
+    }));
+    f.frame.ShowWindow(SW_RESTORE);
+    EXPECT_NE(f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD, 0);
+    EXPECT_FALSE(f.frame.IsIconic());
+    EXPECT_TRUE(PumpFrameUntil(
+        &f.frame, [&f] { return (f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD) == 0; }));
 }
 
 TEST(MenuBar, DownOpensTheMenuRightMovesToTheNextEscapeCloses)
@@ -1948,9 +2081,11 @@ TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
     panel.GetPanelSize(sz, CExtPanelControlBar::PCB_DOCKED_H);
     EXPECT_EQ(sz.cx, rcHosted.Width() + 10);
     EXPECT_EQ(sz.cy, rcHosted.Height() + 10);
-    // Docked: 2 x 2 more and the gripper beside the panel.
+    // Docked: 2 x 2 more and the gripper beside the panel, as wide as its rectangle.
     CSize szBar = panel.CalcFixedLayout(FALSE, TRUE);
-    EXPECT_EQ(szBar.cx, sz.cx + 2 + panel.GetGripperWidthAtLeft() + 1);
+    ASSERT_GT(panel.GetNcGripperRect().Width(), 0);
+    EXPECT_EQ(panel.GetNcGripperRect().Width(), panel.GetGripperWidthAtLeft());
+    EXPECT_EQ(szBar.cx, sz.cx + 2 + panel.GetNcGripperRect().Width());
     EXPECT_EQ(szBar.cy, sz.cy + 2);
     CRect rcEdit;
     edit.GetWindowRect(&rcEdit);
@@ -3428,6 +3563,8 @@ LRESULT CALLBACK MdiChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     if (message == WM_MDIACTIVATE)
         g_mdiChildEvents.push_back({hWnd, message, (HWND)lParam == hWnd, false});
+    else if (message == WM_CONTEXTMENU)
+        g_mdiChildEvents.push_back({hWnd, message, false, false});
     else if (message == WM_WINDOWPOSCHANGED)
         g_mdiChildEvents.push_back({hWnd, message, false, (((WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED) != 0});
     return ::DefMDIChildProc(hWnd, message, wParam, lParam);
@@ -3740,6 +3877,37 @@ TEST(MdiButtons, AltMinusTheArrowsAndTheCaptionReachTheChildsSystemMenu)
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     ::SendMessage(f.hClient, WM_MDIDESTROY, (WPARAM)hChild, 0);
     wndChild.m_hWnd = NULL;
+}
+
+// The watched child's messages reach the bar's frame translation too: while
+// the bar tracks the keyboard the child's context menu request is eaten.
+TEST(MdiButtons, TheWatchedChildsContextMenuRequestWaitsWhileTheBarTracksTheKeyboard)
+{
+    MdiFixture f;
+    f.Show();
+    HWND hChild = f.NewChild();
+    ASSERT_TRUE(hChild != NULL);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.menuBar.m_hWndWatched == hChild; }));
+    auto requests = [&] {
+        return std::count_if(g_mdiChildEvents.begin(), g_mdiChildEvents.end(),
+                             [&](const MdiChildEvent& e) { return e.hWnd == hChild && e.message == WM_CONTEXTMENU; });
+    };
+    for (bool bTracking : {true, false}) {
+        if (bTracking) {
+            f.Tap(VK_MENU);
+            ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+        }
+        g_mdiChildEvents.clear();
+        ::SendMessage(hChild, WM_CONTEXTMENU, (WPARAM)hChild, MAKELPARAM(-1, -1));
+        EXPECT_EQ(requests(), bTracking ? 0 : 1) << bTracking;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+        if (bTracking) {
+            f.Tap(VK_ESCAPE);
+            ASSERT_FALSE(f.menuBar.IsFlatTracking());
+        }
+    }
+    ::SendMessage(f.hClient, WM_MDIDESTROY, (WPARAM)hChild, 0);
 }
 
 TEST(MdiButtons, WithoutAChildAltMinusIsEatenAndOpensNothing)
@@ -4584,3 +4752,4 @@ TEST(ToolBarShot, ChevronMenuOfANarrowedBar)
                                        std::string(pDir) + "/chevron_hover_" + strLang + ".bmp"));
     CExtPopupMenuWnd::CancelMenuTracking();
 }
+
