@@ -727,6 +727,10 @@ struct ProgramTest : ::testing::Test
         // No monitor window reopens from the last run.
         SetOption("CANMonitor", "TxWindowActive", 0);
         SetOption("CANMonitor", "RxWindowActive", 0);
+        // The pointer an earlier test left over a tool bar button would show
+        // that button's tip as another window of the program: it rests in the
+        // screen's corner, away from the program's windows.
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     }
 };
 
