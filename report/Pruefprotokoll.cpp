@@ -93,7 +93,10 @@ CPruefprotokoll::CPruefprotokoll(CVELKDoc* pDoc)
 
 CPruefprotokoll::~CPruefprotokoll()
 {
-    FreeRessourcen();
+    // A job that began and never ended is ended with the record: its
+    // resources freed, the frame's logo shown and the views redrawn.
+    if (m_DruckLayout.bDruckObjekte)
+        EndPrinting(NULL, NULL);
 }
 
 BOOL CPruefprotokoll::IsPapierformatOK(int nBreiteHmm, int nHoeheHmm)

@@ -1276,6 +1276,39 @@ TEST_F(PruefprotokollDruck, PaperSmallerThanA4IsRefusedWithTheMessage)
     EXPECT_EQ(0u, info.GetMaxPage());
 }
 
+// A record dropped while its job is still open ends the job: the frame's
+// logo comes back; one whose job ended leaves the logo alone.
+TEST_F(PruefprotokollDruck, ARecordDroppedInsideItsJobEndsTheJob)
+{
+    BaueProjekt(1);
+    struct COffenerJob : CPruefprotokoll
+    {
+        using CPruefprotokoll::CPruefprotokoll;
+        void Oeffne() { m_DruckLayout.bDruckObjekte = TRUE; }
+    };
+    static std::vector<BOOL> s_logo;
+    s_logo.clear();
+    g_pfnRahmenLogoZeigen = [](BOOL bZeigen) { s_logo.push_back(bZeigen); };
+    {
+        COffenerJob offen(m_pDoc.get());
+        offen.Oeffne();
+        ASSERT_TRUE(offen.HasRessourcen());
+    }
+    const std::vector<BOOL> nachOffen = s_logo;
+    s_logo.clear();
+    {
+        COffenerJob beendet(m_pDoc.get());
+        beendet.Oeffne();
+        beendet.EndPrinting(NULL, NULL);
+        EXPECT_FALSE(beendet.HasRessourcen());
+        s_logo.clear();
+    }
+    const std::vector<BOOL> nachBeendet = s_logo;
+    g_pfnRahmenLogoZeigen = NULL;
+    EXPECT_EQ(std::vector<BOOL>{TRUE}, nachOffen);
+    EXPECT_TRUE(nachBeendet.empty());
+}
+
 namespace {
 // The host window's client area as painted into a memory bitmap.
 struct HostBild
