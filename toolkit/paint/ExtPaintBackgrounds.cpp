@@ -464,6 +464,8 @@ bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF cl
             ux.CloseTheme(true);
         }
     }
+    // A themed label that could not be drawn is drawn plainly: otherwise the
+    // group box would show no caption at all.
     if (!bDone) {
         if (clr == (COLORREF)-1)
             clr = bEnabled ? GetColor(COLOR_BTNTEXT, pHelper) : GetColor(1017, pHelper);

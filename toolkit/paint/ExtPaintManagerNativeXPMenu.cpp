@@ -100,6 +100,8 @@ bool CExtPaintManagerNativeXP::PaintThemedSysCmdGlyph(CDC& dc, UINT nSysCmd, con
     CExtUxTheme& ux = g_PaintManager.m_UxTheme;
     if (ux.OpenThemeData(ux.GetOpenWindow(), L"MENU") == NULL)
         return false;
+    // A failed draw answers false, so that the caller draws the classic glyph
+    // instead of leaving the item without one.
     return ux.DrawThemeBackground(dc.GetSafeHdc(), nPart, bEnabled ? 1 : 2, rc, &rc) == S_OK;
 }
 
