@@ -343,9 +343,9 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     const bool bHorz = bHorzIn != FALSE;
     CSize sizeResult(0, 0);
     const CSize sizeAvail = LayoutAvailableSize();
-    const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
-    AFX_SIZEPARENTPARAMS layoutQuery = {};
-    AFX_SIZEPARENTPARAMS* pLayout = m_pLayoutQuery != NULL ? m_pLayoutQuery : &layoutQuery;
+    // Only a frame layout without positions measures; asked at any other
+    // time the rows are laid out.
+    const bool bQuery = m_bLayoutQuery != FALSE;
     HDWP hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
     const int nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
     int nPos = 0, nAcross = 0, nThickness = 0, nMaxLength = 0;
@@ -410,7 +410,9 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
             nPos = nEnd;
             nThickness = max(nThickness, nThick);
         }
-        pBar->RecalcDelayShow(pLayout);
+        AFX_SIZEPARENTPARAMS layoutBatch = {};
+        layoutBatch.hDWP = hDWP;
+        pBar->RecalcDelayShow(&layoutBatch);
     }
     if (nThickness > 0) {
         nAcross += nThickness;

@@ -1567,6 +1567,37 @@ TEST(Dock, InnerRowsCutABarAtTheEndAndWrapTheNextOne)
         EXPECT_EQ(bar.m_pDockContext->m_rectMRUDockPos, WndRect(bar));
 }
 
+// Asked for its size outside a frame layout, an inner dock bar lays its rows
+// out: a bar put off its place goes back there and its place is remembered;
+// a bar waiting to be shown is shown.
+TEST(Dock, AnInnerDockBarAskedOutsideTheFrameLayoutLaysItsRowsOut)
+{
+    CDockFixture f(true);
+    CFixedBar one, two;
+    ASSERT_TRUE(f.CreateBar(one, 4661, _T("Eins")));
+    ASSERT_TRUE(f.CreateBar(two, 4662, _T("Zwei")));
+    CExtDockBar* pOuter = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    CExtDockBar* pDock = pOuter->GetCircleDockBar(1);
+    ASSERT_TRUE(pDock != NULL);
+    pDock->DockControlBar(&one);
+    pDock->DockControlBar(&two);
+    f.Layout();
+    const CRect rcOne = WndRect(one);
+    ASSERT_EQ(rcOne.top, WndRect(*pDock).top);
+    const CRect rcMark(1, 2, 3, 4);
+    one.m_pDockContext->m_rectMRUDockPos = rcMark;
+    CRect rc = rcOne;
+    pDock->ScreenToClient(&rc);
+    one.SetWindowPos(NULL, rc.left, rc.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    two.ShowWindow(SW_HIDE);
+    two.DelayShow(TRUE);
+    ASSERT_FALSE(two.IsWindowVisible());
+    pDock->CalcFixedLayout(FALSE, TRUE);
+    EXPECT_EQ(WndRect(one), rcOne);
+    EXPECT_EQ(CRect(one.m_pDockContext->m_rectMRUDockPos), rcOne);
+    EXPECT_TRUE(two.IsWindowVisible());
+}
+
 // Removing a bar without a dock context takes it out and reports failure.
 TEST(Dock, RemovingABarWithoutADockContextFails)
 {
