@@ -1038,8 +1038,8 @@ void CExtDockBar::OnDynamicLayoutUpdate()
     m_bUpdatingContainer = true;
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
         CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, EntryBar(m_arrBars, i));
-        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && pDyn->m_pNestedDockBar != NULL
-            && pDyn->m_pNestedDockBar->m_hWnd != NULL)
+        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && !pDyn->IsFixedMode()
+            && !pDyn->IsFixedDockStyle() && pDyn->m_pNestedDockBar != NULL && pDyn->m_pNestedDockBar->m_hWnd != NULL)
             pDyn->m_pNestedDockBar->OnDynamicLayoutUpdate();
     }
     m_bUpdatingContainer = false;

@@ -1598,6 +1598,34 @@ TEST(Dock, AnInnerDockBarAskedOutsideTheFrameLayoutLaysItsRowsOut)
     EXPECT_TRUE(two.IsWindowVisible());
 }
 
+// A dock bar updates the nested layout of the visible containers it holds,
+// not of a fixed-size one.
+TEST(Dock, ADockBarUpdatesTheNestedLayoutOfItsResizableContainersOnly)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4671, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, pDyn->m_pDockBar);
+    ASSERT_TRUE(pDock != NULL);
+    const CRect rcB = WndRect(b);
+    auto MoveBOff = [&]() {
+        CRect rc = rcB;
+        pDyn->m_pNestedDockBar->ScreenToClient(&rc);
+        b.SetWindowPos(NULL, rc.left + 7, rc.top + 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (int nFixed = 1; nFixed >= 0; --nFixed) {
+        pDyn->m_bFixedSize = (BYTE)nFixed;
+        MoveBOff();
+        pDock->OnDynamicLayoutUpdate();
+        pDyn->m_bFixedSize = 0;
+        if (nFixed != 0)
+            EXPECT_NE(WndRect(b), rcB);
+        else
+            EXPECT_EQ(WndRect(b), rcB);
+    }
+}
+
 // Removing a bar without a dock context takes it out and reports failure.
 TEST(Dock, RemovingABarWithoutADockContextFails)
 {
