@@ -200,6 +200,15 @@ CExtDockBar::OwnLayoutScope::~OwnLayoutScope()
     m_pDockBar->LockLayout(m_bOldLock);
 }
 
+bool CExtDockBar::IsHorzDockBar() const
+{
+    if (IsKindOf(RUNTIME_CLASS(CExtDockDynBar))) {
+        const UINT nID = (UINT)GetDlgCtrlID();
+        return nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM;
+    }
+    return (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+}
+
 bool CExtDockBar::IsCompletelyEmpty() const
 {
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)

@@ -204,6 +204,44 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
     EXPECT_EQ(WndRect(a), rcA);
 }
 
+// A container's nested dock bar is aligned at the top with all borders
+// whatever its id; the id lays the bars out in a column or side by side, and
+// the bars inside take the nested dock bar's alignment.
+TEST(Dock, ANestedDockBarIsAlignedAtTheTopAndItsIdGivesTheRows)
+{
+    const struct
+    {
+        UINT nSide, nID;
+        bool bColumn;
+    } cases[] = {{AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, true}, {AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nSide);
+        CDockFixture f;
+        CExtControlBar a, b;
+        CExtDynControlBar* pDyn = NestBeside(f, a, b, 4041, c.nSide);
+        ASSERT_TRUE(pDyn != NULL);
+        ASSERT_EQ((UINT)pDyn->GetDlgCtrlID(), c.nID);
+        CExtDockDynBar* pNested = pDyn->m_pNestedDockBar;
+        EXPECT_EQ(pNested->m_dwStyle & 0xFFFF, 0x2F00u);
+        EXPECT_EQ(pNested->GetStyle() & 0xFFFF0000, 0x56000000u);
+        EXPECT_EQ(pNested->IsHorzDockBar(), !c.bColumn);
+        EXPECT_EQ(a.m_dwStyle & CBRS_ALIGN_ANY, (DWORD)CBRS_ALIGN_TOP);
+        EXPECT_EQ(b.m_dwStyle & CBRS_ALIGN_ANY, (DWORD)CBRS_ALIGN_TOP);
+        const CRect rcA = WndRect(a), rcB = WndRect(b);
+        if (c.bColumn) {
+            EXPECT_EQ(rcA.bottom, rcB.top);
+            EXPECT_EQ(rcA.left, rcB.left);
+        } else {
+            EXPECT_EQ(rcA.right, rcB.left);
+            EXPECT_EQ(rcA.top, rcB.top);
+        }
+        // A layout of the nested bar keeps that arrangement.
+        pNested->OnDynamicLayoutUpdate();
+        EXPECT_EQ(WndRect(a), rcA);
+        EXPECT_EQ(WndRect(b), rcB);
+    }
+}
+
 namespace {
 
 // A bar whose minimal height can be raised above the 64 pixels up to which a
