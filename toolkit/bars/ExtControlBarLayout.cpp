@@ -36,6 +36,13 @@ CExtControlBar* AsExtBar(CControlBar* p)
     return DYNAMIC_DOWNCAST(CExtControlBar, p);
 }
 
+// Rows of a dock bar run horizontally.
+bool IsHorzRows(CDockBar* pDockBar)
+{
+    CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
+    return pExtDock != NULL ? pExtDock->IsHorzDockBar() : (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
+}
+
 bool IsResizable(CControlBar* p)
 {
     CExtControlBar* pExt = AsExtBar(p);
@@ -184,7 +191,7 @@ void CExtControlBar::CollectRowBars(CArray<CControlBar*, CControlBar*>& arr, CRe
     if (!GetRowRange(nFirst, nLast))
         return;
     CDockBar* pDockBar = GetSafeDockBar();
-    bool bHorz = (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
+    bool bHorz = IsHorzRows(pDockBar);
     int nSum = 0;
     bool bFiller = false;
     for (int i = nFirst; i <= nLast; ++i) {
@@ -468,7 +475,7 @@ void CExtControlBar::RecalcDockBarIfChanged(CFrameWnd* pFrame, CDockBar* pDockBa
             pFrame->RecalcLayout();
         return;
     }
-    bool bHorz = (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
+    bool bHorz = IsHorzRows(pDockBar);
     CRect rc;
     pDockBar->GetWindowRect(&rc);
     const int nAcross = bHorz ? rc.Height() : rc.Width();
@@ -596,7 +603,7 @@ CSize CExtControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
     CExtDockBar* pExtDockBar = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
     if (nLength < 0 && pDockBar != NULL && m_hWnd != NULL
         && (pExtDockBar == NULL || !pExtDockBar->IsLayoutFrozen())) {
-        bool bHorz = (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
+        bool bHorz = IsHorzRows(pDockBar);
         int nAvail = GetDockBarAvailableLength(pDockBar, bHorz);
         int nFirst, nLast;
         if (nAvail > 0 && GetRowRange(nFirst, nLast)) {
@@ -825,7 +832,7 @@ void CExtControlBar::GetNcSplitterVisibility(bool* pbLeft, bool* pbTop, bool* pb
             ScanFrom(-1, bPrevInRow, bPrevRow);
             ScanFrom(1, bNextInRow, bLaterRow);
             UINT nID = (UINT)pDockBar->GetDlgCtrlID();
-            bool bHorzSide = (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
+            bool bHorzSide = IsHorzRows(pDockBar);
             if (IsDynDockBar(pDockBar)) {
                 if (bHorzSide) {
                     l = bPrevInRow;

@@ -200,6 +200,15 @@ CExtDockBar::OwnLayoutScope::~OwnLayoutScope()
     m_pDockBar->LockLayout(m_bOldLock);
 }
 
+bool CExtDockBar::IsHorzDockBar() const
+{
+    if (IsKindOf(RUNTIME_CLASS(CExtDockDynBar))) {
+        const UINT nID = (UINT)GetDlgCtrlID();
+        return nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM;
+    }
+    return (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+}
+
 bool CExtDockBar::IsCompletelyEmpty() const
 {
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
@@ -343,9 +352,9 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     const bool bHorz = bHorzIn != FALSE;
     CSize sizeResult(0, 0);
     const CSize sizeAvail = LayoutAvailableSize();
-    const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
-    AFX_SIZEPARENTPARAMS layoutQuery = {};
-    AFX_SIZEPARENTPARAMS* pLayout = m_pLayoutQuery != NULL ? m_pLayoutQuery : &layoutQuery;
+    // Only a frame layout without positions measures; asked at any other
+    // time the rows are laid out.
+    const bool bQuery = m_bLayoutQuery != FALSE;
     HDWP hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
     const int nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
     int nPos = 0, nAcross = 0, nThickness = 0, nMaxLength = 0;
@@ -410,7 +419,9 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
             nPos = nEnd;
             nThickness = max(nThickness, nThick);
         }
-        pBar->RecalcDelayShow(pLayout);
+        AFX_SIZEPARENTPARAMS layoutBatch = {};
+        layoutBatch.hDWP = hDWP;
+        pBar->RecalcDelayShow(&layoutBatch);
     }
     if (nThickness > 0) {
         nAcross += nThickness;
@@ -1036,8 +1047,8 @@ void CExtDockBar::OnDynamicLayoutUpdate()
     m_bUpdatingContainer = true;
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
         CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, EntryBar(m_arrBars, i));
-        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && pDyn->m_pNestedDockBar != NULL
-            && pDyn->m_pNestedDockBar->m_hWnd != NULL)
+        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && !pDyn->IsFixedMode()
+            && !pDyn->IsFixedDockStyle() && pDyn->m_pNestedDockBar != NULL && pDyn->m_pNestedDockBar->m_hWnd != NULL)
             pDyn->m_pNestedDockBar->OnDynamicLayoutUpdate();
     }
     m_bUpdatingContainer = false;

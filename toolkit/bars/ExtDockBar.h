@@ -84,7 +84,8 @@ public:
 
     UINT GetCircleNo() const { return m_nCircleIndex; }
     CFrameWnd* GetDockSite() const;
-    bool IsHorzDockBar() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
+    // Rows run horizontally: by the alignment, in a nested dock bar by its id.
+    bool IsHorzDockBar() const;
     bool IsLayoutFrozen() const { return m_bLayoutFrozen; }
     // Answering a frame layout that only measures (no deferred positions).
     bool IsInLayoutQuery() const { return m_pLayoutQuery != NULL && m_pLayoutQuery->hDWP == NULL; }

@@ -408,12 +408,9 @@ LRESULT CExtDynControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             return -1;
         UINT nID = (UINT)GetDlgCtrlID();
         m_pNestedDockBar = OnCreateDynamicDockBar();
-        // The nested dock bar's alignment follows its id: top and bottom lay
-        // bars side by side, left and right one above the other.
-        DWORD dwAlign =
-            (nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM) ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
+        // Always aligned at the top: the id gives the orientation.
         // (a failed creation has deleted the auto-deleting dock bar)
-        if (m_pNestedDockBar == NULL || !m_pNestedDockBar->Create(GetParent(), 0x56000F00 | dwAlign, nID)) {
+        if (m_pNestedDockBar == NULL || !m_pNestedDockBar->Create(GetParent(), 0x56002F00, nID)) {
             m_pNestedDockBar = NULL;
             return -1;
         }

@@ -204,6 +204,44 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
     EXPECT_EQ(WndRect(a), rcA);
 }
 
+// A container's nested dock bar is aligned at the top with all borders
+// whatever its id; the id lays the bars out in a column or side by side, and
+// the bars inside take the nested dock bar's alignment.
+TEST(Dock, ANestedDockBarIsAlignedAtTheTopAndItsIdGivesTheRows)
+{
+    const struct
+    {
+        UINT nSide, nID;
+        bool bColumn;
+    } cases[] = {{AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, true}, {AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_TOP, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nSide);
+        CDockFixture f;
+        CExtControlBar a, b;
+        CExtDynControlBar* pDyn = NestBeside(f, a, b, 4041, c.nSide);
+        ASSERT_TRUE(pDyn != NULL);
+        ASSERT_EQ((UINT)pDyn->GetDlgCtrlID(), c.nID);
+        CExtDockDynBar* pNested = pDyn->m_pNestedDockBar;
+        EXPECT_EQ(pNested->m_dwStyle & 0xFFFF, 0x2F00u);
+        EXPECT_EQ(pNested->GetStyle() & 0xFFFF0000, 0x56000000u);
+        EXPECT_EQ(pNested->IsHorzDockBar(), !c.bColumn);
+        EXPECT_EQ(a.m_dwStyle & CBRS_ALIGN_ANY, (DWORD)CBRS_ALIGN_TOP);
+        EXPECT_EQ(b.m_dwStyle & CBRS_ALIGN_ANY, (DWORD)CBRS_ALIGN_TOP);
+        const CRect rcA = WndRect(a), rcB = WndRect(b);
+        if (c.bColumn) {
+            EXPECT_EQ(rcA.bottom, rcB.top);
+            EXPECT_EQ(rcA.left, rcB.left);
+        } else {
+            EXPECT_EQ(rcA.right, rcB.left);
+            EXPECT_EQ(rcA.top, rcB.top);
+        }
+        // A layout of the nested bar keeps that arrangement.
+        pNested->OnDynamicLayoutUpdate();
+        EXPECT_EQ(WndRect(a), rcA);
+        EXPECT_EQ(WndRect(b), rcB);
+    }
+}
+
 namespace {
 
 // A bar whose minimal height can be raised above the 64 pixels up to which a
@@ -1565,6 +1603,65 @@ TEST(Dock, InnerRowsCutABarAtTheEndAndWrapTheNextOne)
     EXPECT_EQ(WndRect(bars[3]).top, WndRect(bars[0]).bottom);
     for (CFixedBar& bar : bars)
         EXPECT_EQ(bar.m_pDockContext->m_rectMRUDockPos, WndRect(bar));
+}
+
+// Asked for its size outside a frame layout, an inner dock bar lays its rows
+// out: a bar put off its place goes back there and its place is remembered;
+// a bar waiting to be shown is shown.
+TEST(Dock, AnInnerDockBarAskedOutsideTheFrameLayoutLaysItsRowsOut)
+{
+    CDockFixture f(true);
+    CFixedBar one, two;
+    ASSERT_TRUE(f.CreateBar(one, 4661, _T("Eins")));
+    ASSERT_TRUE(f.CreateBar(two, 4662, _T("Zwei")));
+    CExtDockBar* pOuter = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    CExtDockBar* pDock = pOuter->GetCircleDockBar(1);
+    ASSERT_TRUE(pDock != NULL);
+    pDock->DockControlBar(&one);
+    pDock->DockControlBar(&two);
+    f.Layout();
+    const CRect rcOne = WndRect(one);
+    ASSERT_EQ(rcOne.top, WndRect(*pDock).top);
+    const CRect rcMark(1, 2, 3, 4);
+    one.m_pDockContext->m_rectMRUDockPos = rcMark;
+    CRect rc = rcOne;
+    pDock->ScreenToClient(&rc);
+    one.SetWindowPos(NULL, rc.left, rc.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    two.ShowWindow(SW_HIDE);
+    two.DelayShow(TRUE);
+    ASSERT_FALSE(two.IsWindowVisible());
+    pDock->CalcFixedLayout(FALSE, TRUE);
+    EXPECT_EQ(WndRect(one), rcOne);
+    EXPECT_EQ(CRect(one.m_pDockContext->m_rectMRUDockPos), rcOne);
+    EXPECT_TRUE(two.IsWindowVisible());
+}
+
+// A dock bar updates the nested layout of the visible containers it holds,
+// not of a fixed-size one.
+TEST(Dock, ADockBarUpdatesTheNestedLayoutOfItsResizableContainersOnly)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4671, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, pDyn->m_pDockBar);
+    ASSERT_TRUE(pDock != NULL);
+    const CRect rcB = WndRect(b);
+    auto MoveBOff = [&]() {
+        CRect rc = rcB;
+        pDyn->m_pNestedDockBar->ScreenToClient(&rc);
+        b.SetWindowPos(NULL, rc.left + 7, rc.top + 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (int nFixed = 1; nFixed >= 0; --nFixed) {
+        pDyn->m_bFixedSize = (BYTE)nFixed;
+        MoveBOff();
+        pDock->OnDynamicLayoutUpdate();
+        pDyn->m_bFixedSize = 0;
+        if (nFixed != 0)
+            EXPECT_NE(WndRect(b), rcB);
+        else
+            EXPECT_EQ(WndRect(b), rcB);
+    }
 }
 
 // Removing a bar without a dock context takes it out and reports failure.
