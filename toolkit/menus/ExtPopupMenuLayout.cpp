@@ -148,7 +148,7 @@ void CExtPopupMenuWnd::MENUITEMDATA::MeasureItem(CExtPaintManager* pPM)
         w += nLeft + 16;
     if (bNoLeft && pPM != NULL) {
         SIZE szExtra = {0, 0};
-        pPM->GetButtonExtraSize(szExtra, m_pOwner);
+        pPM->GetToolBarButtonExtraSize(szExtra, m_pOwner);
         h = max(h, (int)szExtra.cy);
         if (pPM->GetThemeNameStringId() == 29769)
             w += szExtra.cx;

@@ -226,7 +226,7 @@ void* CExtPaintManager::NcFrame_QueryObject(const CObject*, UINT, LPARAM) const
 {
     return NULL;
 }
-SIZE CExtPaintManager::GetButtonExtraSize(SIZE& size, const CObject*, LPARAM) const
+SIZE CExtPaintManager::GetToolBarButtonExtraSize(SIZE& size, const CObject*, LPARAM) const
 {
     size.cx = size.cy = 0;
     return size;

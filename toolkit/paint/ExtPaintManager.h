@@ -150,7 +150,7 @@ public:
     virtual int GetBarGripperWidth(const CObject* pBar, LPARAM lParam = 0) const;
     virtual int GetBarCaptionHeight(const CObject* pBar, LPARAM lParam = 0) const;
     virtual void* NcFrame_QueryObject(const CObject* pFrame, UINT nWhat, LPARAM lParam = 0) const;
-    virtual SIZE GetButtonExtraSize(SIZE& size, const CObject* pButton, LPARAM lParam = 0) const;
+    virtual SIZE GetToolBarButtonExtraSize(SIZE& size, const CObject* pButton, LPARAM lParam = 0) const;
     virtual void AdjustToolBarButtonSize(CObject* pButton, SIZE& size);
     virtual HFONT ToolBar_GetFont(bool bHorz, CObject* pToolBar);
     virtual bool ToolBar_GetBorders(RECT& rcBorders, int& nGripperWidth, int& nGripperHeight, CObject* pToolBar,

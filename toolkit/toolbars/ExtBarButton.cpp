@@ -611,7 +611,7 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
     }
     if (pPM != NULL) {
         SIZE szExtra = {0, 0};
-        pPM->GetButtonExtraSize(szExtra, this);
+        pPM->GetToolBarButtonExtraSize(szExtra, this);
         if (bVert) {
             m_size.cx = max((int)m_size.cx, (int)szExtra.cx);
             m_size.cy += szExtra.cy;
