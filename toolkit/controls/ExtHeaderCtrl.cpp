@@ -229,7 +229,7 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
     EXTENDED_ITEM_DATA& eii = GetItemExtendedData(nItem);
     if (!eii.m_iconButton.IsEmpty()) {
         int m1 = 0, m2 = 0;
-        pPM->GetHeaderButtonMargins(m1, m2, nItem, nCount, this);
+        pPM->GetHeaderItemIconMargins(m1, m2, nItem, nCount, this);
         SIZE sz = eii.m_iconButton.GetSize();
         rcButton = rcContent;
         rcButton.left = rcContent.right - sz.cx - m2 - m1;
@@ -240,7 +240,7 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
         rcButtonIcon.bottom = rcButtonIcon.top + sz.cy;
     }
     RECT rcPad = {};
-    pPM->GetHeaderItemPadding(rcPad, nItem, nCount, this);
+    pPM->GetHeaderItemMargins(rcPad, nItem, nCount, this);
     rcContent.left += rcPad.left;
     rcContent.top += rcPad.top;
     rcContent.right -= rcPad.right;
@@ -252,7 +252,7 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
         rcIcon.right = rcIcon.left + sz.cx;
         rcIcon.top = rcContent.top + (rcContent.bottom - rcContent.top - sz.cy) / 2;
         rcIcon.bottom = rcIcon.top + sz.cy;
-        rcText.left = rcIcon.right + pPM->GetHeaderIconGap(nItem, nCount, this);
+        rcText.left = rcIcon.right + pPM->GetHeaderButtonIconSpacing(nItem, nCount, this);
     }
     int nSortIndex = m_sortOrder.FindColumn(nItem);
     if (nSortIndex >= 0) {
@@ -261,7 +261,7 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
         rcArrow.left = rcText.right - nArrow;
         if (rcArrow.left >= rcText.left) {
             rcSortArrow = rcArrow;
-            rcText.right = rcArrow.left - pPM->GetHeaderSortArrowGap(nItem, nCount, this);
+            rcText.right = rcArrow.left - pPM->GetHeaderSortArrowSpacing(nItem, nCount, this);
             if (pbSorted != NULL)
                 *pbSorted = true;
             if (pnAscending != NULL)
@@ -280,16 +280,16 @@ CSize CExtHeaderCtrl::CalcItemBestSize(int nItem)
     int cx = 0, cy = 0;
     if (!eii.m_iconButton.IsEmpty()) {
         int m1 = 0, m2 = 0;
-        pPM->GetHeaderButtonMargins(m1, m2, nItem, nCount, this);
+        pPM->GetHeaderItemIconMargins(m1, m2, nItem, nCount, this);
         cx += m1 + eii.m_iconButton.GetSize().cx + m2;
         cy = max(cy, (int)eii.m_iconButton.GetSize().cy);
     }
     if (!eii.m_iconItem.IsEmpty()) {
-        cx += eii.m_iconItem.GetSize().cx + pPM->GetHeaderIconGap(nItem, nCount, this);
+        cx += eii.m_iconItem.GetSize().cx + pPM->GetHeaderButtonIconSpacing(nItem, nCount, this);
         cy = max(cy, (int)eii.m_iconItem.GetSize().cy);
     }
     if (m_sortOrder.FindColumn(nItem) >= 0)
-        cx += pPM->GetHeaderSortArrowGap(nItem, nCount, this) + pPM->GetHeaderSortArrowWidth(nItem, nCount, this);
+        cx += pPM->GetHeaderSortArrowSpacing(nItem, nCount, this) + pPM->GetHeaderSortArrowWidth(nItem, nCount, this);
     TCHAR szText[1024] = _T("");
     HDITEM hdi = {};
     hdi.mask = HDI_TEXT;
@@ -301,7 +301,7 @@ CSize CExtHeaderCtrl::CalcItemBestSize(int nItem)
     cx += rcText.right - rcText.left;
     cy = max(cy, (int)(rcText.bottom - rcText.top));
     RECT rcPad = {};
-    pPM->GetHeaderItemPadding(rcPad, nItem, nCount, this);
+    pPM->GetHeaderItemMargins(rcPad, nItem, nCount, this);
     cx += rcPad.left + rcPad.right;
     cy += rcPad.top + rcPad.bottom;
     return CSize(cx, cy);
@@ -311,7 +311,7 @@ void CExtHeaderCtrl::PaintBackground(CDC& dc, const RECT& rc)
 {
     CExtPaintManager* pPM = GetBridgePaintManager();
     if (pPM != NULL)
-        pPM->PaintHeaderBackground(dc, rc, this);
+        pPM->PaintHeaderItemBkgnd(dc, rc, this);
 }
 
 void CExtHeaderCtrl::PaintItem(CDC& dc, const HDITEM& hdi, int nItem, const RECT& rcItem, bool bDragImage)

@@ -476,44 +476,44 @@ void CExtPaintManagerXP::PaintControlFrameExXP(CDC& dc, ControlFrameExPaintData_
 
 // ---- header items ----
 
-void CExtPaintManager::PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+void CExtPaintManager::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
 }
 
-void CExtPaintManagerXP::PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+void CExtPaintManagerXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (IsHighContrast()) {
-        CExtPaintManager::PaintHeaderBackground(dc, rc, pHelper, lParam);
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
         return;
     }
     dc.FillSolidRect(&rc, GetColor(2000, pHelper, lParam));
 }
 
-void CExtPaintManagerOffice2003::PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+void CExtPaintManagerOffice2003::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (IsHighContrast()) {
-        CExtPaintManager::PaintHeaderBackground(dc, rc, pHelper, lParam);
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
         return;
     }
     COLORREF clr = GetColor(2001, pHelper, lParam);
     PaintGradientRect(dc, rc, AdjustColorHLS(clr, 0, -0.25, 0), AdjustColorHLS(clr, 0, 0.05, 0), true);
 }
 
-void CExtPaintManagerNativeXP::PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+void CExtPaintManagerNativeXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (!IsThemed()) {
-        CExtPaintManager::PaintHeaderBackground(dc, rc, pHelper, lParam);
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
         return;
     }
     CExtUxTheme& ux = g_PaintManager.m_UxTheme;
     CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
     if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"HEADER") == NULL) {
-        CExtPaintManager::PaintHeaderBackground(dc, rc, pHelper, lParam);
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
         return;
     }
     if (FAILED(ux.DrawThemeBackground(dc.GetSafeHdc(), 3, 1, rc, &rc)))
-        CExtPaintManager::PaintHeaderBackground(dc, rc, pHelper, lParam);
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
     ux.CloseTheme(true);
 }
 
@@ -544,9 +544,9 @@ void CExtPaintManager::PaintHeaderItem(HeaderItemPaintData_t& data)
             dc.Draw3dRect(&r, clrFace, clrShadow);
         }
     };
-    paintPart(rcFace, !data.ButtonHot);
+    paintPart(rcFace, !data.ButtonPart);
     if (IsPartVisible(dc, data.ButtonRect)) {
-        paintPart(data.ButtonRect, data.ButtonHot);
+        paintPart(data.ButtonRect, data.ButtonPart);
         PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
     }
     PaintIconIn(this, dc, data.Icon, data.IconRect);
@@ -584,10 +584,10 @@ void CExtPaintManagerXP::PaintHeaderItem(HeaderItemPaintData_t& data)
     RECT rcFace = data.ItemRect;
     if (!::IsRectEmpty(&data.ButtonRect))
         rcFace.right = data.ButtonRect.left;
-    const bool bFacePressed = !data.ButtonHot && data.Pressed;
-    PaintHeaderPartXP(this, dc, rcFace, !data.ButtonHot && data.Hover, bFacePressed, data.Source, data.LParam);
+    const bool bFacePressed = !data.ButtonPart && data.Pressed;
+    PaintHeaderPartXP(this, dc, rcFace, !data.ButtonPart && data.Hover, bFacePressed, data.Source, data.LParam);
     if (IsPartVisible(dc, data.ButtonRect)) {
-        PaintHeaderPartXP(this, dc, data.ButtonRect, data.ButtonHot && data.Hover, data.ButtonHot && data.Pressed,
+        PaintHeaderPartXP(this, dc, data.ButtonRect, data.ButtonPart && data.Hover, data.ButtonPart && data.Pressed,
                           data.Source, data.LParam);
         PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
     }
@@ -622,9 +622,9 @@ void CExtPaintManagerNativeXP::PaintHeaderItem(HeaderItemPaintData_t& data)
         if (FAILED(ux.DrawThemeBackground(dc.GetSafeHdc(), 1, nState, rc, &rc)))
             PaintHeaderPartXP(this, dc, rc, bHover, bPressed, data.Source, data.LParam);
     };
-    part(rcFace, !data.ButtonHot && data.Hover, !data.ButtonHot && data.Pressed);
+    part(rcFace, !data.ButtonPart && data.Hover, !data.ButtonPart && data.Pressed);
     if (IsPartVisible(dc, data.ButtonRect)) {
-        part(data.ButtonRect, data.ButtonHot && data.Hover, data.ButtonHot && data.Pressed);
+        part(data.ButtonRect, data.ButtonPart && data.Hover, data.ButtonPart && data.Pressed);
         PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
     }
     ux.CloseTheme(true);

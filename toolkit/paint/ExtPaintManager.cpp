@@ -686,19 +686,23 @@ COLORREF CExtPaintManager::GetTipTextColor(CObject*, LPARAM)
 {
     return (COLORREF)-1;
 }
-void CExtPaintManager::GetHeaderItemPadding(RECT& rc, int, int, CObject*, LPARAM)
+void CExtPaintManager::GetHeaderItemMargins(RECT& rc, int, int, CObject*, LPARAM)
 {
     ::SetRect(&rc, 3, 2, 3, 2);
 }
-void CExtPaintManager::GetHeaderButtonMargins(int& nLeft, int& nRight, int, int, CObject*, LPARAM)
+void CExtPaintManager::GetHeaderItemIconMargins(int& nBefore, int& nAfter, int, int, CObject*, LPARAM)
 {
-    nLeft = nRight = 3;
+    nBefore = nAfter = 3;
 }
-int CExtPaintManager::GetHeaderSortArrowGap(int, int, CObject*, LPARAM)
+int CExtPaintManager::GetHeaderSortArrowSpacing(int, int, CObject*, LPARAM)
 {
     return 3;
 }
-int CExtPaintManager::GetHeaderIconGap(int, int, CObject*, LPARAM)
+int CExtPaintManager::GetHeaderButtonIconSpacing(int, int, CObject*, LPARAM)
+{
+    return 3;
+}
+int CExtPaintManager::GetHeaderSpacingAlt(int, int, CObject*, LPARAM)
 {
     return 3;
 }

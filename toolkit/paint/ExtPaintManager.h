@@ -311,13 +311,14 @@ public:
     virtual CFont* GetTipFont(CObject* pTip, LPARAM lParam = 0);
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0);
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data);
-    virtual void PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
-    virtual void GetHeaderItemPadding(RECT& rc, int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual void GetHeaderItemMargins(RECT& rc, int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data);
-    virtual void GetHeaderButtonMargins(int& nLeft, int& nRight, int nCol, int nColCount, CObject* pHelper = NULL,
+    virtual void GetHeaderItemIconMargins(int& nBefore, int& nAfter, int nCol, int nColCount, CObject* pHelper = NULL,
                                           LPARAM lParam = 0);
-    virtual int GetHeaderSortArrowGap(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
-    virtual int GetHeaderIconGap(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual int GetHeaderSortArrowSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual int GetHeaderButtonIconSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual int GetHeaderSpacingAlt(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderSortArrowWidth(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     // The narrowest left area of popup menu items; -1: no minimum.
     virtual int GetMenuLeftAreaMinimum() const;
@@ -498,7 +499,7 @@ public:
     // The XP picture of PaintControlFrameEx with the given button width and
     // push-button painter (bXPButton: the XP one, not the theme's own).
     void PaintControlFrameExXP(CDC& dc, ControlFrameExPaintData_t& data, int nButtonWidth, bool bXPButton);
-    virtual void PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
     virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data) override;
     BYTE m_nXpStyleFlags;
@@ -622,7 +623,7 @@ public:
     virtual void PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
-    virtual void PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
     virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data) override;
     virtual bool PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
@@ -1201,7 +1202,7 @@ struct CExtPaintManager::HeaderItemPaintData_t
     int ColumnIndex, ColumnCount;
     const CExtCmdIcon& Icon;
     const CExtCmdIcon& ButtonIcon;
-    bool Hover, Pressed, ButtonHot;
+    bool Hover, Pressed, ButtonPart;
     LPCTSTR Text; // may be null
     CObject* Source;
     UINT DrawTextFlags;
@@ -1209,12 +1210,12 @@ struct CExtPaintManager::HeaderItemPaintData_t
     HeaderItemPaintData_t(CDC* pDC, const RECT& rcItem, const RECT& rcContent, const RECT& rcIcon, const RECT& rcText,
                           const RECT& rcSortArrow, const RECT& rcButton, const RECT& rcButtonIcon, bool bSorted,
                           bool bAscending, int nColumn, int nColumnCount, const CExtCmdIcon& icon,
-                          const CExtCmdIcon& iconButton, bool bHover, bool bPressed, bool bButtonHot, LPCTSTR lpszText,
+                          const CExtCmdIcon& iconButton, bool bHover, bool bPressed, bool bButtonPart, LPCTSTR lpszText,
                           CObject* pSource, UINT nDrawTextFlags)
         : DC(pDC), ItemRect(rcItem), ContentRect(rcContent), IconRect(rcIcon), TextRect(rcText),
           SortArrowRect(rcSortArrow), ButtonRect(rcButton), ButtonIconRect(rcButtonIcon), Sorted(bSorted),
           Ascending(bAscending), ColumnIndex(nColumn), ColumnCount(nColumnCount), Icon(icon), ButtonIcon(iconButton),
-          Hover(bHover), Pressed(bPressed), ButtonHot(bButtonHot), Text(lpszText), Source(pSource),
+          Hover(bHover), Pressed(bPressed), ButtonPart(bButtonPart), Text(lpszText), Source(pSource),
           DrawTextFlags(nDrawTextFlags), LParam(0)
     {}
 };

@@ -54,7 +54,7 @@ public:
     // A triangle of 2 x 2 dots (3, 2 and 1 per column, 4 pixels apart).
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     // A vertical gradient of colour 2001, darker at the bottom.
-    virtual void PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintToolBarBkgndGradient(CDC& dc, CObject* pBarPart, LPARAM lParam = 0) override;
     virtual void GetCornerRoundingSize(SIZE& size) const override;
     virtual bool IsExpandMenuCombinable() override;

@@ -90,7 +90,7 @@ public:
                                   LPARAM lParam = 0) override;
     virtual bool PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr = (COLORREF)-1, CObject* pHelper = NULL,
                                     LPARAM lParam = 0) override;
-    virtual void PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
 
     // Backgrounds of dialogs and client areas.

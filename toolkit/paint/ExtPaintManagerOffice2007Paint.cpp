@@ -767,10 +767,10 @@ bool CExtPaintManagerOffice2007_Impl::PaintGroupBoxFrame(CDC& dc, const RECT& rc
     return true;
 }
 
-void CExtPaintManagerOffice2007_Impl::PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+void CExtPaintManagerOffice2007_Impl::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (IsHighContrast() || m_clrHeaderGradient[0] == NONE) {
-        CExtPaintManagerOffice2007Base::PaintHeaderBackground(dc, rc, pHelper, lParam);
+        CExtPaintManagerOffice2007Base::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
         return;
     }
     PaintGradientRect(dc, rc, m_clrHeaderGradient[1], m_clrHeaderGradient[0], true);

@@ -418,19 +418,19 @@ class CHeaderMetricsTheme : public CExtPaintManager
 {
 public:
     int nBackgrounds = 0;
-    void PaintHeaderBackground(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam) override
+    void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam) override
     {
         nBackgrounds++;
-        CExtPaintManager::PaintHeaderBackground(dc, rc, pHelper, lParam);
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
     }
-    void GetHeaderItemPadding(RECT& rc, int, int, CObject*, LPARAM) override { ::SetRect(&rc, 4, 3, 6, 5); }
-    void GetHeaderButtonMargins(int& nLeft, int& nRight, int, int, CObject*, LPARAM) override
+    void GetHeaderItemMargins(RECT& rc, int, int, CObject*, LPARAM) override { ::SetRect(&rc, 4, 3, 6, 5); }
+    void GetHeaderItemIconMargins(int& nLeft, int& nRight, int, int, CObject*, LPARAM) override
     {
         nLeft = 7;
         nRight = 9;
     }
-    int GetHeaderSortArrowGap(int, int, CObject*, LPARAM) override { return 11; }
-    int GetHeaderIconGap(int, int, CObject*, LPARAM) override { return 13; }
+    int GetHeaderSortArrowSpacing(int, int, CObject*, LPARAM) override { return 11; }
+    int GetHeaderButtonIconSpacing(int, int, CObject*, LPARAM) override { return 13; }
     int GetHeaderSortArrowWidth(int, int, CObject*, LPARAM) override { return 17; }
 };
 

@@ -313,7 +313,7 @@ const Op g_skinOps[] = {
     {"header item background",
      [](XP& pm, CLookMenuWnd& m, bool bPlain) {
          return Pixels(
-             [&](CDC& dc) { bPlain ? pm.PM::PaintHeaderBackground(dc, RC, &m) : pm.PaintHeaderBackground(dc, RC, &m); });
+             [&](CDC& dc) { bPlain ? pm.PM::PaintHeaderItemBkgnd(dc, RC, &m) : pm.PaintHeaderItemBkgnd(dc, RC, &m); });
      }},
     {"status bar, tip and progress bar",
      [](XP& pm, CLookMenuWnd& m, bool bPlain) {

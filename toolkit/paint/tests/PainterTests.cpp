@@ -489,7 +489,7 @@ TEST(PaintPainters, HeaderItemBackgroundPerTheme)
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(pm));
         ASSERT_FALSE(pm->IsHighContrast());
         CTestCanvas c(30, 120, RGB(1, 2, 3));
-        pm->PaintHeaderBackground(c.dc(), rc, NULL);
+        pm->PaintHeaderItemBkgnd(c.dc(), rc, NULL);
         COLORREF clrTop = 0, clrBottom = 0;
         switch (look.kind) {
             case FILL_1000: clrTop = clrBottom = pm->GetColor(1000); break;

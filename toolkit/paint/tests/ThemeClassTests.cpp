@@ -442,7 +442,7 @@ TEST(ThemeClasses, EveryThemeDrawsEveryControl)
         {"group box", [](CExtPaintManager* p, CDC& dc, const RECT& rc) { p->PaintGroupBoxFrame(dc, rc); }},
         {"separator",
          [](CExtPaintManager* p, CDC& dc, const RECT& rc) { p->PaintSeparator(dc, rc, true, false, NULL); }},
-        {"header item", [](CExtPaintManager* p, CDC& dc, const RECT& rc) { p->PaintHeaderBackground(dc, rc, NULL); }},
+        {"header item", [](CExtPaintManager* p, CDC& dc, const RECT& rc) { p->PaintHeaderItemBkgnd(dc, rc, NULL); }},
     };
     for (CRuntimeClass* pClass : ThemeClasses()) {
         CExtPaintManager* pm = CreateInstalled(pClass);
