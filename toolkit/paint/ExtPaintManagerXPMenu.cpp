@@ -161,7 +161,7 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
                 FillMenuSolid(dc, RECT{x, rcPart.top, x + 1, rcPart.bottom}, GetColor(2004, data.Source, data.LParam));
             } else if (bSplit) {
                 int x = bRTL ? rcBox.right : rcBox.left;
-                PaintSeparator(dc, RECT{x - 1, rcBox.top, x + 1, rcBox.bottom}, false, true, data.Source, data.LParam);
+                PaintSeparator(dc, RECT{x - 1, rcBox.top, x + 1, rcBox.bottom}, true, true, data.Source, data.LParam);
             }
             if (data.Has2(MenuItemPaintData_t::LARGE_ARROW)) {
                 PaintMenuLargeArrow(*this, dc, rcBox, bSplit, GetColor(1018, data.Source, data.LParam));
