@@ -145,6 +145,39 @@ TEST(MenuFrame, SplitItemSeparatorStandsUpright)
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
+// In the XP family a split item with the large arrow shows its split by the
+// glyph's bar alone: no divider, no separator and no arrow-part fill, so
+// everything in front of the glyph cell looks as for a plain popup item.
+TEST(MenuFrame, XpFamilyLargeArrowSplitItemHasNoSplitMarks)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme, false);
+    const CRuntimeClass* const themes[] = {RUNTIME_CLASS(CExtPaintManagerXP),
+                                           RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes)};
+    typedef CExtPaintManager::MenuItemPaintData_t D;
+    for (const CRuntimeClass* pClass : themes) {
+        CExtPaintManager* pm = Installed(const_cast<CRuntimeClass*>(pClass));
+        for (int n = 0; n < 3; ++n) {
+            const bool bSelected = n != 0, bSubTracked = n == 2;
+            CTestCanvas plain(120, 22), split(120, 22);
+            const RECT rc = {0, 0, 120, 22};
+            for (int k = 0; k < 2; ++k) {
+                D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, bSelected, false, false, false, true, false,
+                    false, false, 0, NULL);
+                d.Flags2 |= D::LARGE_ARROW | (k == 1 ? D::SPLIT : 0);
+                d.SplitFlags = bSubTracked ? 1 : 0;
+                EXPECT_TRUE(pm->PaintMenuItemFull((k == 1 ? split : plain).dc(), d));
+            }
+            // The glyph cell starts at x 103 (the box's leading edge 101, plus 2).
+            int nDiff = 0;
+            for (int x = 0; x < 103; ++x)
+                for (int y = 0; y < 22; ++y)
+                    nDiff += plain.At(x, y) != split.At(x, y) ? 1 : 0;
+            EXPECT_EQ(nDiff, 0) << pClass->m_lpszClassName << " selected " << bSelected << " sub " << bSubTracked;
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
 // Border widths of a popup menu per theme, with and without the bottom band.
 TEST(MenuFrame, PopupMenuBordersPerThemeAndBand)
 {
