@@ -198,14 +198,14 @@ bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuI
                     // The split line sits where the highlight of a tracked command part stops.
                     int x = bRTL ? rcItem.left + 16 : rcItem.right - 16;
                     if (!bSelected)
-                        pm.PaintSeparator(dc, RECT{x - 1, rcText.top, x + 1, rcText.bottom}, false, true, data.Source,
+                        pm.PaintSeparator(dc, RECT{x - 1, rcText.top, x + 1, rcText.bottom}, true, true, data.Source,
                                           data.LParam);
                     else
                         clrArrow = ::GetSysColor(bSubTracked ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
                 } else {
                     int x = bRTL ? rcBox.right : rcBox.left;
                     if (!bSelected)
-                        pm.PaintSeparator(dc, RECT{x - 1, rcText.top, x + 1, rcText.bottom}, false, true, data.Source,
+                        pm.PaintSeparator(dc, RECT{x - 1, rcText.top, x + 1, rcText.bottom}, true, true, data.Source,
                                           data.LParam);
                     else if (bSubTracked)
                         clrArrow = pm.GetColor(1006, data.Source, data.LParam);

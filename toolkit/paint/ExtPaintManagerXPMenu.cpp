@@ -148,7 +148,9 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
                 rcBox.right = rcBox.left + ARROW_PART;
             else
                 rcBox.left = rcBox.right - ARROW_PART;
-            if (bSplit && bSelected) {
+            // The large arrow shows the split by its own bar.
+            const bool bSplitMarks = bSplit && !data.Has2(MenuItemPaintData_t::LARGE_ARROW);
+            if (bSplitMarks && bSelected) {
                 // The arrow part from just outside the box to just inside the item's end.
                 RECT rcPart = {rcBox.left - 1, data.ItemRect.top + 1, data.ItemRect.right - 1,
                                data.ItemRect.bottom - 1};
@@ -159,9 +161,9 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
                     FillMenuSolid(dc, rcPart, GetColor(2003, data.Source, data.LParam));
                 int x = bRTL ? rcBox.right : rcBox.left;
                 FillMenuSolid(dc, RECT{x, rcPart.top, x + 1, rcPart.bottom}, GetColor(2004, data.Source, data.LParam));
-            } else if (bSplit) {
+            } else if (bSplitMarks) {
                 int x = bRTL ? rcBox.right : rcBox.left;
-                PaintSeparator(dc, RECT{x - 1, rcBox.top, x + 1, rcBox.bottom}, false, true, data.Source, data.LParam);
+                PaintSeparator(dc, RECT{x - 1, rcBox.top, x + 1, rcBox.bottom}, true, true, data.Source, data.LParam);
             }
             if (data.Has2(MenuItemPaintData_t::LARGE_ARROW)) {
                 PaintMenuLargeArrow(*this, dc, rcBox, bSplit, GetColor(1018, data.Source, data.LParam));

@@ -88,6 +88,96 @@ TEST(MenuFrame, LargeArrowMatchesItsCellInTheItemColour)
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
+// An unselected split item separates its arrow part by a vertical separator
+// over the text's height: the base look's etched pair of columns, the XP
+// look's line in colour 2002, the native classic item's "TOOLBAR" part for a
+// horizontal bar's separator (5).
+TEST(MenuFrame, SplitItemSeparatorStandsUpright)
+{
+    typedef CExtPaintManager::MenuItemPaintData_t D;
+    const RECT rc = {0, 0, 120, 22};
+    auto paint = [&](CExtPaintManager* pm, CTestCanvas& c) {
+        D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, false, false, false, false, true, false, false, false,
+            0, NULL);
+        d.Flags2 |= D::SPLIT;
+        EXPECT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+    };
+    {
+        FakeThemes fake(g_PaintManager.m_UxTheme, false);
+        struct Column
+        {
+            int x, color;
+        };
+        struct Theme
+        {
+            CRuntimeClass* pClass;
+            std::vector<Column> columns;
+        };
+        const Theme themes[] = {{RUNTIME_CLASS(CExtPaintManager), {{100, 1009}, {101, 1006}}},
+                                {RUNTIME_CLASS(CExtPaintManagerXP), {{101, 2002}}}};
+        for (const Theme& t : themes) {
+            CExtPaintManager* pm = Installed(t.pClass);
+            CTestCanvas c(120, 22);
+            paint(pm, c);
+            // The text area runs from y 3 to 19.
+            for (const Column& col : t.columns)
+                for (int y = 4; y < 17; ++y)
+                    EXPECT_EQ(c.At(col.x, y), pm->GetColor(col.color))
+                        << t.pClass->m_lpszClassName << " x " << col.x << " y " << y;
+        }
+    }
+    {
+        FakeThemes fake(g_PaintManager.m_UxTheme);
+        CExtPaintManager* pm = Installed(RUNTIME_CLASS(CExtPaintManagerNativeXP));
+        CTestCanvas c(120, 22);
+        paint(pm, c);
+        // 16 pixels before the item's end less one (119), over the text area (y 4 to 18).
+        const RECT want = {102, 4, 104, 18};
+        int nFound = 0;
+        for (const FakeThemeCall& call : g_calls)
+            if (::EqualRect(&call.rc, &want)) {
+                ++nFound;
+                EXPECT_EQ(call.part, 5);
+                EXPECT_EQ(call.state, 1);
+            }
+        EXPECT_EQ(nFound, 1);
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// In the XP family a split item with the large arrow shows its split by the
+// glyph's bar alone: no divider, no separator and no arrow-part fill, so
+// everything in front of the glyph cell looks as for a plain popup item.
+TEST(MenuFrame, XpFamilyLargeArrowSplitItemHasNoSplitMarks)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme, false);
+    const CRuntimeClass* const themes[] = {RUNTIME_CLASS(CExtPaintManagerXP),
+                                           RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes)};
+    typedef CExtPaintManager::MenuItemPaintData_t D;
+    for (const CRuntimeClass* pClass : themes) {
+        CExtPaintManager* pm = Installed(const_cast<CRuntimeClass*>(pClass));
+        for (int n = 0; n < 3; ++n) {
+            const bool bSelected = n != 0, bSubTracked = n == 2;
+            CTestCanvas plain(120, 22), split(120, 22);
+            const RECT rc = {0, 0, 120, 22};
+            for (int k = 0; k < 2; ++k) {
+                D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, bSelected, false, false, false, true, false,
+                    false, false, 0, NULL);
+                d.Flags2 |= D::LARGE_ARROW | (k == 1 ? D::SPLIT : 0);
+                d.SplitFlags = bSubTracked ? 1 : 0;
+                EXPECT_TRUE(pm->PaintMenuItemFull((k == 1 ? split : plain).dc(), d));
+            }
+            // The glyph cell starts at x 103 (the box's leading edge 101, plus 2).
+            int nDiff = 0;
+            for (int x = 0; x < 103; ++x)
+                for (int y = 0; y < 22; ++y)
+                    nDiff += plain.At(x, y) != split.At(x, y) ? 1 : 0;
+            EXPECT_EQ(nDiff, 0) << pClass->m_lpszClassName << " selected " << bSelected << " sub " << bSubTracked;
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
 // Border widths of a popup menu per theme, with and without the bottom band.
 TEST(MenuFrame, PopupMenuBordersPerThemeAndBand)
 {
