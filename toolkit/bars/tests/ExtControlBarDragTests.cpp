@@ -8,6 +8,7 @@
 #include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace DockTest;
@@ -318,4 +319,157 @@ TEST(ControlBarDrag, APointerDragAsksTheThemesDragParameterOnce)
         EXPECT_EQ(pTheme->m_nAsked, 1);
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// A bar dropped on the outer top or bottom edge of the docking area joins
+// the side's circle 1 in a row of its own behind the rows there: no circle
+// is put in front of the bars already docked in it.
+TEST(ControlBarDrag, ABarDroppedOnTheOuterTopOrBottomEdgeJoinsCircleOne)
+{
+    const UINT sides[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM};
+    for (UINT nSide : sides) {
+        SCOPED_TRACE(nSide);
+        CDockFixture f(true);
+        CExtControlBar bar, docked;
+        ASSERT_TRUE(f.AddBar(bar, 4193, _T("Gezogen"), AFX_IDW_DOCKBAR_LEFT));
+        ASSERT_TRUE(f.AddBar(docked, 4194, _T("Am Rand"), nSide));
+        f.Layout();
+        ASSERT_EQ(CircleOf(docked), 1u);
+        // Just outside the area between the four outer dock bars.
+        CRect P;
+        auto edgeOf = [&](UINT nID) { return static_cast<CExtDockBar*>(f.frame.GetControlBar(nID))->m_rcPrevEdge; };
+        P.SetRect(edgeOf(AFX_IDW_DOCKBAR_LEFT).left, edgeOf(AFX_IDW_DOCKBAR_TOP).top,
+                  edgeOf(AFX_IDW_DOCKBAR_RIGHT).right, edgeOf(AFX_IDW_DOCKBAR_BOTTOM).bottom);
+        ASSERT_FALSE(P.IsRectEmpty());
+        const CPoint ptTo(P.CenterPoint().x, nSide == AFX_IDW_DOCKBAR_TOP ? P.top - 6 : P.bottom + 6);
+        const CPoint ptFrom = WndRect(bar).TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+        ASSERT_TRUE(DragWithPointer(bar, ptFrom, ptTo, false));
+        f.Layout();
+        EXPECT_EQ(bar.m_pDockBar, docked.m_pDockBar);
+        EXPECT_EQ(CircleOf(docked), 1u);
+        CExtDockBar* pDock = static_cast<CExtDockBar*>(docked.m_pDockBar);
+        EXPECT_GT(pDock->FindBar(&bar), pDock->FindBar(&docked) + 1);
+    }
+}
+
+namespace {
+
+// What happens at the end of a drop, in order: 'F' a layout of the frame
+// (noted when it is done), 'C' a frame change of the bar alone (no move,
+// size, Z order, activation or showing).
+std::string g_dropLog;
+
+class CDropLogFrame : public CDockFrame
+{
+public:
+    void RecalcLayout(BOOL bNotify = TRUE) override
+    {
+        CDockFrame::RecalcLayout(bNotify);
+        g_dropLog += 'F';
+    }
+};
+
+class CDropLogBar : public CExtControlBar
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_WINDOWPOSCHANGING) {
+            const UINT nMask =
+                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+            if ((reinterpret_cast<WINDOWPOS*>(lParam)->flags & nMask) == (nMask & ~SWP_SHOWWINDOW))
+                g_dropLog += 'C';
+        }
+        return CExtControlBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A drop on an edge (its own row or a circle of a side) lays the frame out
+// when the bar had a dock bar before, then recalculates the bar's frame;
+// it answers true.
+TEST(ControlBarDrag, ADropOnAnEdgeLaysOutTheFrameThenTheBarsFrame)
+{
+    struct Case
+    {
+        const char* name;
+        bool bDockedBefore;
+        int nDrop;
+    };
+    const Case cases[] = {
+        {"docked bar, own row at the top", true, 5},
+        {"docked bar, circle 1 at the bottom", true, 10},
+        {"bar never docked, own row at the left", false, 7},
+        {"bar never docked, new circle at the right", false, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDropLogFrame frame;
+        ASSERT_TRUE(frame.CreateFrame());
+        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+        frame.ShowWindow(SW_SHOWNA);
+        CDropLogBar bar;
+        ASSERT_TRUE(bar.Create(_T("Gezogen"), &frame, 4195, DOCK_BAR_STYLE));
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        if (c.bDockedBefore)
+            ASSERT_TRUE(bar.DockControlBarAtSide(AFX_IDW_DOCKBAR_LEFT, false, &frame, true));
+        frame.RecalcLayout();
+        Pump();
+        ASSERT_EQ(bar.m_pDockBar != NULL, c.bDockedBefore);
+        CExtControlBar::InternalDraggingState_t state;
+        state.m_pBarDragged = &bar;
+        state.m_nFlags = 0;
+        state.m_nDropType = c.nDrop;
+        state.m_nCircleNo = 0;
+        state.m_rcDrop = CRect(0, 0, 200, 80);
+        g_dropLog.clear();
+        EXPECT_TRUE(bar.ApplyDraggingTarget(state, true));
+        EXPECT_TRUE(bar.m_pDockBar != NULL);
+        if (c.bDockedBefore) {
+            ASSERT_NE(g_dropLog.rfind('F'), std::string::npos) << g_dropLog;
+            EXPECT_EQ(g_dropLog.back(), 'C') << g_dropLog;
+        } else {
+            EXPECT_EQ(g_dropLog.find('F'), std::string::npos) << g_dropLog;
+            EXPECT_NE(g_dropLog.find('C'), std::string::npos) << g_dropLog;
+        }
+        frame.DestroyWindow();
+        Pump();
+    }
+}
+
+// The outline of a target in another frame is limited to the target's dock
+// bar, taken relative to the dragged bar's frame and converted through the
+// other frame's client area, one pixel up and left.
+TEST(ControlBarDrag, TheOutlineOfATargetInAnotherFrameGoesThroughThatFramesClientArea)
+{
+    OutlineFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4196, AFX_IDW_DOCKBAR_LEFT));
+    CDockFixture other(true);
+    other.frame.SetWindowPos(NULL, 140, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CExtControlBar target;
+    ASSERT_TRUE(other.AddBar(target, 4197, _T("Ziel"), AFX_IDW_DOCKBAR_TOP));
+    other.Layout();
+    ASSERT_TRUE(target.GetDockSiteFrame() == &other.frame);
+    const CRect rcTarget = WndRect(target), rcDock = WndRect(*target.m_pDockBar);
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &bar;
+    state.m_pBarTarget = &target;
+    state.m_nFlags = 2;
+    state.m_nDropType = 1;
+    state.m_rcDrop = CRect(rcTarget.left, rcTarget.top - 20, rcTarget.right, rcTarget.bottom);
+    f.frame.m_drawn.clear();
+    state.DrawOutline(false);
+    state.DrawOutline(true);
+    ASSERT_EQ(f.frame.m_drawn.size(), 2u);
+    CRect rcExpected;
+    rcExpected.IntersectRect(CRect(state.m_rcDrop), rcDock);
+    const CRect rcFrame = WndRect(f.frame);
+    rcExpected.OffsetRect(-rcFrame.left, -rcFrame.top);
+    other.frame.ClientToScreen(&rcExpected);
+    rcExpected.OffsetRect(-1, -1);
+    EXPECT_EQ(f.frame.m_drawn[0].rc, rcExpected);
+    EXPECT_EQ(f.frame.m_drawn[1].rc, rcExpected);
+    EXPECT_TRUE(f.frame.m_drawn[1].bErase);
 }
