@@ -731,16 +731,11 @@ void CExtControlBar::BroadcastLayoutEvent(CExtControlBar* pBar, int nEvent, bool
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame != NULL)
         CollectFrameBars(NULL, pFrame, arr, 0xFFF);
-    bool bSelfSeen = false;
     for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, arr[i]);
-        if (p != NULL) {
-            bSelfSeen |= p == this;
+        if (p != NULL)
             p->OnBarLayoutEvent(pBar, nEvent, bStart, bFinal);
-        }
     }
-    if (!bSelfSeen)
-        OnBarLayoutEvent(pBar, nEvent, bStart, bFinal);
 }
 
 /////////////////////////////////////////////////////////////////////////////
