@@ -150,6 +150,7 @@ int CExtControlBar::g_nForcedDockingStyle = -1;
 int CExtControlBar::g_nDragParameterOverride = -1;
 thread_local int& CExtControlBar::g_nSplitterCursorKind = CExtControlBar::g_dragRecords[0].m_nCursorKind;
 void (*CExtControlBar::g_pfnCancelAllBarMenuTracking)() = NULL;
+void (*CExtControlBar::g_pfnEndFrameMenuBarTracking)(CFrameWnd*) = NULL;
 bool CExtControlBar::g_bInDragStep = false;
 bool CExtControlBar::g_bWndClassRegistered = false;
 

@@ -59,6 +59,12 @@ void EndMenuTracking()
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+void EndFrameMenuBarTracking(CFrameWnd* pFrame)
+{
+    if (pFrame != NULL && CExtControlBar::g_pfnEndFrameMenuBarTracking != NULL)
+        CExtControlBar::g_pfnEndFrameMenuBarTracking(pFrame);
+}
+
 } // namespace ExtBarImpl
 
 /////////////////////////////////////////////////////////////////////////////
@@ -130,6 +136,7 @@ void CExtControlBar::StartRowResizing()
         else
             rcLimit.top = rcFree.top;
     }
+    EndFrameMenuBarTracking(pFrame);
     if (!IsRowResizingEnabled())
         return;
     NotifyLayoutEvent(this, 2, true, false);
@@ -308,6 +315,7 @@ void CExtControlBar::StartRowRecalcing()
 {
     CWnd::CancelToolTips(TRUE);
     EndMenuTracking();
+    EndFrameMenuBarTracking(GetDockSiteFrame());
     if (!IsRowRecalcingEnabled())
         return;
     NotifyLayoutEvent(this, 3, true, false);
