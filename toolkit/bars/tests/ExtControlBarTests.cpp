@@ -761,6 +761,31 @@ TEST(ControlBar, CloseButtonHidesTheBarOnlyWhenReleasedInside)
     free(ti.lpszText);
 }
 
+// A release that no caption button takes leaves the caption button state
+// to the next hit test, which finds the pointer off the buttons.
+TEST(ControlBar, AReleaseOffTheCaptionButtonsLeavesTheirStateToTheHitTest)
+{
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 3052, _T("Zu")));
+    f.Layout();
+    CRect rcWnd = WndRect(bar);
+    CPoint ptClose = bar.GetNcAreaButton(0)->GetRect().CenterPoint() + rcWnd.TopLeft();
+    bar.SendMessage(WM_NCLBUTTONDOWN, 8, MAKELPARAM(ptClose.x, ptClose.y));
+    ASSERT_EQ(::GetCapture(), bar.m_hWnd);
+    ASSERT_NE(bar.m_nNcFlags & 0x04, 0);
+    CPoint ptOut(rcWnd.left + 5, rcWnd.bottom - 5);
+    CPoint ptOutClient(ptOut);
+    bar.ScreenToClient(&ptOutClient);
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptOutClient.x, ptOutClient.y));
+    EXPECT_NE(::GetCapture(), bar.m_hWnd);
+    EXPECT_NE(bar.m_nNcFlags & 0x04, 0);
+    bar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptOut.x, ptOut.y));
+    EXPECT_EQ(bar.m_nNcFlags & 0x04, 0);
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Focus, help, visibility
 
