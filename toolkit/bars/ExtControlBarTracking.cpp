@@ -67,6 +67,17 @@ void EndFrameMenuBarTracking(CFrameWnd* pFrame)
 
 } // namespace ExtBarImpl
 
+namespace {
+
+// A live resizing step refreshes the bar's toolkit dock bar.
+void RefreshExtDockBar(CExtControlBar* pBar)
+{
+    if (CExtDockBar* pDockBar = DYNAMIC_DOWNCAST(CExtDockBar, pBar->GetSafeDockBar()))
+        pDockBar->OnDynamicLayoutUpdate();
+}
+
+} // namespace
+
 /////////////////////////////////////////////////////////////////////////////
 // Resize loops
 
@@ -181,10 +192,13 @@ void CExtControlBar::UpdateRowResizing()
             return;
         SetRowExtent(nNew);
         pFrame->RecalcLayout();
+        RefreshExtDockBar(this);
         CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
         NotifyLayoutEvent(this, 2, false, false);
         return;
     }
+    // Compared by position: by thickness, a pointer back at the start would
+    // leave the tracker, and so the drop, where it last stood.
     if (nPos == m_nSizingPos)
         return;
     DrawRowResizingTracker(true);
@@ -358,6 +372,7 @@ void CExtControlBar::UpdateRowRecalcing()
         if (CFrameWnd* pFrame = GetDockSiteFrame())
             pFrame->RecalcLayout();
         NotifyLayoutEvent(this, 3, false, false);
+        RefreshExtDockBar(this);
         return;
     }
     // Outline mode: the tracker stays between the limits of the row.
