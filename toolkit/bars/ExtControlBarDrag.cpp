@@ -322,9 +322,6 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
         if (::GetCapture() == hWnd && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0
             && (::GetKeyState(VK_RBUTTON) & 0x8000) == 0 && (::GetKeyState(VK_MBUTTON) & 0x8000) == 0) {
             AfxPumpMessage();
-        } else if (msg.message == WM_LBUTTONUP) {
-            // The button-up that ends the drag drops.
-            AfxPumpMessage();
         } else {
             StopDragging(true);
         }

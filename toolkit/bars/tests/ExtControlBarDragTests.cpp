@@ -473,3 +473,23 @@ TEST(ControlBarDrag, TheOutlineOfATargetInAnotherFrameGoesThroughThatFramesClien
     EXPECT_EQ(f.frame.m_drawn[1].rc, rcExpected);
     EXPECT_TRUE(f.frame.m_drawn[1].bErase);
 }
+
+// A message that arrives while the left button is no longer down cancels
+// the drag, a button-up included: the bar stays where it was.
+TEST(ControlBarDrag, AButtonUpWithoutTheButtonDownCancelsTheDrag)
+{
+    ASSERT_EQ(::GetKeyState(VK_LBUTTON) & 0x8000, 0);
+    OutlineFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4198, AFX_IDW_DOCKBAR_LEFT));
+    const CRect rcBar = WndRect(bar);
+    // Far off the frame: a float target.
+    const CPoint ptTo(f.ClientScreen().right + 150, f.ClientScreen().bottom + 150);
+    bar.PostMessage(WM_LBUTTONUP, 0, 0);
+    bar.StartDragging(ptTo, CPoint(0, 0), 0, 0);
+    Pump();
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_TRUE(bar.IsDockedAtLeft());
+    EXPECT_EQ(WndRect(bar), rcBar);
+}
