@@ -265,6 +265,8 @@ void CExtControlBar::StopRowResizing(bool bCancel)
     SetRowExtent(nNew);
     CArray<CControlBar*, CControlBar*> arrNext;
     CollectNextRowBars(IsDockedAtTop() || IsDockedAtLeft(), arrNext);
+    // The neighbouring row stops at its minimum: a growth into the free area
+    // beyond its thickness would leave it a negative one.
     for (INT_PTR i = 0; i < arrNext.GetSize(); ++i) {
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, arrNext[i]);
         if (p == NULL)
