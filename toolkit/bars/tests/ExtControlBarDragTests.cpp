@@ -493,3 +493,80 @@ TEST(ControlBarDrag, AButtonUpWithoutTheButtonDownCancelsTheDrag)
     EXPECT_TRUE(bar.IsDockedAtLeft());
     EXPECT_EQ(WndRect(bar), rcBar);
 }
+
+namespace {
+
+// A floating frame that notes its layouts ('M') in the drop log.
+class CDropLogMiniFrame : public CExtMiniDockFrameWnd
+{
+    DECLARE_DYNCREATE(CDropLogMiniFrame)
+
+public:
+    void RecalcLayout(BOOL bNotify = TRUE) override
+    {
+        CExtMiniDockFrameWnd::RecalcLayout(bNotify);
+        g_dropLog += 'M';
+    }
+};
+
+IMPLEMENT_DYNCREATE(CDropLogMiniFrame, CExtMiniDockFrameWnd)
+
+// A bar that floats in a logging floating frame.
+class CDropLogFloatingBar : public CExtControlBar
+{
+public:
+    CExtMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle) override
+    {
+        CDropLogMiniFrame* pMini = new CDropLogMiniFrame;
+        if (!pMini->Create(GetDockSiteFrame(), dwStyle))
+            AfxThrowResourceException();
+        return pMini;
+    }
+};
+
+} // namespace
+
+// A bar dropped on an edge out of a floating frame that keeps another bar:
+// after the frame's layout the floating frame is laid out, then the bar's
+// frame is recalculated.
+TEST(ControlBarDrag, ADropOutOfASharedFloatingFrameLaysThatFrameOutToo)
+{
+    CDropLogFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+    frame.ShowWindow(SW_SHOWNA);
+    CDropLogBar bar;
+    CDropLogFloatingBar other;
+    ASSERT_TRUE(bar.Create(_T("Gezogen"), &frame, 4199, DOCK_BAR_STYLE));
+    ASSERT_TRUE(other.Create(_T("Bleibt"), &frame, 4200, DOCK_BAR_STYLE));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    other.EnableDocking(CBRS_ALIGN_ANY);
+    other.FloatControlBar(300, 200);
+    frame.RecalcLayout();
+    Pump();
+    ASSERT_TRUE(other.IsFloating());
+    ASSERT_TRUE(bar.DockControlBarBesideBar(50, &other, AFX_IDW_DOCKBAR_BOTTOM, true));
+    frame.RecalcLayout();
+    Pump();
+    CWnd* pMini = other.GetParentFrame();
+    ASSERT_TRUE(pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CDropLogMiniFrame)));
+    ASSERT_EQ(bar.GetParentFrame(), pMini);
+    const HWND hMini = pMini->m_hWnd;
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &bar;
+    state.m_nFlags = 0;
+    state.m_nDropType = 5;
+    state.m_nCircleNo = 0;
+    state.m_rcDrop = CRect(0, 0, 200, 80);
+    g_dropLog.clear();
+    EXPECT_TRUE(bar.ApplyDraggingTarget(state, true));
+    EXPECT_TRUE(bar.IsDockedAtTop());
+    ASSERT_TRUE(::IsWindow(hMini));
+    const size_t nF = g_dropLog.rfind('F'), nM = g_dropLog.rfind('M');
+    ASSERT_NE(nF, std::string::npos) << g_dropLog;
+    ASSERT_NE(nM, std::string::npos) << g_dropLog;
+    EXPECT_GT(nM, nF) << g_dropLog;
+    EXPECT_EQ(g_dropLog.back(), 'C') << g_dropLog;
+    frame.DestroyWindow();
+    Pump();
+}
