@@ -246,6 +246,10 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
     if (g_nDragParameterOverride == -1)
         g_PaintManager->QueryBarDragParameter();
     SetCapture();
+    CPoint ptCursor;
+    ::GetCursorPos(&ptCursor);
+    ScreenToClient(&ptCursor);
+    SetCursorForPoint(ptCursor);
     m_nTrackFlags &= (BYTE)~0x08;
     // The current record stays empty until the first step has shown a target.
     g_dragRecords[0].m_pBarDragged = g_dragRecords[1].m_pBarDragged = this;

@@ -570,3 +570,34 @@ TEST(ControlBarDrag, ADropOutOfASharedFloatingFrameLaysThatFrameOutToo)
     frame.DestroyWindow();
     Pump();
 }
+
+namespace {
+
+// A bar that notes the tracking flags each time it sets its cursor.
+class CCursorBar : public CExtControlBar
+{
+public:
+    std::vector<BYTE> m_flagsAtCursor;
+    void SetCursorForPoint(CPoint ptClient) override
+    {
+        m_flagsAtCursor.push_back(m_nTrackFlags);
+        CExtControlBar::SetCursorForPoint(ptClient);
+    }
+};
+
+} // namespace
+
+// A press sets the cursor when it becomes pending and again when the drag
+// begins, before the pending state ends.
+TEST(ControlBarDrag, TheCursorIsSetAtThePressAndWhenTheDragBegins)
+{
+    OutlineFixture f;
+    CCursorBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4201, AFX_IDW_DOCKBAR_LEFT));
+    bar.PostMessage(WM_CANCELMODE);
+    bar.StartDragging(WndRect(bar).CenterPoint(), CPoint(0, 0), 0, 0);
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+    ASSERT_GE(bar.m_flagsAtCursor.size(), 2u);
+    EXPECT_EQ(bar.m_flagsAtCursor[0] & 0x0C, 0x08);
+    EXPECT_EQ(bar.m_flagsAtCursor[1] & 0x0C, 0x08);
+}
