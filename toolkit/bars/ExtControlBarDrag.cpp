@@ -29,6 +29,14 @@ HBRUSH CreateHalftoneBrush()
     return hBrush;
 }
 
+CPoint CursorInClient(HWND hWnd)
+{
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(hWnd, &pt);
+    return pt;
+}
+
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -186,7 +194,7 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
     }
     SetCapture();
     m_nTrackFlags |= 0x08;
-    SetCursorForPoint(CPoint(0, 0));
+    SetCursorForPoint(CursorInClient(hWnd));
     if (nThresholdX > 0 && nThresholdY > 0) {
         CPoint ptStart;
         if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
@@ -246,10 +254,7 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
     if (g_nDragParameterOverride == -1)
         g_PaintManager->QueryBarDragParameter();
     SetCapture();
-    CPoint ptCursor;
-    ::GetCursorPos(&ptCursor);
-    ScreenToClient(&ptCursor);
-    SetCursorForPoint(ptCursor);
+    SetCursorForPoint(CursorInClient(hWnd));
     m_nTrackFlags &= (BYTE)~0x08;
     // The current record stays empty until the first step has shown a target.
     g_dragRecords[0].m_pBarDragged = g_dragRecords[1].m_pBarDragged = this;
@@ -278,9 +283,7 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
             continue;
         if (msg.message == WM_TIMER && msg.hwnd == hWnd && msg.wParam == ID_TIMER_DRAG_PUMP) {
             ::PeekMessage(&msg, hWnd, WM_TIMER, WM_TIMER, PM_REMOVE);
-            CPoint pt;
-            ::GetCursorPos(&pt);
-            ScreenToClient(&pt);
+            CPoint pt = CursorInClient(hWnd);
             PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
             continue;
         }

@@ -578,26 +578,37 @@ class CCursorBar : public CExtControlBar
 {
 public:
     std::vector<BYTE> m_flagsAtCursor;
+    std::vector<CPoint> m_points;
     void SetCursorForPoint(CPoint ptClient) override
     {
         m_flagsAtCursor.push_back(m_nTrackFlags);
+        m_points.push_back(ptClient);
         CExtControlBar::SetCursorForPoint(ptClient);
     }
 };
 
 } // namespace
 
-// A press sets the cursor when it becomes pending and again when the drag
-// begins, before the pending state ends.
+// A press sets the cursor for the pointer when it becomes pending and again
+// when the drag begins, before the pending state ends.
 TEST(ControlBarDrag, TheCursorIsSetAtThePressAndWhenTheDragBegins)
 {
     OutlineFixture f;
     CCursorBar bar;
     ASSERT_TRUE(f.AddBar(bar, 4201, AFX_IDW_DOCKBAR_LEFT));
+    const CPoint ptPointer = WndRect(bar).TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+    ::SetCursorPos(ptPointer.x, ptPointer.y);
+    Pump();
+    CPoint ptClient(ptPointer);
+    bar.ScreenToClient(&ptClient);
+    bar.m_flagsAtCursor.clear();
+    bar.m_points.clear();
     bar.PostMessage(WM_CANCELMODE);
     bar.StartDragging(WndRect(bar).CenterPoint(), CPoint(0, 0), 0, 0);
     EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
     ASSERT_GE(bar.m_flagsAtCursor.size(), 2u);
     EXPECT_EQ(bar.m_flagsAtCursor[0] & 0x0C, 0x08);
     EXPECT_EQ(bar.m_flagsAtCursor[1] & 0x0C, 0x08);
+    EXPECT_EQ(bar.m_points[0], ptClient);
+    EXPECT_EQ(bar.m_points[1], ptClient);
 }
