@@ -150,6 +150,7 @@ int CExtControlBar::g_nForcedDockingStyle = -1;
 int CExtControlBar::g_nDragParameterOverride = -1;
 thread_local int& CExtControlBar::g_nSplitterCursorKind = CExtControlBar::g_dragRecords[0].m_nCursorKind;
 void (*CExtControlBar::g_pfnCancelAllBarMenuTracking)() = NULL;
+void (*CExtControlBar::g_pfnEndFrameMenuBarTracking)(CFrameWnd*) = NULL;
 bool CExtControlBar::g_bInDragStep = false;
 bool CExtControlBar::g_bWndClassRegistered = false;
 
@@ -731,16 +732,11 @@ void CExtControlBar::BroadcastLayoutEvent(CExtControlBar* pBar, int nEvent, bool
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame != NULL)
         CollectFrameBars(NULL, pFrame, arr, 0xFFF);
-    bool bSelfSeen = false;
     for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, arr[i]);
-        if (p != NULL) {
-            bSelfSeen |= p == this;
+        if (p != NULL)
             p->OnBarLayoutEvent(pBar, nEvent, bStart, bFinal);
-        }
     }
-    if (!bSelfSeen)
-        OnBarLayoutEvent(pBar, nEvent, bStart, bFinal);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -544,6 +544,9 @@ public:
     // Ends the button-menu tracking of every tool bar (the tool bars'
     // CancelAllMenuTracking). Installed by the tool bars; NULL: no tool bars.
     static void (*g_pfnCancelAllBarMenuTracking)();
+    // Every menu bar of the frame ends its keyboard tracking (with redraw).
+    // Installed by the menu bars; NULL: no menu bars.
+    static void (*g_pfnEndFrameMenuBarTracking)(CFrameWnd* pFrame);
 
     // ---- data (public as the dock bars, frames and themes read them) ----
     BYTE m_nOptionBits;

@@ -29,6 +29,14 @@ HBRUSH CreateHalftoneBrush()
     return hBrush;
 }
 
+CPoint CursorInClient(HWND hWnd)
+{
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(hWnd, &pt);
+    return pt;
+}
+
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -88,9 +96,8 @@ void CExtControlBar::InternalDraggingState_t::DrawOutline(bool bErase)
     if (rc.Width() < 2 * ::GetSystemMetrics(SM_CXFRAME) + 1 || rc.Height() < 2 * ::GetSystemMetrics(SM_CYFRAME) + 1)
         return;
     CFrameWnd* pFrame = pBar->GetDockSiteFrame();
-    bool bInFrame = pFrame != NULL
-                    && ((m_nDropType >= 5 && m_nDropType <= 12)
-                        || (m_pBarTarget != NULL && m_pBarTarget->GetDockSiteFrame() == pFrame));
+    CFrameWnd* pTargetFrame = m_pBarTarget != NULL ? m_pBarTarget->GetDockSiteFrame() : NULL;
+    bool bInFrame = pFrame != NULL && ((m_nDropType >= 5 && m_nDropType <= 12) || (pTargetFrame == pFrame));
     HWND hWndDC = bInFrame ? pFrame->m_hWnd : ::GetDesktopWindow();
     // Window coordinates of the frame; a float target was computed shifted
     // by the frame's origin and so comes back to the screen.
@@ -98,6 +105,10 @@ void CExtControlBar::InternalDraggingState_t::DrawOutline(bool bErase)
         CRect rcFrame;
         pFrame->GetWindowRect(&rcFrame);
         rc.OffsetRect(-rcFrame.left, -rcFrame.top);
+    }
+    if (!bInFrame && pTargetFrame != NULL && pTargetFrame != pFrame && pTargetFrame->m_hWnd != NULL) {
+        pTargetFrame->ClientToScreen(&rc);
+        rc.OffsetRect(-1, -1);
     }
     HDC hDC = ::GetDCEx(hWndDC, NULL, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE);
     if (hDC == NULL)
@@ -183,7 +194,7 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
     }
     SetCapture();
     m_nTrackFlags |= 0x08;
-    SetCursorForPoint(CPoint(0, 0));
+    SetCursorForPoint(CursorInClient(hWnd));
     if (nThresholdX > 0 && nThresholdY > 0) {
         CPoint ptStart;
         if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
@@ -243,6 +254,7 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
     if (g_nDragParameterOverride == -1)
         g_PaintManager->QueryBarDragParameter();
     SetCapture();
+    SetCursorForPoint(CursorInClient(hWnd));
     m_nTrackFlags &= (BYTE)~0x08;
     // The current record stays empty until the first step has shown a target.
     g_dragRecords[0].m_pBarDragged = g_dragRecords[1].m_pBarDragged = this;
@@ -271,9 +283,7 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
             continue;
         if (msg.message == WM_TIMER && msg.hwnd == hWnd && msg.wParam == ID_TIMER_DRAG_PUMP) {
             ::PeekMessage(&msg, hWnd, WM_TIMER, WM_TIMER, PM_REMOVE);
-            CPoint pt;
-            ::GetCursorPos(&pt);
-            ScreenToClient(&pt);
+            CPoint pt = CursorInClient(hWnd);
             PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
             continue;
         }
@@ -318,9 +328,6 @@ void CExtControlBar::StartDragging(CPoint ptScreen, CPoint ptGrab, int nThreshol
         }
         if (::GetCapture() == hWnd && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0
             && (::GetKeyState(VK_RBUTTON) & 0x8000) == 0 && (::GetKeyState(VK_MBUTTON) & 0x8000) == 0) {
-            AfxPumpMessage();
-        } else if (msg.message == WM_LBUTTONUP) {
-            // The button-up that ends the drag drops.
             AfxPumpMessage();
         } else {
             StopDragging(true);
@@ -481,8 +488,9 @@ bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bF
         CExtDockBar* pOuter = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(g_arrSides[nSide]));
         if (pOuter == NULL)
             return false;
-        CWnd* pOldMini = IsFloating() ? GetParentFrame() : NULL;
-        const HWND hOldMini = pOldMini != NULL ? pOldMini->m_hWnd : NULL;
+        const bool bHadDockBar = m_pDockBar != NULL;
+        CWnd* pOldFrame = GetParentFrame();
+        const HWND hOldFrame = pOldFrame != NULL ? pOldFrame->m_hWnd : NULL;
         CExtDockBar* pTarget = NULL;
         if (state.m_nDropType <= 8) {
             CRect rc(state.m_rcDrop);
@@ -494,20 +502,25 @@ bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bF
             if (pTarget != NULL)
                 pTarget->DockControlBarOwnRow(this, true);
         } else {
-            // The outer top and bottom edges get a circle of their own too: the
-            // last row of an occupied circle 1 lies inside it, not at the edge
-            // the outline showed.
             if (state.m_nDropType >= 11)
                 pOuter->InsertInnerCircle();
-            else
-                CExtDockBar::InsertCircle(pFrame, 1);
             pTarget = pOuter->GetCircleDockBar(1);
             if (pTarget != NULL)
                 pTarget->DockControlBarOwnRow(this, false);
         }
-        DestroyEmptyFloatingFrame(pOldMini, hOldMini);
-        CExtDockBar::RemoveEmptyCircles(pFrame);
-        pFrame->RecalcLayout();
+        if (bHadDockBar)
+            pFrame->RecalcLayout();
+        if (pOldFrame != NULL && pOldFrame != pFrame && IsStillWindow(pOldFrame, hOldFrame)
+            && pOldFrame->IsFrameWnd()) {
+            CFrameWnd* pOld = static_cast<CFrameWnd*>(pOldFrame);
+            if (pOld->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
+                pOld->RecalcLayout();
+            else
+                pOld->DelayRecalcLayout();
+        }
+        if (::IsWindow(m_hWnd))
+            SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        // Without a side's dock bar nothing was docked.
         return pTarget != NULL;
     }
     return false;

@@ -84,5 +84,7 @@ bool PeekTrackingMessage(MSG& msg);
 // Ends the tool bars' button menus and the tracked popup menu (a resize loop
 // starts).
 void EndMenuTracking();
+// Every menu bar of the frame ends its keyboard tracking.
+void EndFrameMenuBarTracking(CFrameWnd* pFrame);
 
 } // namespace ExtBarImpl

@@ -381,10 +381,6 @@ void CExtControlBar::OnBarLButtonUp(UINT nFlags, CPoint point)
         if (!::IsWindow(hWnd))
             return;
     }
-    if (::IsWindow(hWnd)) {
-        m_nNcFlags &= (BYTE)~0x04;
-        SendMessage(WM_NCPAINT);
-    }
 }
 
 void CExtControlBar::OnBarNcLButtonDown(UINT nHitTest, CPoint ptScreen)
@@ -449,6 +445,7 @@ void CExtControlBar::OnBarCancelMode()
     CWnd::CancelToolTips(TRUE);
     if ((m_nNcFlags & 0x04) != 0) {
         m_nNcFlags &= (BYTE)~0x04;
+        // The cancelled press would leave its button drawn pressed.
         for (INT_PTR i = 0; i < m_arrCaptionButtons.GetSize(); ++i)
             m_arrCaptionButtons[i]->ClearTracking();
         PostMessage(WM_NCPAINT);

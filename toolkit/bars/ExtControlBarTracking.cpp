@@ -59,7 +59,24 @@ void EndMenuTracking()
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+void EndFrameMenuBarTracking(CFrameWnd* pFrame)
+{
+    if (pFrame != NULL && CExtControlBar::g_pfnEndFrameMenuBarTracking != NULL)
+        CExtControlBar::g_pfnEndFrameMenuBarTracking(pFrame);
+}
+
 } // namespace ExtBarImpl
+
+namespace {
+
+// A live resizing step refreshes the bar's toolkit dock bar.
+void RefreshExtDockBar(CExtControlBar* pBar)
+{
+    if (CExtDockBar* pDockBar = DYNAMIC_DOWNCAST(CExtDockBar, pBar->GetSafeDockBar()))
+        pDockBar->OnDynamicLayoutUpdate();
+}
+
+} // namespace
 
 /////////////////////////////////////////////////////////////////////////////
 // Resize loops
@@ -130,6 +147,7 @@ void CExtControlBar::StartRowResizing()
         else
             rcLimit.top = rcFree.top;
     }
+    EndFrameMenuBarTracking(pFrame);
     if (!IsRowResizingEnabled())
         return;
     NotifyLayoutEvent(this, 2, true, false);
@@ -174,10 +192,13 @@ void CExtControlBar::UpdateRowResizing()
             return;
         SetRowExtent(nNew);
         pFrame->RecalcLayout();
+        RefreshExtDockBar(this);
         CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
         NotifyLayoutEvent(this, 2, false, false);
         return;
     }
+    // Compared by position: by thickness, a pointer back at the start would
+    // leave the tracker, and so the drop, where it last stood.
     if (nPos == m_nSizingPos)
         return;
     DrawRowResizingTracker(true);
@@ -244,6 +265,8 @@ void CExtControlBar::StopRowResizing(bool bCancel)
     SetRowExtent(nNew);
     CArray<CControlBar*, CControlBar*> arrNext;
     CollectNextRowBars(IsDockedAtTop() || IsDockedAtLeft(), arrNext);
+    // The neighbouring row stops at its minimum: a growth into the free area
+    // beyond its thickness would leave it a negative one.
     for (INT_PTR i = 0; i < arrNext.GetSize(); ++i) {
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, arrNext[i]);
         if (p == NULL)
@@ -308,6 +331,7 @@ void CExtControlBar::StartRowRecalcing()
 {
     CWnd::CancelToolTips(TRUE);
     EndMenuTracking();
+    EndFrameMenuBarTracking(GetDockSiteFrame());
     if (!IsRowRecalcingEnabled())
         return;
     NotifyLayoutEvent(this, 3, true, false);
@@ -350,6 +374,7 @@ void CExtControlBar::UpdateRowRecalcing()
         if (CFrameWnd* pFrame = GetDockSiteFrame())
             pFrame->RecalcLayout();
         NotifyLayoutEvent(this, 3, false, false);
+        RefreshExtDockBar(this);
         return;
     }
     // Outline mode: the tracker stays between the limits of the row.

@@ -21,6 +21,18 @@ static const bool s_bButtonNotesAlt =
 EXT_REGISTERED_MESSAGE(CExtMenuControlBar::g_nMsgPrepareSystemMenu, 36)
 CExtMenuControlBar::PFN_IsPreviewShownIn CExtMenuControlBar::g_pfnIsPreviewShownIn = NULL;
 
+// A bar that starts a resize loop ends the keyboard tracking of the frame's menu bars.
+static void StopFrameMenuBarsTracking(CFrameWnd* pFrame)
+{
+    for (INT_PTR i = 0; i < CExtControlBar::g_arrLiveBars.GetSize(); ++i) {
+        CExtMenuControlBar* p = DYNAMIC_DOWNCAST(CExtMenuControlBar, CExtControlBar::g_arrLiveBars[i]);
+        if (p != NULL && p->GetSafeHwnd() != NULL && p->GetDockSiteFrame() == pFrame)
+            p->StopFlatTracking(true);
+    }
+}
+static const bool s_bEndsTrackingOnResize =
+    (CExtControlBar::g_pfnEndFrameMenuBarTracking = StopFrameMenuBarsTracking, true);
+
 CExtMenuControlBar::CExtMenuControlBar()
     : CExtHookSink(true), m_nMdiButtonsCmdID(0), m_hWndWatched(NULL), m_nStateFlags(0), m_nFlatTrackingIndex(-1),
       m_nFlatTrackingShownIndex(-1), m_nOptions1(0xCC), m_nOptions2(MO2_CHILD_SYSMENU | MO2_SEPARATE_DOC)

@@ -8,6 +8,7 @@
 #include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace DockTest;
@@ -318,4 +319,296 @@ TEST(ControlBarDrag, APointerDragAsksTheThemesDragParameterOnce)
         EXPECT_EQ(pTheme->m_nAsked, 1);
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// A bar dropped on the outer top or bottom edge of the docking area joins
+// the side's circle 1 in a row of its own behind the rows there: no circle
+// is put in front of the bars already docked in it.
+TEST(ControlBarDrag, ABarDroppedOnTheOuterTopOrBottomEdgeJoinsCircleOne)
+{
+    const UINT sides[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM};
+    for (UINT nSide : sides) {
+        SCOPED_TRACE(nSide);
+        CDockFixture f(true);
+        CExtControlBar bar, docked;
+        ASSERT_TRUE(f.AddBar(bar, 4193, _T("Gezogen"), AFX_IDW_DOCKBAR_LEFT));
+        ASSERT_TRUE(f.AddBar(docked, 4194, _T("Am Rand"), nSide));
+        f.Layout();
+        ASSERT_EQ(CircleOf(docked), 1u);
+        // Just outside the area between the four outer dock bars.
+        CRect P;
+        auto edgeOf = [&](UINT nID) { return static_cast<CExtDockBar*>(f.frame.GetControlBar(nID))->m_rcPrevEdge; };
+        P.SetRect(edgeOf(AFX_IDW_DOCKBAR_LEFT).left, edgeOf(AFX_IDW_DOCKBAR_TOP).top,
+                  edgeOf(AFX_IDW_DOCKBAR_RIGHT).right, edgeOf(AFX_IDW_DOCKBAR_BOTTOM).bottom);
+        ASSERT_FALSE(P.IsRectEmpty());
+        const CPoint ptTo(P.CenterPoint().x, nSide == AFX_IDW_DOCKBAR_TOP ? P.top - 6 : P.bottom + 6);
+        const CPoint ptFrom = WndRect(bar).TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+        ASSERT_TRUE(DragWithPointer(bar, ptFrom, ptTo, false));
+        f.Layout();
+        EXPECT_EQ(bar.m_pDockBar, docked.m_pDockBar);
+        EXPECT_EQ(CircleOf(docked), 1u);
+        CExtDockBar* pDock = static_cast<CExtDockBar*>(docked.m_pDockBar);
+        EXPECT_GT(pDock->FindBar(&bar), pDock->FindBar(&docked) + 1);
+    }
+}
+
+namespace {
+
+// What happens at the end of a drop, in order: 'F' a layout of the frame
+// (noted when it is done), 'C' a frame change of the bar alone (no move,
+// size, Z order, activation or showing).
+std::string g_dropLog;
+
+class CDropLogFrame : public CDockFrame
+{
+public:
+    void RecalcLayout(BOOL bNotify = TRUE) override
+    {
+        CDockFrame::RecalcLayout(bNotify);
+        g_dropLog += 'F';
+    }
+};
+
+class CDropLogBar : public CExtControlBar
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_WINDOWPOSCHANGING) {
+            const UINT nMask =
+                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+            if ((reinterpret_cast<WINDOWPOS*>(lParam)->flags & nMask) == (nMask & ~SWP_SHOWWINDOW))
+                g_dropLog += 'C';
+        }
+        return CExtControlBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A drop on an edge (its own row or a circle of a side) lays the frame out
+// when the bar had a dock bar before, then recalculates the bar's frame;
+// it answers true.
+TEST(ControlBarDrag, ADropOnAnEdgeLaysOutTheFrameThenTheBarsFrame)
+{
+    struct Case
+    {
+        const char* name;
+        bool bDockedBefore;
+        int nDrop;
+    };
+    const Case cases[] = {
+        {"docked bar, own row at the top", true, 5},
+        {"docked bar, circle 1 at the bottom", true, 10},
+        {"bar never docked, own row at the left", false, 7},
+        {"bar never docked, new circle at the right", false, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDropLogFrame frame;
+        ASSERT_TRUE(frame.CreateFrame());
+        ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+        frame.ShowWindow(SW_SHOWNA);
+        CDropLogBar bar;
+        ASSERT_TRUE(bar.Create(_T("Gezogen"), &frame, 4195, DOCK_BAR_STYLE));
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        if (c.bDockedBefore)
+            ASSERT_TRUE(bar.DockControlBarAtSide(AFX_IDW_DOCKBAR_LEFT, false, &frame, true));
+        frame.RecalcLayout();
+        Pump();
+        ASSERT_EQ(bar.m_pDockBar != NULL, c.bDockedBefore);
+        CExtControlBar::InternalDraggingState_t state;
+        state.m_pBarDragged = &bar;
+        state.m_nFlags = 0;
+        state.m_nDropType = c.nDrop;
+        state.m_nCircleNo = 0;
+        state.m_rcDrop = CRect(0, 0, 200, 80);
+        g_dropLog.clear();
+        EXPECT_TRUE(bar.ApplyDraggingTarget(state, true));
+        EXPECT_TRUE(bar.m_pDockBar != NULL);
+        if (c.bDockedBefore) {
+            ASSERT_NE(g_dropLog.rfind('F'), std::string::npos) << g_dropLog;
+            EXPECT_EQ(g_dropLog.back(), 'C') << g_dropLog;
+        } else {
+            EXPECT_EQ(g_dropLog.find('F'), std::string::npos) << g_dropLog;
+            EXPECT_NE(g_dropLog.find('C'), std::string::npos) << g_dropLog;
+        }
+        frame.DestroyWindow();
+        Pump();
+    }
+}
+
+// The outline of a target in another frame is limited to the target's dock
+// bar, taken relative to the dragged bar's frame and converted through the
+// other frame's client area, one pixel up and left.
+TEST(ControlBarDrag, TheOutlineOfATargetInAnotherFrameGoesThroughThatFramesClientArea)
+{
+    OutlineFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4196, AFX_IDW_DOCKBAR_LEFT));
+    CDockFixture other(true);
+    other.frame.SetWindowPos(NULL, 140, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CExtControlBar target;
+    ASSERT_TRUE(other.AddBar(target, 4197, _T("Ziel"), AFX_IDW_DOCKBAR_TOP));
+    other.Layout();
+    ASSERT_TRUE(target.GetDockSiteFrame() == &other.frame);
+    const CRect rcTarget = WndRect(target), rcDock = WndRect(*target.m_pDockBar);
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &bar;
+    state.m_pBarTarget = &target;
+    state.m_nFlags = 2;
+    state.m_nDropType = 1;
+    state.m_rcDrop = CRect(rcTarget.left, rcTarget.top - 20, rcTarget.right, rcTarget.bottom);
+    f.frame.m_drawn.clear();
+    state.DrawOutline(false);
+    state.DrawOutline(true);
+    ASSERT_EQ(f.frame.m_drawn.size(), 2u);
+    CRect rcExpected;
+    rcExpected.IntersectRect(CRect(state.m_rcDrop), rcDock);
+    const CRect rcFrame = WndRect(f.frame);
+    rcExpected.OffsetRect(-rcFrame.left, -rcFrame.top);
+    other.frame.ClientToScreen(&rcExpected);
+    rcExpected.OffsetRect(-1, -1);
+    EXPECT_EQ(f.frame.m_drawn[0].rc, rcExpected);
+    EXPECT_EQ(f.frame.m_drawn[1].rc, rcExpected);
+    EXPECT_TRUE(f.frame.m_drawn[1].bErase);
+}
+
+// A message that arrives while the left button is no longer down cancels
+// the drag, a button-up included: the bar stays where it was.
+TEST(ControlBarDrag, AButtonUpWithoutTheButtonDownCancelsTheDrag)
+{
+    ASSERT_EQ(::GetKeyState(VK_LBUTTON) & 0x8000, 0);
+    OutlineFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4198, AFX_IDW_DOCKBAR_LEFT));
+    const CRect rcBar = WndRect(bar);
+    // Far off the frame: a float target.
+    const CPoint ptTo(f.ClientScreen().right + 150, f.ClientScreen().bottom + 150);
+    bar.PostMessage(WM_LBUTTONUP, 0, 0);
+    bar.StartDragging(ptTo, CPoint(0, 0), 0, 0);
+    Pump();
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_TRUE(bar.IsDockedAtLeft());
+    EXPECT_EQ(WndRect(bar), rcBar);
+}
+
+namespace {
+
+// A floating frame that notes its layouts ('M') in the drop log.
+class CDropLogMiniFrame : public CExtMiniDockFrameWnd
+{
+    DECLARE_DYNCREATE(CDropLogMiniFrame)
+
+public:
+    void RecalcLayout(BOOL bNotify = TRUE) override
+    {
+        CExtMiniDockFrameWnd::RecalcLayout(bNotify);
+        g_dropLog += 'M';
+    }
+};
+
+IMPLEMENT_DYNCREATE(CDropLogMiniFrame, CExtMiniDockFrameWnd)
+
+// A bar that floats in a logging floating frame.
+class CDropLogFloatingBar : public CExtControlBar
+{
+public:
+    CExtMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle) override
+    {
+        CDropLogMiniFrame* pMini = new CDropLogMiniFrame;
+        if (!pMini->Create(GetDockSiteFrame(), dwStyle))
+            AfxThrowResourceException();
+        return pMini;
+    }
+};
+
+} // namespace
+
+// A bar dropped on an edge out of a floating frame that keeps another bar:
+// after the frame's layout the floating frame is laid out, then the bar's
+// frame is recalculated.
+TEST(ControlBarDrag, ADropOutOfASharedFloatingFrameLaysThatFrameOutToo)
+{
+    CDropLogFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+    frame.ShowWindow(SW_SHOWNA);
+    CDropLogBar bar;
+    CDropLogFloatingBar other;
+    ASSERT_TRUE(bar.Create(_T("Gezogen"), &frame, 4199, DOCK_BAR_STYLE));
+    ASSERT_TRUE(other.Create(_T("Bleibt"), &frame, 4200, DOCK_BAR_STYLE));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    other.EnableDocking(CBRS_ALIGN_ANY);
+    other.FloatControlBar(300, 200);
+    frame.RecalcLayout();
+    Pump();
+    ASSERT_TRUE(other.IsFloating());
+    ASSERT_TRUE(bar.DockControlBarBesideBar(50, &other, AFX_IDW_DOCKBAR_BOTTOM, true));
+    frame.RecalcLayout();
+    Pump();
+    CWnd* pMini = other.GetParentFrame();
+    ASSERT_TRUE(pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CDropLogMiniFrame)));
+    ASSERT_EQ(bar.GetParentFrame(), pMini);
+    const HWND hMini = pMini->m_hWnd;
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &bar;
+    state.m_nFlags = 0;
+    state.m_nDropType = 5;
+    state.m_nCircleNo = 0;
+    state.m_rcDrop = CRect(0, 0, 200, 80);
+    g_dropLog.clear();
+    EXPECT_TRUE(bar.ApplyDraggingTarget(state, true));
+    EXPECT_TRUE(bar.IsDockedAtTop());
+    ASSERT_TRUE(::IsWindow(hMini));
+    const size_t nF = g_dropLog.rfind('F'), nM = g_dropLog.rfind('M');
+    ASSERT_NE(nF, std::string::npos) << g_dropLog;
+    ASSERT_NE(nM, std::string::npos) << g_dropLog;
+    EXPECT_GT(nM, nF) << g_dropLog;
+    EXPECT_EQ(g_dropLog.back(), 'C') << g_dropLog;
+    frame.DestroyWindow();
+    Pump();
+}
+
+namespace {
+
+// A bar that notes the tracking flags each time it sets its cursor.
+class CCursorBar : public CExtControlBar
+{
+public:
+    std::vector<BYTE> m_flagsAtCursor;
+    std::vector<CPoint> m_points;
+    void SetCursorForPoint(CPoint ptClient) override
+    {
+        m_flagsAtCursor.push_back(m_nTrackFlags);
+        m_points.push_back(ptClient);
+        CExtControlBar::SetCursorForPoint(ptClient);
+    }
+};
+
+} // namespace
+
+// A press sets the cursor for the pointer when it becomes pending and again
+// when the drag begins, before the pending state ends.
+TEST(ControlBarDrag, TheCursorIsSetAtThePressAndWhenTheDragBegins)
+{
+    OutlineFixture f;
+    CCursorBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4201, AFX_IDW_DOCKBAR_LEFT));
+    const CPoint ptPointer = WndRect(bar).TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+    ::SetCursorPos(ptPointer.x, ptPointer.y);
+    Pump();
+    CPoint ptClient(ptPointer);
+    bar.ScreenToClient(&ptClient);
+    bar.m_flagsAtCursor.clear();
+    bar.m_points.clear();
+    bar.PostMessage(WM_CANCELMODE);
+    bar.StartDragging(WndRect(bar).CenterPoint(), CPoint(0, 0), 0, 0);
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+    ASSERT_GE(bar.m_flagsAtCursor.size(), 2u);
+    EXPECT_EQ(bar.m_flagsAtCursor[0] & 0x0C, 0x08);
+    EXPECT_EQ(bar.m_flagsAtCursor[1] & 0x0C, 0x08);
+    EXPECT_EQ(bar.m_points[0], ptClient);
+    EXPECT_EQ(bar.m_points[1], ptClient);
 }

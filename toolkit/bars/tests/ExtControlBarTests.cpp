@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include "platform/afx/testing/DisplayRunLock.h"
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -761,6 +762,31 @@ TEST(ControlBar, CloseButtonHidesTheBarOnlyWhenReleasedInside)
     free(ti.lpszText);
 }
 
+// A release that no caption button takes leaves the caption button state
+// to the next hit test, which finds the pointer off the buttons.
+TEST(ControlBar, AReleaseOffTheCaptionButtonsLeavesTheirStateToTheHitTest)
+{
+    FrameFixture f;
+    f.frame.ShowWindow(SW_SHOWNA);
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 3052, _T("Zu")));
+    f.Layout();
+    CRect rcWnd = WndRect(bar);
+    CPoint ptClose = bar.GetNcAreaButton(0)->GetRect().CenterPoint() + rcWnd.TopLeft();
+    bar.SendMessage(WM_NCLBUTTONDOWN, 8, MAKELPARAM(ptClose.x, ptClose.y));
+    ASSERT_EQ(::GetCapture(), bar.m_hWnd);
+    ASSERT_NE(bar.m_nNcFlags & 0x04, 0);
+    CPoint ptOut(rcWnd.left + 5, rcWnd.bottom - 5);
+    CPoint ptOutClient(ptOut);
+    bar.ScreenToClient(&ptOutClient);
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptOutClient.x, ptOutClient.y));
+    EXPECT_NE(::GetCapture(), bar.m_hWnd);
+    EXPECT_NE(bar.m_nNcFlags & 0x04, 0);
+    bar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptOut.x, ptOut.y));
+    EXPECT_EQ(bar.m_nNcFlags & 0x04, 0);
+    EXPECT_NE(bar.GetStyle() & WS_VISIBLE, 0u);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Focus, help, visibility
 
@@ -1360,6 +1386,71 @@ TEST(ControlBar, RowResizingChangesTheThicknessOfTheRow)
         f.Layout();
         EXPECT_EQ(WndRect(a).Height(), nThick + 30);
         EXPECT_EQ(WndRect(b).Height(), nThick + 30);
+    }
+}
+
+namespace {
+
+// A dock bar that notes its frame layouts ('S') and refreshes ('U').
+std::string g_dockLog;
+
+class CLoggingDockBar : public CExtDockBar
+{
+public:
+    void OnDynamicLayoutUpdate() override
+    {
+        g_dockLog += 'U';
+        CExtDockBar::OnDynamicLayoutUpdate();
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZEPARENT)
+            g_dockLog += 'S';
+        return CExtDockBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A live step of row resizing or row recalcing refreshes the bar's dock bar
+// after the frame's layout.
+TEST(ControlBar, ALiveResizingStepRefreshesTheDockBarAfterTheLayout)
+{
+    for (bool bRecalc : {false, true}) {
+        SCOPED_TRACE(bRecalc ? "row recalcing" : "row resizing");
+        FrameFixture f;
+        f.frame.ShowWindow(SW_SHOW);
+        CLoggingDockBar dock;
+        CSplitterBar a, b;
+        ASSERT_TRUE(f.AddBar(a, 3094, _T("A")));
+        ASSERT_TRUE(dock.Create(&f.frame, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_TOP,
+                                AFX_IDW_DOCKBAR_TOP));
+        ASSERT_TRUE(b.Create(_T("B"), &f.frame, 3095, BAR_STYLE));
+        b.EnableDocking(CBRS_ALIGN_ANY);
+        dock.DockControlBar(&a);
+        dock.DockControlBarInLastRow(&b);
+        a.m_bLive = b.m_bLive = true;
+        a.m_bRowResizer = true;
+        f.Layout();
+        a.RecalcNcArea();
+        afxtest::PumpPending();
+        ASSERT_EQ(a.m_pDockBar, &dock);
+        ASSERT_EQ(b.m_pDockBar, &dock);
+        const CRect rcA = WndRect(a);
+        const CRect rcSplit = bRecalc ? a.GetNcNextSplitterRect() : a.GetNcRowResizerRect();
+        ASSERT_FALSE(rcSplit.IsRectEmpty());
+        const CPoint pt = rcSplit.CenterPoint() + rcA.TopLeft() + (bRecalc ? CSize(30, 0) : CSize(0, 30));
+        ::SetCursorPos(pt.x, pt.y);
+        a.m_nNcFlags &= (BYTE)~0x02;
+        g_dockLog.clear();
+        if (bRecalc)
+            a.UpdateRowRecalcing();
+        else
+            a.UpdateRowResizing();
+        EXPECT_NE(g_dockLog.find('S'), std::string::npos) << g_dockLog;
+        EXPECT_EQ(g_dockLog.substr(g_dockLog.find_last_of('S') + 1), "UU") << g_dockLog;
     }
 }
 

@@ -467,6 +467,35 @@ public:
 
 } // namespace
 
+// A layout event goes to the bars of the frame only: a container and a
+// standalone bar, which are not among them, do not hear their own.
+TEST(Dock, ALayoutEventReachesOnlyTheBarsOfTheFrame)
+{
+    CDockFixture f(true);
+    CHookBar a, b;
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4056, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pDyn != NULL);
+    const int nEventsA = a.m_nLayoutEvents;
+    pDyn->NotifyLayoutEvent(pDyn, 2, true, false);
+    EXPECT_EQ(pDyn->GetLayoutEventInProgress(), 0);
+    EXPECT_EQ(a.m_nLayoutEvents, nEventsA + 1);
+    EXPECT_EQ(a.GetLayoutEventInProgress(), 2);
+    pDyn->NotifyLayoutEvent(pDyn, 2, false, true);
+    EXPECT_EQ(a.GetLayoutEventInProgress(), 0);
+
+    CWnd host;
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("Host"), WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 350), NULL, 0));
+    CHookBar alone;
+    ASSERT_TRUE(alone.Create(_T("Allein"), &host, 4058, DOCK_BAR_STYLE));
+    ASSERT_TRUE(alone.IsStandalone());
+    const int nEventsAlone = alone.m_nLayoutEvents;
+    alone.NotifyLayoutEvent(&alone, 3, true, false);
+    EXPECT_EQ(alone.m_nLayoutEvents, nEventsAlone);
+    EXPECT_EQ(alone.GetLayoutEventInProgress(), 0);
+    host.DestroyWindow();
+}
+
 // A container passes notifications and caption button hooks to its bars.
 TEST(Dock, AContainerPassesNotificationsAndButtonHooksToItsBars)
 {

@@ -1272,6 +1272,37 @@ TEST(MenuBar, AltAloneHighlightsArrowsWalkEscapeLeaves)
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
 }
 
+// A bar that starts resizing its row, or the border to a neighbour, ends the
+// keyboard tracking of the frame's menu bar.
+TEST(MenuBar, ABarStartingToResizeEndsTheMenuBarsKeyboardTracking)
+{
+    struct Case
+    {
+        const char* name;
+        void (*start)(CExtControlBar&);
+    };
+    const Case cases[] = {
+        {"row resizing", [](CExtControlBar& b) { b.StartRowResizing(); }},
+        {"row recalcing", [](CExtControlBar& b) { b.StartRowRecalcing(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuFixture f;
+        CExtControlBar bar;
+        ASSERT_TRUE(bar.Create(_T("Seite"), &f.frame, AFX_IDW_DIALOGBAR + 2, BAR_STYLE));
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        f.frame.DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+        f.Show();
+        f.Tap(VK_MENU);
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+        // The loop ends at the first cancelling message.
+        bar.PostMessage(WM_CANCELMODE);
+        c.start(bar);
+        EXPECT_FALSE(f.menuBar.IsFlatTracking());
+        EXPECT_FALSE(bar.IsRowResizing() || bar.IsRowRecalcing());
+    }
+}
+
 // Alt+Space opens the frame's system menu as a toolkit menu whose Size item
 // follows the frame's sizing border; Maximize follows the maximise box.
 TEST(MenuBar, AltSpaceSystemMenuOfAFrameWithoutSizingBorderGreysSize)
