@@ -512,3 +512,80 @@ TEST(ExtBitmapScale, TwentyFourBitResultsAreThoseOfTwoRoundedPasses)
         }
     }
 }
+
+namespace {
+
+// FNV-1a over the pixel bytes of every row (row padding left out).
+unsigned PixelHash(const CExtBitmap& bmp, unsigned h)
+{
+    const SIZE sz = bmp.GetSize();
+    const size_t nRow = (size_t)sz.cx * bmp.GetBPP() / 8, nStride = (nRow + 3) & ~(size_t)3;
+    const BYTE* p = bmp.GetDibBits();
+    for (int y = 0; y < sz.cy; ++y, p += nStride)
+        for (size_t i = 0; i < nRow; ++i)
+            h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+// Every filter and pixel format, shrinking, enlarging and mixed, against the pixels once worked out: a change
+// in how the resampling is arranged must not move a single byte.
+TEST(ExtBitmapScale, ResultsKeepTheirPixels)
+{
+    const DWORD masksAlpha[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, masksOpaque[4] = {0xFF0000, 0xFF00, 0xFF, 0};
+    const DWORD masks565[4] = {0xF800, 0x07E0, 0x001F, 0}, masks555[4] = {0x7C00, 0x03E0, 0x001F, 0};
+    const struct
+    {
+        const char* name;
+        int bpp;
+        const DWORD* masks;
+    } formats[] = {{"32 alpha", 32, masksAlpha}, {"32", 32, masksOpaque}, {"24", 24, NULL},
+                   {"16 565", 16, masks565},     {"16 555", 16, masks555}};
+    const struct
+    {
+        int w, h, cx, cy;
+    } sizes[] = {{37, 29, 13, 11}, {37, 29, 61, 17}, {23, 31, 9, 40}, {40, 6, 11, 6}, {6, 40, 6, 9}, {64, 64, 16, 16}};
+    // hashes[kind][format]
+    const unsigned hashes[13][5] = {
+        {0x281fd93fu, 0xe6534c47u, 0x8f205504u, 0xac7992c9u, 0x08716d3bu}, // Box
+        {0xbab8fe3bu, 0xcb87d0dbu, 0x08dfa744u, 0xb2f37401u, 0x67e5ec4bu}, // Linear
+        {0xbab8fe3bu, 0xcb87d0dbu, 0x08dfa744u, 0xb2f37401u, 0x67e5ec4bu}, // Bilinear
+        {0x03989ad8u, 0x29938253u, 0xa0a988dau, 0xabcef50du, 0x597481deu}, // Hermite
+        {0x5b11a6a0u, 0x1720b605u, 0x1adc7b07u, 0xc20701b3u, 0xbee296e1u}, // Sinc
+        {0xba007d95u, 0x9d3ad14cu, 0xf420e11du, 0x3b033a36u, 0x1d8b6b4cu}, // Catmull-Rom
+        {0x735a6444u, 0xfa485141u, 0x63578db1u, 0xec4273aau, 0xea33c10cu}, // B-Spline
+        {0xe7686b63u, 0x4f324d53u, 0x1656b58au, 0x6355bb82u, 0x40b8dc20u}, // Blackman
+        {0x126706fau, 0xeefdc651u, 0xd4e58539u, 0xdd94ffafu, 0x62f21842u}, // Lanczos
+        {0xa43d0ca6u, 0x55cf4565u, 0x33f697c2u, 0xb3a75a46u, 0x4cc1f9a6u}, // Quadratic
+        {0x6a5b827cu, 0xe0271977u, 0x3beed85au, 0x6b249ddfu, 0xb060e83au}, // Gaussian
+        {0xadb7032au, 0x5f35df71u, 0x4124e07du, 0x544fad6au, 0x0b9ed685u}, // Hamming
+        {0x1a7593dbu, 0x7d8e5f77u, 0xaa7ed5cdu, 0x6fe8a975u, 0x17ba13bdu}, // Bicubic
+    };
+    for (int nKind = 0; nKind < 13; ++nKind) {
+        CExtBitmap::Filter f(nKind);
+        for (size_t nFormat = 0; nFormat < 5; ++nFormat) {
+            unsigned h = 2166136261u;
+            for (const auto& k : sizes) {
+                CExtBitmap bmp;
+                ASSERT_TRUE(bmp.CreateEmpty(k.w, k.h, formats[nFormat].bpp, formats[nFormat].masks));
+                const size_t nRow = (size_t)k.w * formats[nFormat].bpp / 8, nStride = (nRow + 3) & ~(size_t)3;
+                BYTE* p = const_cast<BYTE*>(bmp.GetDibBits());
+                unsigned seed = 777u + (unsigned)k.w * 31u + (unsigned)k.cx;
+                for (int y = 0; y < k.h; ++y, p += nStride)
+                    for (size_t i = 0; i < nRow; ++i) {
+                        seed = seed * 1103515245u + 12345u;
+                        BYTE v = (BYTE)(seed >> 16);
+                        if (formats[nFormat].masks == masksAlpha && i % 4 == 3)
+                            v = v < 64 ? 0 : v > 192 ? 255 : v; // transparent, opaque and between
+                        p[i] = v;
+                    }
+                ASSERT_TRUE(bmp.Scale(k.cx, k.cy, f));
+                ASSERT_EQ(k.cx, bmp.GetSize().cx);
+                h = PixelHash(bmp, h);
+            }
+            EXPECT_EQ(hashes[nKind][nFormat], h) << f.GetName() << " " << formats[nFormat].name << " "
+                                                 << std::hex << "0x" << h << "u";
+        }
+    }
+}
