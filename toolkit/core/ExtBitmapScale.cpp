@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 #include <math.h>
+#include <string.h>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -275,21 +276,53 @@ struct Taps
     }
 };
 
-// One row of 4 channels per pixel (blue, green, red, alpha or 0) resampled to
-// the destination width; each channel sums its taps in source order (two
-// channels to a register, each lane multiplying and adding as one channel alone).
+// Taps of one destination pixel added in source order into two registers
+// (blue, green and red, alpha or 0), two channels to a register, each lane
+// multiplying and adding as one channel alone.
+inline void AddTaps(__m128d& a01, __m128d& a23, const double* p, const double* w, int i, int n)
+{
+    for (p += (size_t)i * 4; i < n; ++i, p += 4) {
+        const __m128d wi = _mm_set1_pd(w[i]);
+        a01 = _mm_add_pd(a01, _mm_mul_pd(wi, _mm_loadu_pd(p)));
+        a23 = _mm_add_pd(a23, _mm_mul_pd(wi, _mm_loadu_pd(p + 2)));
+    }
+}
+
+// One row of 4 channels per pixel resampled to the destination width. Two
+// destination pixels are summed side by side (their sums are independent), the
+// taps both have first, then the rest of each.
 void ResampleRow(const double* s, double* d, int dcx, const Taps& t)
 {
+    const size_t window = (size_t)t.window;
     const double* w = t.weights.data();
-    for (int x = 0; x < dcx; ++x, w += t.window, d += 4) {
-        const double* p = s + (size_t)t.first[(size_t)x] * 4;
-        const int n = t.count[(size_t)x];
-        __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
-        for (int i = 0; i < n; ++i, p += 4) {
-            const __m128d wi = _mm_set1_pd(w[i]);
-            a01 = _mm_add_pd(a01, _mm_mul_pd(wi, _mm_loadu_pd(p)));
-            a23 = _mm_add_pd(a23, _mm_mul_pd(wi, _mm_loadu_pd(p + 2)));
+    const int* first = t.first.data();
+    const int* count = t.count.data();
+    int x = 0;
+    for (; x + 2 <= dcx; x += 2, w += 2 * window, d += 8) {
+        const double* p = s + (size_t)first[x] * 4;
+        const double* q = s + (size_t)first[x + 1] * 4;
+        const double* v = w + window;
+        const int n = count[x], m = count[x + 1], nBoth = std::min(n, m);
+        __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd(), b01 = _mm_setzero_pd(), b23 = _mm_setzero_pd();
+        for (int i = 0; i < nBoth; ++i) {
+            const __m128d wi = _mm_set1_pd(w[i]), vi = _mm_set1_pd(v[i]);
+            const double* pi = p + (size_t)i * 4;
+            const double* qi = q + (size_t)i * 4;
+            a01 = _mm_add_pd(a01, _mm_mul_pd(wi, _mm_loadu_pd(pi)));
+            a23 = _mm_add_pd(a23, _mm_mul_pd(wi, _mm_loadu_pd(pi + 2)));
+            b01 = _mm_add_pd(b01, _mm_mul_pd(vi, _mm_loadu_pd(qi)));
+            b23 = _mm_add_pd(b23, _mm_mul_pd(vi, _mm_loadu_pd(qi + 2)));
         }
+        AddTaps(a01, a23, p, w, nBoth, n);
+        AddTaps(b01, b23, q, v, nBoth, m);
+        _mm_storeu_pd(d, a01);
+        _mm_storeu_pd(d + 2, a23);
+        _mm_storeu_pd(d + 4, b01);
+        _mm_storeu_pd(d + 6, b23);
+    }
+    if (x < dcx) {
+        __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
+        AddTaps(a01, a23, s + (size_t)first[x] * 4, w, 0, count[x]);
         _mm_storeu_pd(d, a01);
         _mm_storeu_pd(d + 2, a23);
     }
@@ -423,37 +456,50 @@ struct PixelBlock
     int cx, cy, bpp;
     bool bAlpha, b565;
 
+    // Four bytes as four doubles.
+    static void Widen(const BYTE* p, double* d)
+    {
+        int v;
+        memcpy(&v, p, 4);
+        const __m128i z = _mm_setzero_si128();
+        const __m128i i32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), z), z);
+        _mm_storeu_pd(d, _mm_cvtepi32_pd(i32));
+        _mm_storeu_pd(d + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(i32, 0x0E)));
+    }
+
     void Unpack(int y, double* d) const
     {
         const BYTE* row = bits + (size_t)stride * y;
-        for (int x = 0; x < cx; ++x, d += 4) {
-            if (bpp == 16) {
+        if (bpp == 16) {
+            for (int x = 0; x < cx; ++x, d += 4) {
                 const WORD w = (WORD)(row[x * 2] | (row[x * 2 + 1] << 8));
                 d[0] = (w & 0x1F) * 255 / 31;
                 d[1] = b565 ? ((w >> 5) & 0x3F) * 255 / 63 : ((w >> 5) & 0x1F) * 255 / 31;
                 d[2] = b565 ? (w >> 11) * 255 / 31 : ((w >> 10) & 0x1F) * 255 / 31;
                 d[3] = 0;
-            } else if (bpp == 24) {
+            }
+        } else if (bpp == 24) {
+            for (int x = 0; x < cx; ++x, d += 4) {
                 const BYTE* p = row + x * 3;
                 d[0] = p[0];
                 d[1] = p[1];
                 d[2] = p[2];
                 d[3] = 0;
-            } else if (bAlpha) {
-                // Weighted by alpha: A x colour / 255, and A itself.
+            }
+        } else if (bAlpha) {
+            // Weighted by alpha: A x colour / 255, and A itself.
+            const double* table = AlphaTimes();
+            for (int x = 0; x < cx; ++x, d += 4) {
                 const BYTE* p = row + x * 4;
-                const double* m = AlphaTimes() + (size_t)p[3] * 256;
+                const double* m = table + (size_t)p[3] * 256;
                 d[0] = m[p[0]];
                 d[1] = m[p[1]];
                 d[2] = m[p[2]];
                 d[3] = p[3];
-            } else {
-                const BYTE* p = row + x * 4;
-                d[0] = p[0];
-                d[1] = p[1];
-                d[2] = p[2];
-                d[3] = p[3];
             }
+        } else {
+            for (int x = 0; x < cx; ++x, d += 4)
+                Widen(row + x * 4, d);
         }
     }
 
@@ -467,41 +513,60 @@ struct PixelBlock
         return (BYTE)(int)v;
     }
 
+    // Clamp255 of four values at once, as four bytes in order (little-endian).
+    static UINT Clamp255x4(__m128d v01, __m128d v23)
+    {
+        const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
+        // max(v, 0) gives 0 for NaN as !(v > 0) does; min(v, 255) gives 255 from 255 up.
+        v01 = _mm_min_pd(_mm_max_pd(_mm_add_pd(v01, half), zero), top);
+        v23 = _mm_min_pd(_mm_max_pd(_mm_add_pd(v23, half), zero), top);
+        const __m128i i32 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(v01), _mm_cvttpd_epi32(v23));
+        const __m128i i16 = _mm_packs_epi32(i32, i32);
+        return (UINT)_mm_cvtsi128_si32(_mm_packus_epi16(i16, i16));
+    }
+    static UINT Clamp255x4(const double* s)
+    {
+        return Clamp255x4(_mm_loadu_pd(s), _mm_loadu_pd(s + 2));
+    }
+
     void Pack(int y, const double* s) const
     {
         BYTE* row = bits + (size_t)stride * y;
-        for (int x = 0; x < cx; ++x, s += 4) {
-            if (bpp == 16) {
-                BYTE r = Clamp255(s[2]), g = Clamp255(s[1]), bl = Clamp255(s[0]);
+        if (bpp == 16) {
+            for (int x = 0; x < cx; ++x, s += 4) {
+                const UINT c = Clamp255x4(s);
+                const BYTE bl = (BYTE)c, g = (BYTE)(c >> 8), r = (BYTE)(c >> 16);
                 WORD w = b565 ? (WORD)(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (bl >> 3))
                               : (WORD)(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (bl >> 3));
                 row[x * 2] = (BYTE)w;
                 row[x * 2 + 1] = (BYTE)(w >> 8);
-            } else if (bpp == 24) {
+            }
+        } else if (bpp == 24) {
+            for (int x = 0; x < cx; ++x, s += 4) {
+                const UINT c = Clamp255x4(s);
                 BYTE* p = row + x * 3;
-                p[0] = Clamp255(s[0]);
-                p[1] = Clamp255(s[1]);
-                p[2] = Clamp255(s[2]);
-            } else {
+                p[0] = (BYTE)c;
+                p[1] = (BYTE)(c >> 8);
+                p[2] = (BYTE)(c >> 16);
+            }
+        } else if (bAlpha) {
+            for (int x = 0; x < cx; ++x, s += 4) {
                 BYTE* p = row + x * 4;
-                if (bAlpha) {
-                    const double al = s[3];
-                    const BYTE A = Clamp255(al);
-                    if (A == 0 || al <= 0.0) {
-                        p[0] = p[1] = p[2] = p[3] = 0;
-                    } else {
-                        const double k = 255.0 / al;
-                        p[0] = Clamp255(s[0] * k);
-                        p[1] = Clamp255(s[1] * k);
-                        p[2] = Clamp255(s[2] * k);
-                        p[3] = A;
-                    }
-                } else {
-                    p[0] = Clamp255(s[0]);
-                    p[1] = Clamp255(s[1]);
-                    p[2] = Clamp255(s[2]);
-                    p[3] = Clamp255(s[3]);
+                const double al = s[3];
+                const BYTE A = Clamp255(al);
+                UINT c = 0;
+                if (A != 0 && al > 0.0) {
+                    const __m128d k = _mm_set1_pd(255.0 / al);
+                    c = (Clamp255x4(_mm_mul_pd(_mm_loadu_pd(s), k), _mm_mul_pd(_mm_loadu_pd(s + 2), k)) &
+                         0x00FFFFFFu) |
+                        ((UINT)A << 24);
                 }
+                memcpy(p, &c, 4);
+            }
+        } else {
+            for (int x = 0; x < cx; ++x, s += 4) {
+                const UINT c = Clamp255x4(s);
+                memcpy(row + x * 4, &c, 4);
             }
         }
     }
