@@ -434,19 +434,6 @@ bool CExtBitmap::Scale(int cx, int cy)
 
 namespace {
 
-// A x c / 255 for every alpha A and channel value c (row A), made once.
-const double* AlphaTimes()
-{
-    static const std::vector<double> s_table = [] {
-        std::vector<double> t(256 * 256);
-        for (int a = 0; a < 256; ++a)
-            for (int c = 0; c < 256; ++c)
-                t[(size_t)a * 256 + (size_t)c] = (double)(BYTE)a * (BYTE)c / 255.0;
-        return t;
-    }();
-    return s_table.data();
-}
-
 // One image block of the resampling: its pixels as 4 channels per pixel (blue,
 // green, red, alpha or 0) and back, in the block's own format.
 struct PixelBlock
@@ -457,14 +444,14 @@ struct PixelBlock
     bool bAlpha, b565;
 
     // Four bytes as four doubles.
-    static void Widen(const BYTE* p, double* d)
+    static void Widen(const BYTE* p, __m128d& v01, __m128d& v23)
     {
         int v;
         memcpy(&v, p, 4);
         const __m128i z = _mm_setzero_si128();
         const __m128i i32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), z), z);
-        _mm_storeu_pd(d, _mm_cvtepi32_pd(i32));
-        _mm_storeu_pd(d + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(i32, 0x0E)));
+        v01 = _mm_cvtepi32_pd(i32);
+        v23 = _mm_cvtepi32_pd(_mm_shuffle_epi32(i32, 0x0E));
     }
 
     void Unpack(int y, double* d) const
@@ -487,19 +474,22 @@ struct PixelBlock
                 d[3] = 0;
             }
         } else if (bAlpha) {
-            // Weighted by alpha: A x colour / 255, and A itself.
-            const double* table = AlphaTimes();
+            // Weighted by alpha: A x colour / 255, and A itself (A x 1 / 1).
+            const __m128d one = _mm_set1_pd(1.0), k255 = _mm_set1_pd(255.0), k255one = _mm_set_pd(1.0, 255.0);
             for (int x = 0; x < cx; ++x, d += 4) {
-                const BYTE* p = row + x * 4;
-                const double* m = table + (size_t)p[3] * 256;
-                d[0] = m[p[0]];
-                d[1] = m[p[1]];
-                d[2] = m[p[2]];
-                d[3] = p[3];
+                __m128d v01, v23;
+                Widen(row + x * 4, v01, v23);
+                const __m128d a = _mm_unpackhi_pd(v23, v23);
+                _mm_storeu_pd(d, _mm_div_pd(_mm_mul_pd(v01, a), k255));
+                _mm_storeu_pd(d + 2, _mm_div_pd(_mm_mul_pd(v23, _mm_unpackhi_pd(v23, one)), k255one));
             }
         } else {
-            for (int x = 0; x < cx; ++x, d += 4)
-                Widen(row + x * 4, d);
+            for (int x = 0; x < cx; ++x, d += 4) {
+                __m128d v01, v23;
+                Widen(row + x * 4, v01, v23);
+                _mm_storeu_pd(d, v01);
+                _mm_storeu_pd(d + 2, v23);
+            }
         }
     }
 
