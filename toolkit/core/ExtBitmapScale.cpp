@@ -576,13 +576,15 @@ void RowPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
     });
 }
 
-// The column pass: every row of dst the weighted sum of rows of src.
-void ColumnPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
+// The column pass over rows made by w.Make(i, values) (nValues each, rows of
+// the pass's source): output row y is the weighted sum of its rows, handed to
+// w.Emit(y, values). Every thread has its own worker from makeWorker().
+template <class MakeWorker>
+void Columns(int cy, const Taps& t, size_t nValues, double nCost, MakeWorker makeWorker)
 {
-    const size_t nValues = (size_t)src.cx * 4;
-    const double nCost = (double)dst.cy * nValues * t.window;
-    Parallel(dst.cy, nCost, [&](int y0, int y1) {
-        RowCache cache(t.window, nValues, [&src](int i, double* d) { src.Unpack(i, d); });
+    Parallel(cy, nCost, [&](int y0, int y1) {
+        auto w = makeWorker();
+        RowCache cache(t.window, nValues, [&w](int i, double* d) { w.Make(i, d); });
         std::vector<const double*> rows((size_t)std::max(t.window, 1));
         std::vector<double> out(nValues);
         for (int y = y0; y < y1; ++y) {
@@ -590,8 +592,83 @@ void ColumnPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
             for (int i = 0; i < n; ++i)
                 rows[(size_t)i] = cache.Get(first + i);
             ResampleColumn(rows.data(), t.weights.data() + (size_t)y * t.window, n, out.data(), nValues);
-            dst.Pack(y, out.data());
+            w.Emit(y, out.data());
         }
+    });
+}
+
+// The column pass alone: every row of dst the weighted sum of rows of src.
+void ColumnPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
+{
+    struct Worker
+    {
+        const PixelBlock &src, &dst;
+        void Make(int i, double* d) { src.Unpack(i, d); }
+        void Emit(int y, const double* s) { dst.Pack(y, s); }
+    };
+    const size_t nValues = (size_t)src.cx * 4;
+    Columns(dst.cy, t, nValues, (double)dst.cy * nValues * t.window, [&] { return Worker{src, dst}; });
+}
+
+// One row of the intermediate image in the image's own format: a pass's result
+// row is packed into it and unpacked again, as a whole intermediate image would
+// hold it.
+struct MidRow
+{
+    std::vector<BYTE> bytes;
+    PixelBlock block;
+    MidRow(const PixelBlock& shape, int cx, UINT stride)
+        : bytes(stride), block{nullptr, stride, cx, 1, shape.bpp, shape.bAlpha, shape.b565}
+    {
+        block.bits = bytes.data();
+    }
+    void Round(const double* s, double* d)
+    {
+        block.Pack(0, s);
+        block.Unpack(0, d);
+    }
+};
+
+// Both passes, the column pass over the rows it needs. Rows first: each row of
+// the intermediate (src.cy rows of dst.cx) is made when the column pass first
+// needs it. Columns first: each row of the intermediate (dst.cy rows of src.cx)
+// goes through the row pass as soon as it is made.
+void BothPasses(const PixelBlock& src, const PixelBlock& dst, const Taps& h, const Taps& v, bool bColumnsFirst,
+                UINT midStride)
+{
+    struct Worker
+    {
+        const PixelBlock &src, &dst;
+        const Taps& h;
+        bool bColumnsFirst;
+        MidRow mid;
+        std::vector<double> in, out;
+        void Make(int i, double* d)
+        {
+            if (bColumnsFirst) {
+                src.Unpack(i, d);
+                return;
+            }
+            src.Unpack(i, in.data());
+            ResampleRow(in.data(), out.data(), dst.cx, h);
+            mid.Round(out.data(), d);
+        }
+        void Emit(int y, const double* s)
+        {
+            if (bColumnsFirst) {
+                mid.Round(s, in.data());
+                ResampleRow(in.data(), out.data(), dst.cx, h);
+                s = out.data();
+            }
+            dst.Pack(y, s);
+        }
+    };
+    const int cxMid = bColumnsFirst ? src.cx : dst.cx, cyMid = bColumnsFirst ? dst.cy : src.cy;
+    const size_t nValues = (size_t)cxMid * 4;
+    const double nCost = (double)cyMid * dst.cx * h.window * 4 + (double)dst.cy * nValues * v.window;
+    Columns(dst.cy, v, nValues, nCost, [&] {
+        return Worker{src, dst, h, bColumnsFirst, MidRow(src, cxMid, midStride),
+                      std::vector<double>((size_t)src.cx * 4), std::vector<double>((size_t)dst.cx * 4)};
     });
 }
 
@@ -616,11 +693,10 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
     BITMAPINFOHEADER* pNew = stat_AllocImage(cx, cy, bpp, masks, dwFlags);
     if (pNew == NULL)
         return false;
-    // The column pass first when its intermediate (w x cy) is the smaller one; each pass writes an image
-    // block in the image's own format. Rows are taken in DIB order; the tables are symmetric.
+    // The column pass first when its intermediate (w x cy) is the smaller one; each pass rounds its rows
+    // to the image's own format. Rows are taken in DIB order; the tables are symmetric.
     const bool bColumnsFirst = (ULONGLONG)cy * sz.cx < (ULONGLONG)cx * sz.cy;
-    const int cxMid = bColumnsFirst ? sz.cx : cx, cyMid = bColumnsFirst ? cy : sz.cy;
-    BITMAPINFOHEADER* pMid = NULL;
+    const int cxMid = bColumnsFirst ? sz.cx : cx;
     try {
         const bool bScaleX = cx != sz.cx, bScaleY = cy != sz.cy;
         std::vector<Contribution> tab;
@@ -642,23 +718,10 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
         } else if (!bScaleY) {
             RowPass(src, dst, h);
         } else {
-            pMid = stat_AllocImage(cxMid, cyMid, bpp, masks, dwFlags);
-            if (pMid == NULL)
-                throw std::bad_alloc();
-            PixelBlock mid = {stat_Bits(pMid), stat_Stride(cxMid, bpp), cxMid, cyMid, bpp, bAlpha, b565};
-            if (bColumnsFirst) {
-                ColumnPass(src, mid, v);
-                RowPass(mid, dst, h);
-            } else {
-                RowPass(src, mid, h);
-                ColumnPass(mid, dst, v);
-            }
-            stat_FreeImage(pMid);
-            pMid = NULL;
+            // The intermediate image is held only as the rows the second pass still needs.
+            BothPasses(src, dst, h, v, bColumnsFirst, stat_Stride(cxMid, bpp));
         }
     } catch (const std::bad_alloc&) {
-        if (pMid != NULL)
-            stat_FreeImage(pMid);
         stat_FreeImage(pNew);
         return false;
     }

@@ -545,22 +545,23 @@ TEST(ExtBitmapScale, ResultsKeepTheirPixels)
     const struct
     {
         int w, h, cx, cy;
-    } sizes[] = {{37, 29, 13, 11}, {37, 29, 61, 17}, {23, 31, 9, 40}, {40, 6, 11, 6}, {6, 40, 6, 9}, {64, 64, 16, 16}};
+    } sizes[] = {{37, 29, 13, 11}, {37, 29, 61, 17}, {23, 31, 9, 40},    {40, 6, 11, 6},
+                 {6, 40, 6, 9},     {64, 64, 16, 16}, {640, 600, 160, 150}, {600, 640, 700, 150}}; // the last two on threads
     // hashes[kind][format]
     const unsigned hashes[13][5] = {
-        {0x281fd93fu, 0xe6534c47u, 0x8f205504u, 0xac7992c9u, 0x08716d3bu}, // Box
-        {0xbab8fe3bu, 0xcb87d0dbu, 0x08dfa744u, 0xb2f37401u, 0x67e5ec4bu}, // Linear
-        {0xbab8fe3bu, 0xcb87d0dbu, 0x08dfa744u, 0xb2f37401u, 0x67e5ec4bu}, // Bilinear
-        {0x03989ad8u, 0x29938253u, 0xa0a988dau, 0xabcef50du, 0x597481deu}, // Hermite
-        {0x5b11a6a0u, 0x1720b605u, 0x1adc7b07u, 0xc20701b3u, 0xbee296e1u}, // Sinc
-        {0xba007d95u, 0x9d3ad14cu, 0xf420e11du, 0x3b033a36u, 0x1d8b6b4cu}, // Catmull-Rom
-        {0x735a6444u, 0xfa485141u, 0x63578db1u, 0xec4273aau, 0xea33c10cu}, // B-Spline
-        {0xe7686b63u, 0x4f324d53u, 0x1656b58au, 0x6355bb82u, 0x40b8dc20u}, // Blackman
-        {0x126706fau, 0xeefdc651u, 0xd4e58539u, 0xdd94ffafu, 0x62f21842u}, // Lanczos
-        {0xa43d0ca6u, 0x55cf4565u, 0x33f697c2u, 0xb3a75a46u, 0x4cc1f9a6u}, // Quadratic
-        {0x6a5b827cu, 0xe0271977u, 0x3beed85au, 0x6b249ddfu, 0xb060e83au}, // Gaussian
-        {0xadb7032au, 0x5f35df71u, 0x4124e07du, 0x544fad6au, 0x0b9ed685u}, // Hamming
-        {0x1a7593dbu, 0x7d8e5f77u, 0xaa7ed5cdu, 0x6fe8a975u, 0x17ba13bdu}, // Bicubic
+        {0xf0d9a800u, 0xe4f1e2c4u, 0xad88a128u, 0xfcbadd17u, 0xeb6f4531u}, // Box
+        {0xb8358060u, 0x93b8fb21u, 0x583b1fb8u, 0x17341ce2u, 0xe40089ccu}, // Linear
+        {0xb8358060u, 0x93b8fb21u, 0x583b1fb8u, 0x17341ce2u, 0xe40089ccu}, // Bilinear
+        {0xca550f77u, 0xb8cb8ceau, 0xbe676f43u, 0x817f23e2u, 0xec0f41b0u}, // Hermite
+        {0xbd781663u, 0x57fd6f3fu, 0xf1427f0bu, 0xba7a4581u, 0x9e1b75a1u}, // Sinc
+        {0x9a193f60u, 0x37937f51u, 0xda16d270u, 0x79a1c204u, 0x97527559u}, // Catmull-Rom
+        {0x5d2e8c42u, 0x6a91cc0au, 0x39e4595au, 0x0fe4bba8u, 0x8660c5a6u}, // B-Spline
+        {0x3baab77fu, 0x41240617u, 0x9820a1b5u, 0x4660958au, 0xd2361a83u}, // Blackman
+        {0xfb7a5f5au, 0xaaad9abfu, 0x84b3841cu, 0xc19bd2f7u, 0x05725a04u}, // Lanczos
+        {0xe175fec4u, 0x5e0a5de3u, 0x7013b4c7u, 0xc9876b09u, 0xb6bf8165u}, // Quadratic
+        {0x57fd6c03u, 0xa1326921u, 0xed3666b0u, 0xa6839b16u, 0x63204d1bu}, // Gaussian
+        {0x86824d09u, 0xe1ad04d0u, 0x460c1194u, 0x07223e7du, 0x78b4dccdu}, // Hamming
+        {0x505973a5u, 0xf170b064u, 0x2e483518u, 0xb121c2afu, 0x62b4a3c4u}, // Bicubic
     };
     for (int nKind = 0; nKind < 13; ++nKind) {
         CExtBitmap::Filter f(nKind);
