@@ -493,21 +493,12 @@ struct PixelBlock
         }
     }
 
-    static BYTE Clamp255(double v)
-    {
-        v += 0.5;
-        if (!(v > 0.0))
-            return 0;
-        if (v >= 255.0)
-            return 255;
-        return (BYTE)(int)v;
-    }
-
-    // Clamp255 of four values at once, as four bytes in order (little-endian).
+    // Four values as four bytes in order (little-endian): each plus 0.5, 0 when not above 0 (also for
+    // not a number), 255 from 255 up, else truncated.
     static UINT Clamp255x4(__m128d v01, __m128d v23)
     {
         const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
-        // max(v, 0) gives 0 for NaN as !(v > 0) does; min(v, 255) gives 255 from 255 up.
+        // max(v, 0) gives the second operand, 0, for not a number.
         v01 = _mm_min_pd(_mm_max_pd(_mm_add_pd(v01, half), zero), top);
         v23 = _mm_min_pd(_mm_max_pd(_mm_add_pd(v23, half), zero), top);
         const __m128i i32 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(v01), _mm_cvttpd_epi32(v23));
@@ -540,18 +531,26 @@ struct PixelBlock
                 p[2] = (BYTE)(c >> 16);
             }
         } else if (bAlpha) {
-            for (int x = 0; x < cx; ++x, s += 4) {
-                BYTE* p = row + x * 4;
-                const double al = s[3];
-                const BYTE A = Clamp255(al);
-                UINT c = 0;
-                if (A != 0 && al > 0.0) {
-                    const __m128d k = _mm_set1_pd(255.0 / al);
-                    c = (Clamp255x4(_mm_mul_pd(_mm_loadu_pd(s), k), _mm_mul_pd(_mm_loadu_pd(s + 2), k)) &
-                         0x00FFFFFFu) |
-                        ((UINT)A << 24);
-                }
-                memcpy(p, &c, 4);
+            // Colours divided back by alpha (255 / alpha, two pixels to one division); alpha x 1 in the
+            // alpha lane. A pixel whose rounded alpha is 0 (alpha below 0.5, not a number) is all 0.
+            const __m128d k255 = _mm_set1_pd(255.0), one = _mm_set1_pd(1.0);
+            int x = 0;
+            for (; x + 2 <= cx; x += 2, s += 8) {
+                const __m128d k = _mm_div_pd(k255, _mm_set_pd(s[7], s[3]));
+                const __m128d k0 = _mm_unpacklo_pd(k, k), k1 = _mm_unpackhi_pd(k, k);
+                UINT c[2] = {Clamp255x4(_mm_mul_pd(_mm_loadu_pd(s), k0),
+                                        _mm_mul_pd(_mm_loadu_pd(s + 2), _mm_unpacklo_pd(k, one))),
+                             Clamp255x4(_mm_mul_pd(_mm_loadu_pd(s + 4), k1),
+                                        _mm_mul_pd(_mm_loadu_pd(s + 6), _mm_unpackhi_pd(k, one)))};
+                c[0] = (c[0] >> 24) != 0 ? c[0] : 0;
+                c[1] = (c[1] >> 24) != 0 ? c[1] : 0;
+                memcpy(row + x * 4, c, 8);
+            }
+            if (x < cx) {
+                const __m128d k = _mm_set1_pd(255.0 / s[3]);
+                UINT c = Clamp255x4(_mm_mul_pd(_mm_loadu_pd(s), k), _mm_mul_pd(_mm_loadu_pd(s + 2), _mm_unpacklo_pd(k, one)));
+                c = (c >> 24) != 0 ? c : 0;
+                memcpy(row + x * 4, &c, 4);
             }
         } else {
             for (int x = 0; x < cx; ++x, s += 4) {
