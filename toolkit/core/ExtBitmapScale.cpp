@@ -474,9 +474,21 @@ struct PixelBlock
                 d[3] = 0;
             }
         } else if (bAlpha) {
-            // Weighted by alpha: A x colour / 255, and A itself (A x 1 / 1).
+            // Weighted by alpha: A x colour / 255, and A itself. The reds of two pixels share a division.
             const __m128d one = _mm_set1_pd(1.0), k255 = _mm_set1_pd(255.0), k255one = _mm_set_pd(1.0, 255.0);
-            for (int x = 0; x < cx; ++x, d += 4) {
+            int x = 0;
+            for (; x + 2 <= cx; x += 2, d += 8) {
+                __m128d bg0, ra0, bg1, ra1;
+                Widen(row + x * 4, bg0, ra0);
+                Widen(row + x * 4 + 4, bg1, ra1);
+                const __m128d a0 = _mm_unpackhi_pd(ra0, ra0), a1 = _mm_unpackhi_pd(ra1, ra1);
+                const __m128d r = _mm_div_pd(_mm_mul_pd(_mm_unpacklo_pd(ra0, ra1), _mm_unpackhi_pd(ra0, ra1)), k255);
+                _mm_storeu_pd(d, _mm_div_pd(_mm_mul_pd(bg0, a0), k255));
+                _mm_storeu_pd(d + 2, _mm_unpacklo_pd(r, a0));
+                _mm_storeu_pd(d + 4, _mm_div_pd(_mm_mul_pd(bg1, a1), k255));
+                _mm_storeu_pd(d + 6, _mm_unpackhi_pd(r, a1));
+            }
+            if (x < cx) {
                 __m128d v01, v23;
                 Widen(row + x * 4, v01, v23);
                 const __m128d a = _mm_unpackhi_pd(v23, v23);
