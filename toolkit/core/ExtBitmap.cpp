@@ -110,12 +110,12 @@ BITMAPINFOHEADER* CExtBitmap::stat_AllocImage(int cx, int cy, int nBPP, const DW
     ULONGLONG nTotal = 32 + BitsOffset(nBPP) + nStride * (ULONGLONG)cy;
     if (nTotal > 0x40000000ULL)
         return NULL;
-    BYTE* pRaw = (BYTE*)malloc((size_t)nTotal + 32);
+    // Zeroed by the allocator: large blocks come as fresh pages that are zero already.
+    BYTE* pRaw = (BYTE*)calloc(1, (size_t)nTotal + 32);
     if (pRaw == NULL)
         return NULL;
     BYTE* pAligned = (BYTE*)(((UINT_PTR)pRaw + sizeof(void*) + 15) & ~(UINT_PTR)15);
     ((void**)pAligned)[-1] = pRaw;
-    memset(pAligned, 0, (size_t)nTotal);
     DWORD* prefix = (DWORD*)pAligned;
     if (pMasks != NULL)
         memcpy(prefix, pMasks, 4 * sizeof(DWORD));

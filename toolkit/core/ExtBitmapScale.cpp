@@ -8,6 +8,7 @@
 
 #include <emmintrin.h>
 #include <math.h>
+#include <string.h>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -275,21 +276,53 @@ struct Taps
     }
 };
 
-// One row of 4 channels per pixel (blue, green, red, alpha or 0) resampled to
-// the destination width; each channel sums its taps in source order (two
-// channels to a register, each lane multiplying and adding as one channel alone).
+// Taps of one destination pixel added in source order into two registers
+// (blue, green and red, alpha or 0), two channels to a register, each lane
+// multiplying and adding as one channel alone.
+inline void AddTaps(__m128d& a01, __m128d& a23, const double* p, const double* w, int i, int n)
+{
+    for (p += (size_t)i * 4; i < n; ++i, p += 4) {
+        const __m128d wi = _mm_set1_pd(w[i]);
+        a01 = _mm_add_pd(a01, _mm_mul_pd(wi, _mm_loadu_pd(p)));
+        a23 = _mm_add_pd(a23, _mm_mul_pd(wi, _mm_loadu_pd(p + 2)));
+    }
+}
+
+// One row of 4 channels per pixel resampled to the destination width. Two
+// destination pixels are summed side by side (their sums are independent), the
+// taps both have first, then the rest of each.
 void ResampleRow(const double* s, double* d, int dcx, const Taps& t)
 {
+    const size_t window = (size_t)t.window;
     const double* w = t.weights.data();
-    for (int x = 0; x < dcx; ++x, w += t.window, d += 4) {
-        const double* p = s + (size_t)t.first[(size_t)x] * 4;
-        const int n = t.count[(size_t)x];
-        __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
-        for (int i = 0; i < n; ++i, p += 4) {
-            const __m128d wi = _mm_set1_pd(w[i]);
-            a01 = _mm_add_pd(a01, _mm_mul_pd(wi, _mm_loadu_pd(p)));
-            a23 = _mm_add_pd(a23, _mm_mul_pd(wi, _mm_loadu_pd(p + 2)));
+    const int* first = t.first.data();
+    const int* count = t.count.data();
+    int x = 0;
+    for (; x + 2 <= dcx; x += 2, w += 2 * window, d += 8) {
+        const double* p = s + (size_t)first[x] * 4;
+        const double* q = s + (size_t)first[x + 1] * 4;
+        const double* v = w + window;
+        const int n = count[x], m = count[x + 1], nBoth = std::min(n, m);
+        __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd(), b01 = _mm_setzero_pd(), b23 = _mm_setzero_pd();
+        for (int i = 0; i < nBoth; ++i) {
+            const __m128d wi = _mm_set1_pd(w[i]), vi = _mm_set1_pd(v[i]);
+            const double* pi = p + (size_t)i * 4;
+            const double* qi = q + (size_t)i * 4;
+            a01 = _mm_add_pd(a01, _mm_mul_pd(wi, _mm_loadu_pd(pi)));
+            a23 = _mm_add_pd(a23, _mm_mul_pd(wi, _mm_loadu_pd(pi + 2)));
+            b01 = _mm_add_pd(b01, _mm_mul_pd(vi, _mm_loadu_pd(qi)));
+            b23 = _mm_add_pd(b23, _mm_mul_pd(vi, _mm_loadu_pd(qi + 2)));
         }
+        AddTaps(a01, a23, p, w, nBoth, n);
+        AddTaps(b01, b23, q, v, nBoth, m);
+        _mm_storeu_pd(d, a01);
+        _mm_storeu_pd(d + 2, a23);
+        _mm_storeu_pd(d + 4, b01);
+        _mm_storeu_pd(d + 6, b23);
+    }
+    if (x < dcx) {
+        __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
+        AddTaps(a01, a23, s + (size_t)first[x] * 4, w, 0, count[x]);
         _mm_storeu_pd(d, a01);
         _mm_storeu_pd(d + 2, a23);
     }
@@ -401,19 +434,6 @@ bool CExtBitmap::Scale(int cx, int cy)
 
 namespace {
 
-// A x c / 255 for every alpha A and channel value c (row A), made once.
-const double* AlphaTimes()
-{
-    static const std::vector<double> s_table = [] {
-        std::vector<double> t(256 * 256);
-        for (int a = 0; a < 256; ++a)
-            for (int c = 0; c < 256; ++c)
-                t[(size_t)a * 256 + (size_t)c] = (double)(BYTE)a * (BYTE)c / 255.0;
-        return t;
-    }();
-    return s_table.data();
-}
-
 // One image block of the resampling: its pixels as 4 channels per pixel (blue,
 // green, red, alpha or 0) and back, in the block's own format.
 struct PixelBlock
@@ -423,85 +443,131 @@ struct PixelBlock
     int cx, cy, bpp;
     bool bAlpha, b565;
 
+    // Four bytes as four doubles.
+    static void Widen(const BYTE* p, __m128d& v01, __m128d& v23)
+    {
+        int v;
+        memcpy(&v, p, 4);
+        const __m128i z = _mm_setzero_si128();
+        const __m128i i32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), z), z);
+        v01 = _mm_cvtepi32_pd(i32);
+        v23 = _mm_cvtepi32_pd(_mm_shuffle_epi32(i32, 0x0E));
+    }
+
     void Unpack(int y, double* d) const
     {
         const BYTE* row = bits + (size_t)stride * y;
-        for (int x = 0; x < cx; ++x, d += 4) {
-            if (bpp == 16) {
+        if (bpp == 16) {
+            for (int x = 0; x < cx; ++x, d += 4) {
                 const WORD w = (WORD)(row[x * 2] | (row[x * 2 + 1] << 8));
                 d[0] = (w & 0x1F) * 255 / 31;
                 d[1] = b565 ? ((w >> 5) & 0x3F) * 255 / 63 : ((w >> 5) & 0x1F) * 255 / 31;
                 d[2] = b565 ? (w >> 11) * 255 / 31 : ((w >> 10) & 0x1F) * 255 / 31;
                 d[3] = 0;
-            } else if (bpp == 24) {
+            }
+        } else if (bpp == 24) {
+            for (int x = 0; x < cx; ++x, d += 4) {
                 const BYTE* p = row + x * 3;
                 d[0] = p[0];
                 d[1] = p[1];
                 d[2] = p[2];
                 d[3] = 0;
-            } else if (bAlpha) {
-                // Weighted by alpha: A x colour / 255, and A itself.
-                const BYTE* p = row + x * 4;
-                const double* m = AlphaTimes() + (size_t)p[3] * 256;
-                d[0] = m[p[0]];
-                d[1] = m[p[1]];
-                d[2] = m[p[2]];
-                d[3] = p[3];
-            } else {
-                const BYTE* p = row + x * 4;
-                d[0] = p[0];
-                d[1] = p[1];
-                d[2] = p[2];
-                d[3] = p[3];
+            }
+        } else if (bAlpha) {
+            // Weighted by alpha: A x colour / 255, and A itself. The reds of two pixels share a division.
+            const __m128d one = _mm_set1_pd(1.0), k255 = _mm_set1_pd(255.0), k255one = _mm_set_pd(1.0, 255.0);
+            int x = 0;
+            for (; x + 2 <= cx; x += 2, d += 8) {
+                __m128d bg0, ra0, bg1, ra1;
+                Widen(row + x * 4, bg0, ra0);
+                Widen(row + x * 4 + 4, bg1, ra1);
+                const __m128d a0 = _mm_unpackhi_pd(ra0, ra0), a1 = _mm_unpackhi_pd(ra1, ra1);
+                const __m128d r = _mm_div_pd(_mm_mul_pd(_mm_unpacklo_pd(ra0, ra1), _mm_unpackhi_pd(ra0, ra1)), k255);
+                _mm_storeu_pd(d, _mm_div_pd(_mm_mul_pd(bg0, a0), k255));
+                _mm_storeu_pd(d + 2, _mm_unpacklo_pd(r, a0));
+                _mm_storeu_pd(d + 4, _mm_div_pd(_mm_mul_pd(bg1, a1), k255));
+                _mm_storeu_pd(d + 6, _mm_unpackhi_pd(r, a1));
+            }
+            if (x < cx) {
+                __m128d v01, v23;
+                Widen(row + x * 4, v01, v23);
+                const __m128d a = _mm_unpackhi_pd(v23, v23);
+                _mm_storeu_pd(d, _mm_div_pd(_mm_mul_pd(v01, a), k255));
+                _mm_storeu_pd(d + 2, _mm_div_pd(_mm_mul_pd(v23, _mm_unpackhi_pd(v23, one)), k255one));
+            }
+        } else {
+            for (int x = 0; x < cx; ++x, d += 4) {
+                __m128d v01, v23;
+                Widen(row + x * 4, v01, v23);
+                _mm_storeu_pd(d, v01);
+                _mm_storeu_pd(d + 2, v23);
             }
         }
     }
 
-    static BYTE Clamp255(double v)
+    // Four values as four bytes in order (little-endian): each plus 0.5, 0 when not above 0 (also for
+    // not a number), 255 from 255 up, else truncated.
+    static UINT Clamp255x4(__m128d v01, __m128d v23)
     {
-        v += 0.5;
-        if (!(v > 0.0))
-            return 0;
-        if (v >= 255.0)
-            return 255;
-        return (BYTE)(int)v;
+        const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
+        // max(v, 0) gives the second operand, 0, for not a number.
+        v01 = _mm_min_pd(_mm_max_pd(_mm_add_pd(v01, half), zero), top);
+        v23 = _mm_min_pd(_mm_max_pd(_mm_add_pd(v23, half), zero), top);
+        const __m128i i32 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(v01), _mm_cvttpd_epi32(v23));
+        const __m128i i16 = _mm_packs_epi32(i32, i32);
+        return (UINT)_mm_cvtsi128_si32(_mm_packus_epi16(i16, i16));
+    }
+    static UINT Clamp255x4(const double* s)
+    {
+        return Clamp255x4(_mm_loadu_pd(s), _mm_loadu_pd(s + 2));
     }
 
     void Pack(int y, const double* s) const
     {
         BYTE* row = bits + (size_t)stride * y;
-        for (int x = 0; x < cx; ++x, s += 4) {
-            if (bpp == 16) {
-                BYTE r = Clamp255(s[2]), g = Clamp255(s[1]), bl = Clamp255(s[0]);
+        if (bpp == 16) {
+            for (int x = 0; x < cx; ++x, s += 4) {
+                const UINT c = Clamp255x4(s);
+                const BYTE bl = (BYTE)c, g = (BYTE)(c >> 8), r = (BYTE)(c >> 16);
                 WORD w = b565 ? (WORD)(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (bl >> 3))
                               : (WORD)(((r & 0xF8) << 7) | ((g & 0xF8) << 2) | (bl >> 3));
                 row[x * 2] = (BYTE)w;
                 row[x * 2 + 1] = (BYTE)(w >> 8);
-            } else if (bpp == 24) {
+            }
+        } else if (bpp == 24) {
+            for (int x = 0; x < cx; ++x, s += 4) {
+                const UINT c = Clamp255x4(s);
                 BYTE* p = row + x * 3;
-                p[0] = Clamp255(s[0]);
-                p[1] = Clamp255(s[1]);
-                p[2] = Clamp255(s[2]);
-            } else {
-                BYTE* p = row + x * 4;
-                if (bAlpha) {
-                    const double al = s[3];
-                    const BYTE A = Clamp255(al);
-                    if (A == 0 || al <= 0.0) {
-                        p[0] = p[1] = p[2] = p[3] = 0;
-                    } else {
-                        const double k = 255.0 / al;
-                        p[0] = Clamp255(s[0] * k);
-                        p[1] = Clamp255(s[1] * k);
-                        p[2] = Clamp255(s[2] * k);
-                        p[3] = A;
-                    }
-                } else {
-                    p[0] = Clamp255(s[0]);
-                    p[1] = Clamp255(s[1]);
-                    p[2] = Clamp255(s[2]);
-                    p[3] = Clamp255(s[3]);
-                }
+                p[0] = (BYTE)c;
+                p[1] = (BYTE)(c >> 8);
+                p[2] = (BYTE)(c >> 16);
+            }
+        } else if (bAlpha) {
+            // Colours divided back by alpha (255 / alpha, two pixels to one division); alpha x 1 in the
+            // alpha lane. A pixel whose rounded alpha is 0 (alpha below 0.5, not a number) is all 0.
+            const __m128d k255 = _mm_set1_pd(255.0), one = _mm_set1_pd(1.0);
+            int x = 0;
+            for (; x + 2 <= cx; x += 2, s += 8) {
+                const __m128d k = _mm_div_pd(k255, _mm_set_pd(s[7], s[3]));
+                const __m128d k0 = _mm_unpacklo_pd(k, k), k1 = _mm_unpackhi_pd(k, k);
+                UINT c[2] = {Clamp255x4(_mm_mul_pd(_mm_loadu_pd(s), k0),
+                                        _mm_mul_pd(_mm_loadu_pd(s + 2), _mm_unpacklo_pd(k, one))),
+                             Clamp255x4(_mm_mul_pd(_mm_loadu_pd(s + 4), k1),
+                                        _mm_mul_pd(_mm_loadu_pd(s + 6), _mm_unpackhi_pd(k, one)))};
+                c[0] = (c[0] >> 24) != 0 ? c[0] : 0;
+                c[1] = (c[1] >> 24) != 0 ? c[1] : 0;
+                memcpy(row + x * 4, c, 8);
+            }
+            if (x < cx) {
+                const __m128d k = _mm_set1_pd(255.0 / s[3]);
+                UINT c = Clamp255x4(_mm_mul_pd(_mm_loadu_pd(s), k), _mm_mul_pd(_mm_loadu_pd(s + 2), _mm_unpacklo_pd(k, one)));
+                c = (c >> 24) != 0 ? c : 0;
+                memcpy(row + x * 4, &c, 4);
+            }
+        } else {
+            for (int x = 0; x < cx; ++x, s += 4) {
+                const UINT c = Clamp255x4(s);
+                memcpy(row + x * 4, &c, 4);
             }
         }
     }
@@ -521,13 +587,15 @@ void RowPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
     });
 }
 
-// The column pass: every row of dst the weighted sum of rows of src.
-void ColumnPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
+// The column pass over rows made by w.Make(i, values) (nValues each, rows of
+// the pass's source): output row y is the weighted sum of its rows, handed to
+// w.Emit(y, values). Every thread has its own worker from makeWorker().
+template <class MakeWorker>
+void Columns(int cy, const Taps& t, size_t nValues, double nCost, MakeWorker makeWorker)
 {
-    const size_t nValues = (size_t)src.cx * 4;
-    const double nCost = (double)dst.cy * nValues * t.window;
-    Parallel(dst.cy, nCost, [&](int y0, int y1) {
-        RowCache cache(t.window, nValues, [&src](int i, double* d) { src.Unpack(i, d); });
+    Parallel(cy, nCost, [&](int y0, int y1) {
+        auto w = makeWorker();
+        RowCache cache(t.window, nValues, [&w](int i, double* d) { w.Make(i, d); });
         std::vector<const double*> rows((size_t)std::max(t.window, 1));
         std::vector<double> out(nValues);
         for (int y = y0; y < y1; ++y) {
@@ -535,8 +603,83 @@ void ColumnPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
             for (int i = 0; i < n; ++i)
                 rows[(size_t)i] = cache.Get(first + i);
             ResampleColumn(rows.data(), t.weights.data() + (size_t)y * t.window, n, out.data(), nValues);
-            dst.Pack(y, out.data());
+            w.Emit(y, out.data());
         }
+    });
+}
+
+// The column pass alone: every row of dst the weighted sum of rows of src.
+void ColumnPass(const PixelBlock& src, const PixelBlock& dst, const Taps& t)
+{
+    struct Worker
+    {
+        const PixelBlock &src, &dst;
+        void Make(int i, double* d) { src.Unpack(i, d); }
+        void Emit(int y, const double* s) { dst.Pack(y, s); }
+    };
+    const size_t nValues = (size_t)src.cx * 4;
+    Columns(dst.cy, t, nValues, (double)dst.cy * nValues * t.window, [&] { return Worker{src, dst}; });
+}
+
+// One row of the intermediate image in the image's own format: a pass's result
+// row is packed into it and unpacked again, as a whole intermediate image would
+// hold it.
+struct MidRow
+{
+    std::vector<BYTE> bytes;
+    PixelBlock block;
+    MidRow(const PixelBlock& shape, int cx, UINT stride)
+        : bytes(stride), block{nullptr, stride, cx, 1, shape.bpp, shape.bAlpha, shape.b565}
+    {
+        block.bits = bytes.data();
+    }
+    void Round(const double* s, double* d)
+    {
+        block.Pack(0, s);
+        block.Unpack(0, d);
+    }
+};
+
+// Both passes, the column pass over the rows it needs. Rows first: each row of
+// the intermediate (src.cy rows of dst.cx) is made when the column pass first
+// needs it. Columns first: each row of the intermediate (dst.cy rows of src.cx)
+// goes through the row pass as soon as it is made.
+void BothPasses(const PixelBlock& src, const PixelBlock& dst, const Taps& h, const Taps& v, bool bColumnsFirst,
+                UINT midStride)
+{
+    struct Worker
+    {
+        const PixelBlock &src, &dst;
+        const Taps& h;
+        bool bColumnsFirst;
+        MidRow mid;
+        std::vector<double> in, out;
+        void Make(int i, double* d)
+        {
+            if (bColumnsFirst) {
+                src.Unpack(i, d);
+                return;
+            }
+            src.Unpack(i, in.data());
+            ResampleRow(in.data(), out.data(), dst.cx, h);
+            mid.Round(out.data(), d);
+        }
+        void Emit(int y, const double* s)
+        {
+            if (bColumnsFirst) {
+                mid.Round(s, in.data());
+                ResampleRow(in.data(), out.data(), dst.cx, h);
+                s = out.data();
+            }
+            dst.Pack(y, s);
+        }
+    };
+    const int cxMid = bColumnsFirst ? src.cx : dst.cx, cyMid = bColumnsFirst ? dst.cy : src.cy;
+    const size_t nValues = (size_t)cxMid * 4;
+    const double nCost = (double)cyMid * dst.cx * h.window * 4 + (double)dst.cy * nValues * v.window;
+    Columns(dst.cy, v, nValues, nCost, [&] {
+        return Worker{src, dst, h, bColumnsFirst, MidRow(src, cxMid, midStride),
+                      std::vector<double>((size_t)src.cx * 4), std::vector<double>((size_t)dst.cx * 4)};
     });
 }
 
@@ -561,11 +704,10 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
     BITMAPINFOHEADER* pNew = stat_AllocImage(cx, cy, bpp, masks, dwFlags);
     if (pNew == NULL)
         return false;
-    // The column pass first when its intermediate (w x cy) is the smaller one; each pass writes an image
-    // block in the image's own format. Rows are taken in DIB order; the tables are symmetric.
+    // The column pass first when its intermediate (w x cy) is the smaller one; each pass rounds its rows
+    // to the image's own format. Rows are taken in DIB order; the tables are symmetric.
     const bool bColumnsFirst = (ULONGLONG)cy * sz.cx < (ULONGLONG)cx * sz.cy;
-    const int cxMid = bColumnsFirst ? sz.cx : cx, cyMid = bColumnsFirst ? cy : sz.cy;
-    BITMAPINFOHEADER* pMid = NULL;
+    const int cxMid = bColumnsFirst ? sz.cx : cx;
     try {
         const bool bScaleX = cx != sz.cx, bScaleY = cy != sz.cy;
         std::vector<Contribution> tab;
@@ -587,23 +729,10 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
         } else if (!bScaleY) {
             RowPass(src, dst, h);
         } else {
-            pMid = stat_AllocImage(cxMid, cyMid, bpp, masks, dwFlags);
-            if (pMid == NULL)
-                throw std::bad_alloc();
-            PixelBlock mid = {stat_Bits(pMid), stat_Stride(cxMid, bpp), cxMid, cyMid, bpp, bAlpha, b565};
-            if (bColumnsFirst) {
-                ColumnPass(src, mid, v);
-                RowPass(mid, dst, h);
-            } else {
-                RowPass(src, mid, h);
-                ColumnPass(mid, dst, v);
-            }
-            stat_FreeImage(pMid);
-            pMid = NULL;
+            // The intermediate image is held only as the rows the second pass still needs.
+            BothPasses(src, dst, h, v, bColumnsFirst, stat_Stride(cxMid, bpp));
         }
     } catch (const std::bad_alloc&) {
-        if (pMid != NULL)
-            stat_FreeImage(pMid);
         stat_FreeImage(pNew);
         return false;
     }

@@ -512,3 +512,81 @@ TEST(ExtBitmapScale, TwentyFourBitResultsAreThoseOfTwoRoundedPasses)
         }
     }
 }
+
+namespace {
+
+// FNV-1a over the pixel bytes of every row (row padding left out).
+unsigned PixelHash(const CExtBitmap& bmp, unsigned h)
+{
+    const SIZE sz = bmp.GetSize();
+    const size_t nRow = (size_t)sz.cx * bmp.GetBPP() / 8, nStride = (nRow + 3) & ~(size_t)3;
+    const BYTE* p = bmp.GetDibBits();
+    for (int y = 0; y < sz.cy; ++y, p += nStride)
+        for (size_t i = 0; i < nRow; ++i)
+            h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+// Every filter and pixel format, shrinking, enlarging and mixed, against the pixels once worked out: a change
+// in how the resampling is arranged must not move a single byte.
+TEST(ExtBitmapScale, ResultsKeepTheirPixels)
+{
+    const DWORD masksAlpha[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, masksOpaque[4] = {0xFF0000, 0xFF00, 0xFF, 0};
+    const DWORD masks565[4] = {0xF800, 0x07E0, 0x001F, 0}, masks555[4] = {0x7C00, 0x03E0, 0x001F, 0};
+    const struct
+    {
+        const char* name;
+        int bpp;
+        const DWORD* masks;
+    } formats[] = {{"32 alpha", 32, masksAlpha}, {"32", 32, masksOpaque}, {"24", 24, NULL},
+                   {"16 565", 16, masks565},     {"16 555", 16, masks555}};
+    const struct
+    {
+        int w, h, cx, cy;
+    } sizes[] = {{37, 29, 13, 11}, {37, 29, 61, 17}, {23, 31, 9, 40},    {40, 6, 11, 6},
+                 {6, 40, 6, 9},     {64, 64, 16, 16}, {640, 600, 160, 150}, {600, 640, 700, 150}}; // the last two on threads
+    // hashes[kind][format]
+    const unsigned hashes[13][5] = {
+        {0xf0d9a800u, 0xe4f1e2c4u, 0xad88a128u, 0xfcbadd17u, 0xeb6f4531u}, // Box
+        {0xb8358060u, 0x93b8fb21u, 0x583b1fb8u, 0x17341ce2u, 0xe40089ccu}, // Linear
+        {0xb8358060u, 0x93b8fb21u, 0x583b1fb8u, 0x17341ce2u, 0xe40089ccu}, // Bilinear
+        {0xca550f77u, 0xb8cb8ceau, 0xbe676f43u, 0x817f23e2u, 0xec0f41b0u}, // Hermite
+        {0xbd781663u, 0x57fd6f3fu, 0xf1427f0bu, 0xba7a4581u, 0x9e1b75a1u}, // Sinc
+        {0x9a193f60u, 0x37937f51u, 0xda16d270u, 0x79a1c204u, 0x97527559u}, // Catmull-Rom
+        {0x5d2e8c42u, 0x6a91cc0au, 0x39e4595au, 0x0fe4bba8u, 0x8660c5a6u}, // B-Spline
+        {0x3baab77fu, 0x41240617u, 0x9820a1b5u, 0x4660958au, 0xd2361a83u}, // Blackman
+        {0xfb7a5f5au, 0xaaad9abfu, 0x84b3841cu, 0xc19bd2f7u, 0x05725a04u}, // Lanczos
+        {0xe175fec4u, 0x5e0a5de3u, 0x7013b4c7u, 0xc9876b09u, 0xb6bf8165u}, // Quadratic
+        {0x57fd6c03u, 0xa1326921u, 0xed3666b0u, 0xa6839b16u, 0x63204d1bu}, // Gaussian
+        {0x86824d09u, 0xe1ad04d0u, 0x460c1194u, 0x07223e7du, 0x78b4dccdu}, // Hamming
+        {0x505973a5u, 0xf170b064u, 0x2e483518u, 0xb121c2afu, 0x62b4a3c4u}, // Bicubic
+    };
+    for (int nKind = 0; nKind < 13; ++nKind) {
+        CExtBitmap::Filter f(nKind);
+        for (size_t nFormat = 0; nFormat < 5; ++nFormat) {
+            unsigned h = 2166136261u;
+            for (const auto& k : sizes) {
+                CExtBitmap bmp;
+                ASSERT_TRUE(bmp.CreateEmpty(k.w, k.h, formats[nFormat].bpp, formats[nFormat].masks));
+                const size_t nRow = (size_t)k.w * formats[nFormat].bpp / 8, nStride = (nRow + 3) & ~(size_t)3;
+                BYTE* p = const_cast<BYTE*>(bmp.GetDibBits());
+                unsigned seed = 777u + (unsigned)k.w * 31u + (unsigned)k.cx;
+                for (int y = 0; y < k.h; ++y, p += nStride)
+                    for (size_t i = 0; i < nRow; ++i) {
+                        seed = seed * 1103515245u + 12345u;
+                        BYTE v = (BYTE)(seed >> 16);
+                        if (formats[nFormat].masks == masksAlpha && i % 4 == 3)
+                            v = v < 64 ? 0 : v > 192 ? 255 : v; // transparent, opaque and between
+                        p[i] = v;
+                    }
+                ASSERT_TRUE(bmp.Scale(k.cx, k.cy, f));
+                ASSERT_EQ(k.cx, bmp.GetSize().cx);
+                h = PixelHash(bmp, h);
+            }
+            EXPECT_EQ(hashes[nKind][nFormat], h) << f.GetName() << " " << formats[nFormat].name << " "
+                                                 << std::hex << "0x" << h << "u";
+        }
+    }
+}
