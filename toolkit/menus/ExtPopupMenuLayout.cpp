@@ -181,7 +181,7 @@ RECT CExtPopupMenuWnd::GetMenuBorders()
 int CExtPopupMenuWnd::GetTearOffBarHeight()
 {
     CExtPaintManager* pPM = PmOr(GetBridgePaintManager());
-    return pPM != NULL ? pPM->GetMenuTearOffBarHeight() : 8;
+    return pPM != NULL ? pPM->GetMenuSpareMetric() : 8;
 }
 
 void CExtPopupMenuWnd::SetCaption(LPCTSTR lpszCaption)

@@ -615,7 +615,7 @@ SIZE CExtPaintManager::GetFocusRectMargins() const
 {
     return SIZE{6, 6};
 }
-int CExtPaintManager::GetMenuTearOffBarHeight() const
+int CExtPaintManager::GetMenuSpareMetric() const
 {
     return 8;
 }

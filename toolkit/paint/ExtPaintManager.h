@@ -219,7 +219,7 @@ public:
     virtual SIZE GetFocusRectMargins() const;
     virtual void PaintInsertionMark(CDC& dc, const RECT& rc, bool bAtStart, bool bHorz);
     virtual void PaintDragRect(CDC& dc, const RECT& rc);
-    virtual int GetMenuTearOffBarHeight() const;
+    virtual int GetMenuSpareMetric() const;
     virtual void EmptyPaintHook(CDC& dc, const RECT& rc, CObject* p1, LPARAM l1, LPARAM l2, LPARAM l3);
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data);
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data);
