@@ -27,6 +27,9 @@ struct VELK_MODEL_HOOKS
     // by the CAN-type dialog; NULL: the dialog reads and writes the profile alone.
     BOOL (*pfnIsCanTypAuswahlBeimStart)();
     void (*pfnSetCanTypAuswahlBeimStart)(BOOL bAnzeigen);
+    // Shows (TRUE) or hides (FALSE) the main frame's logo picture, hidden while
+    // a test record prints; NULL: there is no logo.
+    void (*pfnRahmenLogoZeigen)(BOOL bZeigen);
 };
 
 extern VELK_MODEL_HOOKS g_ModelHooks;

@@ -489,9 +489,8 @@ void CVELKDoc::EndPrinting(CDC*, CPrintInfo*)
         m_DruckLayout.bRessourcenAngelegt = FALSE;
         if (m_DruckLayout.pfnFreigeben != NULL)
             m_DruckLayout.pfnFreigeben(&m_DruckLayout);
-        CWnd* pMainWnd = AfxGetMainWnd();
-        if (pMainWnd != NULL && pMainWnd->GetSafeHwnd() != NULL)
-            pMainWnd->ShowWindow(SW_SHOW);
+        if (g_ModelHooks.pfnRahmenLogoZeigen != NULL)
+            g_ModelHooks.pfnRahmenLogoZeigen(TRUE);
         UpdateAllViewsEx(NULL, 0, NULL, FALSE);
     }
 }

@@ -5,6 +5,7 @@
 #include "base/VersionInfo.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
+#include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "report/CSVDatei.h"
@@ -20,7 +21,6 @@
 
 void (*g_pfnDruckGrafik)(Gdiplus::Graphics* g, int nGrafik, const CRect& rect, CVELKDoc* pDoc) = NULL;
 void (*g_pfnDruckGrafikZurueck)(int nGrafik, CVELKDoc* pDoc) = NULL;
-void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen) = NULL;
 CString (*g_pfnKontaktText)(LPCTSTR pszName) = NULL;
 
 CString KontaktText(LPCTSTR pszName)
@@ -203,8 +203,8 @@ BOOL CPruefprotokoll::BeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         m_bDruckFortsetzungsHinweis = TRUE;
         delete pFamilie;
     }
-    if (g_pfnRahmenLogoZeigen != NULL)
-        g_pfnRahmenLogoZeigen(FALSE);
+    if (g_ModelHooks.pfnRahmenLogoZeigen != NULL)
+        g_ModelHooks.pfnRahmenLogoZeigen(FALSE);
     return TRUE;
 }
 
@@ -232,8 +232,8 @@ void CPruefprotokoll::FreeRessourcen()
 void CPruefprotokoll::EndPrinting(CDC*, CPrintInfo*)
 {
     FreeRessourcen();
-    if (g_pfnRahmenLogoZeigen != NULL)
-        g_pfnRahmenLogoZeigen(TRUE);
+    if (g_ModelHooks.pfnRahmenLogoZeigen != NULL)
+        g_ModelHooks.pfnRahmenLogoZeigen(TRUE);
     if (m_pDoc != NULL)
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
 }

@@ -104,10 +104,6 @@ extern CString (*g_pfnKontaktText)(LPCTSTR pszName);
 // The contact text through that hook, else from the profile.
 CString KontaktText(LPCTSTR pszName);
 
-// Shows (TRUE) or hides (FALSE) the logo picture of the main frame, which is
-// hidden while a record is printed. Installed by the main frame when it has
-// a logo; NULL: there is no logo to hide.
-extern void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen);
 
 // The record is drawn here and not by the project document: its sections
 // draw with the views' graphics and the wiring test's cable graphic, which

@@ -2,6 +2,7 @@
 #include "app/shell/MainFrm.h"
 
 #include "base/LogoDLL.h"
+#include "model/ModelHooks.h"
 #include "report/Pruefprotokoll.h"
 
 #define LOGO_ID 0xFFFF
@@ -43,7 +44,7 @@ BOOL CMainFrame::CreateLogo()
     m_wndLogo.SetImage(pImage);
     m_wndLogo.ShowWindow(SW_SHOW);
     m_sizeLogo = CSize((int)pImage->GetWidth(), (int)pImage->GetHeight());
-    g_pfnRahmenLogoZeigen = RahmenLogoZeigen;
+    g_ModelHooks.pfnRahmenLogoZeigen = RahmenLogoZeigen;
     return TRUE;
 }
 

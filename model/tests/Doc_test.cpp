@@ -1112,10 +1112,16 @@ TEST(DocDruck, PicturesAreLoadedAndPrintResourcesReleasedOnce)
     layout.pfnFreigeben = [](_STRUCT_DRUCKLAYOUT*) { ++s_nFreigaben; };
     pDoc->EndPrinting(NULL, NULL);
     EXPECT_EQ(s_nFreigaben, 0);
+    // Ending the printing shows the frame's logo again, nothing else.
+    static std::vector<BOOL> s_logo;
+    s_logo.clear();
+    g_ModelHooks.pfnRahmenLogoZeigen = [](BOOL bZeigen) { s_logo.push_back(bZeigen); };
     layout.bRessourcenAngelegt = TRUE;
     pDoc->EndPrinting(NULL, NULL);
+    g_ModelHooks.pfnRahmenLogoZeigen = NULL;
     EXPECT_EQ(s_nFreigaben, 1);
     EXPECT_FALSE(layout.bRessourcenAngelegt);
+    EXPECT_EQ(s_logo, std::vector<BOOL>{TRUE});
     // The destructor ends a printing still under way.
     layout.bRessourcenAngelegt = TRUE;
     delete pDoc;

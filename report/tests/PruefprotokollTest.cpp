@@ -527,10 +527,10 @@ TEST_F(PruefprotokollDruck, AllSectionsOffPrintsOnePageWithTheFrame)
     // The frame's logo is hidden from the start of the job to its end.
     static std::vector<BOOL> s_logo;
     s_logo.clear();
-    g_pfnRahmenLogoZeigen = [](BOOL bZeigen) { s_logo.push_back(bZeigen); };
+    g_ModelHooks.pfnRahmenLogoZeigen = [](BOOL bZeigen) { s_logo.push_back(bZeigen); };
     WORD wSeiten = 0;
     const std::vector<std::string> seiten = Drucke(&wSeiten);
-    g_pfnRahmenLogoZeigen = NULL;
+    g_ModelHooks.pfnRahmenLogoZeigen = NULL;
     // (The print loop may begin a job more than once before its pages.)
     ASSERT_GE(s_logo.size(), 2u);
     EXPECT_EQ(1, std::count(s_logo.begin(), s_logo.end(), TRUE));
@@ -1288,7 +1288,7 @@ TEST_F(PruefprotokollDruck, ARecordDroppedInsideItsJobEndsTheJob)
     };
     static std::vector<BOOL> s_logo;
     s_logo.clear();
-    g_pfnRahmenLogoZeigen = [](BOOL bZeigen) { s_logo.push_back(bZeigen); };
+    g_ModelHooks.pfnRahmenLogoZeigen = [](BOOL bZeigen) { s_logo.push_back(bZeigen); };
     {
         COffenerJob offen(m_pDoc.get());
         offen.Oeffne();
@@ -1304,7 +1304,7 @@ TEST_F(PruefprotokollDruck, ARecordDroppedInsideItsJobEndsTheJob)
         s_logo.clear();
     }
     const std::vector<BOOL> nachBeendet = s_logo;
-    g_pfnRahmenLogoZeigen = NULL;
+    g_ModelHooks.pfnRahmenLogoZeigen = NULL;
     EXPECT_EQ(std::vector<BOOL>{TRUE}, nachOffen);
     EXPECT_TRUE(nachBeendet.empty());
 }
