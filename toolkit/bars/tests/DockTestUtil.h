@@ -27,6 +27,13 @@ inline void PumpFor(DWORD dwMs)
     }
 }
 
+// A plain visible window without docking: the parent of a standalone bar.
+inline bool CreatePlainHost(CWnd& host)
+{
+    return host.CreateEx(0, AfxRegisterWndClass(0), _T("Host"), WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 350), NULL, 0)
+           != FALSE;
+}
+
 inline CRect WndRect(CWnd& wnd)
 {
     CRect rc;

@@ -4,6 +4,7 @@
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/bars/ExtControlBarResource.h"
 #include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/tests/DockTestUtil.h"
 #include "toolkit/core/ExtThreadState.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
@@ -150,12 +151,8 @@ struct FrameFixture
     }
 };
 
-CRect WndRect(CWnd& wnd)
-{
-    CRect rc;
-    wnd.GetWindowRect(&rc);
-    return rc;
-}
+using DockTest::CreatePlainHost;
+using DockTest::WndRect;
 
 CRect ClientInWindow(CWnd& wnd)
 {
@@ -339,8 +336,7 @@ TEST(ControlBar, RegisteredMessagesCarryTheirNames)
 TEST(ControlBar, StandaloneBarInAPlainWindow)
 {
     CWnd host;
-    ASSERT_TRUE(
-        host.CreateEx(0, AfxRegisterWndClass(0), _T("Host"), WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 350), NULL, 0));
+    ASSERT_TRUE(CreatePlainHost(host));
     CExtControlBar bar;
     ASSERT_TRUE(bar.Create(_T("Allein"), &host, 3010, BAR_STYLE));
     EXPECT_TRUE(bar.IsStandalone());

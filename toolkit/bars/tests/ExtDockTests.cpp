@@ -484,8 +484,7 @@ TEST(Dock, ALayoutEventReachesOnlyTheBarsOfTheFrame)
     EXPECT_EQ(a.GetLayoutEventInProgress(), 0);
 
     CWnd host;
-    ASSERT_TRUE(
-        host.CreateEx(0, AfxRegisterWndClass(0), _T("Host"), WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 350), NULL, 0));
+    ASSERT_TRUE(CreatePlainHost(host));
     CHookBar alone;
     ASSERT_TRUE(alone.Create(_T("Allein"), &host, 4058, DOCK_BAR_STYLE));
     ASSERT_TRUE(alone.IsStandalone());
