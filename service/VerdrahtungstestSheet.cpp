@@ -388,12 +388,9 @@ BOOL CPropertySheetVerdrahtungstest::OnInitDialog()
         gespeichert = pDaten->GetVerdrahtungstestDaten();
     m_Ablauf.SetDaten(gespeichert);
     BOOL bResult = CExtNCW<CExtResizablePropertySheet>::OnInitDialog();
-    // Made in service mode only, the one mode that shows it and destroys it again.
-    if (m_bServiceMode) {
-        m_pDebug = new CVerdrahtungstestDebugDlg(m_pParentWnd);
-        if (m_pDebug->GetSafeHwnd() != NULL)
-            m_pDebug->Anzeigen(SW_SHOWNOACTIVATE);
-    }
+    m_pDebug = new CVerdrahtungstestDebugDlg(m_pParentWnd);
+    if (m_bServiceMode && m_pDebug->GetSafeHwnd() != NULL)
+        m_pDebug->Anzeigen(SW_SHOWNOACTIVATE);
     m_Ablauf.SetzeSeite();
     if (GetActiveIndex() != GetPageCount() - 1)
         AktiviereSeite(m_Ablauf.GetSeite());
@@ -525,7 +522,8 @@ void CPropertySheetVerdrahtungstest::OnDestroy()
     m_Ablauf.OnDestroy();
     m_nTimer = 0;
     if (m_pDebug != NULL) {
-        // The window deletes itself once destroyed.
+        // The window deletes itself once destroyed; outside service mode it
+        // is not needed after the wizard either.
         if (m_pDebug->GetSafeHwnd() != NULL)
             m_pDebug->DestroyWindow();
         else

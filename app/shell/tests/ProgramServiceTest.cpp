@@ -369,24 +369,6 @@ TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
-// Outside service mode the wizard makes no debug window, not even a hidden one.
-TEST_F(ServiceTest, OutsideServiceModeTheWizardHasNoDebugWindow)
-{
-    ::DeleteFileA("TAVROmode.ini");
-    ::DeleteFileA("ShowDebugMenu.ini");
-    HWND hSheet = OpenWizard(1128);
-    ASSERT_NE(hSheet, nullptr);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(hSheet, ID_WIZNEXT); }));
-    const std::string strTitle = Heading("Verdrahtungstest - Debug", "Wiring Test - Debug");
-    EnumData all = {velk.m_pi.dwProcessId, {}};
-    ::EnumWindows(CollectAll, (LPARAM)&all);
-    for (HWND h : all.wnds)
-        EXPECT_NE(strTitle, WindowText(h)) << (::IsWindowVisible(h) ? "shown" : "hidden");
-    Click(hSheet, IDCANCEL);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
-    EXPECT_TRUE(velk.CloseAndWait());
-}
-
 struct UpdateTest : ServiceTest
 {
     HWND m_hAbout = NULL;
