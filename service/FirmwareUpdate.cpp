@@ -155,7 +155,9 @@ BOOL CHexToBinLib::Konvertiere(const char* pszText, int nLength, DWORD dwMax, st
 BOOL FpgaKonvertiere(const char* pszText, size_t nLength, std::vector<BYTE>& image, CString& strFehler)
 {
     image.clear();
-    // Line ends and blanks after the digits are allowed, nothing else.
+    // Line ends and blanks after the digits are allowed, nothing else: a
+    // stray or missing digit would shift every later byte of the image that
+    // the tester loads into its FPGA.
     while (nLength > 0
            && (pszText[nLength - 1] == '\r' || pszText[nLength - 1] == '\n' || pszText[nLength - 1] == ' '
                || pszText[nLength - 1] == '\t' || pszText[nLength - 1] == 0x1A))
@@ -273,6 +275,9 @@ void CFirmwareUpdate::OnTimer()
                 m_nZustand = 5;
                 break;
             }
+            // A file that gives no whole image is refused: writing an empty or
+            // cut image and restarting the tester would report a failed update
+            // as done.
             CString strFehler;
             if (!CHexToBinLib::Konvertiere(text.data(), (int)text.size(), FW_MAX_GROESSE, m_Image, strFehler)) {
                 m_pAnzeige->Log(strFehler + "\r\n");

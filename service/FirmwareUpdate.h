@@ -47,7 +47,8 @@ public:
 #define FPGA_ADRESSBASIS 0x78000u
 BOOL FpgaKonvertiere(const char* pszText, size_t nLength, std::vector<BYTE>& image, CString& strFehler);
 
-// Staging area, program area and largest image of the firmware.
+// Staging area, program area and largest image of the firmware (the program
+// area's size: a larger image would be copied over the staging area).
 #define FW_STAGING_ADRESSE 0x60000u
 #define FW_PROGRAMM_ADRESSE 0x40000u
 #define FW_MAX_GROESSE 0x20000u

@@ -98,8 +98,10 @@ BOOL CVerdrahtungstestAblauf::StoppeMessungen()
 
 void CVerdrahtungstestAblauf::OnTimer()
 {
-    if (!m_pGeraet->IsConnected())
+    if (!m_pGeraet->IsConnected()) {
         m_nZustand = 7;
+        m_pUmgebung->Abbrechen();
+    }
     switch (m_nZustand) {
         case 0: break;
         case 1: {

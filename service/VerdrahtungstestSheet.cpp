@@ -522,8 +522,9 @@ void CPropertySheetVerdrahtungstest::OnDestroy()
     m_Ablauf.OnDestroy();
     m_nTimer = 0;
     if (m_pDebug != NULL) {
-        // The window deletes itself once destroyed; outside service mode it
-        // is not needed after the wizard either.
+        // Destroyed in every mode: outside service mode the hidden window
+        // would otherwise stay with the main window, one more per wiring test.
+        // The window deletes itself once destroyed.
         if (m_pDebug->GetSafeHwnd() != NULL)
             m_pDebug->DestroyWindow();
         else

@@ -251,7 +251,8 @@ TEST_F(Verdrahtung, UnpluggedTesterCancelsTheWizard)
     a.OnTimer();
     geraet.SetConnected(FALSE);
     a.OnTimer();
-    EXPECT_EQ(1, umgebung.nAbbrechen);
+    // Cancel at once, and once more by the failure state that follows.
+    EXPECT_EQ(2, umgebung.nAbbrechen);
     EXPECT_FALSE(umgebung.bTimer);
     EXPECT_EQ(7, a.GetZustand());
 }

@@ -369,6 +369,34 @@ TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// Outside service mode the wizard's debug window stays hidden and does not
+// outlive the wizard.
+TEST_F(ServiceTest, OutsideServiceModeTheHiddenDebugWindowEndsWithTheWizard)
+{
+    ::DeleteFileA("TAVROmode.ini");
+    ::DeleteFileA("ShowDebugMenu.ini");
+    HWND hSheet = OpenWizard(1128);
+    ASSERT_NE(hSheet, nullptr);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(hSheet, ID_WIZNEXT); }));
+    const std::string strTitle = Heading("Verdrahtungstest - Debug", "Wiring Test - Debug");
+    auto debugWindows = [&] {
+        EnumData all = {velk.m_pi.dwProcessId, {}};
+        ::EnumWindows(CollectAll, (LPARAM)&all);
+        std::vector<HWND> found;
+        for (HWND h : all.wnds)
+            if (WindowText(h) == strTitle)
+                found.push_back(h);
+        return found;
+    };
+    const std::vector<HWND> during = debugWindows();
+    ASSERT_EQ(1u, during.size());
+    EXPECT_FALSE(::IsWindowVisible(during[0]));
+    Click(hSheet, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_TRUE(debugWindows().empty());
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 struct UpdateTest : ServiceTest
 {
     HWND m_hAbout = NULL;
