@@ -351,7 +351,10 @@ void CExtDockDynBar::OnDynamicLayoutOptimize()
     pBar->m_pDockBar = pOuter;
     CExtControlBar* pExt = AsExt(pBar);
     if (pExt != NULL && !pExt->IsFixedMode()) {
-        const bool bHorzOuter = (pOuter->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+        // (a nested dock bar takes its orientation from its id)
+        CExtDockBar* pOuterExt = DYNAMIC_DOWNCAST(CExtDockBar, pOuter);
+        const bool bHorzOuter =
+            pOuterExt != NULL ? pOuterExt->IsHorzDockBar() : (pOuter->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
         DockedSize(pExt, bHorzOuter) = rcDyn.Size();
         // (with the floating bit of its new dock bar: a bar left in a floating
         // frame is laid out as a floating one)

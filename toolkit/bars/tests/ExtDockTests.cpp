@@ -1836,3 +1836,40 @@ TEST(Dock, ControlsInABarUseTheProfileOfTheBarsFrame)
     g_CmdManager->RemoveProfile(_T("Innen"), true);
     g_CmdManager->RemoveProfile(_T("Aussen"), true);
 }
+
+// The last bar of a container nested in a column of another container takes
+// the container's size as its size docked in a column: the orientation of a
+// nested dock bar comes from its id.
+TEST(Dock, TheLastBarOfANestedContainerTakesItsSizeForTheOuterNestedOrientation)
+{
+    CDockFixture f;
+    CExtControlBar a, b, c;
+    CExtDynControlBar* pColumn = NestBeside(f, a, b, 4931, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pColumn != NULL);
+    ASSERT_FALSE(pColumn->m_pNestedDockBar->IsHorzDockBar());
+    ASSERT_TRUE(f.CreateBar(c, 4933, _T("Rechts")));
+    c.FloatControlBar(400, 300);
+    f.Layout();
+    ASSERT_TRUE(c.DockControlBarBesideBar(50, &b, AFX_IDW_DOCKBAR_RIGHT, true));
+    f.Layout();
+    CExtDynControlBar* pRow = b.GetParentDynControlBar();
+    ASSERT_TRUE(pRow != NULL);
+    ASSERT_NE(pRow, pColumn);
+    ASSERT_EQ(pRow->GetParentDynControlBar(), pColumn);
+    ASSERT_TRUE(pRow->m_pNestedDockBar->IsHorzDockBar());
+    const CSize sizeRow = WndRect(*pRow).Size();
+    const CSize sizeMark(77, 66);
+    b.m_sizeHorzDock = sizeMark;
+    b.m_sizeVertDock = CSize(0, 0);
+    const HWND hRow = pRow->m_hWnd;
+    CExtDockDynBar* pNested = pRow->m_pNestedDockBar;
+    // The column's rows stay as they are meanwhile.
+    const bool bOldLock = pColumn->m_pNestedDockBar->LockLayout(true);
+    pNested->RemoveControlBar(&c);
+    pNested->OnDynamicLayoutOptimize();
+    pColumn->m_pNestedDockBar->LockLayout(bOldLock);
+    ASSERT_FALSE(::IsWindow(hRow));
+    ASSERT_EQ(b.GetParentDynControlBar(), pColumn);
+    EXPECT_EQ(b.m_sizeHorzDock, sizeMark);
+    EXPECT_EQ(b.m_sizeVertDock, sizeRow);
+}
