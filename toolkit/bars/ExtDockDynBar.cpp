@@ -667,10 +667,8 @@ bool CExtDynControlBar::OnNcAreaButtonTracked(CExtBarNcAreaButton* pBtn, CPoint 
     bool bAnswered = false, bLost = false;
     for (HWND h : handles) {
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(h));
-        if (!::IsWindow(h) || p == NULL) {
-            bLost = true;
+        if (!::IsWindow(h) || p == NULL)
             continue;
-        }
         if (bLost ? p->OnNcAreaButtonTracked(NULL, CPoint(0, 0), NULL) : p->OnNcAreaButtonTracked(pBtn, pt, pBar))
             bAnswered = true;
         bLost = bLost || !::IsWindow(h);
@@ -690,10 +688,8 @@ void CExtDynControlBar::OnNcAreaButtonTrackFinished(CExtBarNcAreaButton* pBtn, C
         if (!ContainerAlive(hDyn, hNested))
             return;
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(h));
-        if (!::IsWindow(h) || p == NULL) {
-            bLost = true;
+        if (!::IsWindow(h) || p == NULL)
             continue;
-        }
         if (bLost)
             p->OnNcAreaButtonTrackFinished(NULL, CPoint(0, 0), NULL);
         else

@@ -1873,3 +1873,73 @@ TEST(Dock, TheLastBarOfANestedContainerTakesItsSizeForTheOuterNestedOrientation)
     EXPECT_EQ(b.m_sizeHorzDock, sizeMark);
     EXPECT_EQ(b.m_sizeVertDock, sizeRow);
 }
+
+namespace {
+
+// A bar that notes the arguments of the caption button hook and may destroy
+// a window while it runs.
+class CLifetimeBar : public CExtControlBar
+{
+public:
+    HWND m_hDestroy = NULL;
+    int m_nCalls = 0;
+    CPoint m_ptLast = CPoint(-1, -1);
+    CExtControlBar* m_pLastBar = NULL;
+    bool OnNcAreaButtonTracked(CExtBarNcAreaButton*, CPoint pt, CExtControlBar* pBar) override
+    {
+        Note(pt, pBar);
+        return false;
+    }
+    void OnNcAreaButtonTrackFinished(CExtBarNcAreaButton*, CPoint pt, CExtControlBar* pBar) override
+    {
+        Note(pt, pBar);
+    }
+    void Note(CPoint pt, CExtControlBar* pBar)
+    {
+        ++m_nCalls;
+        m_ptLast = pt;
+        m_pLastBar = pBar;
+        if (m_hDestroy != NULL)
+            ::DestroyWindow(m_hDestroy);
+    }
+};
+
+} // namespace
+
+// A container calls the caption button hooks of each bar inside that still
+// exists; once a bar has destroyed its own window there, the others get null
+// arguments.
+TEST(Dock, AContainerPassesNullHookArgumentsOnlyAfterABarDestroyedItself)
+{
+    for (int nCase = 0; nCase < 4; ++nCase) {
+        const bool bOwn = (nCase & 1) != 0, bFinished = (nCase & 2) != 0;
+        SCOPED_TRACE(nCase);
+        CDockFixture f(true);
+        CLifetimeBar a, b, c;
+        CExtDynControlBar* pDyn = NestBeside(f, a, b, 4941, AFX_IDW_DOCKBAR_BOTTOM);
+        ASSERT_TRUE(pDyn != NULL);
+        ASSERT_TRUE(f.CreateBar(c, 4943, _T("Drei")));
+        pDyn->m_pNestedDockBar->DockControlBar(&c);
+        f.Layout();
+        CArray<CExtControlBar*, CExtControlBar*> inner;
+        pDyn->CollectInnerBars(inner);
+        ASSERT_EQ(inner.GetSize(), 3);
+        ASSERT_EQ(inner[0], &a);
+        ASSERT_EQ(inner[2], &c);
+        // The first bar destroys the second one, or itself.
+        a.m_hDestroy = bOwn ? a.m_hWnd : b.m_hWnd;
+        if (bFinished)
+            pDyn->OnNcAreaButtonTrackFinished(NULL, CPoint(5, 6), pDyn);
+        else
+            EXPECT_FALSE(pDyn->OnNcAreaButtonTracked(NULL, CPoint(5, 6), pDyn));
+        EXPECT_EQ(a.m_nCalls, 1);
+        EXPECT_EQ(b.m_nCalls, bOwn ? 1 : 0);
+        EXPECT_EQ(c.m_nCalls, 1);
+        EXPECT_EQ(c.m_ptLast, bOwn ? CPoint(0, 0) : CPoint(5, 6));
+        EXPECT_EQ(c.m_pLastBar, bOwn ? NULL : pDyn);
+        if (bOwn) {
+            EXPECT_EQ(b.m_ptLast, CPoint(0, 0));
+            EXPECT_TRUE(b.m_pLastBar == NULL);
+        }
+    }
+}
