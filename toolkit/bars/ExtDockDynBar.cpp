@@ -252,7 +252,7 @@ void CExtDockDynBar::DistributeRows(VisibleLayout_t& layout, int cx, int cy)
             if (hDWP != NULL)
                 hDWP = ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
                                         nFlags);
-            else
+            if (hDWP == NULL)
                 p->SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(), nFlags);
             if (CExtControlBar* pExt = AsExt(p))
                 pExt->m_nShownBits &= (BYTE)~0x01;
