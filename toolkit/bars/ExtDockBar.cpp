@@ -1370,7 +1370,8 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
 {
     const bool bHorz = bHorzIn != FALSE;
     const CSize sizeAvail = LayoutAvailableSize();
-    const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
+    // As in the inner dock bar: only a frame layout without positions measures.
+    const bool bQuery = m_bLayoutQuery != FALSE;
     AFX_SIZEPARENTPARAMS layout = {};
     layout.hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
     CSize sizeResult(bStretch && bHorz ? 32767 : 0, bStretch && !bHorz ? 32767 : 0);
@@ -1405,15 +1406,14 @@ CExtDockOuterBar::OuterLayoutItemData::OuterLayoutItemData(CControlBar* pBar, bo
     if (!m_bShown)
         return;
     CExtControlBar* pExt = AsExt(pBar);
-    // Smallest size: a platform bar's non-client extent; a toolkit bar's
-    // minimal size, which counts its non-client size already (both added
-    // would let a bar at its minimum overlap its neighbour).
+    // Smallest size: the non-client extent, plus a toolkit bar's minimal size.
     CRect rcWnd, rcClient;
     pBar->GetWindowRect(&rcWnd);
     pBar->GetClientRect(&rcClient);
-    m_sizeLeast = pExt != NULL ? pExt->GetMinimalSize()
-                               : CSize(rcWnd.Width() - rcClient.Width(), rcWnd.Height() - rcClient.Height());
-    m_sizeWanted = pBar->CalcDynamicLayout(-1, LayoutModeFor(pBar, bHorz, false));
+    m_sizeLeast = CSize(rcWnd.Width() - rcClient.Width(), rcWnd.Height() - rcClient.Height());
+    if (pExt != NULL)
+        m_sizeLeast += pExt->GetMinimalSize();
+    m_sizeWanted = pBar->CalcDynamicLayout(-1, LayoutModeFor(pBar, bHorz, (pBar->m_dwStyle & CBRS_FLOATING) != 0));
     if (pExt != NULL && pExt->IsRowFiller())
         (bHorz ? m_sizeWanted.cx : m_sizeWanted.cy) = bHorz ? sizeAvail.cx : sizeAvail.cy;
 }

@@ -252,7 +252,7 @@ void CExtDockDynBar::DistributeRows(VisibleLayout_t& layout, int cx, int cy)
             if (hDWP != NULL)
                 hDWP = ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
                                         nFlags);
-            else
+            if (hDWP == NULL)
                 p->SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(), nFlags);
             if (CExtControlBar* pExt = AsExt(p))
                 pExt->m_nShownBits &= (BYTE)~0x01;
@@ -351,7 +351,10 @@ void CExtDockDynBar::OnDynamicLayoutOptimize()
     pBar->m_pDockBar = pOuter;
     CExtControlBar* pExt = AsExt(pBar);
     if (pExt != NULL && !pExt->IsFixedMode()) {
-        const bool bHorzOuter = (pOuter->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+        // (a nested dock bar takes its orientation from its id)
+        CExtDockBar* pOuterExt = DYNAMIC_DOWNCAST(CExtDockBar, pOuter);
+        const bool bHorzOuter =
+            pOuterExt != NULL ? pOuterExt->IsHorzDockBar() : (pOuter->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
         DockedSize(pExt, bHorzOuter) = rcDyn.Size();
         // (with the floating bit of its new dock bar: a bar left in a floating
         // frame is laid out as a floating one)
@@ -664,10 +667,8 @@ bool CExtDynControlBar::OnNcAreaButtonTracked(CExtBarNcAreaButton* pBtn, CPoint 
     bool bAnswered = false, bLost = false;
     for (HWND h : handles) {
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(h));
-        if (!::IsWindow(h) || p == NULL) {
-            bLost = true;
+        if (!::IsWindow(h) || p == NULL)
             continue;
-        }
         if (bLost ? p->OnNcAreaButtonTracked(NULL, CPoint(0, 0), NULL) : p->OnNcAreaButtonTracked(pBtn, pt, pBar))
             bAnswered = true;
         bLost = bLost || !::IsWindow(h);
@@ -687,10 +688,8 @@ void CExtDynControlBar::OnNcAreaButtonTrackFinished(CExtBarNcAreaButton* pBtn, C
         if (!ContainerAlive(hDyn, hNested))
             return;
         CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(h));
-        if (!::IsWindow(h) || p == NULL) {
-            bLost = true;
+        if (!::IsWindow(h) || p == NULL)
             continue;
-        }
         if (bLost)
             p->OnNcAreaButtonTrackFinished(NULL, CPoint(0, 0), NULL);
         else

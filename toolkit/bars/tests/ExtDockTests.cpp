@@ -1836,3 +1836,110 @@ TEST(Dock, ControlsInABarUseTheProfileOfTheBarsFrame)
     g_CmdManager->RemoveProfile(_T("Innen"), true);
     g_CmdManager->RemoveProfile(_T("Aussen"), true);
 }
+
+// The last bar of a container nested in a column of another container takes
+// the container's size as its size docked in a column: the orientation of a
+// nested dock bar comes from its id.
+TEST(Dock, TheLastBarOfANestedContainerTakesItsSizeForTheOuterNestedOrientation)
+{
+    CDockFixture f;
+    CExtControlBar a, b, c;
+    CExtDynControlBar* pColumn = NestBeside(f, a, b, 4931, AFX_IDW_DOCKBAR_BOTTOM);
+    ASSERT_TRUE(pColumn != NULL);
+    ASSERT_FALSE(pColumn->m_pNestedDockBar->IsHorzDockBar());
+    ASSERT_TRUE(f.CreateBar(c, 4933, _T("Rechts")));
+    c.FloatControlBar(400, 300);
+    f.Layout();
+    ASSERT_TRUE(c.DockControlBarBesideBar(50, &b, AFX_IDW_DOCKBAR_RIGHT, true));
+    f.Layout();
+    CExtDynControlBar* pRow = b.GetParentDynControlBar();
+    ASSERT_TRUE(pRow != NULL);
+    ASSERT_NE(pRow, pColumn);
+    ASSERT_EQ(pRow->GetParentDynControlBar(), pColumn);
+    ASSERT_TRUE(pRow->m_pNestedDockBar->IsHorzDockBar());
+    const CSize sizeRow = WndRect(*pRow).Size();
+    const CSize sizeMark(77, 66);
+    b.m_sizeHorzDock = sizeMark;
+    b.m_sizeVertDock = CSize(0, 0);
+    const HWND hRow = pRow->m_hWnd;
+    CExtDockDynBar* pNested = pRow->m_pNestedDockBar;
+    // The column's rows stay as they are meanwhile.
+    const bool bOldLock = pColumn->m_pNestedDockBar->LockLayout(true);
+    pNested->RemoveControlBar(&c);
+    pNested->OnDynamicLayoutOptimize();
+    pColumn->m_pNestedDockBar->LockLayout(bOldLock);
+    ASSERT_FALSE(::IsWindow(hRow));
+    ASSERT_EQ(b.GetParentDynControlBar(), pColumn);
+    EXPECT_EQ(b.m_sizeHorzDock, sizeMark);
+    EXPECT_EQ(b.m_sizeVertDock, sizeRow);
+}
+
+namespace {
+
+// A bar that notes the arguments of the caption button hook and may destroy
+// a window while it runs.
+class CLifetimeBar : public CExtControlBar
+{
+public:
+    HWND m_hDestroy = NULL;
+    int m_nCalls = 0;
+    CPoint m_ptLast = CPoint(-1, -1);
+    CExtControlBar* m_pLastBar = NULL;
+    bool OnNcAreaButtonTracked(CExtBarNcAreaButton*, CPoint pt, CExtControlBar* pBar) override
+    {
+        Note(pt, pBar);
+        return false;
+    }
+    void OnNcAreaButtonTrackFinished(CExtBarNcAreaButton*, CPoint pt, CExtControlBar* pBar) override
+    {
+        Note(pt, pBar);
+    }
+    void Note(CPoint pt, CExtControlBar* pBar)
+    {
+        ++m_nCalls;
+        m_ptLast = pt;
+        m_pLastBar = pBar;
+        if (m_hDestroy != NULL)
+            ::DestroyWindow(m_hDestroy);
+    }
+};
+
+} // namespace
+
+// A container calls the caption button hooks of each bar inside that still
+// exists; once a bar has destroyed its own window there, the others get null
+// arguments.
+TEST(Dock, AContainerPassesNullHookArgumentsOnlyAfterABarDestroyedItself)
+{
+    for (int nCase = 0; nCase < 4; ++nCase) {
+        const bool bOwn = (nCase & 1) != 0, bFinished = (nCase & 2) != 0;
+        SCOPED_TRACE(nCase);
+        CDockFixture f(true);
+        CLifetimeBar a, b, c;
+        CExtDynControlBar* pDyn = NestBeside(f, a, b, 4941, AFX_IDW_DOCKBAR_BOTTOM);
+        ASSERT_TRUE(pDyn != NULL);
+        ASSERT_TRUE(f.CreateBar(c, 4943, _T("Drei")));
+        pDyn->m_pNestedDockBar->DockControlBar(&c);
+        f.Layout();
+        CArray<CExtControlBar*, CExtControlBar*> inner;
+        pDyn->CollectInnerBars(inner);
+        ASSERT_EQ(inner.GetSize(), 3);
+        ASSERT_EQ(inner[0], &a);
+        ASSERT_EQ(inner[2], &c);
+        // The first bar destroys the second one, or itself.
+        a.m_hDestroy = bOwn ? a.m_hWnd : b.m_hWnd;
+        if (bFinished)
+            pDyn->OnNcAreaButtonTrackFinished(NULL, CPoint(5, 6), pDyn);
+        else
+            EXPECT_FALSE(pDyn->OnNcAreaButtonTracked(NULL, CPoint(5, 6), pDyn));
+        EXPECT_EQ(a.m_nCalls, 1);
+        EXPECT_EQ(b.m_nCalls, bOwn ? 1 : 0);
+        EXPECT_EQ(c.m_nCalls, 1);
+        EXPECT_EQ(c.m_ptLast, bOwn ? CPoint(0, 0) : CPoint(5, 6));
+        EXPECT_EQ(c.m_pLastBar, bOwn ? NULL : pDyn);
+        if (bOwn) {
+            EXPECT_EQ(b.m_ptLast, CPoint(0, 0));
+            EXPECT_TRUE(b.m_pLastBar == NULL);
+        }
+    }
+}

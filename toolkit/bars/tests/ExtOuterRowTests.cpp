@@ -23,7 +23,20 @@ public:
     {
         return (nMode & LM_VERTDOCK) != 0 ? CSize(28, m_nWant) : CSize(m_nWant, 28);
     }
-    CSize GetMinimalSize() const override { return CSize(m_nMin, m_nMin); }
+    // m_nMin is the smallest length of the bar's row record (its non-client
+    // extent counted) unless bMinIsOwn.
+    bool m_bMinIsOwn = false;
+    CSize GetMinimalSize() const override
+    {
+        CSize size(m_nMin, m_nMin);
+        if (!m_bMinIsOwn && m_hWnd != NULL) {
+            CRect rcWnd, rcClient;
+            GetWindowRect(&rcWnd);
+            GetClientRect(&rcClient);
+            size -= rcWnd.Size() - rcClient.Size();
+        }
+        return size;
+    }
     DockRowPosition* GetDockRowPosition() override { return m_bRecord ? &m_pos : NULL; }
 };
 
@@ -476,4 +489,58 @@ TEST(OuterRow, DraggingAlongARowMovesResizesOrPlacesTheBar)
                 EXPECT_EQ(row.bars[i].m_pos.m_nWidth, remLengths[i]) << c.name;
             }
     }
+}
+
+// Asked for its size outside a frame layout, an outer dock bar lays its rows
+// out: a bar put off its place goes back there and remembers it.
+TEST(OuterRow, AnOuterDockBarAskedOutsideTheFrameLayoutLaysItsRowsOut)
+{
+    CDockFixture f(true);
+    CFixedBar one, two;
+    CExtDockBar* pTop = DockInRow(f, one, two, 4761, 150);
+    ASSERT_TRUE(pTop != NULL);
+    ASSERT_TRUE(pTop->IsKindOf(RUNTIME_CLASS(CExtDockOuterBar)));
+    const CRect rcTwo = WndRect(two);
+    ASSERT_EQ(rcTwo.top, WndRect(one).top);
+    two.m_pDockContext->m_rectMRUDockPos = CRect(1, 2, 3, 4);
+    CRect rc = rcTwo;
+    pTop->ScreenToClient(&rc);
+    two.SetWindowPos(NULL, rc.left, rc.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pTop->CalcFixedLayout(FALSE, TRUE);
+    EXPECT_EQ(WndRect(two), rcTwo);
+    EXPECT_EQ(CRect(two.m_pDockContext->m_rectMRUDockPos), rcTwo);
+}
+
+// A record's smallest size is the bar's non-client extent plus its minimal
+// size; its wanted size comes in the floating mode for a bar of dynamic
+// size with the floating style, else in the docked mode of the orientation.
+TEST(OuterRow, ARecordTakesTheNonClientExtentAndTheModeOfTheBarsStyle)
+{
+    DockedRow row({{0, 100, 30}}, {100}, {false}, 400);
+    CSizedBar& bar = row.bars[0];
+    bar.m_bMinIsOwn = true;
+    CRect rcClient;
+    bar.GetClientRect(&rcClient);
+    const CSize sizeNc = WndRect(bar).Size() - rcClient.Size();
+    ASSERT_GT(sizeNc.cx + sizeNc.cy, 0);
+    struct Case
+    {
+        bool bHorz;
+        DWORD dwStyle;
+        CSize sizeWanted;
+    } cases[] = {
+        {true, 0, CSize(100, 28)},
+        {false, 0, CSize(28, 100)},
+        {false, CBRS_SIZE_DYNAMIC, CSize(28, 100)},
+        {false, CBRS_FLOATING, CSize(28, 100)},
+        {false, CBRS_FLOATING | CBRS_SIZE_DYNAMIC, CSize(100, 28)},
+    };
+    const DWORD dwOld = bar.m_dwStyle;
+    for (const Case& c : cases) {
+        bar.m_dwStyle = (dwOld & ~(CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) | c.dwStyle;
+        Rec rec(&bar, c.bHorz, CSize(400, 400));
+        EXPECT_EQ(rec.m_sizeLeast, sizeNc + CSize(30, 30)) << c.bHorz << " " << c.dwStyle;
+        EXPECT_EQ(rec.m_sizeWanted, c.sizeWanted) << c.bHorz << " " << c.dwStyle;
+    }
+    bar.m_dwStyle = dwOld;
 }
