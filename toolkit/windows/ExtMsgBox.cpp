@@ -116,8 +116,7 @@ bool CExtMsgBox::TimeoutTick()
 
 void CExtMsgBox::BuildButtonList()
 {
-    FreeButtons();
-    m_nDefaultButtonID = m_nCancelButtonID = -1;
+    // Buttons added before showing stay in front of the style's buttons.
     bool bCopy = (m_nStyleEx & EXT_MB_EX_COPY_BUTTON) != 0;
     bool bCopyFirst = bCopy && (m_nStyleEx & EXT_MB_EX_COPY_BUTTON_FIRST) != 0;
     if (bCopyFirst)

@@ -273,6 +273,25 @@ TEST(MsgBox, DefaultIconsAndCopyOrder)
     EXPECT_TRUE(d.m_bHasIcon);
 }
 
+// Buttons the caller adds before showing stay, ahead of the style's buttons; one added as the cancel button
+// answers Escape in a box whose style has none.
+TEST(MsgBox, ButtonsAddedBeforeShowing)
+{
+    CTestBox box(_T("Weiter?"), MB_YESNO | MB_DEFBUTTON3);
+    box.AddButton(100, _T("&Later"), false, true);
+    box.m_fnAction = [](CTestBox& b) {
+        PostKey(::GetFocus(), VK_ESCAPE);
+        b.PostMessage(WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(box.DoModal(), 100);
+    std::vector<std::string> expect = {"&Later", "&Yes", "&No"};
+    EXPECT_EQ(box.m_captions, expect);
+    EXPECT_EQ(box.GetCancelButtonId(), 100);
+    // The default-button bits count the caller's button too.
+    EXPECT_EQ(box.GetDefaultButtonId(), IDNO);
+    EXPECT_FALSE(box.m_bCloseGrayed);
+}
+
 TEST(MsgBox, RememberedAnswer)
 {
     CBoxTestApp app;
