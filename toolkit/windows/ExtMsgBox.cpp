@@ -552,7 +552,6 @@ void CExtMsgBox::OnTimer(UINT_PTR nIDEvent)
                 ::EnableWindow(m_hWndCheck, TRUE);
         } else if (m_nDefaultButtonID != -1) {
             EndDialogAndRemember(m_nDefaultButtonID);
-            return;
         }
     }
     for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)

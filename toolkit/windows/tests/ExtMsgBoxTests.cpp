@@ -327,13 +327,21 @@ TEST(MsgBox, TimeoutEndsWithDefault)
 {
     CTestBox box(_T("Warte"), MB_OKCANCEL);
     box.SetTimeout(2, false);
-    box.m_fnAction = [](CTestBox& b) {
-        // Speed the count-down up: ticks sent by hand.
-        b.PostMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
-        b.PostMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
+    std::vector<std::string> captions;
+    box.m_fnShown = [&](CTestBox& b) {
+        // Speed the count-down up: ticks sent by hand; the default button's caption after each.
+        for (int i = 0; i < 2; i++) {
+            b.SendMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
+            char sz[64] = {};
+            ::GetDlgItemText(b.m_hWnd, IDOK, sz, 63);
+            captions.push_back(sz);
+        }
     };
     EXPECT_EQ(box.DoModal(), IDOK);
     EXPECT_EQ(box.GetTimeout(), 0u);
+    // The last tick ends the box and gives the button its plain caption back.
+    std::vector<std::string> expect = {"&OK = 1", "&OK"};
+    EXPECT_EQ(captions, expect);
 }
 
 TEST(MsgBox, TimeoutDisablingButtonsKeepsBoxOpen)
