@@ -592,6 +592,7 @@ bool CExtBitmap::CopyToClipboard(HWND hWnd, bool bDib, bool bOwnFormat) const
         copy.SetPreMultipliedFlag(false);
         return copy.CopyToClipboard(hWnd, bDib, bOwnFormat);
     }
+    // Nothing to copy: emptying the clipboard for it would lose what the user keeps there.
     if (IsEmpty())
         return false;
     if (!::OpenClipboard(hWnd ? hWnd : ::GetDesktopWindow()))

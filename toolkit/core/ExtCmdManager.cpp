@@ -649,7 +649,7 @@ bool CExtCmdProfile::SetupCmd(const CExtCmdItem& item, bool bReplace, bool* pbWa
     }
     CExtCmdItem* p = CreateItemCopy(&item);
     p->m_pProfile = this;
-    // an icon index only means something within this profile's icon array
+    // an index beyond this profile's icon array would name another command's icon once icons are added
     if (p->m_nIconIdx >= (int)m_icons.GetSize())
         p->m_nIconIdx = -1;
     m_cmds.SetAt(item.m_nCmdId, p);

@@ -598,7 +598,8 @@ bool CExtResourceManager::LoadStringForLanguages(CString& str, UINT nId, WORD nL
     ResetOut(pOutLang, pOutInst);
     str.Empty();
     if (!IsLanguageLookupEnabled()) {
-        HINSTANCE hInst = AfxGetResourceHandle();
+        // The class library's resource search: the resource module, then the program's own.
+        HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCE(nId / 16 + 1), RT_STRING);
         HRSRC h = hInst ? ::FindResource(hInst, MAKEINTRESOURCE(nId / 16 + 1), RT_STRING) : NULL;
         if (h == NULL)
             return false;

@@ -116,8 +116,7 @@ bool CExtMsgBox::TimeoutTick()
 
 void CExtMsgBox::BuildButtonList()
 {
-    FreeButtons();
-    m_nDefaultButtonID = m_nCancelButtonID = -1;
+    // Buttons added before showing stay in front of the style's buttons.
     bool bCopy = (m_nStyleEx & EXT_MB_EX_COPY_BUTTON) != 0;
     bool bCopyFirst = bCopy && (m_nStyleEx & EXT_MB_EX_COPY_BUTTON_FIRST) != 0;
     if (bCopyFirst)
@@ -553,7 +552,6 @@ void CExtMsgBox::OnTimer(UINT_PTR nIDEvent)
                 ::EnableWindow(m_hWndCheck, TRUE);
         } else if (m_nDefaultButtonID != -1) {
             EndDialogAndRemember(m_nDefaultButtonID);
-            return;
         }
     }
     for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)

@@ -240,8 +240,8 @@ LPCDLGTEMPLATE CExtResDlg::PrepareTemplate(LPCDLGTEMPLATE pTemplate)
         CString strSheetFace, strFace;
         WORD nSheetSize = 0, nSize = 0;
         if (GetPropertySheetFont(strSheetFace, nSheetSize, false) && GetTemplateFont(pTemplate, strFace, nSize)
-            && (strFace.CompareNoCase(_T("MS Sans Serif")) == 0 || strFace.CompareNoCase(_T("MS Shell Dlg")) == 0)
-            && strFace.CompareNoCase(strSheetFace) != 0 && nSize == nSheetSize) {
+            && (strFace.Compare(_T("MS Sans Serif")) == 0 || strFace.Compare(_T("MS Shell Dlg")) == 0)
+            && strFace.Compare(strSheetFace) != 0 && nSize == nSheetSize) {
             m_pTemplateCopy = CopyTemplateWithFace(pTemplate, (LPCTSTR)strSheetFace);
         } else {
             m_pTemplateCopy = CopyTemplate(pTemplate);

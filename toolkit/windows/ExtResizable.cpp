@@ -359,11 +359,9 @@ HWND CExtResizableDialog::NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFro
         for (HWND h = hStart; h != NULL; h = ::GetWindow(h, nStep)) {
             if (!IsTabbable(h))
                 continue;
-            if (IsControlContainer(h)) {
+            if (IsControlContainer(h))
                 if (HWND hFound = NextTabStop(hWndTop, h, NULL, bBackward))
                     return hFound;
-                continue;
-            }
             if ((::GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) != 0)
                 return h;
         }

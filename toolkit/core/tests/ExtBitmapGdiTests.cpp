@@ -218,6 +218,16 @@ TEST(ExtBitmapDraw, ClipboardOwnFormatAndDib)
     ::CloseClipboard();
     EXPECT_FALSE(back.PasteFromClipboard(NULL, false, true));
     EXPECT_TRUE(back.IsEmpty());
+
+    // an empty bitmap copies nothing: the clipboard keeps what it holds
+    EXPECT_FALSE(back.CopyToClipboard());
+    ASSERT_TRUE(::OpenClipboard(NULL));
+    HGLOBAL hKept = ::GetClipboardData(nFmt);
+    const BYTE* pKept = hKept != NULL ? (const BYTE*)::GlobalLock(hKept) : NULL;
+    EXPECT_TRUE(pKept != NULL && memcmp(pKept, junk, 10) == 0);
+    if (pKept != NULL)
+        ::GlobalUnlock(hKept);
+    ::CloseClipboard();
 }
 
 TEST(ExtBitmapDraw, SkinPartsTiling)

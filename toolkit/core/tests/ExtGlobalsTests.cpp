@@ -189,6 +189,29 @@ TEST(ExtResourceManager, LookupOffLoadsBuffersOfAnyLanguage)
     EXPECT_FALSE(rm.LoadResourceBuffer(none, RT_STRING, MAKEINTRESOURCE(300)));
 }
 
+// With language lookup off a string is searched like any resource of the class library: in the resource
+// module first, then in the program's own module.
+TEST(ExtResourceManager, LookupOffFindsStringsOutsideTheResourceModule)
+{
+    CExtResourceManager rm;
+    HINSTANCE hOld = AfxGetResourceHandle();
+    HINSTANCE hNoStrings = ::GetModuleHandle(_T("msimg32.dll"));
+    ASSERT_NE(nullptr, hNoStrings);
+    ASSERT_EQ(nullptr, ::FindResource(hNoStrings, MAKEINTRESOURCE(2), RT_STRING));
+    AfxSetResourceHandle(hNoStrings);
+    CString s;
+    HINSTANCE hInst = NULL;
+    bool bFound = rm.LoadResourceString(s, 17, NULL, &hInst);
+    bool bMissing = rm.LoadResourceString(s, 4711);
+    AfxSetResourceHandle(hOld);
+    EXPECT_TRUE(bFound);
+    EXPECT_EQ(AfxGetInstanceHandle(), hInst);
+    EXPECT_FALSE(bMissing);
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_TRUE(rm.LoadResourceString(s, 17));
+    EXPECT_STREQ(_T("Second string of block two"), (LPCTSTR)s);
+}
+
 TEST(ExtResourceManager, RightToLeftAndFont)
 {
     CExtResourceManager rm;

@@ -273,6 +273,25 @@ TEST(MsgBox, DefaultIconsAndCopyOrder)
     EXPECT_TRUE(d.m_bHasIcon);
 }
 
+// Buttons the caller adds before showing stay, ahead of the style's buttons; one added as the cancel button
+// answers Escape in a box whose style has none.
+TEST(MsgBox, ButtonsAddedBeforeShowing)
+{
+    CTestBox box(_T("Weiter?"), MB_YESNO | MB_DEFBUTTON3);
+    box.AddButton(100, _T("&Later"), false, true);
+    box.m_fnAction = [](CTestBox& b) {
+        PostKey(::GetFocus(), VK_ESCAPE);
+        b.PostMessage(WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(box.DoModal(), 100);
+    std::vector<std::string> expect = {"&Later", "&Yes", "&No"};
+    EXPECT_EQ(box.m_captions, expect);
+    EXPECT_EQ(box.GetCancelButtonId(), 100);
+    // The default-button bits count the caller's button too.
+    EXPECT_EQ(box.GetDefaultButtonId(), IDNO);
+    EXPECT_FALSE(box.m_bCloseGrayed);
+}
+
 TEST(MsgBox, RememberedAnswer)
 {
     CBoxTestApp app;
@@ -308,13 +327,21 @@ TEST(MsgBox, TimeoutEndsWithDefault)
 {
     CTestBox box(_T("Warte"), MB_OKCANCEL);
     box.SetTimeout(2, false);
-    box.m_fnAction = [](CTestBox& b) {
-        // Speed the count-down up: ticks sent by hand.
-        b.PostMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
-        b.PostMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
+    std::vector<std::string> captions;
+    box.m_fnShown = [&](CTestBox& b) {
+        // Speed the count-down up: ticks sent by hand; the default button's caption after each.
+        for (int i = 0; i < 2; i++) {
+            b.SendMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
+            char sz[64] = {};
+            ::GetDlgItemText(b.m_hWnd, IDOK, sz, 63);
+            captions.push_back(sz);
+        }
     };
     EXPECT_EQ(box.DoModal(), IDOK);
     EXPECT_EQ(box.GetTimeout(), 0u);
+    // The last tick ends the box and gives the button its plain caption back.
+    std::vector<std::string> expect = {"&OK = 1", "&OK"};
+    EXPECT_EQ(captions, expect);
 }
 
 TEST(MsgBox, TimeoutDisablingButtonsKeepsBoxOpen)

@@ -48,6 +48,20 @@ TEST(ResDlg, OldFacesTakeThePropertySheetFont)
         EXPECT_TRUE(::GetDlgItem(dlg.m_hWnd, c.nID + 1) != NULL) << c.nID;
         dlg.DestroyWindow();
     }
+    // Only the old faces spelt as the platform spells them take the sheet face.
+    LPCDLGTEMPLATE p = LoadTemplate(740);
+    ASSERT_NE(p, nullptr);
+    for (const char* face : {"ms sans serif", "MS SANS SERIF"}) {
+        BYTE* pCopy = CExtResDlg::CopyTemplateWithFace(p, face);
+        ASSERT_NE(pCopy, nullptr);
+        CExtResDlg dlg;
+        CString strFace;
+        WORD nSize = 0;
+        ASSERT_TRUE(CExtResDlg::GetTemplateFont(dlg.PrepareTemplate((LPCDLGTEMPLATE)pCopy), strFace, nSize)) << face;
+        EXPECT_STREQ((LPCTSTR)strFace, face);
+        EXPECT_EQ(nSize, 8) << face;
+        delete[] pCopy;
+    }
 }
 
 TEST(ResDlg, TemplateCopyKeepsControls)

@@ -195,6 +195,44 @@ TEST(ResizableDialog, TabCrossesNestedChildDialog)
     host.DestroyWindow();
 }
 
+// A control container that is itself a tab stop but holds none: the walk stops on the container; one without
+// the tab-stop style, or with a tab stop inside, is passed through.
+TEST(ResizableDialog, TabStopContainerWithoutInnerTabStops)
+{
+    struct Case
+    {
+        DWORD dwStyle, dwExStyle;
+        bool bInnerTabStop, bStopsOnContainer;
+    };
+    const Case cases[] = {
+        {WS_TABSTOP, WS_EX_CONTROLPARENT, false, true},
+        {WS_TABSTOP | DS_CONTROL, 0, false, true},
+        {0, WS_EX_CONTROLPARENT, false, false},
+        {WS_TABSTOP, WS_EX_CONTROLPARENT, true, false},
+    };
+    HINSTANCE hInst = ::GetModuleHandle(NULL);
+    for (const Case& c : cases) {
+        HWND hTop = ::CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL, hInst, NULL);
+        ASSERT_NE(hTop, nullptr);
+        auto child = [&](HWND hParent, DWORD dwStyle, DWORD dwExStyle, int y) {
+            return ::CreateWindowEx(dwExStyle, "Static", "", WS_CHILD | WS_VISIBLE | dwStyle, 10, y, 100, 20, hParent,
+                                    NULL, hInst, NULL);
+        };
+        HWND hFirst = child(hTop, WS_TABSTOP, 0, 10);
+        HWND hContainer = child(hTop, c.dwStyle, c.dwExStyle, 40);
+        child(hContainer, 0, 0, 0); // no tab stop
+        HWND hInner = c.bInnerTabStop ? child(hContainer, WS_TABSTOP, 0, 0) : NULL;
+        HWND hLast = child(hTop, WS_TABSTOP, 0, 70);
+        HWND hExpected = c.bInnerTabStop ? hInner : (c.bStopsOnContainer ? hContainer : hLast);
+        EXPECT_EQ(CExtResizableDialog::NextTabStop(hTop, hTop, hFirst, false), hExpected) << c.dwStyle;
+        if (c.bStopsOnContainer) {
+            EXPECT_EQ(CExtResizableDialog::NextTabStop(hTop, hTop, hContainer, false), hLast);
+            EXPECT_EQ(CExtResizableDialog::NextTabStop(hTop, hTop, hLast, true), hContainer);
+        }
+        ::DestroyWindow(hTop);
+    }
+}
+
 namespace {
 WNDPROC g_pfnListProc = NULL;
 std::vector<std::pair<WPARAM, LPARAM>> g_listSelections;
