@@ -97,6 +97,8 @@ void FuelleMessungen(CVELKDoc* pDoc, CSepComboBox& combo, CWnd* pLabel, int nAus
 /////////////////////////////////////////////////////////////////////////////
 // CSV page
 
+IMPLEMENT_DYNAMIC(CPropertyPageExportCSV, CTreeExtResizablePropertyPage)
+
 BEGIN_MESSAGE_MAP(CPropertyPageExportCSV, CTreeExtResizablePropertyPage)
 ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
 ON_CONTROL(BN_CLICKED, 1058, OnKundendaten)
@@ -297,6 +299,8 @@ const BEREICH* Bereiche(int nArt, int& nAnzahl)
 }
 
 } // namespace
+
+IMPLEMENT_DYNAMIC(CPropertyPageExportGrafik, CTreeExtResizablePropertyPage)
 
 BEGIN_MESSAGE_MAP(CPropertyPageExportGrafik, CTreeExtResizablePropertyPage)
 ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
@@ -506,6 +510,8 @@ BOOL CPropertyPageExportGrafik::CopyToClipboard()
 
 /////////////////////////////////////////////////////////////////////////////
 // Sheet
+
+IMPLEMENT_DYNAMIC(CTreePropSheetExport, CTreePropSheet)
 
 BEGIN_MESSAGE_MAP(CTreePropSheetExport, CTreePropSheet)
 ON_COMMAND(IDOK, OnOK)

@@ -50,6 +50,7 @@ CString ExportMessungsTeil(CVELKDoc* pDoc, int nMessungID);
 
 class CPropertyPageExportCSV : public CTreeExtResizablePropertyPage
 {
+    DECLARE_DYNAMIC(CPropertyPageExportCSV)
 public:
     explicit CPropertyPageExportCSV(CVELKDoc* pDoc);
     void ApplyToSheet(CTreePropSheetExport* pSheet);
@@ -80,6 +81,7 @@ protected:
 
 class CPropertyPageExportGrafik : public CTreeExtResizablePropertyPage
 {
+    DECLARE_DYNAMIC(CPropertyPageExportGrafik)
 public:
     explicit CPropertyPageExportGrafik(CVELKDoc* pDoc);
     void ApplyToSheet(CTreePropSheetExport* pSheet);
@@ -120,12 +122,13 @@ protected:
 
 class CTreePropSheetExport : public CTreePropSheet
 {
+    DECLARE_DYNAMIC(CTreePropSheetExport)
 public:
     CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite = -1);
     ~CTreePropSheetExport() override;
 
     // Records the view index and the selection to restore, then runs modally.
-    INT_PTR SetAusgabe(int nAnsicht);
+    virtual INT_PTR SetAusgabe(int nAnsicht);
 
     int m_nAnsicht;
     int m_nGespeicherteMessungID;

@@ -300,6 +300,53 @@ TEST_F(ExportSheet, UnsavedProjectProposesTheMeasurementAlone)
     EXPECT_STREQ(strMessung, sheet.strVorschlag);
 }
 
+namespace {
+
+// A sheet whose start is taken over: it only records the view index.
+class CStartSheet : public CTreePropSheetExport
+{
+public:
+    using CTreePropSheetExport::CTreePropSheetExport;
+    int nAnsicht = -1;
+    INT_PTR SetAusgabe(int n) override
+    {
+        nAnsicht = n;
+        return 42;
+    }
+};
+
+} // namespace
+
+// The sheet and its pages answer with their own classes, and a sheet derived
+// from the export sheet takes its start over.
+TEST_F(ExportSheet, SheetAndPagesKnowTheirClassesAndTheStartIsTakenOver)
+{
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    CTreePropSheetExport sheet(m_pDoc.get(), &typen, NULL);
+    struct
+    {
+        CObject* p;
+        const char* pszKlasse;
+        CRuntimeClass* pBasis;
+    } const aFaelle[] = {
+        {&sheet, "CTreePropSheetExport", RUNTIME_CLASS(CTreePropSheet)},
+        {&sheet.m_SeiteCSV, "CPropertyPageExportCSV", RUNTIME_CLASS(CTreeExtResizablePropertyPage)},
+        {&sheet.m_SeiteGrafik, "CPropertyPageExportGrafik", RUNTIME_CLASS(CTreeExtResizablePropertyPage)},
+    };
+    for (const auto& f : aFaelle) {
+        EXPECT_STREQ(f.pszKlasse, f.p->GetRuntimeClass()->m_lpszClassName);
+        EXPECT_TRUE(f.p->IsKindOf(f.pBasis)) << f.pszKlasse;
+    }
+    EXPECT_EQ(&sheet.m_SeiteCSV, DYNAMIC_DOWNCAST(CPropertyPageExportCSV, sheet.GetPage(0)));
+    EXPECT_EQ(NULL, DYNAMIC_DOWNCAST(CPropertyPageExportCSV, sheet.GetPage(1)));
+    EXPECT_EQ(&sheet.m_SeiteGrafik, DYNAMIC_DOWNCAST(CPropertyPageExportGrafik, sheet.GetPage(1)));
+
+    CStartSheet start(m_pDoc.get(), &typen, NULL);
+    CTreePropSheetExport& basis = start;
+    EXPECT_EQ(42, basis.SetAusgabe(3));
+    EXPECT_EQ(3, start.nAnsicht);
+}
+
 TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
 {
     struct
