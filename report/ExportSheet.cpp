@@ -368,6 +368,8 @@ void CPropertyPageExportGrafik::OnMessungChanged()
                                                               static_cast<DWORD>(m_nMessungID));
         }
     }
+    // The preview follows once the area combo holds the new kind's items: it
+    // shows the combo's text, which is the previous kind's before.
     if (m_hWnd != NULL) {
         FuelleBereich();
         UpdateVorschau();
@@ -594,6 +596,7 @@ BOOL CTreePropSheetExport::WaehleZiel(CString& strZiel)
         strErweiterung = m_pTypen->GetCurrent();
         nIndex = m_pTypen->GetCurrentIndex() + 1;
     }
+    // The platform puts the dot before the default extension itself.
     CFileDialog dlg(FALSE, strErweiterung.Mid(1), m_strDateiname.Left(MAX_PATH - 1),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, strFilter, this);
     dlg.m_ofn.nFilterIndex = nIndex;
