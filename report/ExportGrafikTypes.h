@@ -27,6 +27,10 @@ public:
     CString GetCurrent() const { return m_strAktuell; }
     CString GetFilter() const { return m_strFilter; }
 
+    // The application's list, which the export sheet offers; set by the
+    // application object while it holds the list.
+    static CExportGrafikTypes* g_pAppTypen;
+
 protected:
     void Baue(const CString& strFilter);
 

@@ -52,7 +52,8 @@ class CPropertyPageExportCSV : public CTreeExtResizablePropertyPage
 {
     DECLARE_DYNAMIC(CPropertyPageExportCSV)
 public:
-    explicit CPropertyPageExportCSV(CVELKDoc* pDoc);
+    // Works on the device model's project document.
+    CPropertyPageExportCSV();
     void ApplyToSheet(CTreePropSheetExport* pSheet);
     BOOL CopyToClipboard();
     int GetMessungID() const { return m_nMessungID; }
@@ -83,7 +84,8 @@ class CPropertyPageExportGrafik : public CTreeExtResizablePropertyPage
 {
     DECLARE_DYNAMIC(CPropertyPageExportGrafik)
 public:
-    explicit CPropertyPageExportGrafik(CVELKDoc* pDoc);
+    // Works on the device model's project document.
+    CPropertyPageExportGrafik();
     void ApplyToSheet(CTreePropSheetExport* pSheet);
     BOOL CopyToClipboard();
     // TRUE when the oscilloscope graphic of every node is chosen.
@@ -124,7 +126,9 @@ class CTreePropSheetExport : public CTreePropSheet
 {
     DECLARE_DYNAMIC(CTreePropSheetExport)
 public:
-    CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite = -1);
+    // For the device model's project document, with the application's image
+    // types (CExportGrafikTypes::g_pAppTypen); nSeite -1: the tree's root item.
+    CTreePropSheetExport(CWnd* pParent, int nSeite = -1);
     ~CTreePropSheetExport() override;
 
     // Records the view index and the selection to restore, then runs modally.
