@@ -13,6 +13,9 @@ struct _STRUCT_EXPORT_GRAFIK_TYP
 class CExportGrafikTypes : public CArray<_STRUCT_EXPORT_GRAFIK_TYP, const _STRUCT_EXPORT_GRAFIK_TYP&>
 {
 public:
+    // One entry of the list (declared beside the class, which is an array of it).
+    typedef ::_STRUCT_EXPORT_GRAFIK_TYP _STRUCT_EXPORT_GRAFIK_TYP;
+
     // Built from the filter text of string nID ("description|pattern|..."),
     // the current type from "Options"/"GrafikExportTyp" (default: the first).
     explicit CExportGrafikTypes(UINT nID);

@@ -60,7 +60,9 @@ TEST(ExportGrafikTypes, FilterPairsBecomeTypesWithTheirExtensions)
     EXPECT_STREQ(".bmp", typen.GetAt(0).strErweiterung);
     EXPECT_STREQ("PNG (*.png)", typen.GetAt(1).strBeschreibung);
     EXPECT_STREQ(".png", typen.GetAt(1).strErweiterung);
-    EXPECT_STREQ("", typen.GetAt(2).strErweiterung);
+    const CExportGrafikTypes::_STRUCT_EXPORT_GRAFIK_TYP ohne = typen.GetAt(2);
+    EXPECT_STREQ("", ohne.strBeschreibung);
+    EXPECT_STREQ("", ohne.strErweiterung);
     EXPECT_STREQ("", typen.GetAt(-1).strBeschreibung);
     EXPECT_STREQ(".bmp", typen.GetCurrent());
     EXPECT_EQ(0, typen.GetCurrentIndex());
