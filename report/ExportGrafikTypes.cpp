@@ -8,6 +8,8 @@ const char PROFIL_OPTIONEN[] = "Options";
 const char PROFIL_TYP[] = "GrafikExportTyp";
 } // namespace
 
+CExportGrafikTypes* CExportGrafikTypes::g_pAppTypen = NULL;
+
 CExportGrafikTypes::CExportGrafikTypes(UINT nID) : m_bProfil(TRUE)
 {
     Baue(CStringEx(nID));

@@ -13,6 +13,9 @@ struct _STRUCT_EXPORT_GRAFIK_TYP
 class CExportGrafikTypes : public CArray<_STRUCT_EXPORT_GRAFIK_TYP, const _STRUCT_EXPORT_GRAFIK_TYP&>
 {
 public:
+    // One entry of the list (declared beside the class, which is an array of it).
+    typedef ::_STRUCT_EXPORT_GRAFIK_TYP _STRUCT_EXPORT_GRAFIK_TYP;
+
     // Built from the filter text of string nID ("description|pattern|..."),
     // the current type from "Options"/"GrafikExportTyp" (default: the first).
     explicit CExportGrafikTypes(UINT nID);
@@ -26,6 +29,10 @@ public:
     void SetCurrent(int nIndex);
     CString GetCurrent() const { return m_strAktuell; }
     CString GetFilter() const { return m_strFilter; }
+
+    // The application's list, which the export sheet offers; set by the
+    // application object while it holds the list.
+    static CExportGrafikTypes* g_pAppTypen;
 
 protected:
     void Baue(const CString& strFilter);

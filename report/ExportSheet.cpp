@@ -1,6 +1,7 @@
 #include "report/ExportSheet.h"
 
 #include "base/StringEx.h"
+#include "device/VELKModell.h"
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
@@ -66,6 +67,12 @@ CString Vorschlag(CVELKDoc* pDoc, int nMessungID, int nTeilnehmer, UINT nGrafik)
     return strOrdner + MakeGrafikDateiname(strName);
 }
 
+// The project document of the device model.
+CVELKDoc* ModellDokument()
+{
+    return g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
+}
+
 // The export type list as the folder browser offers it.
 class CFolderBrowserTypen : public IFolderBrowserTypes
 {
@@ -97,6 +104,8 @@ void FuelleMessungen(CVELKDoc* pDoc, CSepComboBox& combo, CWnd* pLabel, int nAus
 /////////////////////////////////////////////////////////////////////////////
 // CSV page
 
+IMPLEMENT_DYNAMIC(CPropertyPageExportCSV, CTreeExtResizablePropertyPage)
+
 BEGIN_MESSAGE_MAP(CPropertyPageExportCSV, CTreeExtResizablePropertyPage)
 ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
 ON_CONTROL(BN_CLICKED, 1058, OnKundendaten)
@@ -105,8 +114,8 @@ ON_CONTROL(BN_CLICKED, 1055, OnSchalter)
 ON_CONTROL(BN_CLICKED, 1056, OnSchalter)
 END_MESSAGE_MAP()
 
-CPropertyPageExportCSV::CPropertyPageExportCSV(CVELKDoc* pDoc)
-    : CTreeExtResizablePropertyPage(336), m_pDoc(pDoc), m_nMessungID(-1)
+CPropertyPageExportCSV::CPropertyPageExportCSV()
+    : CTreeExtResizablePropertyPage(336), m_pDoc(ModellDokument()), m_nMessungID(-1)
 {
     memset(&m_Einstellungen, 0, sizeof(m_Einstellungen));
     m_psp.dwFlags &= ~PSP_HASHELP;
@@ -298,14 +307,16 @@ const BEREICH* Bereiche(int nArt, int& nAnzahl)
 
 } // namespace
 
+IMPLEMENT_DYNAMIC(CPropertyPageExportGrafik, CTreeExtResizablePropertyPage)
+
 BEGIN_MESSAGE_MAP(CPropertyPageExportGrafik, CTreeExtResizablePropertyPage)
 ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
 ON_CONTROL(CBN_SELCHANGE, 1070, OnTeilnehmerChanged)
 ON_CONTROL(CBN_SELCHANGE, 1071, OnBereichChanged)
 END_MESSAGE_MAP()
 
-CPropertyPageExportGrafik::CPropertyPageExportGrafik(CVELKDoc* pDoc)
-    : CTreeExtResizablePropertyPage(337), m_pDoc(pDoc), m_nArt(0), m_nMessungID(-1), m_nTeilnehmer(-1)
+CPropertyPageExportGrafik::CPropertyPageExportGrafik()
+    : CTreeExtResizablePropertyPage(337), m_pDoc(ModellDokument()), m_nArt(0), m_nMessungID(-1), m_nTeilnehmer(-1)
 {
     memset(&m_Optionen, 0, sizeof(m_Optionen));
     m_psp.dwFlags &= ~PSP_HASHELP;
@@ -364,6 +375,8 @@ void CPropertyPageExportGrafik::OnMessungChanged()
                                                               static_cast<DWORD>(m_nMessungID));
         }
     }
+    // The preview follows once the area combo holds the new kind's items: it
+    // shows the combo's text, which is the previous kind's before.
     if (m_hWnd != NULL) {
         FuelleBereich();
         UpdateVorschau();
@@ -507,15 +520,17 @@ BOOL CPropertyPageExportGrafik::CopyToClipboard()
 /////////////////////////////////////////////////////////////////////////////
 // Sheet
 
+IMPLEMENT_DYNAMIC(CTreePropSheetExport, CTreePropSheet)
+
 BEGIN_MESSAGE_MAP(CTreePropSheetExport, CTreePropSheet)
 ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDC_EXPORT_KOPIEREN, OnCopyToClipboard)
 END_MESSAGE_MAP()
 
-CTreePropSheetExport::CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite)
+CTreePropSheetExport::CTreePropSheetExport(CWnd* pParent, int nSeite)
     : CTreePropSheet("", pParent, nSeite), m_nAnsicht(0), m_nGespeicherteMessungID(-1),
       m_nGespeicherterTeilnehmer(-1), m_nExportArt(1),
-      m_bProTeilnehmer(FALSE), m_SeiteCSV(pDoc), m_SeiteGrafik(pDoc), m_pTypen(pTypen), m_pDoc(pDoc)
+      m_bProTeilnehmer(FALSE), m_pTypen(CExportGrafikTypes::g_pAppTypen), m_pDoc(ModellDokument())
 {
     AddPage(&m_SeiteCSV);
     AddPage(&m_SeiteGrafik);
@@ -588,6 +603,7 @@ BOOL CTreePropSheetExport::WaehleZiel(CString& strZiel)
         strErweiterung = m_pTypen->GetCurrent();
         nIndex = m_pTypen->GetCurrentIndex() + 1;
     }
+    // The platform puts the dot before the default extension itself.
     CFileDialog dlg(FALSE, strErweiterung.Mid(1), m_strDateiname.Left(MAX_PATH - 1),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, strFilter, this);
     dlg.m_ofn.nFilterIndex = nIndex;

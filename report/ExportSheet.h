@@ -50,8 +50,10 @@ CString ExportMessungsTeil(CVELKDoc* pDoc, int nMessungID);
 
 class CPropertyPageExportCSV : public CTreeExtResizablePropertyPage
 {
+    DECLARE_DYNAMIC(CPropertyPageExportCSV)
 public:
-    explicit CPropertyPageExportCSV(CVELKDoc* pDoc);
+    // Works on the device model's project document.
+    CPropertyPageExportCSV();
     void ApplyToSheet(CTreePropSheetExport* pSheet);
     BOOL CopyToClipboard();
     int GetMessungID() const { return m_nMessungID; }
@@ -80,8 +82,10 @@ protected:
 
 class CPropertyPageExportGrafik : public CTreeExtResizablePropertyPage
 {
+    DECLARE_DYNAMIC(CPropertyPageExportGrafik)
 public:
-    explicit CPropertyPageExportGrafik(CVELKDoc* pDoc);
+    // Works on the device model's project document.
+    CPropertyPageExportGrafik();
     void ApplyToSheet(CTreePropSheetExport* pSheet);
     BOOL CopyToClipboard();
     // TRUE when the oscilloscope graphic of every node is chosen.
@@ -120,12 +124,15 @@ protected:
 
 class CTreePropSheetExport : public CTreePropSheet
 {
+    DECLARE_DYNAMIC(CTreePropSheetExport)
 public:
-    CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite = -1);
+    // For the device model's project document, with the application's image
+    // types (CExportGrafikTypes::g_pAppTypen); nSeite -1: the tree's root item.
+    CTreePropSheetExport(CWnd* pParent, int nSeite = -1);
     ~CTreePropSheetExport() override;
 
     // Records the view index and the selection to restore, then runs modally.
-    INT_PTR SetAusgabe(int nAnsicht);
+    virtual INT_PTR SetAusgabe(int nAnsicht);
 
     int m_nAnsicht;
     int m_nGespeicherteMessungID;

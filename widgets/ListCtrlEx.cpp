@@ -51,8 +51,7 @@ void ZerstoereEditoren(const CListCtrlEx::_STRUCT_COLUMN_SETTINGS& s)
 BEGIN_MESSAGE_MAP(CListCtrlEx, CExtListCtrl)
 ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
 ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClick)
-// The parent sees clicks too: Space hands it one (PreTranslateMessage).
-ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
+ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
 ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
 ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
 ON_WM_SYSCOLORCHANGE()
@@ -748,7 +747,7 @@ BOOL CListCtrlEx::OnDblClick(NMHDR* /*pNMHDR*/, LRESULT* pResult)
     return FALSE;
 }
 
-BOOL CListCtrlEx::OnClick(NMHDR* /*pNMHDR*/, LRESULT* pResult)
+void CListCtrlEx::OnClick(NMHDR* /*pNMHDR*/, LRESULT* pResult)
 {
     *pResult = 0;
     for (int i = 0; i < m_arrSpalten.GetSize(); i++) {
@@ -766,7 +765,6 @@ BOOL CListCtrlEx::OnClick(NMHDR* /*pNMHDR*/, LRESULT* pResult)
             break;
         }
     }
-    return FALSE;
 }
 
 void CListCtrlEx::OnLButtonDown(UINT nFlags, CPoint point)

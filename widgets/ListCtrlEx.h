@@ -120,7 +120,7 @@ protected:
 
     afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg BOOL OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnSysColorChange();

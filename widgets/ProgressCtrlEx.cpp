@@ -13,15 +13,16 @@ CProgressCtrlEx::CProgressCtrlEx()
 CProgressCtrlEx::~CProgressCtrlEx()
 {}
 
-LRESULT CProgressCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+BEGIN_MESSAGE_MAP(CProgressCtrlEx, CProgressCtrlExBase)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CProgressCtrlEx::OnPaint()
 {
-    LRESULT lResult = CProgressCtrlExBase::WindowProc(message, wParam, lParam);
-    if (message == WM_PAINT && m_hWnd != NULL) {
-        CDC* pDC = GetDC();
-        PaintText(pDC);
-        ReleaseDC(pDC);
-    }
-    return lResult;
+    CProgressCtrlExBase::OnPaint();
+    CDC* pDC = GetDC();
+    PaintText(pDC);
+    ReleaseDC(pDC);
 }
 
 void CProgressCtrlEx::PaintText(CDC* pDC)

@@ -21,7 +21,8 @@ public:
 
 protected:
     // The toolkit bar paints itself first; the text goes over it on every paint.
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
 };
 
 // The edit of the debug window's panes: after a key, a scroll or a wheel

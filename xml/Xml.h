@@ -12,7 +12,8 @@ typedef unsigned char XMLBYTE;
 class CXmlElement;
 class CXmlDocument;
 
-// Deepest element nesting the reader accepts; a deeper text stops with load status 2.
+// Deepest element nesting the reader accepts (one recursion level per element, on the
+// thread's stack); a deeper text stops with load status 2.
 const int XML_MAX_DEPTH = 256;
 
 // Load kinds

@@ -132,13 +132,9 @@ void CMainFrame::ReportBeenden()
 
 void CMainFrame::OnExport()
 {
-    CVELKDoc* pDoc = GetReportDoc();
-    if (pDoc == NULL)
+    if (GetReportDoc() == NULL || CExportGrafikTypes::g_pAppTypen == NULL)
         return;
-    CExportGrafikTypes* pTypen = VELKGetApp()->m_pExportGrafikTypen;
-    if (pTypen == NULL)
-        return;
-    CTreePropSheetExport sheet(pDoc, pTypen, this, -1);
+    CTreePropSheetExport sheet(this, -1);
     sheet.SetTreeWidth(120);
     sheet.SetAusgabe(GetReportAnsicht());
 }

@@ -348,6 +348,7 @@ BOOL CVELKApp::InitInstance()
     ::GetModuleFileNameA(NULL, szModule, MAX_PATH - 1);
     m_pVersionInfo = new CVersionInfo(szModule);
     m_pExportGrafikTypen = new CExportGrafikTypes(756);
+    CExportGrafikTypes::g_pAppTypen = m_pExportGrafikTypen;
     m_BaudratesDLL.Load();
     g_ModelHooks.pfnGetAdditionalBaudrates = HookAdditionalBaudrates;
     g_ModelHooks.pfnIsNurGueltigeTelegramme = HookNurGueltigeTelegramme;
@@ -502,6 +503,8 @@ int CVELKApp::ExitInstance()
     VELKSetLogoDLL(NULL);
     m_LogoDLL.Free();
     // Stores the image type chosen last.
+    if (CExportGrafikTypes::g_pAppTypen == m_pExportGrafikTypen)
+        CExportGrafikTypes::g_pAppTypen = NULL;
     delete m_pExportGrafikTypen;
     m_pExportGrafikTypen = NULL;
     delete m_pVersionInfo;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <afxwin.h>
 #include "base/StringEx.h"
+#include "device/VELKModell.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
 #include "model/ModelHooks.h"
@@ -59,7 +60,9 @@ TEST(ExportGrafikTypes, FilterPairsBecomeTypesWithTheirExtensions)
     EXPECT_STREQ(".bmp", typen.GetAt(0).strErweiterung);
     EXPECT_STREQ("PNG (*.png)", typen.GetAt(1).strBeschreibung);
     EXPECT_STREQ(".png", typen.GetAt(1).strErweiterung);
-    EXPECT_STREQ("", typen.GetAt(2).strErweiterung);
+    const CExportGrafikTypes::_STRUCT_EXPORT_GRAFIK_TYP ohne = typen.GetAt(2);
+    EXPECT_STREQ("", ohne.strBeschreibung);
+    EXPECT_STREQ("", ohne.strErweiterung);
     EXPECT_STREQ("", typen.GetAt(-1).strBeschreibung);
     EXPECT_STREQ(".bmp", typen.GetCurrent());
     EXPECT_EQ(0, typen.GetCurrentIndex());
@@ -93,9 +96,7 @@ CVELKDocDaten* AktuelleDaten()
 class CTestSheet : public CTreePropSheetExport
 {
 public:
-    CTestSheet(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, int nSeite)
-        : CTreePropSheetExport(pDoc, pTypen, NULL, nSeite)
-    {}
+    explicit CTestSheet(int nSeite) : CTreePropSheetExport(NULL, nSeite) {}
     CString strOrdner;
     CString strZiel;
     CString strVorschlag;
@@ -170,6 +171,14 @@ BOOL ExportAlleStub(CVELKDoc*, int nMessungID, const CString& strOrdner, const C
     return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The device model's project document: the test's.
+class CDokumentHost : public CVELKModellHost
+{
+public:
+    CVELKDoc* pDoc = nullptr;
+    CVELKDoc* GetDocument() override { return pDoc; }
+};
+
 class ExportSheet : public ::testing::Test
 {
 protected:
@@ -186,6 +195,10 @@ protected:
         m_pDoc->m_bAutoDelete = FALSE;
         m_pDaten = new CVELKDocDatenCAN;
         m_pDoc->SetzeDaten(m_pDaten);
+        m_Host.pDoc = m_pDoc.get();
+        m_pModell.reset(new CVELKModell);
+        m_pModell->SetHost(&m_Host);
+        g_pVELKModell = m_pModell.get();
         s_pDaten = m_pDaten;
         g_ModelHooks.pfnGetDocDaten = AktuelleDaten;
         char sz[MAX_PATH];
@@ -207,6 +220,10 @@ protected:
     }
     void TearDown() override
     {
+        CExportGrafikTypes::g_pAppTypen = NULL;
+        m_pTypen.reset();
+        g_pVELKModell = NULL;
+        m_pModell.reset();
         g_pfnExportGrafik = NULL;
         g_pfnExportOsziGrafikenAlleTeilnehmer = NULL;
         g_ModelHooks.pfnGetDocDaten = NULL;
@@ -246,8 +263,19 @@ protected:
         m_pDaten->SetCSVExportEinstellungen(e);
     }
 
+    // The application's image types as the sheet takes them: those of string 756.
+    CExportGrafikTypes& AppTypen()
+    {
+        m_pTypen.reset(new CExportGrafikTypes(CString(CStringEx(756)), FALSE));
+        CExportGrafikTypes::g_pAppTypen = m_pTypen.get();
+        return *m_pTypen;
+    }
+
     ULONG_PTR m_ulGdiplus = 0;
     std::unique_ptr<CWinApp> m_pApp;
+    CDokumentHost m_Host;
+    std::unique_ptr<CVELKModell> m_pModell;
+    std::unique_ptr<CExportGrafikTypes> m_pTypen;
     std::unique_ptr<CTestDoc> m_pDoc;
     CVELKDocDaten* m_pDaten = nullptr;
     CString m_strOrdner;
@@ -258,11 +286,11 @@ protected:
 TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
 {
     WaehleTeilnehmerUndQualitaet();
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    AppTypen();
     m_pDoc->SetAusgabeAuswahl(-1, 2);
     CString strZiel;
     {
-        CTestSheet sheet(m_pDoc.get(), &typen, 0);
+        CTestSheet sheet(0);
         sheet.strOrdner = m_strOrdner;
         sheet.nSeite = 0;
         EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
@@ -290,14 +318,61 @@ TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
 TEST_F(ExportSheet, UnsavedProjectProposesTheMeasurementAlone)
 {
     WaehleTeilnehmerUndQualitaet();
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    AppTypen();
     m_pDoc->VergissPfad();
-    CTestSheet sheet(m_pDoc.get(), &typen, 0);
+    CTestSheet sheet(0);
     sheet.strOrdner = m_strOrdner;
     EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
     CString strMessung;
     strMessung.Format(CStringEx(758), " - ", "Halle 3_4_ _Nord_ _A_B___");
     EXPECT_STREQ(strMessung, sheet.strVorschlag);
+}
+
+namespace {
+
+// A sheet whose start is taken over: it only records the view index.
+class CStartSheet : public CTreePropSheetExport
+{
+public:
+    using CTreePropSheetExport::CTreePropSheetExport;
+    int nAnsicht = -1;
+    INT_PTR SetAusgabe(int n) override
+    {
+        nAnsicht = n;
+        return 42;
+    }
+};
+
+} // namespace
+
+// The sheet and its pages answer with their own classes, and a sheet derived
+// from the export sheet takes its start over.
+TEST_F(ExportSheet, SheetAndPagesKnowTheirClassesAndTheStartIsTakenOver)
+{
+    AppTypen();
+    CTreePropSheetExport sheet(NULL);
+    struct
+    {
+        CObject* p;
+        const char* pszKlasse;
+        CRuntimeClass* pBasis;
+    } const aFaelle[] = {
+        {&sheet, "CTreePropSheetExport", RUNTIME_CLASS(CTreePropSheet)},
+        {&sheet.m_SeiteCSV, "CPropertyPageExportCSV", RUNTIME_CLASS(CTreeExtResizablePropertyPage)},
+        {&sheet.m_SeiteGrafik, "CPropertyPageExportGrafik", RUNTIME_CLASS(CTreeExtResizablePropertyPage)},
+    };
+    for (const auto& f : aFaelle) {
+        EXPECT_STREQ(f.pszKlasse, f.p->GetRuntimeClass()->m_lpszClassName);
+        EXPECT_TRUE(f.p->IsKindOf(f.pBasis)) << f.pszKlasse;
+    }
+    EXPECT_EQ(&sheet.m_SeiteCSV, DYNAMIC_DOWNCAST(CPropertyPageExportCSV, sheet.GetPage(0)));
+    EXPECT_EQ(NULL, DYNAMIC_DOWNCAST(CPropertyPageExportCSV, sheet.GetPage(1)));
+    EXPECT_EQ(&sheet.m_SeiteGrafik, DYNAMIC_DOWNCAST(CPropertyPageExportGrafik, sheet.GetPage(1)));
+
+    CStartSheet start(NULL);
+    CTreePropSheetExport& basis = start;
+    EXPECT_EQ(42, basis.SetAusgabe(3));
+    EXPECT_EQ(3, start.nAnsicht);
 }
 
 TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
@@ -312,12 +387,12 @@ TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
         {1, ".jpg", "\xFF\xD8\xFF"},
         {2, ".png", "\x89PNG"},
     };
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    CExportGrafikTypes& typen = AppTypen();
     for (const auto& t : aTypen) {
         typen.SetCurrent(t.nTyp);
         CString strZiel;
         {
-            CTestSheet sheet(m_pDoc.get(), &typen, 1);
+            CTestSheet sheet(1);
             sheet.strOrdner = m_strOrdner;
             sheet.nSeite = 1;
             EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
@@ -383,7 +458,7 @@ TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
     pListe->SetSelIndex(-1);
     _STRUCT_GRAFIKEXPORTEINSTELLUNGEN optionen = {{1, 0, 1, 1, 1}};
     m_pDaten->SetGrafikExportEinstellungen(optionen);
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    CExportGrafikTypes& typen = AppTypen();
     typen.SetCurrent(2);
     CString strBereich;
     auto pruefe = [&](CTestSheet& sheet) {
@@ -408,7 +483,7 @@ TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
         EXPECT_FALSE(sheet.m_btnKopieren.IsWindowEnabled());
     };
     {
-        CTestSheet sheet(m_pDoc.get(), &typen, 1);
+        CTestSheet sheet(1);
         sheet.strOrdner = m_strOrdner;
         sheet.nSeite = 1;
         sheet.pruefe = pruefe;
@@ -425,7 +500,7 @@ TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
     s_strMeldung.clear();
     UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, SchliesseMeldung);
     {
-        CTestSheet sheet(m_pDoc.get(), &typen, 1);
+        CTestSheet sheet(1);
         sheet.strOrdner = m_strOrdner + "\\fehlt";
         sheet.nSeite = 1;
         EXPECT_EQ(IDOK, sheet.SetAusgabe(3));
@@ -446,9 +521,9 @@ TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
 // lets it draw into a bitmap of that size and puts the bitmap on the clipboard.
 TEST_F(ExportSheet, GraphicsPageCopiesTheViewsGraphicAtItsSize)
 {
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    AppTypen();
     {
-        CTestSheet sheet(m_pDoc.get(), &typen, 1);
+        CTestSheet sheet(1);
         sheet.strOrdner = m_strOrdner;
         sheet.nSeite = 1;
         // Pressed once the sheet stands, before its OK.
@@ -573,7 +648,7 @@ TEST_F(ExportSheet, CsvPageOffersTheSectionsWithDataAndTheProjectKeepsTheOtherCh
         d = 1;
     m_pDaten->SetCSVExportEinstellungen(e);
     const BOOL bBewertung = m_pDoc->IsAutomatischeBewertung();
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    AppTypen();
     // Per box: offered and checked with the quality measurement, then with
     // the signal/noise measurement, then with the quality measurement again.
     struct BOX
@@ -619,7 +694,7 @@ TEST_F(ExportSheet, CsvPageOffersTheSectionsWithDataAndTheProjectKeepsTheOtherCh
         }
     };
     {
-        CTestSheet sheet(m_pDoc.get(), &typen, 0);
+        CTestSheet sheet(0);
         sheet.strOrdner = m_strOrdner;
         sheet.nSeite = 0;
         sheet.pruefe = pruefe;
@@ -642,7 +717,7 @@ TEST_F(ExportSheet, CsvPageOffersTheSectionsWithDataAndTheProjectKeepsTheOtherCh
 TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile)
 {
     WaehleTeilnehmerUndQualitaet();
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    AppTypen();
     const CString strTemp = m_strOrdner + "\\temp";
     ::CreateDirectoryA(strTemp, NULL);
     struct CASE
@@ -659,7 +734,7 @@ TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile
         CString strZiel;
         {
             CTmpOrdner tmp(c.strTemp);
-            CTestSheet sheet(m_pDoc.get(), &typen, 0);
+            CTestSheet sheet(0);
             sheet.strOrdner = m_strOrdner;
             sheet.nSeite = 0;
             sheet.pruefe = [](CTestSheet& s) { s.PostMessage(WM_COMMAND, IDC_EXPORT_KOPIEREN); };
@@ -694,7 +769,7 @@ std::string OhneZeilen(std::string str)
 TEST_F(ExportSheet, CsvExportOntoAHeldFileKeepsItWholeAndTheCopyStillGivesTheText)
 {
     WaehleTeilnehmerUndQualitaet();
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    AppTypen();
     const CString strTemp = m_strOrdner + "\\temp";
     ::CreateDirectoryA(strTemp, NULL);
     std::unique_ptr<CTmpOrdner> tmp(new CTmpOrdner(strTemp));
@@ -728,7 +803,7 @@ TEST_F(ExportSheet, CsvExportOntoAHeldFileKeepsItWholeAndTheCopyStillGivesTheTex
         s_strMeldung.clear();
         const UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, SchliesseMeldung);
         {
-            CTestSheet sheet(m_pDoc.get(), &typen, 0);
+            CTestSheet sheet(0);
             sheet.strOrdner = m_strOrdner;
             sheet.nSeite = 0;
             if (c.bKopieren)
@@ -851,9 +926,9 @@ TEST_F(ExportSheet, PreviewShowsTheAllNodesTextAndTheNoDataHintInsteadOfAGraphic
                                  + std::to_string(nGrau));
         }
     };
-    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    AppTypen();
     {
-        CTestSheet sheet(m_pDoc.get(), &typen, 1);
+        CTestSheet sheet(1);
         sheet.strOrdner = m_strOrdner;
         sheet.nSeite = 1;
         sheet.pruefe = pruefe;

@@ -144,17 +144,22 @@ void CExtProgressWnd::PaintProgress(CDC& dc, const RECT& rcIn)
     }
 }
 
+BEGIN_MESSAGE_MAP(CExtProgressWnd, CProgressCtrl)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CExtProgressWnd::OnPaint()
+{
+    CPaintDC dcPaint(this);
+    RECT rc;
+    GetClientRect(&rc);
+    CExtMemoryDC dc(&dcPaint, &rc);
+    PaintProgress(dc, rc);
+}
+
 LRESULT CExtProgressWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_PAINT: {
-            CPaintDC dcPaint(this);
-            RECT rc;
-            GetClientRect(&rc);
-            CExtMemoryDC dc(&dcPaint, &rc);
-            PaintProgress(dc, rc);
-            return 0;
-        }
         case WM_ERASEBKGND: return 1;
         case WM_NCCALCSIZE: return 0;
         case WM_PRINT:

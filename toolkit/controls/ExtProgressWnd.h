@@ -40,4 +40,7 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Paints the whole bar through an off-screen context over the paint context.
+    afx_msg void OnPaint();
+    DECLARE_MESSAGE_MAP()
 };

@@ -86,6 +86,48 @@ struct ListFixture : ::testing::Test
 
 } // namespace
 
+namespace {
+
+// The clicks (WM_NOTIFY, NM_CLICK) a window receives, before anything handles
+// them, while the spy lives.
+struct CKlickSpion
+{
+    struct Klick
+    {
+        WPARAM wParam;
+        int nItem;
+        int nSubItem;
+    };
+    std::vector<Klick> aKlicks;
+    HWND hZiel;
+    HHOOK hHook;
+    static CKlickSpion* s_pAktiv;
+
+    explicit CKlickSpion(HWND h) : hZiel(h)
+    {
+        s_pAktiv = this;
+        hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, Haken, NULL, ::GetCurrentThreadId());
+    }
+    ~CKlickSpion()
+    {
+        ::UnhookWindowsHookEx(hHook);
+        s_pAktiv = nullptr;
+    }
+    static LRESULT CALLBACK Haken(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* p = (const CWPSTRUCT*)lParam;
+        if (nCode == HC_ACTION && s_pAktiv != nullptr && p->hwnd == s_pAktiv->hZiel && p->message == WM_NOTIFY
+            && ((const NMHDR*)p->lParam)->code == (UINT)NM_CLICK) {
+            const NMITEMACTIVATE* pKlick = (const NMITEMACTIVATE*)p->lParam;
+            s_pAktiv->aKlicks.push_back({p->wParam, pKlick->iItem, pKlick->iSubItem});
+        }
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+};
+CKlickSpion* CKlickSpion::s_pAktiv = nullptr;
+
+} // namespace
+
 TEST_F(ListFixture, SetUpOfTheControlAndItsEditors)
 {
     Spalten();
@@ -363,13 +405,17 @@ TEST_F(ListFixture, ChecksSelectionAndSpace)
     EXPECT_EQ(parent.Anzahl(WM_NOTIFY, WM_LVN_CLISTCTRLEX_SELCHANGE), 0);
     EXPECT_EQ(list.GetSelectedItem(), 2);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
+    CKlickSpion spion(parent.m_hWnd);
     EXPECT_TRUE(Taste(list.m_hWnd, VK_SPACE));
     EXPECT_TRUE(list.GetCheck(2));
     EXPECT_EQ(parent.Anzahl(WM_NOTIFY, WM_LVN_CLISTCTRLEX_CHECKCHANGE), 1);
-    const Nachricht* p = parent.Letzte(WM_NOTIFY, NM_CLICK);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->nItem, 2);
-    EXPECT_EQ(p->wParam, (WPARAM)ID_LISTE);
+    // The parent's window gets the click of that row, which comes back to the
+    // list as its own click.
+    ASSERT_EQ(spion.aKlicks.size(), 1u);
+    EXPECT_EQ(spion.aKlicks[0].wParam, (WPARAM)ID_LISTE);
+    EXPECT_EQ(spion.aKlicks[0].nItem, 2);
+    EXPECT_EQ(spion.aKlicks[0].nSubItem, 0);
+    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)NM_CLICK), 0);
     // While an editor is open Space goes to the editor.
     list.EditCellEdit(0, 0);
     EXPECT_FALSE(Taste(list.GetColumnEdit(0)->m_hWnd, VK_SPACE));
@@ -533,8 +579,8 @@ TEST_F(ListFixture, ClickBelowTheRowsOfAButtonColumnTogglesNoCheck)
     EXPECT_FALSE(list.IsItemMarked(-1));
 }
 
-// Item changes stay with the list: the parent hears of them through the
-// list's selection message only. Clicks and double clicks reach it too.
+// Item changes and clicks stay with the list: the parent hears of a change
+// through the list's selection message only. Double clicks reach it too.
 TEST_F(ListFixture, ItemChangesAreNotPassedOnToTheParent)
 {
     Spalten();
@@ -544,7 +590,7 @@ TEST_F(ListFixture, ItemChangesAreNotPassedOnToTheParent)
     EXPECT_EQ(list.GetSelectedItem(), 1);
     EXPECT_GE(parent.Anzahl(WM_NOTIFY, WM_LVN_CLISTCTRLEX_SELCHANGE), 1);
     EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)LVN_ITEMCHANGED), 0);
-    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)NM_CLICK), 1);
+    EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)NM_CLICK), 0);
     Doppelklick(Zelle(1, 3));
     EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)NM_DBLCLK), 1);
 }

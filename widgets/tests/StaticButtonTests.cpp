@@ -505,6 +505,43 @@ TEST(ButtonTheme, DisabledIconGreysItsShapeNotItsSquare)
         EXPECT_EQ(at(disabled, pt.x, pt.y), clrBack) << pt.x << "," << pt.y;
 }
 
+namespace {
+
+// A bar derived from the text bar with a paint handler of its own.
+class CEigeneMalung : public CProgressCtrlEx
+{
+public:
+    int nGemalt = 0;
+
+protected:
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        nGemalt++;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CEigeneMalung, CProgressCtrlEx)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+} // namespace
+
+// The text bar paints through its message map, so a bar derived from it takes
+// the painting over with its own handler.
+TEST(ProgressCtrlEx, DerivedBarPaintsThroughItsOwnHandler)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(300, 100, TRUE));
+    CEigeneMalung bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 30), &parent, 500));
+    bar.SetWindowText(_T("Timeout 20 s"));
+    bar.nGemalt = 0;
+    bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(bar.nGemalt, 1);
+}
+
 TEST(ProgressCtrlEx, TextInWhiteOverTheBar)
 {
     if (WidgetsThemeActive())
