@@ -396,6 +396,10 @@ public:
     {
         m_nShowRequestBits = (BYTE)(b ? (m_nShowRequestBits | 1) : (m_nShowRequestBits & ~1));
     }
+    // A bar made of buttons (the tool bars).
+    virtual bool IsButtonBar() const { return false; }
+    // The buttons of an inert bar ignore hover, clicks and menus.
+    virtual bool IsInertBar() const { return false; }
 
     // ---- the paint interface the themes see ----
     int PaintBar_GetKind() const override { return PB_CONTROL_BAR; }

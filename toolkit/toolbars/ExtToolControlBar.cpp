@@ -836,9 +836,17 @@ void CExtBarContentExpandButton::PaintCompound(CDC& dc, bool bParentChain, bool 
         PaintChildren(dc, false);
 }
 
+void CExtBarContentExpandButton::OnHover(CPoint point, bool bEnter, bool* pbHandled)
+{
+    if (pbHandled != NULL)
+        *pbHandled = false;
+    if (!IsOnInertBar())
+        CExtBarButton::OnHover(point, bEnter, pbHandled);
+}
+
 void CExtBarContentExpandButton::OnClick(CPoint point, bool bDown)
 {
-    if (!bDown || m_pBar == NULL)
+    if (!bDown || m_pBar == NULL || IsOnInertBar())
         return;
     CExtToolControlBar::g_bMenuExpandedMode = false;
     // A second press closes the chevron's menu while it is open (the pointer

@@ -2128,6 +2128,25 @@ TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
     EXPECT_EQ(::GetFocus(), edit.m_hWnd);
 }
 
+// Tool bars and the menu bar are button bars; the control bar and the
+// panel bar are not.
+TEST(PanelBar, IsNoButtonBarUnlikeTheToolBars)
+{
+    CExtControlBar control;
+    CExtToolControlBar tool;
+    CExtMenuControlBar menu;
+    CExtPanelControlBar panel;
+    const struct
+    {
+        const CExtControlBar* pBar;
+        bool bButtons;
+        const char* name;
+    } cases[] = {{&control, false, "control bar"}, {&tool, true, "tool bar"}, {&menu, true, "menu bar"},
+                 {&panel, false, "panel bar"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.pBar->IsButtonBar(), c.bButtons) << c.name;
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // The state lamp
 
@@ -3573,6 +3592,102 @@ TEST(SliderButton, HeldArrowRepeatsPausesOutsideAndADraggedThumbFollowsThePointe
     EXPECT_GT(pTheme->m_nDraggedPaints, 0);
     EXPECT_EQ(pTheme->m_nPushedPaints, 0);
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+namespace {
+
+// A tool bar that may be made inert.
+class CInertToolBar : public CExtToolControlBar
+{
+public:
+    bool m_bInert = false;
+    bool IsInertBar() const override { return m_bInert; }
+};
+
+} // namespace
+
+// The buttons of an inert bar ignore the pointer: no prompt on hover, no
+// command on a click, no menu from a button or the chevron, no slider drag;
+// the bar asks for the alternative layout while docked.
+TEST(ToolBar, TheButtonsOfAnInertBarIgnoreHoverClicksAndMenus)
+{
+    typedef CExtBarSliderButton S;
+    for (bool bInert : {false, true}) {
+        SCOPED_TRACE(bInert ? "inert" : "not inert");
+        Fixture f;
+        CInertToolBar bar;
+        ASSERT_TRUE(f.AddToolBar(bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+        ASSERT_TRUE(bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+        // The slider takes the place of Help: 110 in pages of 10, 12-pixel arrows, an 80-pixel track.
+        auto* pSlider = new S(&bar, ID_TB_HELP, 0, 110, 0, 10, 12, 12, 80, 80);
+        ASSERT_TRUE(bar.RemoveButton(6));
+        ASSERT_TRUE(bar.InsertSpecButton(6, pSlider));
+        f.Show();
+        EXPECT_FALSE(bar.IsAltLayoutMode());
+        bar.m_bInert = bInert;
+        EXPECT_EQ(bar.IsAltLayoutMode(), bInert);
+        // Hover: the prompt of the button's command.
+        f.frame.m_prompts.clear();
+        CRect rc = bar.GetButton(0)->Rect();
+        bar.ClientToScreen(&rc);
+        f.PointAt(rc.CenterPoint(), bar.m_hWnd);
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [&bar] { return bar.GetHoverButton() == 0; }));
+        PumpFrame(&f.frame, 50);
+        bool bPrompted = std::find(f.frame.m_prompts.begin(), f.frame.m_prompts.end(), (WPARAM)ID_TB_NEW)
+                         != f.frame.m_prompts.end();
+        EXPECT_EQ(bPrompted, !bInert);
+        // A click runs the command.
+        f.Click(bar, 0);
+        EXPECT_EQ(f.frame.Count(ID_TB_NEW), bInert ? 0 : 1);
+        // The chevron opens its menu (the frame's bars at least).
+        f.Click(bar, bar.GetButtonsCount() - 1);
+        EXPECT_EQ(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened, bInert ? 300 : 3000), !bInert);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        PumpFrame(&f.frame, 50);
+        // The bar opens the drop-down button's menu on request.
+        EXPECT_EQ(bar.TrackButtonMenuAt(4, false, false, false), !bInert);
+        EXPECT_EQ(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened, bInert ? 300 : 3000), !bInert);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        PumpFrame(&f.frame, 50);
+        // The button itself opens it.
+        f.Click(bar, 4);
+        EXPECT_EQ(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened, bInert ? 300 : 3000), !bInert);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        PumpFrame(&f.frame, 50);
+        // The slider's thumb follows a drag.
+        CRect rcThumb = pSlider->GetPartRect(S::PART_THUMB);
+        int nFree = pSlider->GetPartRect(S::PART_CHANNEL).Width() - rcThumb.Width();
+        ASSERT_GT(nFree, 10);
+        bar.ClientToScreen(&rcThumb);
+        CPoint ptFrom = rcThumb.CenterPoint(), ptTo = ptFrom + CPoint(nFree / 2, 0);
+        f.PointAt(ptFrom, bar.m_hWnd);
+        {
+            TimedSteps steps({
+                [&] {
+                    if (!bInert && pSlider->GetHotPart() != S::PART_THUMB)
+                        return false;
+                    ::SetCursorPos(ptTo.x, ptTo.y);
+                    return true;
+                },
+                [&] {
+                    if (!bInert && pSlider->GetScrollPos() == 0)
+                        return false;
+                    MouseButton(false);
+                    return true;
+                },
+            });
+            MouseButton(true);
+            EXPECT_TRUE(PumpFrameUntil(
+                &f.frame, [&] { return steps.Done(); }, 5000));
+            PumpFrame(&f.frame, 60);
+        }
+        EXPECT_EQ(pSlider->GetScrollPos() != 0, !bInert);
+        ::DestroyMenu(hMenu);
+    }
 }
 
 /////////////////////////////////////////////////////////////////////////////
