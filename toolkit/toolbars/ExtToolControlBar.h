@@ -338,7 +338,6 @@ public:
     bool OnMouseMoveStep(UINT nFlags, CPoint point) override;
     int PaintBar_GetKind() const override;
     BYTE PaintBar_GetOptions() const override { return m_nBarOptions; }
-    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArray<int, int>& arrIndices) override;
     int PaintBar_GetTrackedButton() const override;
 
     // ---- the tool bar's own interface ----
@@ -410,6 +409,11 @@ public:
     virtual void RequestFrameLayout();
 
     // ---- non-virtual operations ----
+    // The row parts of the bar when the theme wants row backgrounds (false
+    // otherwise): each row of wrapped buttons across the client, collected
+    // into pParts and painted into pDC (either may be null) with the index of
+    // the button where the row ends, the button count for the last row.
+    bool CollectRowBackgroundParts(CExtControlBar::BarBackgroundParts* pParts, CDC* pDC);
     int HitTestEx(CPoint point, UINT nStyleRequired, UINT nStyleExcluded, bool bNearest);
     int CommandToIndex(UINT nCmdID) const;
     UINT GetButtonID(int nIndex) const;
