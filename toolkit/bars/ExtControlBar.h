@@ -19,6 +19,7 @@ class CExtMiniDockFrameWnd;
 class CExtDynControlBar;
 class CExtDockBar;
 class CExtControlBar;
+class CExtToolControlBar;
 
 /////////////////////////////////////////////////////////////////////////////
 // Caption buttons
@@ -233,6 +234,33 @@ public:
         CExtControlBar* m_pBarTarget;
     };
 
+    // The row backgrounds of the tool bar behind a window that the bar hosts
+    // in a floating frame, for the themes to paint under that window. Its
+    // operations are defined with the tool bars (toolkit/toolbars), whose rows
+    // it collects.
+    class BarBackgroundParts : public IExtPaintBarBackgroundParts
+    {
+    public:
+        BarBackgroundParts();
+        ~BarBackgroundParts() override;
+        // Walks from the window up to the tool bar that hosts it in a
+        // floating frame and collects the bar's row parts.
+        bool Collect(HWND hWnd) override;
+        // From the bar's client coordinates into the window's client
+        // coordinates, or relative to its window rectangle.
+        void ToClientCoords() override;
+        void ToWindowCoords() override;
+        // The theme's PaintDockerBkgnd for each part that meets the clipping.
+        void Paint(CDC* pDC) override;
+        void Reset() override;
+
+        CArray<RECT, RECT> m_arrRects;     // bar client coordinates until converted
+        CArray<int, int> m_arrPartIndices; // the button index at which each row ends
+        CExtToolControlBar* m_pBar;
+        CExtMiniDockFrameWnd* m_pFrame;
+        HWND m_hWnd; // the window the parts were collected for
+    };
+
     CExtControlBar();
     ~CExtControlBar() override;
     // The window's own capture (not the capture sink's).
@@ -396,6 +424,10 @@ public:
     {
         m_nShowRequestBits = (BYTE)(b ? (m_nShowRequestBits | 1) : (m_nShowRequestBits & ~1));
     }
+    // A bar made of buttons (the tool bars).
+    virtual bool IsButtonBar() const { return false; }
+    // The buttons of an inert bar ignore hover, clicks and menus.
+    virtual bool IsInertBar() const { return false; }
 
     // ---- the paint interface the themes see ----
     int PaintBar_GetKind() const override { return PB_CONTROL_BAR; }
@@ -407,7 +439,6 @@ public:
     bool PaintBar_IsDockedVertically() const override { return IsDockedVertically(); }
     BYTE PaintBar_GetOptions() const override { return 0; }
     DWORD PaintBar_GetBarStyle() const override { return m_dwStyle; }
-    bool PaintBar_CollectRowParts(CArray<RECT, RECT>&, CArray<int, int>&) override { return false; }
 
     // ---- animation site and bridge ----
     HWND GetAnimationSiteWindow() const override { return m_hWnd; }

@@ -6,6 +6,8 @@
 
 #include <vssym32.h>
 
+#include <memory>
+
 namespace {
 // Keeps the DC's objects, colours and modes across one painter.
 class CDcStateKeeper
@@ -98,86 +100,21 @@ bool ExtPaintIsMenuBarButton(CObject* pSource, LPARAM lParam)
     return pBar != NULL && pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR;
 }
 
-// Parts move between coordinates only while the bar and the window exist.
-static bool BothWindowsAlive(HWND hWndBar, HWND hWnd)
-{
-    return hWndBar != NULL && hWnd != NULL && ::IsWindow(hWndBar) && ::IsWindow(hWnd);
-}
+IExtPaintBarBackgroundParts* (*g_pfnExtPaintNewBarBackgroundParts)() = NULL;
 
-void CExtPaintBarBackgroundParts::Reset()
+bool ExtPaintBarBackgroundParts(HWND hWnd, bool bClient, CDC& dc)
 {
-    m_hWndBar = m_hWndFrame = m_hWnd = NULL;
-    m_arrParts.RemoveAll();
-    m_arrIndices.RemoveAll();
-}
-
-bool CExtPaintBarBackgroundParts::Collect(HWND hWnd)
-{
-    Reset();
-    if (hWnd == NULL || !::IsWindow(hWnd))
+    if (g_pfnExtPaintNewBarBackgroundParts == NULL)
         return false;
-    m_hWnd = hWnd;
-    for (HWND h = hWnd; h != NULL && ::IsWindow(h); h = ::GetParent(h)) {
-        if (m_hWndFrame != NULL ? h == m_hWndFrame : (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
-            break;
-        CWnd* pWnd = CWnd::FromHandlePermanent(h);
-        if (pWnd == NULL)
-            continue;
-        if (m_hWndFrame == NULL) {
-            // Only a floating frame's bars (the toolkit's floating frames
-            // are the platform's mini dock frames).
-            CWnd* pFrame = pWnd->GetParentFrame();
-            if (pFrame == NULL || !pFrame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
-                break;
-            m_hWndFrame = pFrame->GetSafeHwnd();
-        }
-        IExtPaintBar* pBar = ExtPaintGetBar(pWnd);
-        if (pBar == NULL || !pBar->PaintBar_IsToolBar())
-            continue;
-        if (h == hWnd)
-            break;
-        if (!pBar->PaintBar_CollectRowParts(m_arrParts, m_arrIndices))
-            break;
-        m_hWndBar = h;
-        return true;
-    }
-    HWND hWndKept = m_hWnd;
-    Reset();
-    m_hWnd = hWndKept;
-    return false;
-}
-
-void CExtPaintBarBackgroundParts::ToClientCoords(HWND hWnd)
-{
-    if (!BothWindowsAlive(m_hWndBar, hWnd))
-        return;
-    POINT pt = {0, 0};
-    ::ClientToScreen(m_hWndBar, &pt);
-    ::ScreenToClient(hWnd, &pt);
-    for (INT_PTR i = 0; i < m_arrParts.GetSize(); ++i)
-        ::OffsetRect(&m_arrParts[i], pt.x, pt.y);
-}
-
-void CExtPaintBarBackgroundParts::ToWindowCoords(HWND hWnd)
-{
-    if (!BothWindowsAlive(m_hWndBar, hWnd))
-        return;
-    POINT pt = {0, 0};
-    ::ClientToScreen(m_hWndBar, &pt);
-    RECT rcWnd;
-    ::GetWindowRect(hWnd, &rcWnd);
-    for (INT_PTR i = 0; i < m_arrParts.GetSize(); ++i)
-        ::OffsetRect(&m_arrParts[i], pt.x - rcWnd.left, pt.y - rcWnd.top);
-}
-
-void CExtPaintBarBackgroundParts::Paint(CDC& dc)
-{
-    CWnd* pBar = CWnd::FromHandlePermanent(m_hWndBar);
-    for (INT_PTR i = 0; i < m_arrParts.GetSize(); ++i) {
-        const RECT& rc = m_arrParts[i];
-        if (rc.left < rc.right && rc.top < rc.bottom && ::RectVisible(dc.GetSafeHdc(), &rc))
-            g_PaintManager->PaintDockerBkgnd(dc, pBar, (LPARAM)m_arrIndices[i], rc);
-    }
+    std::unique_ptr<IExtPaintBarBackgroundParts> pParts(g_pfnExtPaintNewBarBackgroundParts());
+    if (pParts == NULL || !pParts->Collect(hWnd))
+        return false;
+    if (bClient)
+        pParts->ToClientCoords();
+    else
+        pParts->ToWindowCoords();
+    pParts->Paint(&dc);
+    return true;
 }
 
 bool CExtPaintManager::FindDockerBkgndSource(HWND hWnd, DockerBkgndSource_t& src)

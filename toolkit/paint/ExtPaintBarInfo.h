@@ -17,13 +17,6 @@
 //                            frame and background not painted by the theme);
 //                            0 for bars that are not tool bars
 //   PaintBar_GetBarStyle     the CBRS_ style of the bar
-//   PaintBar_CollectRowParts one rectangle per row of wrapped visible buttons
-//                            (client coordinates, from the client's left to
-//                            its right edge) with the index of the button at
-//                            which the row ends (the button count for the last
-//                            row); false at once when the bar needs no row
-//                            background (the theme's IsToolBarRowBkgndNeeded
-//                            says no)
 //   PaintBar_GetTrackedButton what the button at the tool bar's tracked-button
 //                            index is (none, the content-expand button, a
 //                            button with an icon, another button)
@@ -88,7 +81,6 @@ public:
     virtual bool PaintBar_IsDockedVertically() const = 0;
     virtual BYTE PaintBar_GetOptions() const = 0;
     virtual DWORD PaintBar_GetBarStyle() const = 0;
-    virtual bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arrParts, CArray<int, int>& arrIndices) = 0;
     enum e_tracked_button_t
     {
         PB_TRACKED_NONE = 0,
@@ -176,31 +168,27 @@ bool ExtPaintIsRightToLeftMenu(CObject* pObject);
 // A bar button on a menu bar (a slider button asked with parameter 7 excepted).
 bool ExtPaintIsMenuBarButton(CObject* pSource, LPARAM lParam);
 
-// The background parts of the tool bar under a window hosted in a floating
-// frame: the walk goes from the window up to the nearest tool bar, whose row
-// parts are kept in its client coordinates and can be moved into the
-// coordinates of another window.
-class CExtPaintBarBackgroundParts
+// The row backgrounds of the tool bar behind a window that the bar hosts in
+// a floating frame (CExtControlBar::BarBackgroundParts): collected for the
+// window, moved into its client or window coordinates and painted by the
+// current theme's PaintDockerBkgnd.
+class IExtPaintBarBackgroundParts
 {
 public:
-    CExtPaintBarBackgroundParts() : m_hWndBar(NULL), m_hWndFrame(NULL), m_hWnd(NULL) {}
-    // False when no tool bar lies under the window inside a floating frame,
-    // when the window is the bar itself or when the bar has no parts.
-    bool Collect(HWND hWnd);
-    void Reset();
-    // Into the client or the window coordinates of hWnd.
-    void ToClientCoords(HWND hWnd);
-    void ToWindowCoords(HWND hWnd);
-    // PaintDockerBkgnd of the current theme for each part visible in the DC.
-    void Paint(CDC& dc);
-    HWND GetBar() const { return m_hWndBar; }
-    HWND GetFrame() const { return m_hWndFrame; }
-    const CArray<RECT, RECT>& GetParts() const { return m_arrParts; }
-    // For each part the index of the button at which its row ends.
-    const CArray<int, int>& GetPartIndices() const { return m_arrIndices; }
-
-private:
-    HWND m_hWndBar, m_hWndFrame, m_hWnd;
-    CArray<RECT, RECT> m_arrParts;
-    CArray<int, int> m_arrIndices;
+    virtual ~IExtPaintBarBackgroundParts() {}
+    // False when no tool bar lies behind the window in a floating frame, when
+    // the window is the bar itself or when the bar wants no row backgrounds.
+    virtual bool Collect(HWND hWnd) = 0;
+    virtual void ToClientCoords() = 0;
+    virtual void ToWindowCoords() = 0;
+    virtual void Paint(CDC* pDC) = 0;
+    virtual void Reset() = 0;
 };
+
+// Makes an empty collector; installed by the tool bars (NULL: no tool bars,
+// so no parts behind any window).
+extern IExtPaintBarBackgroundParts* (*g_pfnExtPaintNewBarBackgroundParts)();
+
+// Paints the row backgrounds of the tool bar behind the window into the DC, in
+// its client (bClient) or window coordinates; false when there are none.
+bool ExtPaintBarBackgroundParts(HWND hWnd, bool bClient, CDC& dc);

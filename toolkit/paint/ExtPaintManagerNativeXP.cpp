@@ -321,15 +321,8 @@ bool CExtPaintManagerNativeXP::PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWn
     const HWND hWnd = pWnd->GetSafeHwnd();
     DockerBkgndSource_t src;
     const bool bSource = FindDockerBkgndSource(hWnd, src);
-    CExtPaintBarBackgroundParts parts;
-    if (bSource && parts.Collect(hWnd)) {
-        if (bClient)
-            parts.ToClientCoords(hWnd);
-        else
-            parts.ToWindowCoords(hWnd);
-        parts.Paint(dc);
+    if (bSource && ExtPaintBarBackgroundParts(hWnd, bClient, dc))
         return true;
-    }
     if (bSource && !src.m_bFloating && src.m_hWndDockBar != NULL && ::IsWindow(src.m_hWndDockBar)) {
         RECT rcDockBar = MapWindowRectInto(src.m_hWndDockBar, hWnd, bClient);
         CExtUxTheme& ux = g_PaintManager.m_UxTheme;

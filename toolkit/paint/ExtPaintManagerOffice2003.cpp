@@ -434,15 +434,8 @@ bool CExtPaintManagerOffice2003::PaintDockerBkgndOrFill(bool bClient, CDC& dc, C
     DockerBkgndSource_t src;
     if (!FindDockerBkgndSource(hWnd, src))
         return PaintDialogBkgnd(bClient, dc, rc, rc, lParam);
-    CExtPaintBarBackgroundParts parts;
-    if (parts.Collect(hWnd)) {
-        if (bClient)
-            parts.ToClientCoords(hWnd);
-        else
-            parts.ToWindowCoords(hWnd);
-        parts.Paint(dc);
+    if (ExtPaintBarBackgroundParts(hWnd, bClient, dc))
         return true;
-    }
     RECT rcBar;
     ::GetClientRect(src.m_hWndBar, &rcBar);
     ::MapWindowPoints(src.m_hWndBar, NULL, (POINT*)&rcBar, 2);

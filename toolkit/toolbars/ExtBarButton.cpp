@@ -720,7 +720,7 @@ void CExtBarButton::OnHover(CPoint point, bool bEnter, bool* pbHandled)
 {
     if (pbHandled != NULL)
         *pbHandled = false;
-    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL)
+    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL || IsOnInertBar())
         return;
     HWND hWndBar = m_pBar->m_hWnd;
     CWnd* pTarget = m_pBar->GetDockSiteFrame();
@@ -768,7 +768,7 @@ void CExtBarButton::OnHover(CPoint point, bool bEnter, bool* pbHandled)
 
 void CExtBarButton::OnClick(CPoint point, bool bDown)
 {
-    if (m_pBar == NULL)
+    if (m_pBar == NULL || IsOnInertBar())
         return;
     bool bOnArrow = IsPointOnDropDown(point);
     if (IsDisabled() && !(CanTrackMenu() && bOnArrow))
@@ -1008,7 +1008,7 @@ bool CExtBarButton::PaintButton_HasNoFrame() const
 
 UINT CExtBarButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboard)
 {
-    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL)
+    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL || IsOnInertBar())
         return (UINT)-1;
     if (IsDisabled() && !CanTrackMenu())
         return (UINT)-1;
@@ -1050,9 +1050,14 @@ UINT CExtBarButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboar
     return TrackMenuCommon(pPopup, dwFlags, bAutoChange);
 }
 
+bool CExtBarButton::IsOnInertBar() const
+{
+    return m_pBar != NULL && m_pBar->IsInertBar();
+}
+
 int CExtBarButton::IndexIfMenuMayOpen() const
 {
-    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL || IsDisabled())
+    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL || IsOnInertBar() || IsDisabled())
         return -1;
     int nIndex = m_pBar->GetButtonIndex(this);
     if (CExtToolControlBar::g_bMenuTracking && m_pBar->GetMenuTrackingButton() == nIndex)

@@ -322,9 +322,17 @@ void CExtBarSliderButton::OnDeliverCmd()
         m_pBar->OnButtonDeliverCmd(this);
 }
 
+void CExtBarSliderButton::OnHover(CPoint point, bool bEnter, bool* pbHandled)
+{
+    if (pbHandled != NULL)
+        *pbHandled = false;
+    if (!IsOnInertBar())
+        CExtBarButton::OnHover(point, bEnter, pbHandled);
+}
+
 void CExtBarSliderButton::OnClick(CPoint point, bool bDown)
 {
-    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL)
+    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL || IsOnInertBar())
         return;
     CExtBarButton::OnClick(point, bDown);
     if (CExtControlBar::IsFrameInHelpMode(m_pBar))

@@ -69,6 +69,7 @@ public:
     CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
     void PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bool bUnused) override;
     UINT TrackButtonMenu(int, int, bool, bool) override { return (UINT)-1; }
+    void OnHover(CPoint point, bool bEnter, bool* pbHandled = NULL) override;
     void OnClick(CPoint point, bool bDown) override;
     void OnDeliverCmd() override;
     bool OnSetCursor(CPoint) override { return false; }

@@ -28,6 +28,7 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize CalcLayout(DWORD nMode, int nLength = -1) override;
     CSize CalcMinDockedSize(bool bHorz) override;
+    bool IsButtonBar() const override { return false; }
     bool IsAltLayoutMode() const override { return false; }
     int HelpHitTest(CPoint) override { return -1; }
     int GetMinimalWidth() const override;

@@ -6,6 +6,7 @@
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
 #include "toolkit/toolbars/ExtToolBarResource.h"
 
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtResourceManager.h"
@@ -78,6 +79,13 @@ struct CInstallMenuHooks
         CExtControlBar::g_pfnCancelAllBarMenuTracking = CExtToolControlBar::CancelAllMenuTracking;
     }
 } g_installMenuHooks;
+
+// The themes make their collector of a tool bar's row backgrounds here.
+IExtPaintBarBackgroundParts* NewBarBackgroundParts()
+{
+    return new CExtControlBar::BarBackgroundParts;
+}
+const bool g_bBarBackgroundPartsHookInstalled = (g_pfnExtPaintNewBarBackgroundParts = NewBarBackgroundParts, true);
 
 CExtPaintManager* PmOfBar(CExtToolControlBar* pBar)
 {
@@ -732,14 +740,10 @@ void CExtToolControlBar::PaintBarBackground(CDC& dc)
         return;
     dc.SetTextColor(pPM->GetColor(1015, this));
     dc.SetBkMode(TRANSPARENT);
-    CArray<RECT, RECT> arrParts;
-    CArray<int, int> arrIndices;
-    PaintBar_CollectRowParts(arrParts, arrIndices);
-    for (int i = 0; i < arrParts.GetSize(); ++i)
-        pPM->PaintDockerBkgnd(dc, this, arrIndices[i], arrParts[i]);
+    CollectRowBackgroundParts(NULL, &dc);
 }
 
-bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArray<int, int>& arrIndices)
+bool CExtToolControlBar::CollectRowBackgroundParts(CExtControlBar::BarBackgroundParts* pParts, CDC* pDC)
 {
     CExtPaintManager* pPM = PmOfBar(this);
     if (pPM == NULL || !pPM->IsToolBarRowBkgndNeeded(this))
@@ -747,6 +751,16 @@ bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArra
     CRect rcClient;
     GetClientRect(&rcClient);
     CRect rcRow(rcClient.left, rcClient.top, rcClient.right, rcClient.top);
+    auto addRow = [&](int nIndex) {
+        if (rcRow.IsRectEmpty())
+            return;
+        if (pParts != NULL) {
+            pParts->m_arrRects.Add(rcRow);
+            pParts->m_arrPartIndices.Add(nIndex);
+        }
+        if (pDC != NULL)
+            pPM->PaintDockerBkgnd(*pDC, this, nIndex, rcRow);
+    };
     int nKind = GetLayoutKind();
     bool bHorzStyle = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
     for (int i = 0; i < GetButtonsCount(); ++i) {
@@ -760,18 +774,100 @@ bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArra
             rcRow.bottom = max(rcRow.bottom, p->m_rc.bottom);
         }
         if (p->IsWrap(nKind) && bHorzStyle) {
-            if (!rcRow.IsRectEmpty()) {
-                arr.Add(rcRow);
-                arrIndices.Add(i);
-            }
+            addRow(i);
             rcRow = CRect(rcClient.left, rcRow.bottom + 1, rcClient.right, rcRow.bottom + 1);
         }
     }
-    if (!rcRow.IsRectEmpty()) {
-        arr.Add(rcRow);
-        arrIndices.Add(GetButtonsCount());
-    }
+    addRow(GetButtonsCount());
     return true;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The row backgrounds behind a window hosted in a floating bar
+
+CExtControlBar::BarBackgroundParts::BarBackgroundParts() : m_pBar(NULL), m_pFrame(NULL), m_hWnd(NULL) {}
+
+CExtControlBar::BarBackgroundParts::~BarBackgroundParts()
+{
+    Reset();
+}
+
+void CExtControlBar::BarBackgroundParts::Reset()
+{
+    m_arrRects.RemoveAll();
+    m_arrPartIndices.RemoveAll();
+    m_pBar = NULL;
+    m_pFrame = NULL;
+    m_hWnd = NULL;
+}
+
+bool CExtControlBar::BarBackgroundParts::Collect(HWND hWnd)
+{
+    Reset();
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return false;
+    m_hWnd = hWnd;
+    for (HWND h = hWnd; h != NULL; h = ::GetParent(h)) {
+        if (m_pFrame != NULL ? h == m_pFrame->GetSafeHwnd() : (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
+            return false;
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        if (pWnd == NULL)
+            continue;
+        if (m_pFrame == NULL) {
+            CWnd* pFrame = pWnd->GetParentFrame();
+            if (pFrame == NULL || !pFrame->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)))
+                return false;
+            m_pFrame = static_cast<CExtMiniDockFrameWnd*>(pFrame);
+        }
+        if (pWnd->IsKindOf(RUNTIME_CLASS(CExtToolControlBar))) {
+            if (h == hWnd)
+                return false;
+            m_pBar = static_cast<CExtToolControlBar*>(pWnd);
+            return m_pBar->CollectRowBackgroundParts(this, NULL);
+        }
+    }
+    return false;
+}
+
+// The screen position of the bar's client origin, while the window and the
+// bar live (false when either is gone).
+static bool BarClientOriginOnScreen(HWND hWnd, const CExtToolControlBar* pBar, POINT& pt)
+{
+    if (hWnd == NULL || !::IsWindow(hWnd) || pBar == NULL || !::IsWindow(pBar->GetSafeHwnd()))
+        return false;
+    pt = POINT{0, 0};
+    ::ClientToScreen(pBar->GetSafeHwnd(), &pt);
+    return true;
+}
+
+void CExtControlBar::BarBackgroundParts::ToClientCoords()
+{
+    POINT pt;
+    if (!BarClientOriginOnScreen(m_hWnd, m_pBar, pt))
+        return;
+    ::ScreenToClient(m_hWnd, &pt);
+    for (INT_PTR i = 0; i < m_arrRects.GetSize(); ++i)
+        ::OffsetRect(&m_arrRects[i], pt.x, pt.y);
+}
+
+void CExtControlBar::BarBackgroundParts::ToWindowCoords()
+{
+    POINT pt;
+    if (!BarClientOriginOnScreen(m_hWnd, m_pBar, pt))
+        return;
+    RECT rcWnd;
+    ::GetWindowRect(m_hWnd, &rcWnd);
+    for (INT_PTR i = 0; i < m_arrRects.GetSize(); ++i)
+        ::OffsetRect(&m_arrRects[i], pt.x - rcWnd.left, pt.y - rcWnd.top);
+}
+
+void CExtControlBar::BarBackgroundParts::Paint(CDC* pDC)
+{
+    if (pDC == NULL || pDC->GetSafeHdc() == NULL)
+        return;
+    for (INT_PTR i = 0; i < m_arrRects.GetSize(); ++i)
+        if (pDC->RectVisible(&m_arrRects[i]))
+            g_PaintManager->PaintDockerBkgnd(*pDC, m_pBar, (LPARAM)m_arrPartIndices[i], m_arrRects[i]);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -836,9 +932,17 @@ void CExtBarContentExpandButton::PaintCompound(CDC& dc, bool bParentChain, bool 
         PaintChildren(dc, false);
 }
 
+void CExtBarContentExpandButton::OnHover(CPoint point, bool bEnter, bool* pbHandled)
+{
+    if (pbHandled != NULL)
+        *pbHandled = false;
+    if (!IsOnInertBar())
+        CExtBarButton::OnHover(point, bEnter, pbHandled);
+}
+
 void CExtBarContentExpandButton::OnClick(CPoint point, bool bDown)
 {
-    if (!bDown || m_pBar == NULL)
+    if (!bDown || m_pBar == NULL || IsOnInertBar())
         return;
     CExtToolControlBar::g_bMenuExpandedMode = false;
     // A second press closes the chevron's menu while it is open (the pointer

@@ -234,6 +234,8 @@ protected:
     // The button's index when it may open its menu now (its bar lives, it is not
     // disabled and its menu is not the open one); -1 otherwise.
     int IndexIfMenuMayOpen() const;
+    // The button's bar is inert: its buttons ignore hover, clicks and menus.
+    bool IsOnInertBar() const;
     // The bar's site when the button is on a live bar whose theme animates the
     // event; else null.
     CExtAnimationSite* AnimationSiteFor(int nEvent);
@@ -257,6 +259,7 @@ public:
     bool PutToPopupMenu(CExtPopupMenuWnd*) override { return false; }
     void PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bool bUnused) override;
     UINT TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboard) override;
+    void OnHover(CPoint point, bool bEnter, bool* pbHandled = NULL) override;
     void OnClick(CPoint point, bool bDown) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
     bool IsFocusable() const override { return false; }
@@ -321,6 +324,7 @@ public:
 
     // ---- control bar operations ----
     bool IsFixedMode() const override { return true; }
+    bool IsButtonBar() const override { return !IsPanelMode(); }
     // Moved live: the bar itself follows the pointer, docking and floating as it goes.
     bool IsShowContentWhenDragging() const override { return true; }
     // The tool bar's place in its dock row, kept by the outer dock bar's
@@ -334,7 +338,6 @@ public:
     bool OnMouseMoveStep(UINT nFlags, CPoint point) override;
     int PaintBar_GetKind() const override;
     BYTE PaintBar_GetOptions() const override { return m_nBarOptions; }
-    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArray<int, int>& arrIndices) override;
     int PaintBar_GetTrackedButton() const override;
 
     // ---- the tool bar's own interface ----
@@ -406,6 +409,11 @@ public:
     virtual void RequestFrameLayout();
 
     // ---- non-virtual operations ----
+    // The row parts of the bar when the theme wants row backgrounds (false
+    // otherwise): each row of wrapped buttons across the client, collected
+    // into pParts and painted into pDC (either may be null) with the index of
+    // the button where the row ends, the button count for the last row.
+    bool CollectRowBackgroundParts(CExtControlBar::BarBackgroundParts* pParts, CDC* pDC);
     int HitTestEx(CPoint point, UINT nStyleRequired, UINT nStyleExcluded, bool bNearest);
     int CommandToIndex(UINT nCmdID) const;
     UINT GetButtonID(int nIndex) const;

@@ -45,7 +45,7 @@ bool CExtToolControlBar::IsAltLayoutMode() const
 {
     if (IsStandalone() || GetDockSiteFrame() == NULL || IsPanelMode() || IsFloating())
         return false;
-    return false; // the inert-bar query: no bar of the system is inert
+    return IsInertBar();
 }
 
 void CExtToolControlBar::CalcBarInsets(RECT& rc, bool bHorz) const

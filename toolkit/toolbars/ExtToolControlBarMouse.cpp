@@ -627,6 +627,8 @@ void CExtToolControlBar::OnBarCancelModeTb()
 
 bool CExtToolControlBar::TrackButtonMenuAt(int nIndex, bool bSelectAny, bool bPost, bool bKeyboard)
 {
+    if (IsInertBar())
+        return false;
     if (g_bMenuTracking && nIndex == m_nMenuTrackingIndex)
         return true;
     CExtBarButton* p = GetButton(nIndex);

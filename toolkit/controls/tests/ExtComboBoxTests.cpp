@@ -507,7 +507,6 @@ public:
     bool PaintBar_IsDockedVertically() const override { return false; }
     BYTE PaintBar_GetOptions() const override { return 0; }
     DWORD PaintBar_GetBarStyle() const override { return 0; }
-    bool PaintBar_CollectRowParts(CArray<RECT, RECT>&, CArray<int, int>&) override { return false; }
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override
     {
         m_ptAsked = point;

@@ -8,18 +8,6 @@
 #include <string>
 
 namespace {
-// A theme with visual styles that notes its docker-background calls.
-std::vector<std::pair<LPARAM, RECT>> g_dockerCalls;
-class CRecordingNativeXP : public CExtPaintManagerNativeXP
-{
-public:
-    void PaintDockerBkgnd(CDC&, CObject* pHelper, LPARAM lRow, const RECT& rc) override
-    {
-        EXPECT_TRUE(pHelper != NULL);
-        g_dockerCalls.push_back({lRow, rc});
-    }
-};
-
 // A top-level window that paints the background of children that ask.
 bool g_bReceiverPaints = false;
 LRESULT CALLBACK BarReceiverProc(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -67,14 +55,6 @@ struct BarLayout
         ::DestroyWindow(hTop);
         g_bReceiverPaints = false;
     }
-};
-
-// The top window of a layout as a floating frame while it lives.
-struct FloatingFrame
-{
-    CMiniDockFrameWnd frame;
-    explicit FloatingFrame(HWND hWnd) { frame.Attach(hWnd); }
-    ~FloatingFrame() { frame.Detach(); }
 };
 
 bool RectIs(const RECT& rc, int l, int t, int r, int b)
@@ -211,70 +191,79 @@ TEST(PaintBarBackgrounds, NativeThemeDrawsTheRebarOfTheDockBar)
     EXPECT_EQ(c.At(5, 5), RGB(0, 0, 200));
 }
 
+namespace {
+
+// A collector of row parts as the tool bars would give it: it notes the
+// calls and paints one part of its own.
+std::vector<std::string> g_partCalls;
+HWND g_hPartsWnd = NULL;
+HDC g_hPartsDC = NULL;
+bool g_bPartsFound = false;
+class CFakeBarBackgroundParts : public IExtPaintBarBackgroundParts
+{
+public:
+    ~CFakeBarBackgroundParts() override { g_partCalls.push_back("deleted"); }
+    bool Collect(HWND hWnd) override
+    {
+        g_partCalls.push_back("Collect");
+        g_hPartsWnd = hWnd;
+        return g_bPartsFound;
+    }
+    void ToClientCoords() override { g_partCalls.push_back("ToClientCoords"); }
+    void ToWindowCoords() override { g_partCalls.push_back("ToWindowCoords"); }
+    void Paint(CDC* pDC) override
+    {
+        g_partCalls.push_back("Paint");
+        g_hPartsDC = pDC != NULL ? pDC->GetSafeHdc() : NULL;
+    }
+    void Reset() override { g_partCalls.push_back("Reset"); }
+};
+IExtPaintBarBackgroundParts* NewFakeParts()
+{
+    return new CFakeBarBackgroundParts;
+}
+
+} // namespace
+
+// The theme paints the row parts of the tool bar behind a window through the
+// bars' collector: collected for the window, moved into its client or window
+// coordinates and painted into the DC; without parts the rebar follows.
 TEST(PaintBarBackgrounds, RowPartsOfTheToolBarArePaintedByTheTheme)
 {
     BarLayout w;
     FakeThemes fake(g_PaintManager.m_UxTheme);
-    ScopedTheme<CRecordingNativeXP> pm;
-    w.bar.rowsAnswer = true;
-    w.bar.rows = {RECT{0, 0, 150, 15}, RECT{0, 15, 150, 30}, RECT{0, 40, 150, 50}};
-    w.bar.rowEnds = {2, 5, 9};
-    // Docked (the bar's frame is no floating frame): no parts.
-    CExtPaintBarBackgroundParts parts;
-    EXPECT_FALSE(parts.Collect(w.hCtl));
-    EXPECT_TRUE(parts.GetBar() == NULL);
-    // Floating: the bar's parts in bar client coordinates, then in the control's.
-    FloatingFrame floating(w.hTop);
-    w.bar.floating = true;
-    ASSERT_TRUE(parts.Collect(w.hCtl));
-    EXPECT_EQ(parts.GetBar(), w.hBar);
-    EXPECT_EQ(parts.GetFrame(), w.hTop);
-    ASSERT_EQ(parts.GetParts().GetSize(), 3);
-    EXPECT_TRUE(RectIs(parts.GetParts()[1], 0, 15, 150, 30));
-    ASSERT_EQ(parts.GetPartIndices().GetSize(), 3);
-    EXPECT_EQ(parts.GetPartIndices()[0], 2);
-    EXPECT_EQ(parts.GetPartIndices()[2], 9);
-    // The bar itself asks for no parts of its own.
-    CExtPaintBarBackgroundParts own;
-    EXPECT_FALSE(own.Collect(w.hBar));
-    parts.ToClientCoords(w.hCtl);
-    EXPECT_TRUE(RectIs(parts.GetParts()[0], -21, -5, 129, 10));
-    CExtPaintBarBackgroundParts parts2;
-    ASSERT_TRUE(parts2.Collect(w.hCtl));
-    parts2.ToWindowCoords(w.hCtl);
-    EXPECT_TRUE(RectIs(parts2.GetParts()[0], -20, -4, 130, 11));
-    // Into the coordinates of a window that is gone: the parts stay where they are.
-    CExtPaintBarBackgroundParts parts3;
-    ASSERT_TRUE(parts3.Collect(w.hCtl));
-    HWND hGone = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 300, 200, 20, 20, NULL, NULL, NULL, NULL);
-    ASSERT_TRUE(hGone != NULL);
-    ::DestroyWindow(hGone);
-    parts3.ToClientCoords(hGone);
-    EXPECT_TRUE(RectIs(parts3.GetParts()[0], 0, 0, 150, 15));
-    parts3.ToWindowCoords(hGone);
-    EXPECT_TRUE(RectIs(parts3.GetParts()[0], 0, 0, 150, 15));
-
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    auto* pfnSaved = g_pfnExtPaintNewBarBackgroundParts;
+    const std::vector<std::string> none = {};
+    const struct
+    {
+        const char* name;
+        bool hook, found, client;
+        std::vector<std::string> calls;
+        size_t rebarCalls;
+    } cases[] = {
+        {"client", true, true, true, {"Collect", "ToClientCoords", "Paint", "deleted"}, 0},
+        {"window", true, true, false, {"Collect", "ToWindowCoords", "Paint", "deleted"}, 0},
+        {"no parts", true, false, true, {"Collect", "deleted"}, 1},
+        {"no collector", false, false, true, none, 1},
+    };
     CTestCanvas c(40, 20);
-    g_dockerCalls.clear();
-    g_calls.clear();
-    EXPECT_TRUE(pm->PaintDockerBkgndOrFill(true, c.dc(), &w.ctl));
-    // the third row lies below the control: not painted; each row with the
-    // index of the button where it ends
-    ASSERT_EQ(g_dockerCalls.size(), 2u);
-    EXPECT_EQ(g_dockerCalls[0].first, 2);
-    EXPECT_TRUE(RectIs(g_dockerCalls[0].second, -21, -5, 129, 10));
-    EXPECT_EQ(g_dockerCalls[1].first, 5);
-    EXPECT_TRUE(RectIs(g_dockerCalls[1].second, -21, 10, 129, 25));
-    EXPECT_TRUE(g_calls.empty()); // no rebar over parts
-
-    // a bar that needs no row background gives no parts
-    w.bar.rowsAnswer = false;
-    EXPECT_FALSE(parts.Collect(w.hCtl));
-    EXPECT_TRUE(parts.GetBar() == NULL);
-    // no tool bar under a window: no parts
-    w.bar.rowsAnswer = true;
-    w.bar.kind = IExtPaintBar::PB_CONTROL_BAR;
-    EXPECT_FALSE(parts.Collect(w.hCtl));
+    for (const auto& k : cases) {
+        g_pfnExtPaintNewBarBackgroundParts = k.hook ? NewFakeParts : NULL;
+        g_bPartsFound = k.found;
+        g_partCalls.clear();
+        g_hPartsWnd = NULL;
+        g_hPartsDC = NULL;
+        g_calls.clear();
+        EXPECT_TRUE(pm->PaintDockerBkgndOrFill(k.client, c.dc(), &w.ctl)) << k.name;
+        EXPECT_EQ(g_partCalls, k.calls) << k.name;
+        EXPECT_EQ(g_calls.size(), k.rebarCalls) << k.name;
+        if (k.hook)
+            EXPECT_EQ(g_hPartsWnd, w.hCtl) << k.name;
+        if (k.found)
+            EXPECT_EQ(g_hPartsDC, c.dc().GetSafeHdc()) << k.name;
+    }
+    g_pfnExtPaintNewBarBackgroundParts = pfnSaved;
 }
 
 TEST(PaintBarBackgrounds, BarButtonsAskThroughTheirBar)

@@ -328,9 +328,6 @@ public:
     bool floating = false, horz = true;
     BYTE options = 0;
     DWORD style = CBRS_ALIGN_TOP;
-    bool rowsAnswer = false;
-    std::vector<RECT> rows;
-    std::vector<int> rowEnds; // the button index at which each row ends
 
     int PaintBar_GetKind() const override { return kind; }
     bool PaintBar_IsTransparent() const override { return transparent; }
@@ -341,16 +338,6 @@ public:
     bool PaintBar_IsDockedVertically() const override { return !floating && dockBar != NULL && !horz; }
     BYTE PaintBar_GetOptions() const override { return options; }
     DWORD PaintBar_GetBarStyle() const override { return style; }
-    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArray<int, int>& arrIndices) override
-    {
-        if (!rowsAnswer)
-            return false;
-        for (size_t i = 0; i < rows.size(); i++) {
-            arr.Add(rows[i]);
-            arrIndices.Add(i < rowEnds.size() ? rowEnds[i] : (int)i);
-        }
-        return true;
-    }
 };
 
 class CFakeButton : public CObject, public IExtPaintBarButton

@@ -1075,32 +1075,64 @@ TEST(ToolBar, AFloatingBarHidesTheButtonsPastItsEnd)
 
 namespace {
 
-// A theme that paints a background behind each row of a tool bar.
+// A theme that paints a background behind each row of a tool bar; it notes
+// the rows it is asked to paint.
 class CRowBackgroundTheme : public CExtPaintManager
 {
 public:
+    std::vector<std::pair<LPARAM, CRect>> m_rows;
+    CObject* m_pLastBar = NULL;
     bool IsToolBarRowBkgndNeeded(CObject*) override { return true; }
+    void PaintDockerBkgnd(CDC&, CObject* pHelper, LPARAM lIndex, const RECT& rc) override
+    {
+        m_rows.push_back({lIndex, CRect(rc)});
+        m_pLastBar = pHelper;
+    }
 };
+
+bool SameRects(const CArray<RECT, RECT>& a, const CArray<RECT, RECT>& b, CPoint ptShift = CPoint(0, 0))
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i)
+        if (CRect(a[i]) != CRect(b[i]) + ptShift)
+            return false;
+    return true;
+}
 
 } // namespace
 
 // A floating bar wrapped into rows gives one part per row, each with the index
 // of the button where its row ends and the last with the button count; the
-// rows follow each other from the client's top without a band between.
+// rows follow each other from the client's top without a band between. A
+// control hosted in the bar finds them only while the bar floats in the
+// toolkit's floating frame, and has them moved into its own coordinates and
+// painted where its DC's clipping meets them.
 TEST(ToolBar, RowBackgroundPartsOfAWrappedFloatingBar)
 {
+    typedef CExtControlBar::BarBackgroundParts Parts;
     Fixture f;
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
     f.Show();
-    CArray<RECT, RECT> parts;
-    CArray<int, int> ends;
-    EXPECT_FALSE(f.bar.PaintBar_CollectRowParts(parts, ends)); // the base theme has none
-    g_PaintManager.InstallPaintManager(new CRowBackgroundTheme);
-    CRect rcFrame;
-    f.frame.GetWindowRect(&rcFrame);
-    f.frame.FloatControlBar(&f.bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
-    PumpFrame(&f.frame, 50);
-    ASSERT_TRUE(f.bar.IsFloating());
+    CEdit edit;
+    ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 18), &f.bar,
+                              4323));
+    // The base theme has none.
+    Parts parts;
+    EXPECT_FALSE(f.bar.CollectRowBackgroundParts(&parts, NULL));
+    EXPECT_EQ(parts.m_arrRects.GetSize(), 0);
+    EXPECT_FALSE(parts.Collect(edit.m_hWnd));
+    auto* pTheme = new CRowBackgroundTheme;
+    g_PaintManager.InstallPaintManager(pTheme);
+    // Docked in the main frame: none for a hosted control.
+    EXPECT_FALSE(parts.Collect(edit.m_hWnd));
+    EXPECT_TRUE(parts.m_pBar == NULL);
+    EXPECT_TRUE(parts.m_pFrame == NULL);
+    EXPECT_EQ(parts.m_hWnd, edit.m_hWnd);
+    EXPECT_EQ(parts.m_arrRects.GetSize(), 0);
+    ASSERT_TRUE(f.FloatBarBelow());
+    ASSERT_TRUE(f.bar.GetParentFrame()->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)));
     f.bar.CalcDynamicLayout(70, LM_HORZ | LM_COMMIT);
     f.bar.RecalcPositions(); // the buttons take their places in the rows
     std::vector<int> expectedEnds;
@@ -1109,36 +1141,126 @@ TEST(ToolBar, RowBackgroundPartsOfAWrappedFloatingBar)
             expectedEnds.push_back(i);
     ASSERT_GE(expectedEnds.size(), 2u);
     expectedEnds.push_back(f.bar.GetButtonsCount());
-    ASSERT_TRUE(f.bar.PaintBar_CollectRowParts(parts, ends));
-    ASSERT_EQ((size_t)parts.GetSize(), expectedEnds.size());
+    Parts rows;
+    ASSERT_TRUE(f.bar.CollectRowBackgroundParts(&rows, NULL));
+    ASSERT_EQ((size_t)rows.m_arrRects.GetSize(), expectedEnds.size());
+    ASSERT_EQ((size_t)rows.m_arrPartIndices.GetSize(), expectedEnds.size());
     CRect rcClient;
     f.bar.GetClientRect(&rcClient);
-    for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
-        EXPECT_EQ(ends[i], expectedEnds[i]) << i;
-        EXPECT_EQ(parts[i].left, rcClient.left) << i;
-        EXPECT_EQ(parts[i].right, rcClient.right) << i;
-        EXPECT_LT(parts[i].top, parts[i].bottom) << i;
+    for (INT_PTR i = 0; i < rows.m_arrRects.GetSize(); ++i) {
+        const RECT& rc = rows.m_arrRects[i];
+        EXPECT_EQ(rows.m_arrPartIndices[i], expectedEnds[i]) << i;
+        EXPECT_EQ(rc.left, rcClient.left) << i;
+        EXPECT_EQ(rc.right, rcClient.right) << i;
+        EXPECT_LT(rc.top, rc.bottom) << i;
         if (i == 0) {
-            EXPECT_EQ(parts[i].top, rcClient.top);
+            EXPECT_EQ(rc.top, rcClient.top);
         } else {
-            EXPECT_TRUE(parts[i].top > parts[i - 1].top && parts[i].top <= parts[i - 1].bottom + 1)
-                << i << ": " << parts[i].top << " after " << parts[i - 1].top << ".." << parts[i - 1].bottom;
+            const RECT& rcPrev = rows.m_arrRects[i - 1];
+            EXPECT_TRUE(rc.top > rcPrev.top && rc.top <= rcPrev.bottom + 1)
+                << i << ": " << rc.top << " after " << rcPrev.top << ".." << rcPrev.bottom;
         }
     }
-    // A control hosted in the floating bar finds them through its frame.
-    CEdit edit;
-    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 40, 18), &f.bar, 4323));
-    CExtPaintBarBackgroundParts hosted;
+    // Painted into a DC: the same rows with the same indices, by the bar.
+    pTheme->m_rows.clear();
+    {
+        CClientDC dc(&f.bar);
+        EXPECT_TRUE(f.bar.CollectRowBackgroundParts(NULL, &dc));
+    }
+    ASSERT_EQ((INT_PTR)pTheme->m_rows.size(), rows.m_arrRects.GetSize());
+    for (size_t i = 0; i < pTheme->m_rows.size(); ++i) {
+        EXPECT_EQ(pTheme->m_rows[i].first, (LPARAM)rows.m_arrPartIndices[i]) << i;
+        EXPECT_EQ(pTheme->m_rows[i].second, CRect(rows.m_arrRects[i])) << i;
+    }
+    EXPECT_EQ(pTheme->m_pLastBar, &f.bar);
+    // The hosted control finds them through the floating frame; the bar
+    // itself asks for none of its own.
+    Parts hosted;
     ASSERT_TRUE(hosted.Collect(edit.m_hWnd));
-    EXPECT_EQ(hosted.GetBar(), f.bar.m_hWnd);
-    EXPECT_EQ(hosted.GetParts().GetSize(), parts.GetSize());
+    EXPECT_EQ(hosted.m_pBar, &f.bar);
+    EXPECT_EQ((CWnd*)hosted.m_pFrame, f.bar.GetParentFrame());
+    EXPECT_EQ(hosted.m_hWnd, edit.m_hWnd);
+    EXPECT_TRUE(SameRects(hosted.m_arrRects, rows.m_arrRects));
+    EXPECT_EQ(hosted.m_arrPartIndices.GetSize(), rows.m_arrPartIndices.GetSize());
+    Parts own;
+    EXPECT_FALSE(own.Collect(f.bar.m_hWnd));
+    // Where the clipping meets only the first row (right of the control),
+    // only that row is painted.
+    {
+        const CRect rcFirst = rows.m_arrRects[0];
+        ASSERT_GT(rcFirst.right, 44);
+        CClientDC dc(&f.bar);
+        dc.IntersectClipRect(CRect(CPoint(rcFirst.right - 3, rcFirst.CenterPoint().y), CSize(1, 1)));
+        pTheme->m_rows.clear();
+        hosted.Paint(&dc);
+        ASSERT_EQ(pTheme->m_rows.size(), 1u);
+        EXPECT_EQ(pTheme->m_rows[0].first, (LPARAM)rows.m_arrPartIndices[0]);
+        EXPECT_EQ(pTheme->m_rows[0].second, rcFirst);
+        EXPECT_EQ(pTheme->m_pLastBar, &f.bar);
+    }
+    // Into the control's client coordinates, and relative to its window rectangle.
+    CPoint ptBar(0, 0), ptEdit(0, 0);
+    f.bar.ClientToScreen(&ptBar);
+    edit.ClientToScreen(&ptEdit);
+    CRect rcEdit;
+    edit.GetWindowRect(&rcEdit);
+    ASSERT_NE(ptEdit, rcEdit.TopLeft()); // the border tells them apart
+    hosted.ToClientCoords();
+    EXPECT_TRUE(SameRects(hosted.m_arrRects, rows.m_arrRects, ptBar - ptEdit));
+    Parts inWindow;
+    ASSERT_TRUE(inWindow.Collect(edit.m_hWnd));
+    inWindow.ToWindowCoords();
+    EXPECT_TRUE(SameRects(inWindow.m_arrRects, rows.m_arrRects, ptBar - rcEdit.TopLeft()));
+    // Into the coordinates of a window that is gone: the parts stay where they are.
+    {
+        CEdit gone;
+        ASSERT_TRUE(gone.Create(WS_CHILD | WS_VISIBLE, CRect(50, 0, 70, 18), &f.bar, 4324));
+        Parts left;
+        ASSERT_TRUE(left.Collect(gone.m_hWnd));
+        gone.DestroyWindow();
+        left.ToClientCoords();
+        EXPECT_TRUE(SameRects(left.m_arrRects, rows.m_arrRects));
+        left.ToWindowCoords();
+        EXPECT_TRUE(SameRects(left.m_arrRects, rows.m_arrRects));
+    }
+    // Each collection starts afresh: for a window behind no bar nothing is
+    // left of the last one.
+    ASSERT_TRUE(hosted.Collect(edit.m_hWnd));
+    EXPECT_FALSE(hosted.Collect(f.frame.m_hWnd));
+    EXPECT_EQ(hosted.m_arrRects.GetSize(), 0);
+    EXPECT_EQ(hosted.m_arrPartIndices.GetSize(), 0);
+    EXPECT_TRUE(hosted.m_pBar == NULL);
+    EXPECT_TRUE(hosted.m_pFrame == NULL);
+    EXPECT_EQ(hosted.m_hWnd, f.frame.m_hWnd);
     // A bar whose buttons are all hidden answers with no parts.
     for (int i = 0; i < f.bar.GetButtonsCount(); ++i)
         f.bar.GetButton(i)->ModifyStyle(TBBS_HIDDEN, 0);
     f.bar.RecalcPositions();
     ASSERT_TRUE(hosted.Collect(edit.m_hWnd));
-    EXPECT_EQ(hosted.GetBar(), f.bar.m_hWnd);
-    EXPECT_EQ(hosted.GetParts().GetSize(), 0);
+    EXPECT_EQ(hosted.m_pBar, &f.bar);
+    EXPECT_EQ(hosted.m_arrRects.GetSize(), 0);
+    edit.DestroyWindow();
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// Only the toolkit's floating frame counts: a bar floating in the platform's
+// mini frame gives its hosted control no parts.
+TEST(ToolBar, ABarInThePlatformsFloatingFrameGivesNoRowBackgroundParts)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 18), &f.bar, 4323));
+    g_PaintManager.InstallPaintManager(new CRowBackgroundTheme);
+    ASSERT_TRUE(f.FloatBarBelow());
+    ASSERT_TRUE(f.bar.GetParentFrame()->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    ASSERT_FALSE(f.bar.GetParentFrame()->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)));
+    CExtControlBar::BarBackgroundParts parts;
+    EXPECT_TRUE(f.bar.CollectRowBackgroundParts(&parts, NULL));
+    EXPECT_FALSE(parts.Collect(edit.m_hWnd));
+    EXPECT_TRUE(parts.m_pBar == NULL);
+    EXPECT_TRUE(parts.m_pFrame == NULL);
     edit.DestroyWindow();
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
@@ -2126,6 +2248,25 @@ TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
     EXPECT_TRUE(panel.GetRightButton() == NULL);
     panel.SetFocus();
     EXPECT_EQ(::GetFocus(), edit.m_hWnd);
+}
+
+// Tool bars and the menu bar are button bars; the control bar and the
+// panel bar are not.
+TEST(PanelBar, IsNoButtonBarUnlikeTheToolBars)
+{
+    CExtControlBar control;
+    CExtToolControlBar tool;
+    CExtMenuControlBar menu;
+    CExtPanelControlBar panel;
+    const struct
+    {
+        const CExtControlBar* pBar;
+        bool bButtons;
+        const char* name;
+    } cases[] = {{&control, false, "control bar"}, {&tool, true, "tool bar"}, {&menu, true, "menu bar"},
+                 {&panel, false, "panel bar"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.pBar->IsButtonBar(), c.bButtons) << c.name;
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -3573,6 +3714,102 @@ TEST(SliderButton, HeldArrowRepeatsPausesOutsideAndADraggedThumbFollowsThePointe
     EXPECT_GT(pTheme->m_nDraggedPaints, 0);
     EXPECT_EQ(pTheme->m_nPushedPaints, 0);
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+namespace {
+
+// A tool bar that may be made inert.
+class CInertToolBar : public CExtToolControlBar
+{
+public:
+    bool m_bInert = false;
+    bool IsInertBar() const override { return m_bInert; }
+};
+
+} // namespace
+
+// The buttons of an inert bar ignore the pointer: no prompt on hover, no
+// command on a click, no menu from a button or the chevron, no slider drag;
+// the bar asks for the alternative layout while docked.
+TEST(ToolBar, TheButtonsOfAnInertBarIgnoreHoverClicksAndMenus)
+{
+    typedef CExtBarSliderButton S;
+    for (bool bInert : {false, true}) {
+        SCOPED_TRACE(bInert ? "inert" : "not inert");
+        Fixture f;
+        CInertToolBar bar;
+        ASSERT_TRUE(f.AddToolBar(bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+        ASSERT_TRUE(bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+        // The slider takes the place of Help: 110 in pages of 10, 12-pixel arrows, an 80-pixel track.
+        auto* pSlider = new S(&bar, ID_TB_HELP, 0, 110, 0, 10, 12, 12, 80, 80);
+        ASSERT_TRUE(bar.RemoveButton(6));
+        ASSERT_TRUE(bar.InsertSpecButton(6, pSlider));
+        f.Show();
+        EXPECT_FALSE(bar.IsAltLayoutMode());
+        bar.m_bInert = bInert;
+        EXPECT_EQ(bar.IsAltLayoutMode(), bInert);
+        // Hover: the prompt of the button's command.
+        f.frame.m_prompts.clear();
+        CRect rc = bar.GetButton(0)->Rect();
+        bar.ClientToScreen(&rc);
+        f.PointAt(rc.CenterPoint(), bar.m_hWnd);
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [&bar] { return bar.GetHoverButton() == 0; }));
+        PumpFrame(&f.frame, 50);
+        bool bPrompted = std::find(f.frame.m_prompts.begin(), f.frame.m_prompts.end(), (WPARAM)ID_TB_NEW)
+                         != f.frame.m_prompts.end();
+        EXPECT_EQ(bPrompted, !bInert);
+        // A click runs the command.
+        f.Click(bar, 0);
+        EXPECT_EQ(f.frame.Count(ID_TB_NEW), bInert ? 0 : 1);
+        // The chevron opens its menu (the frame's bars at least).
+        f.Click(bar, bar.GetButtonsCount() - 1);
+        EXPECT_EQ(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened, bInert ? 300 : 3000), !bInert);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        PumpFrame(&f.frame, 50);
+        // The bar opens the drop-down button's menu on request.
+        EXPECT_EQ(bar.TrackButtonMenuAt(4, false, false, false), !bInert);
+        EXPECT_EQ(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened, bInert ? 300 : 3000), !bInert);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        PumpFrame(&f.frame, 50);
+        // The button itself opens it.
+        f.Click(bar, 4);
+        EXPECT_EQ(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened, bInert ? 300 : 3000), !bInert);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        PumpFrame(&f.frame, 50);
+        // The slider's thumb follows a drag.
+        CRect rcThumb = pSlider->GetPartRect(S::PART_THUMB);
+        int nFree = pSlider->GetPartRect(S::PART_CHANNEL).Width() - rcThumb.Width();
+        ASSERT_GT(nFree, 10);
+        bar.ClientToScreen(&rcThumb);
+        CPoint ptFrom = rcThumb.CenterPoint(), ptTo = ptFrom + CPoint(nFree / 2, 0);
+        f.PointAt(ptFrom, bar.m_hWnd);
+        {
+            TimedSteps steps({
+                [&] {
+                    if (!bInert && pSlider->GetHotPart() != S::PART_THUMB)
+                        return false;
+                    ::SetCursorPos(ptTo.x, ptTo.y);
+                    return true;
+                },
+                [&] {
+                    if (!bInert && pSlider->GetScrollPos() == 0)
+                        return false;
+                    MouseButton(false);
+                    return true;
+                },
+            });
+            MouseButton(true);
+            EXPECT_TRUE(PumpFrameUntil(
+                &f.frame, [&] { return steps.Done(); }, 5000));
+            PumpFrame(&f.frame, 60);
+        }
+        EXPECT_EQ(pSlider->GetScrollPos() != 0, !bInert);
+        ::DestroyMenu(hMenu);
+    }
 }
 
 /////////////////////////////////////////////////////////////////////////////
