@@ -251,9 +251,8 @@ void CExtPaintManagerOffice2003::PaintJoinedMenuBorder(CDC& dc, const RECT& rcAr
     IExtPaintBar* pBar = ExtPaintGetBar(pMenu->PaintMenu_GetCombinedAreaOwner());
     if (pBar != NULL && !pBar->PaintBar_IsToolBar())
         pBar = NULL;
-    // A tool bar without the themed bar background (not docked, not forced) keeps the XP look.
-    if (pBar != NULL && (pBar->PaintBar_GetDockSite() == NULL || pBar->PaintBar_IsFloating())
-        && (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) == 0) {
+    // A tool bar without the themed bar background keeps the XP look.
+    if (pBar != NULL && !pBar->PaintBar_HasThemedBarBackground()) {
         CExtPaintManagerXP::PaintJoinedMenuBorder(dc, rcArea, rcMenu, nSide, pHelper, lParam);
         return;
     }
