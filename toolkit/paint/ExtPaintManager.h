@@ -246,7 +246,7 @@ public:
     virtual void GetMenuResizeGripSize(int& nHeight, int& nWidth, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void PaintMenuResizeGripArea(MenuResizeGripPaintData_t data);
     virtual HFONT GetNormalFont(CObject* pHelper = NULL, LPARAM lParam = 0);
-    virtual SIZE CalcCaptionTextSize(CaptionTextSizeData_t& data);
+    virtual SIZE CalcCaptionTextSize(CaptionTextSizeData_t data);
     virtual void PaintDockingCaptionText(CDC& dc, const RECT& rc, LPCTSTR lpszText, CObject* pHelper,
                                          LPARAM lParam = 0);
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);

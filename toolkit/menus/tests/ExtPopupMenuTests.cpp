@@ -99,7 +99,7 @@ public:
     // The caption band's size (negative: the base theme's) and how often it was asked.
     SIZE m_szCaption = {-1, -1};
     int m_nCaptionSizeCalls = 0;
-    SIZE CalcCaptionTextSize(CaptionTextSizeData_t& data) override
+    SIZE CalcCaptionTextSize(CaptionTextSizeData_t data) override
     {
         ++m_nCaptionSizeCalls;
         if (m_szCaption.cx < 0)

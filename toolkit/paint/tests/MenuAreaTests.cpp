@@ -221,6 +221,33 @@ TEST(PaintMenuAreas, CaptionBandTakesRectangleTextSourceAndParameter)
     EXPECT_GE(xLast, 190);
 }
 
+// The caption band's size for a text: the text's extent in the normal font
+// (asked with the record's source and parameter) plus 20 across and 8 down;
+// nothing for a null or empty text.
+TEST(PaintMenuAreas, CaptionBandSizeIsTheTextExtentPlusItsMargins)
+{
+    const LPARAM PARAM = 0x77;
+    ScopedTheme<CNotingTheme> theme;
+    CNotingTheme& pm = *theme.p;
+    pm.asks.clear();
+    CFlagsMenu menu;
+    CTestCanvas c(10, 10);
+    HDC hDC = c.dc().GetSafeHdc();
+    const SIZE sz = pm.CalcCaptionTextSize(CExtPaintManager::CaptionTextSizeData_t(hDC, _T("Wwww Titel"), &menu, PARAM));
+    EXPECT_EQ(1, pm.Count("font", &menu, PARAM));
+    HGDIOBJ hOld = ::SelectObject(hDC, pm.CExtPaintManager::GetNormalFont(&menu, PARAM));
+    SIZE ext = {0, 0};
+    ::GetTextExtentPoint32(hDC, _T("Wwww Titel"), 10, &ext);
+    ::SelectObject(hDC, hOld);
+    EXPECT_EQ(ext.cx + 20, sz.cx);
+    EXPECT_EQ(ext.cy + 8, sz.cy);
+    for (LPCTSTR lpszText : {(LPCTSTR)NULL, _T("")}) {
+        const SIZE none = pm.CalcCaptionTextSize(CExtPaintManager::CaptionTextSizeData_t(hDC, lpszText, &menu));
+        EXPECT_EQ(0, none.cx);
+        EXPECT_EQ(0, none.cy);
+    }
+}
+
 // The resize strip's record: its device context and rectangle are painted,
 // its menu's track flags choose the painting, and the menu and parameter
 // reach the painters it hands on to.
