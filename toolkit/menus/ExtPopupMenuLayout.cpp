@@ -171,9 +171,9 @@ RECT CExtPopupMenuWnd::GetMenuBorders()
         pPM->GetPopupMenuBorders(rc, this);
     rc.top += GetCaptionSize().cy;
     if (pPM != NULL) {
-        SIZE szGrip = {0, 0};
-        pPM->GetMenuResizeGripSize(szGrip, this);
-        rc.bottom += szGrip.cy;
+        int nGripHeight = 0, nGripWidth = 0;
+        pPM->GetMenuResizeGripSize(nGripHeight, nGripWidth, this);
+        rc.bottom += nGripHeight;
     }
     return rc;
 }

@@ -99,10 +99,10 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     if ((m_dwTrackFlags & TPMX_RESIZABLE) != 0) {
         RECT g = {2, 2, 2, 2};
         pPM->GetPopupMenuBorders(g, this);
-        SIZE szGrip = {0, 0};
-        pPM->GetMenuResizeGripSize(szGrip, this);
-        RECT rcGrip = {a.left + g.left, a.bottom - g.bottom - szGrip.cy, a.right - g.right, a.bottom - g.bottom};
-        pPM->PaintMenuResizeGripArea(dc, rcGrip, rcGrip, this);
+        int nGripHeight = 0, nGripWidth = 0;
+        pPM->GetMenuResizeGripSize(nGripHeight, nGripWidth, this);
+        RECT rcGrip = {a.left + g.left, a.bottom - g.bottom - nGripHeight, a.right - g.right, a.bottom - g.bottom};
+        pPM->PaintMenuResizeGripArea(CExtPaintManager::MenuResizeGripPaintData_t(&dc, rcGrip, this));
     }
     // Service areas and the border strips are kept out while the items paint.
     ExcludeStrip(dc, m_rcExpand, rcClient, 0);
@@ -250,9 +250,7 @@ void CExtPopupMenuWnd::PaintCaption(CDC& dc, const RECT& rcCaption)
     CExtPaintManager* pPM = PmOf(this);
     if (sz.cy <= 0 || pPM == NULL || ::IsRectEmpty(&rcCaption) || !dc.RectVisible(&rcCaption))
         return;
-    CExtPaintManager::BarCaptionPaintData_t data(this, rcCaption, rcCaption, false, false, false, false, m_sCaption,
-                                                 IsRightToLeft());
-    pPM->PaintDockingCaptionText(dc, data);
+    pPM->PaintDockingCaptionText(dc, rcCaption, m_sCaption, this);
 }
 
 // Offers the item to the command receiver to draw (when bOffer); bDrawn

@@ -14,10 +14,10 @@ RECT CExtPopupMenuWnd::GetResizeStripRect()
         return rc;
     RECT g = {2, 2, 2, 2};
     pPM->GetPopupMenuBorders(g, this);
-    SIZE szGrip = {0, 0};
-    pPM->GetMenuResizeGripSize(szGrip, this);
+    int nGripHeight = 0, nGripWidth = 0;
+    pPM->GetMenuResizeGripSize(nGripHeight, nGripWidth, this);
     const RECT& a = m_rcMenuArea;
-    ::SetRect(&rc, a.left + g.left, a.bottom - g.bottom - szGrip.cy, a.right - g.right, a.bottom - g.bottom);
+    ::SetRect(&rc, a.left + g.left, a.bottom - g.bottom - nGripHeight, a.right - g.right, a.bottom - g.bottom);
     return rc;
 }
 
@@ -35,10 +35,10 @@ UINT CExtPopupMenuWnd::HitTestResizeStrip(POINT ptScreen)
         return 0;
     if ((m_dwTrackFlags & TPMX_RESIZABLE_V) != 0)
         return HTBOTTOM;
-    SIZE szGrip = {0, 0};
+    int nGripHeight = 0, nGripWidth = 0;
     if (CExtPaintManager* pPM = GetBridgePaintManager())
-        pPM->GetMenuResizeGripSize(szGrip, this);
-    return pt.x >= rcStrip.right - szGrip.cx ? HTBOTTOMRIGHT : 0;
+        pPM->GetMenuResizeGripSize(nGripHeight, nGripWidth, this);
+    return pt.x >= rcStrip.right - nGripWidth ? HTBOTTOMRIGHT : 0;
 }
 
 void CExtPopupMenuWnd::ResizeLoop(int x, int y)

@@ -16,6 +16,9 @@
 //                            background, bit 2: force row backgrounds, bit 3:
 //                            frame and background not painted by the theme);
 //                            0 for bars that are not tool bars
+//   PaintBar_GetState        the tool bar's state byte (bit 2: its dock site
+//                            does not give it the themed bar background);
+//                            0 for bars that are not tool bars
 //   PaintBar_GetBarStyle     the CBRS_ style of the bar
 //   PaintBar_GetTrackedButton what the button at the tool bar's tracked-button
 //                            index is (none, the content-expand button, a
@@ -80,6 +83,11 @@ public:
     virtual bool PaintBar_IsDockedHorizontally() const = 0;
     virtual bool PaintBar_IsDockedVertically() const = 0;
     virtual BYTE PaintBar_GetOptions() const = 0;
+    enum e_state_t
+    {
+        PB_STATE_NO_SITE_BKGND = 0x04
+    };
+    virtual BYTE PaintBar_GetState() const { return 0; }
     virtual DWORD PaintBar_GetBarStyle() const = 0;
     enum e_tracked_button_t
     {
@@ -92,6 +100,13 @@ public:
 
     // Tool bars, menu bars and panel bars are tool bars.
     bool PaintBar_IsToolBar() const { return PaintBar_GetKind() != PB_CONTROL_BAR; }
+    // The bar takes the Office 2003 family's themed bar background: it has a
+    // dock site and state bit 2 clear, or its option bit 2 forces it.
+    bool PaintBar_HasThemedBarBackground() const
+    {
+        return (PaintBar_GetDockSite() != NULL && (PaintBar_GetState() & PB_STATE_NO_SITE_BKGND) == 0)
+               || (PaintBar_GetOptions() & PB_OPT_FORCE_ROW_BKGND) != 0;
+    }
 };
 
 class IExtPaintBarButton

@@ -740,14 +740,6 @@ void CExtPaintManagerNativeXP::PaintControlBarBorders(CDC& dc, ControlBarBorders
 
 namespace {
 
-// A tool bar that takes the themed bar background: it has a dock site, or
-// its option bit 2 forces it.
-bool HasThemedBarBackground(IExtPaintBar* pBar)
-{
-    return pBar->PaintBar_GetDockSite() != NULL
-           || (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) != 0;
-}
-
 bool IsMenuOrPanelBar(IExtPaintBar* pBar)
 {
     const int nKind = pBar->PaintBar_GetKind();
@@ -789,7 +781,7 @@ bool CExtPaintManagerOffice2003::IsToolBarRowBkgndNeeded(CObject* pToolBar)
     IExtPaintBar* p = BarOf(pToolBar);
     return p != NULL && p->PaintBar_IsToolBar() && p->PaintBar_IsFloating() && GetDisplayBitsPerPixel() > 8
            && !IsMenuOrPanelBar(p) && (p->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_NO_ROW_BKGND) == 0
-           && p->PaintBar_GetDockBar() != NULL && HasThemedBarBackground(p);
+           && p->PaintBar_GetDockBar() != NULL && p->PaintBar_HasThemedBarBackground();
 }
 
 // The content-expand button of a docked tool bar drawn as the bar's rounded
@@ -805,7 +797,7 @@ int CExtPaintManagerOffice2003::PaintToolBarExpandButton(CDC& dc, const RECT& rc
                        && IsDialogBkgndThemed(pHelper, lParam) && !IsLowColor(dc) && pBar != NULL
                        && pBarWnd->GetSafeHwnd() != NULL && !pBar->PaintBar_IsFloating()
                        && (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_NO_ROW_BKGND) == 0
-                       && !IsMenuOrPanelBar(pBar) && HasThemedBarBackground(pBar);
+                       && !IsMenuOrPanelBar(pBar) && pBar->PaintBar_HasThemedBarBackground();
     if (!bTail)
         return CExtPaintManagerXP::PaintToolBarExpandButton(dc, rcIn, bHorz, bNoHiddenButtons, bEnabled, bPushed,
                                                             bHover, pHelper, lParam, bTransparentBackground);

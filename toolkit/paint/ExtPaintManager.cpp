@@ -791,7 +791,7 @@ void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
     dc.Draw3dRect(&r, O1, O2);
 }
 // Combo box faces and header items: ExtPaintControls.cpp.
-SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t& data)
+SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t data)
 {
     data.Size = SIZE{0, 0};
     if (data.Text == NULL || data.Text[0] == _T('\0') || data.DC == NULL)

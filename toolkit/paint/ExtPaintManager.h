@@ -50,6 +50,7 @@ public:
     struct SCROLLBARSKINDATA;
     struct HeaderItemPaintData_t;
     struct CaptionTextSizeData_t;
+    struct MenuResizeGripPaintData_t;
     struct ProgressPaintData_t;
     class CExtScrollBarSkin;
 
@@ -240,12 +241,14 @@ public:
     virtual int GetPopupMenuShadowSize() const;
     virtual int GetOptionalMetric() const;
     virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
-    virtual SIZE GetMenuResizeGripSize(SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0);
-    virtual void PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, const RECT& rcBand, CObject* pHelper,
-                                         LPARAM lParam = 0);
+    // Height of the resize strip and width of its corner grip; the caller
+    // sets both to 0 beforehand.
+    virtual void GetMenuResizeGripSize(int& nHeight, int& nWidth, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual void PaintMenuResizeGripArea(MenuResizeGripPaintData_t data);
     virtual HFONT GetNormalFont(CObject* pHelper = NULL, LPARAM lParam = 0);
-    virtual SIZE CalcCaptionTextSize(CaptionTextSizeData_t& data);
-    virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data);
+    virtual SIZE CalcCaptionTextSize(CaptionTextSizeData_t data);
+    virtual void PaintDockingCaptionText(CDC& dc, const RECT& rc, LPCTSTR lpszText, CObject* pHelper,
+                                         LPARAM lParam = 0);
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
     virtual void OnPopupMenuPaint(CObject* pPopup, CDC& dc, int nPhase, LPARAM lParam = 0);
     virtual bool IsMenuCombinedWithExcludeArea(CObject* pHelper = NULL);
@@ -424,6 +427,9 @@ protected:
     // The corner grip at the right end of a resizable menu's strip, as wide
     // as GetMenuResizeGripSize says.
     void PaintMenuResizeCorner(CDC& dc, const RECT& rcGrip, CObject* pHelper, LPARAM lParam);
+    // The text of a menu's caption band in the given colour.
+    void PaintMenuCaptionBandText(CDC& dc, const RECT& rcText, LPCTSTR lpszText, COLORREF clrText, CObject* pHelper,
+                                  LPARAM lParam);
     // Classic group of the translated colours.
     void InitClassicTranslatedColors();
     void DeleteFonts();
@@ -878,6 +884,19 @@ struct CExtPaintManager::CaptionTextSizeData_t
     LPARAM LParam;
     CaptionTextSizeData_t(HDC hDC, LPCTSTR lpszText, CObject* pSource, LPARAM lParam = 0)
         : Size{0, 0}, DC(hDC), Text(lpszText), Source(pSource), LParam(lParam)
+    {}
+};
+
+// The resize strip at the bottom of a resizable popup menu
+// (PaintMenuResizeGripArea).
+struct CExtPaintManager::MenuResizeGripPaintData_t
+{
+    CDC* DC;
+    RECT Rect; // the strip
+    CObject* Source; // the popup menu
+    LPARAM LParam;
+    MenuResizeGripPaintData_t(CDC* pDC, const RECT& rc, CObject* pSource, LPARAM lParam = 0)
+        : DC(pDC), Rect(rc), Source(pSource), LParam(lParam)
     {}
 };
 

@@ -102,10 +102,11 @@ public:
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
-    virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override;
-    virtual SIZE GetMenuResizeGripSize(SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0) override;
-    virtual void PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, const RECT& rcBand, CObject* pHelper,
+    virtual void PaintDockingCaptionText(CDC& dc, const RECT& rc, LPCTSTR lpszText, CObject* pHelper,
                                          LPARAM lParam = 0) override;
+    virtual void GetMenuResizeGripSize(int& nHeight, int& nWidth, CObject* pHelper = NULL,
+                                       LPARAM lParam = 0) override;
+    virtual void PaintMenuResizeGripArea(MenuResizeGripPaintData_t data) override;
     // The two-part item skin, the check frame skins, the skin's gutter colours.
     virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem) override;
     virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind) override;

@@ -155,37 +155,41 @@ const CExtBitmap& CExtPaintManagerOffice2007_Impl::GetMenuResizeBitmap(bool bVer
     return bmp.IsEmpty() ? m_bmpSizeGrip : bmp;
 }
 
-SIZE CExtPaintManagerOffice2007_Impl::GetMenuResizeGripSize(SIZE& size, CObject* pHelper, LPARAM lParam)
+void CExtPaintManagerOffice2007_Impl::GetMenuResizeGripSize(int& nHeight, int& nWidth, CObject* pHelper,
+                                                            LPARAM lParam)
 {
-    if (IsHighContrast())
-        return CExtPaintManagerOffice2007Base::GetMenuResizeGripSize(size, pHelper, lParam);
-    size.cx = size.cy = 0;
+    if (IsHighContrast()) {
+        CExtPaintManagerOffice2007Base::GetMenuResizeGripSize(nHeight, nWidth, pHelper, lParam);
+        return;
+    }
     DWORD dw = OwnTrackFlags(pHelper);
-    if ((dw & TRACK_RESIZABLE) == 0)
-        return size;
+    if ((dw & TRACK_RESIZABLE) == 0) {
+        nHeight = nWidth = 0;
+        return;
+    }
     bool bVerticalOnly = (dw & TRACK_RESIZABLE_V) != 0;
-    size.cy = GetMenuResizeBitmap(bVerticalOnly, false).GetSize().cy;
+    nHeight = GetMenuResizeBitmap(bVerticalOnly, false).GetSize().cy;
     if (!bVerticalOnly)
-        size.cx = GetMenuResizeBitmap(false, true).GetSize().cx;
-    return size;
+        nWidth = GetMenuResizeBitmap(false, true).GetSize().cx;
 }
 
-void CExtPaintManagerOffice2007_Impl::PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, const RECT& rcBand,
-                                                              CObject* pHelper, LPARAM lParam)
+void CExtPaintManagerOffice2007_Impl::PaintMenuResizeGripArea(MenuResizeGripPaintData_t data)
 {
-    DWORD dw = OwnTrackFlags(pHelper);
+    DWORD dw = OwnTrackFlags(data.Source);
     bool bVerticalOnly = (dw & TRACK_RESIZABLE_V) != 0;
     CExtBitmap& bmpStrip = m_bmpMenuResize[bVerticalOnly ? 1 : 0];
     if (IsHighContrast()) {
-        CExtPaintManagerOffice2007Base::PaintMenuResizeGripArea(dc, rcGrip, rcBand, pHelper, lParam);
+        CExtPaintManagerOffice2007Base::PaintMenuResizeGripArea(data);
         return;
     }
-    if (::IsRectEmpty(&rcGrip) || !dc.RectVisible(&rcGrip) || (dw & TRACK_RESIZABLE) == 0)
+    const RECT& rcGrip = data.Rect;
+    if (data.DC == NULL || ::IsRectEmpty(&rcGrip) || !data.DC->RectVisible(&rcGrip) || (dw & TRACK_RESIZABLE) == 0)
         return;
+    CDC& dc = *data.DC;
     // Without the strip artwork only the corner grip, sized by this look
     // (none for a downwards-only menu).
     if (bmpStrip.IsEmpty()) {
-        PaintMenuResizeCorner(dc, rcGrip, pHelper, lParam);
+        PaintMenuResizeCorner(dc, rcGrip, data.Source, data.LParam);
         return;
     }
     HDC hDC = dc.GetSafeHdc();
@@ -207,27 +211,19 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuResizeGripArea(CDC& dc, const REC
     bmpMark.AlphaBlend(hDC, rc.left, rc.top, sz.cx, sz.cy);
 }
 
-void CExtPaintManagerOffice2007_Impl::PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data)
+void CExtPaintManagerOffice2007_Impl::PaintDockingCaptionText(CDC& dc, const RECT& rcCaption, LPCTSTR lpszText,
+                                                              CObject* pHelper, LPARAM lParam)
 {
     if (IsHighContrast() || m_bmpMenuCaption.IsEmpty()) {
-        CExtPaintManagerOffice2007Base::PaintDockingCaptionText(dc, data);
+        CExtPaintManagerOffice2007Base::PaintDockingCaptionText(dc, rcCaption, lpszText, pHelper, lParam);
         return;
     }
-    RECT rc = data.CaptionRect;
+    RECT rc = rcCaption;
     if (::IsRectEmpty(&rc) || !dc.RectVisible(&rc))
         return;
     m_bmpMenuCaption.AlphaBlendSkinParts(dc.GetSafeHdc(), rc, m_rcMenuCaptionPadding, 2, true, true);
     ::InflateRect(&rc, -10, 0);
-    if (data.Text == NULL || data.Text[0] == _T('\0'))
-        return;
-    CScopedSelect selFont(dc.GetSafeHdc(), GetNormalFont(data.Source, data.LParam));
-    int nOldMode = dc.SetBkMode(TRANSPARENT);
-    COLORREF clrOld = dc.SetTextColor(m_clrMenuCaptionText);
-    bool bRTL = data.Has2(BarCaptionPaintData_t::RTL) || ExtPaintIsRightToLeftMenu(data.Source);
-    ::DrawText(dc.GetSafeHdc(), data.Text, -1, &rc,
-               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP | (bRTL ? DT_RIGHT : DT_LEFT));
-    dc.SetTextColor(clrOld);
-    dc.SetBkMode(nOldMode);
+    PaintMenuCaptionBandText(dc, rc, lpszText, m_clrMenuCaptionText, pHelper, lParam);
 }
 
 // Menus join the button that opened them only when they come from the bars:

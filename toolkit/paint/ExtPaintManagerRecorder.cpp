@@ -69,9 +69,9 @@ void CExtPaintManagerRecorder::PaintControlBarBorders(CDC&, ControlBarBordersPai
 {
     Record("PaintControlBarBorders", NULL, NULL);
 }
-void CExtPaintManagerRecorder::PaintDockingCaptionText(CDC&, BarCaptionPaintData_t&)
+void CExtPaintManagerRecorder::PaintDockingCaptionText(CDC&, const RECT& rc, LPCTSTR, CObject* pHelper, LPARAM)
 {
-    Record("PaintDockingCaptionText", NULL, NULL);
+    Record("PaintDockingCaptionText", &rc, pHelper);
 }
 bool CExtPaintManagerRecorder::PaintMenuItemFull(CDC&, MenuItemPaintData_t&)
 {

@@ -39,7 +39,8 @@ public:
     virtual void PaintBarNcSplitter(CDC& dc, const RECT& rcSplitter, bool bHorz, CObject* pBar,
                                     LPARAM lParam = 0) override;
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
-    virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override;
+    virtual void PaintDockingCaptionText(CDC& dc, const RECT& rc, LPCTSTR lpszText, CObject* pHelper,
+                                         LPARAM lParam = 0) override;
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual void PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data) override;
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;

@@ -251,9 +251,8 @@ void CExtPaintManagerOffice2003::PaintJoinedMenuBorder(CDC& dc, const RECT& rcAr
     IExtPaintBar* pBar = ExtPaintGetBar(pMenu->PaintMenu_GetCombinedAreaOwner());
     if (pBar != NULL && !pBar->PaintBar_IsToolBar())
         pBar = NULL;
-    // A tool bar without the themed bar background (not docked, not forced) keeps the XP look.
-    if (pBar != NULL && (pBar->PaintBar_GetDockSite() == NULL || pBar->PaintBar_IsFloating())
-        && (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) == 0) {
+    // A tool bar without the themed bar background keeps the XP look.
+    if (pBar != NULL && !pBar->PaintBar_HasThemedBarBackground()) {
         CExtPaintManagerXP::PaintJoinedMenuBorder(dc, rcArea, rcMenu, nSide, pHelper, lParam);
         return;
     }
@@ -302,35 +301,35 @@ void CExtPaintManagerOffice2003::PaintJoinedMenuBorder(CDC& dc, const RECT& rcAr
     dc.SelectClipRgn(NULL);
 }
 
-SIZE CExtPaintManager::GetMenuResizeGripSize(SIZE& size, CObject* pHelper, LPARAM)
-{
-    size.cx = size.cy = 0;
-    DWORD dw = MenuTrackFlags(pHelper, false);
-    if ((dw & TRACK_RESIZABLE) == 0)
-        return size;
-    size.cy = 10;
-    size.cx = (dw & TRACK_RESIZABLE_V) != 0 ? 0 : 10;
-    return size;
-}
-
-void CExtPaintManager::PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, const RECT&, CObject* pHelper,
-                                               LPARAM lParam)
+void CExtPaintManager::GetMenuResizeGripSize(int& nHeight, int& nWidth, CObject* pHelper, LPARAM)
 {
     DWORD dw = MenuTrackFlags(pHelper, false);
-    if (::IsRectEmpty(&rcGrip) || !dc.RectVisible(&rcGrip) || (dw & TRACK_RESIZABLE) == 0)
-        return;
-    if ((dw & TRACK_RESIZABLE_V) != 0) {
-        PaintMenuTearOffButton(dc, rcGrip, false, false, pHelper, lParam);
+    if ((dw & TRACK_RESIZABLE) == 0) {
+        nHeight = nWidth = 0;
         return;
     }
-    PaintMenuResizeCorner(dc, rcGrip, pHelper, lParam);
+    nHeight = 10;
+    nWidth = (dw & TRACK_RESIZABLE_V) != 0 ? 0 : 10;
+}
+
+void CExtPaintManager::PaintMenuResizeGripArea(MenuResizeGripPaintData_t data)
+{
+    DWORD dw = MenuTrackFlags(data.Source, false);
+    if (data.DC == NULL || ::IsRectEmpty(&data.Rect) || !data.DC->RectVisible(&data.Rect)
+        || (dw & TRACK_RESIZABLE) == 0)
+        return;
+    if ((dw & TRACK_RESIZABLE_V) != 0) {
+        PaintMenuTearOffButton(*data.DC, data.Rect, false, false, data.Source, data.LParam);
+        return;
+    }
+    PaintMenuResizeCorner(*data.DC, data.Rect, data.Source, data.LParam);
 }
 
 void CExtPaintManager::PaintMenuResizeCorner(CDC& dc, const RECT& rcGrip, CObject* pHelper, LPARAM lParam)
 {
-    SIZE sz = {0, 0};
-    GetMenuResizeGripSize(sz, pHelper, lParam);
-    RECT rcCorner = {rcGrip.right - sz.cx, rcGrip.top, rcGrip.right, rcGrip.bottom};
+    int nHeight = 0, nWidth = 0;
+    GetMenuResizeGripSize(nHeight, nWidth, pHelper, lParam);
+    RECT rcCorner = {rcGrip.right - nWidth, rcGrip.top, rcGrip.right, rcGrip.bottom};
     if (::IsRectEmpty(&rcCorner) || !dc.RectVisible(&rcCorner))
         return;
     // The gripper's lines reach 13 pixels up and left, past so small a corner
@@ -341,24 +340,33 @@ void CExtPaintManager::PaintMenuResizeCorner(CDC& dc, const RECT& rcGrip, CObjec
     dc.RestoreDC(nSaved);
 }
 
-void CExtPaintManager::PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data)
+void CExtPaintManager::PaintDockingCaptionText(CDC& dc, const RECT& rcCaption, LPCTSTR lpszText, CObject* pHelper,
+                                               LPARAM lParam)
 {
-    RECT rc = data.CaptionRect;
+    RECT rc = rcCaption;
     if (::IsRectEmpty(&rc) || !dc.RectVisible(&rc))
         return;
     rc.left += 2;
     rc.top += 2;
     rc.right -= 2;
-    dc.FillSolidRect(&rc, GetColor(COLOR_3DSHADOW, data.Source, data.LParam));
+    dc.FillSolidRect(&rc, GetColor(COLOR_3DSHADOW, pHelper, lParam));
     ::InflateRect(&rc, -8, 0);
-    if (data.Text == NULL || data.Text[0] == _T('\0'))
+    PaintMenuCaptionBandText(dc, rc, lpszText, GetColor(COLOR_3DHILIGHT, pHelper, lParam), pHelper, lParam);
+}
+
+// The text of a menu's caption band, in the source's normal font.
+void CExtPaintManager::PaintMenuCaptionBandText(CDC& dc, const RECT& rcText, LPCTSTR lpszText, COLORREF clrText,
+                                                CObject* pHelper, LPARAM lParam)
+{
+    if (lpszText == NULL || lpszText[0] == _T('\0'))
         return;
-    CScopedSelect selFont(dc.GetSafeHdc(), GetNormalFont(data.Source, data.LParam));
+    CScopedSelect selFont(dc.GetSafeHdc(), GetNormalFont(pHelper, lParam));
     int nOldMode = dc.SetBkMode(TRANSPARENT);
-    COLORREF clrOld = dc.SetTextColor(GetColor(COLOR_3DHILIGHT, data.Source, data.LParam));
-    bool bRTL = data.Has2(BarCaptionPaintData_t::RTL) || ExtPaintIsRightToLeftMenu(data.Source);
-    ::DrawText(dc.GetSafeHdc(), data.Text, -1, &rc,
-               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP | (bRTL ? DT_RIGHT : DT_LEFT));
+    COLORREF clrOld = dc.SetTextColor(clrText);
+    RECT rc = rcText;
+    ::DrawText(dc.GetSafeHdc(), lpszText, -1, &rc,
+               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP
+                   | (ExtPaintIsRightToLeftMenu(pHelper) ? DT_RIGHT : DT_LEFT));
     dc.SetTextColor(clrOld);
     dc.SetBkMode(nOldMode);
 }

@@ -286,6 +286,9 @@ public:
     {
         TBF_BARS_LIST = 0x01,
         TBF_PANEL = 0x02,
+        // Read by the themes: the dock site gives the bar no themed bar
+        // background (no class sets it).
+        TBF_NO_SITE_BKGND = 0x04,
         TBF_DD_HOT = 0x10
     };
     // m_nLayoutFlags
@@ -338,6 +341,7 @@ public:
     bool OnMouseMoveStep(UINT nFlags, CPoint point) override;
     int PaintBar_GetKind() const override;
     BYTE PaintBar_GetOptions() const override { return m_nBarOptions; }
+    BYTE PaintBar_GetState() const override { return m_nBarFlags; }
     int PaintBar_GetTrackedButton() const override;
 
     // ---- the tool bar's own interface ----

@@ -99,7 +99,7 @@ public:
     // The caption band's size (negative: the base theme's) and how often it was asked.
     SIZE m_szCaption = {-1, -1};
     int m_nCaptionSizeCalls = 0;
-    SIZE CalcCaptionTextSize(CaptionTextSizeData_t& data) override
+    SIZE CalcCaptionTextSize(CaptionTextSizeData_t data) override
     {
         ++m_nCaptionSizeCalls;
         if (m_szCaption.cx < 0)
@@ -107,10 +107,10 @@ public:
         data.Size = m_szCaption;
         return data.Size;
     }
-    void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override
+    void PaintDockingCaptionText(CDC& dc, const RECT& rc, LPCTSTR lpszText, CObject* pHelper, LPARAM lParam) override
     {
         ++m_nCaptions;
-        CExtPaintManager::PaintDockingCaptionText(dc, data);
+        CExtPaintManager::PaintDockingCaptionText(dc, rc, lpszText, pHelper, lParam);
     }
     // Hover of the expand item and of the scroll buttons, in painting order.
     std::vector<bool> m_serviceHover;

@@ -312,8 +312,8 @@ TEST(BarVisuals, Office2003BarMetrics)
 {
     ScopedTheme<CExtPaintManagerOffice2003> pm;
     // Floating bars in a dock bar (the mini frame's) with a dock site, unless said otherwise.
-    CFakeBar floating, docked, menu, noRows, noSite, forced;
-    for (CFakeBar* p : {&floating, &docked, &menu, &noRows, &noSite, &forced}) {
+    CFakeBar floating, docked, menu, noRows, noSite, forced, siteUnthemed, siteUnthemedForced;
+    for (CFakeBar* p : {&floating, &docked, &menu, &noRows, &noSite, &forced, &siteUnthemed, &siteUnthemedForced}) {
         p->floating = p != &docked;
         p->dockBar = (HWND)1;
         p->dockSite = (HWND)2;
@@ -323,6 +323,9 @@ TEST(BarVisuals, Office2003BarMetrics)
     noSite.dockSite = NULL;
     forced.dockSite = NULL;
     forced.options = IExtPaintBar::PB_OPT_FORCE_ROW_BKGND;
+    // State bit 2: the dock site gives no themed background; option bit 2 still forces it.
+    siteUnthemed.state = siteUnthemedForced.state = IExtPaintBar::PB_STATE_NO_SITE_BKGND;
+    siteUnthemedForced.options = IExtPaintBar::PB_OPT_FORCE_ROW_BKGND;
     for (int nBits : {32, 8}) {
         SCOPED_TRACE(nBits);
         ScopedBitsPerPixel bits(nBits);
@@ -337,6 +340,8 @@ TEST(BarVisuals, Office2003BarMetrics)
         EXPECT_EQ(pm->IsToolBarRowBkgndNeeded(&floating), bThemed);
         EXPECT_EQ(pm->IsToolBarRowBkgndNeeded(&forced), bThemed);
         EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&noSite));
+        EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&siteUnthemed));
+        EXPECT_EQ(pm->IsToolBarRowBkgndNeeded(&siteUnthemedForced), bThemed);
         EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&docked));
         EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&menu));
         EXPECT_FALSE(pm->IsToolBarRowBkgndNeeded(&noRows));

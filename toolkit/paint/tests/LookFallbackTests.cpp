@@ -195,19 +195,20 @@ const Op g_contrastOps[] = {
     {"menu caption band",
      [](XP& pm, CLookMenuWnd& m, bool bPlain) {
          return Pixels([&](CDC& dc) {
-             PM::BarCaptionPaintData_t d(&m, RC, RC, true, false, false, false, _T("Caption"), false);
-             bPlain ? pm.PM::PaintDockingCaptionText(dc, d) : pm.PaintDockingCaptionText(dc, d);
+             bPlain ? pm.PM::PaintDockingCaptionText(dc, RC, _T("Caption"), &m)
+                    : pm.PaintDockingCaptionText(dc, RC, _T("Caption"), &m);
          });
      }},
     {"menu resize grip",
      [](XP& pm, CLookMenuWnd& m, bool bPlain) {
-         SIZE s = {0, 0};
-         bPlain ? pm.PM::GetMenuResizeGripSize(s, &m) : pm.GetMenuResizeGripSize(s, &m);
+         int cy = 0, cx = 0;
+         bPlain ? pm.PM::GetMenuResizeGripSize(cy, cx, &m) : pm.GetMenuResizeGripSize(cy, cx, &m);
          std::vector<DWORD> v = Pixels([&](CDC& dc) {
-             bPlain ? pm.PM::PaintMenuResizeGripArea(dc, RC, RC, &m) : pm.PaintMenuResizeGripArea(dc, RC, RC, &m);
+             PM::MenuResizeGripPaintData_t d(&dc, RC, &m);
+             bPlain ? pm.PM::PaintMenuResizeGripArea(d) : pm.PaintMenuResizeGripArea(d);
          });
-         v.push_back(s.cx);
-         v.push_back(s.cy);
+         v.push_back(cx);
+         v.push_back(cy);
          return v;
      }},
     {"joined menus and the chevron's menu",

@@ -2,6 +2,9 @@
 // band, caption band and in-place fields, painted into memory bitmaps.
 #include "PaintTestUtil.h"
 
+#include <string>
+#include <vector>
+
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 namespace {
@@ -11,7 +14,8 @@ class CFlagsMenu : public CObject, public IExtPaintPopupMenu
 {
 public:
     DWORD own = 0, chain = 0;
-    bool PaintMenu_IsRightToLeft() const override { return false; }
+    bool rtl = false;
+    bool PaintMenu_IsRightToLeft() const override { return rtl; }
     DWORD PaintMenu_GetTrackFlags(bool bChain) const override { return bChain ? own | chain : own; }
 };
 
@@ -45,10 +49,10 @@ TEST(PaintMenuAreas, GripSizeAndBottomBandFollowTheTrackFlags)
         CFlagsMenu menu;
         menu.own = c.own;
         menu.chain = c.chain;
-        SIZE sz = {-1, -1};
-        pm.GetMenuResizeGripSize(sz, &menu);
-        EXPECT_EQ(c.cx, sz.cx) << std::hex << c.own;
-        EXPECT_EQ(c.cy, sz.cy) << std::hex << c.own;
+        int cy = -1, cx = -1;
+        pm.GetMenuResizeGripSize(cy, cx, &menu);
+        EXPECT_EQ(c.cx, cx) << std::hex << c.own;
+        EXPECT_EQ(c.cy, cy) << std::hex << c.own;
         RECT b;
         pm.GetPopupMenuBorders(b, &menu);
         EXPECT_EQ(2, b.left);
@@ -56,9 +60,10 @@ TEST(PaintMenuAreas, GripSizeAndBottomBandFollowTheTrackFlags)
         EXPECT_EQ(c.bottom, b.bottom) << std::hex << c.own << " " << c.chain;
     }
     // Not a menu: no grip, plain borders.
-    SIZE sz = {0, 0};
-    pm.GetMenuResizeGripSize(sz, NULL);
-    EXPECT_EQ(0, sz.cx + sz.cy);
+    int cy = -1, cx = -1;
+    pm.GetMenuResizeGripSize(cy, cx, NULL);
+    EXPECT_EQ(0, cx);
+    EXPECT_EQ(0, cy);
 }
 
 TEST(PaintMenuAreas, GripIsDrawnOnlyInTheStripCornerOfAResizableMenu)
@@ -69,14 +74,14 @@ TEST(PaintMenuAreas, GripIsDrawnOnlyInTheStripCornerOfAResizableMenu)
     {
         CFlagsMenu menu; // not resizable: nothing
         CTestCanvas c(110, 64, bg);
-        pm->PaintMenuResizeGripArea(c.dc(), strip, strip, &menu);
+        pm->PaintMenuResizeGripArea(CExtPaintManager::MenuResizeGripPaintData_t(&c.dc(), strip, &menu));
         EXPECT_EQ(110 * 64, c.Count(bg));
     }
     {
         CFlagsMenu menu;
         menu.own = RESIZABLE;
         CTestCanvas c(110, 64, bg);
-        pm->PaintMenuResizeGripArea(c.dc(), strip, strip, &menu);
+        pm->PaintMenuResizeGripArea(CExtPaintManager::MenuResizeGripPaintData_t(&c.dc(), strip, &menu));
         // Only the 10 x 10 corner at the strip's right end is painted.
         int nPainted = 0;
         for (int y = 0; y < 64; y++)
@@ -91,7 +96,7 @@ TEST(PaintMenuAreas, GripIsDrawnOnlyInTheStripCornerOfAResizableMenu)
         CFlagsMenu menu; // downwards only: the strip is a tear-off strip across the width
         menu.own = RESIZABLE | RESIZABLE_V;
         CTestCanvas c(110, 64, bg);
-        pm->PaintMenuResizeGripArea(c.dc(), strip, strip, &menu);
+        pm->PaintMenuResizeGripArea(CExtPaintManager::MenuResizeGripPaintData_t(&c.dc(), strip, &menu));
         bool bLeft = false;
         for (int y = 50; y < 60; y++)
             bLeft = bLeft || c.At(10, y) != bg;
@@ -107,8 +112,7 @@ TEST(PaintMenuAreas, CaptionBandIsShadowWithHighlightText)
     const COLORREF bg = RGB(1, 2, 3);
     CTestCanvas c(200, 30, bg);
     RECT rc = {0, 0, 200, 24};
-    CExtPaintManager::BarCaptionPaintData_t data(NULL, rc, rc, false, false, false, false, _T("Wwww"), false);
-    pm->PaintDockingCaptionText(c.dc(), data);
+    pm->PaintDockingCaptionText(c.dc(), rc, _T("Wwww"), NULL);
     EXPECT_EQ(bg, c.At(1, 10));   // 2 pixels left open at the left
     EXPECT_EQ(bg, c.At(100, 1));  // ... at the top
     EXPECT_EQ(bg, c.At(198, 10)); // ... at the right
@@ -127,9 +131,146 @@ TEST(PaintMenuAreas, CaptionBandIsShadowWithHighlightText)
     // An empty rectangle paints nothing.
     CTestCanvas c2(20, 20, bg);
     RECT rcEmpty = {0, 0, 0, 0};
-    CExtPaintManager::BarCaptionPaintData_t empty(NULL, rcEmpty, rcEmpty, false, false, false, false, _T("x"), false);
-    pm->PaintDockingCaptionText(c2.dc(), empty);
+    pm->PaintDockingCaptionText(c2.dc(), rcEmpty, _T("x"), NULL);
     EXPECT_EQ(400, c2.Count(bg));
+}
+
+// A theme that notes the source and parameter of every colour and font
+// query and of the strip's painters.
+class CNotingTheme : public CExtPaintManager
+{
+public:
+    struct Ask
+    {
+        const char* what;
+        CObject* source;
+        LPARAM lParam;
+    };
+    std::vector<Ask> asks;
+    COLORREF GetColor(int nIndex, CObject* pHelper, LPARAM lParam) override
+    {
+        asks.push_back({"colour", pHelper, lParam});
+        return CExtPaintManager::GetColor(nIndex, pHelper, lParam);
+    }
+    HFONT GetNormalFont(CObject* pHelper, LPARAM lParam) override
+    {
+        asks.push_back({"font", pHelper, lParam});
+        return CExtPaintManager::GetNormalFont(pHelper, lParam);
+    }
+    void PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool bHover, bool bPressed, CObject* pHelper,
+                                LPARAM lParam) override
+    {
+        asks.push_back({"tear-off", pHelper, lParam});
+        CExtPaintManager::PaintMenuTearOffButton(dc, rc, bHover, bPressed, pHelper, lParam);
+    }
+    void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam) override
+    {
+        asks.push_back({"gripper", pHelper, lParam});
+        CExtPaintManager::PaintResizingGripper(dc, rc, pHelper, lParam);
+    }
+    int Count(const char* what, CObject* pSource, LPARAM lParam) const
+    {
+        int n = 0;
+        for (const Ask& a : asks)
+            n += std::string(a.what) == what && a.source == pSource && a.lParam == lParam ? 1 : 0;
+        return n;
+    }
+};
+
+// The caption band takes its rectangle, text, source menu and parameter as
+// they are given: colours and font are asked with that source and
+// parameter, and the menu's right-to-left layout right-aligns the text.
+TEST(PaintMenuAreas, CaptionBandTakesRectangleTextSourceAndParameter)
+{
+    const COLORREF bg = RGB(1, 2, 3);
+    const LPARAM PARAM = 0x5A17;
+    const RECT rc = {10, 4, 210, 28};
+    auto firstAndLastText = [&](CExtPaintManager& pm, CObject* pMenu, int& xFirst, int& xLast) {
+        CTestCanvas c(220, 32, bg);
+        pm.PaintDockingCaptionText(c.dc(), rc, _T("Wwww"), pMenu, PARAM);
+        EXPECT_EQ(bg, c.At(11, 16)); // 2 pixels left open at the left of the given rectangle
+        EXPECT_EQ(Sys(COLOR_3DSHADOW), c.At(12, 6));
+        EXPECT_EQ(Sys(COLOR_3DSHADOW), c.At(207, 27));
+        EXPECT_EQ(bg, c.At(208, 16));
+        xFirst = xLast = -1;
+        for (int x = 0; x < 220; x++)
+            for (int y = 6; y < 28; y++)
+                if (c.At(x, y) == Sys(COLOR_3DHILIGHT)) {
+                    xLast = x;
+                    if (xFirst < 0)
+                        xFirst = x;
+                }
+    };
+    ScopedTheme<CNotingTheme> theme;
+    CNotingTheme& pm = *theme.p;
+    pm.asks.clear();
+    CFlagsMenu menu;
+    int xFirst, xLast;
+    firstAndLastText(pm, &menu, xFirst, xLast);
+    EXPECT_EQ(2, pm.Count("colour", &menu, PARAM));
+    EXPECT_EQ(1, pm.Count("font", &menu, PARAM));
+    EXPECT_EQ(3u, pm.asks.size());
+    EXPECT_GE(xFirst, 20); // from the left edge, 8 further in
+    EXPECT_LT(xFirst, 30);
+    EXPECT_LT(xLast, 110);
+    CFlagsMenu rtlMenu;
+    rtlMenu.rtl = true;
+    firstAndLastText(pm, &rtlMenu, xFirst, xLast);
+    EXPECT_GT(xFirst, 110); // right-aligned, 8 pixels in from the right
+    EXPECT_LE(xLast, 200);
+    EXPECT_GE(xLast, 190);
+}
+
+// The caption band's size for a text: the text's extent in the normal font
+// (asked with the record's source and parameter) plus 20 across and 8 down;
+// nothing for a null or empty text.
+TEST(PaintMenuAreas, CaptionBandSizeIsTheTextExtentPlusItsMargins)
+{
+    const LPARAM PARAM = 0x77;
+    ScopedTheme<CNotingTheme> theme;
+    CNotingTheme& pm = *theme.p;
+    pm.asks.clear();
+    CFlagsMenu menu;
+    CTestCanvas c(10, 10);
+    HDC hDC = c.dc().GetSafeHdc();
+    const SIZE sz = pm.CalcCaptionTextSize(CExtPaintManager::CaptionTextSizeData_t(hDC, _T("Wwww Titel"), &menu, PARAM));
+    EXPECT_EQ(1, pm.Count("font", &menu, PARAM));
+    HGDIOBJ hOld = ::SelectObject(hDC, pm.CExtPaintManager::GetNormalFont(&menu, PARAM));
+    SIZE ext = {0, 0};
+    ::GetTextExtentPoint32(hDC, _T("Wwww Titel"), 10, &ext);
+    ::SelectObject(hDC, hOld);
+    EXPECT_EQ(ext.cx + 20, sz.cx);
+    EXPECT_EQ(ext.cy + 8, sz.cy);
+    for (LPCTSTR lpszText : {(LPCTSTR)NULL, _T("")}) {
+        const SIZE none = pm.CalcCaptionTextSize(CExtPaintManager::CaptionTextSizeData_t(hDC, lpszText, &menu));
+        EXPECT_EQ(0, none.cx);
+        EXPECT_EQ(0, none.cy);
+    }
+}
+
+// The resize strip's record: its device context and rectangle are painted,
+// its menu's track flags choose the painting, and the menu and parameter
+// reach the painters it hands on to.
+TEST(PaintMenuAreas, ResizeStripRecordHandsMenuAndParameterOn)
+{
+    const COLORREF bg = RGB(1, 2, 3);
+    const LPARAM PARAM = 0x3C;
+    const RECT strip = {2, 50, 102, 60};
+    for (DWORD own : {RESIZABLE, RESIZABLE | RESIZABLE_V}) {
+        ScopedTheme<CNotingTheme> theme;
+        CNotingTheme& pm = *theme.p;
+        pm.asks.clear();
+        CFlagsMenu menu;
+        menu.own = own;
+        CTestCanvas c(110, 64, bg);
+        pm.PaintMenuResizeGripArea(CExtPaintManager::MenuResizeGripPaintData_t(&c.dc(), strip, &menu, PARAM));
+        EXPECT_LT(c.Count(bg), 110 * 64) << std::hex << own;
+        EXPECT_EQ(1, pm.Count((own & RESIZABLE_V) != 0 ? "tear-off" : "gripper", &menu, PARAM)) << std::hex << own;
+        int nHeight = 0, nWidth = 0;
+        pm.GetMenuResizeGripSize(nHeight, nWidth, &menu, PARAM);
+        EXPECT_EQ(10, nHeight);
+        EXPECT_EQ((own & RESIZABLE_V) != 0 ? 0 : 10, nWidth);
+    }
 }
 
 TEST(PaintMenuAreas, InPlaceEditFieldOfTheClassicTheme)

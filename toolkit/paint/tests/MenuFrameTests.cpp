@@ -30,6 +30,16 @@ public:
 
 const DWORD BAND_CHAIN = 0x00100000, BAND = 0x00200000;
 
+// A menu joined to a bar's button that paints its joined area itself.
+class COwnedMenu : public CObject, public IExtPaintPopupMenu
+{
+public:
+    CObject* owner = NULL;
+    bool PaintMenu_IsRightToLeft() const override { return false; }
+    CObject* PaintMenu_GetCombinedAreaOwner() const override { return owner; }
+    bool PaintMenu_IsDefaultCombinedAreaPainter() const override { return false; }
+};
+
 CExtPaintManager* Installed(CRuntimeClass* pClass)
 {
     CExtPaintManager* pm = (CExtPaintManager*)pClass->CreateObject();
@@ -474,5 +484,52 @@ TEST(MenuFrame, BaseJoinedBorderLeavesOnlyTheJoinedSideOpen)
         CTestCanvas c(140, 100, BK);
         pm.PaintJoinedMenuBorder(c.dc(), k.a, k.m, k.side, NULL);
         EXPECT_EQ(c.At(k.pt.x, k.pt.y), k.clr) << "side " << k.side << " at " << k.pt.x << "," << k.pt.y;
+    }
+}
+
+// The Office 2003 joined border of a tool bar's menu: the family's look (the
+// area in the menu colour 2001) when the bar takes the themed bar background
+// (a dock site with state bit 2 clear, or option bit 2), docked or floating;
+// XP's (the area in 2000) for any other tool bar.
+TEST(MenuFrame, Office2003JoinedBorderFollowsTheBarsThemedBackground)
+{
+    ScopedTheme<CExtPaintManagerOffice2003NoThemes> theme;
+    CExtPaintManager& pm = *theme.p;
+    ScopedBitsPerPixel bits(32);
+    if (pm.IsHighContrast())
+        GTEST_SKIP() << "not in high contrast";
+    ASSERT_NE(pm.GetColor(2000), pm.GetColor(2001));
+    const BYTE UNTHEMED = IExtPaintBar::PB_STATE_NO_SITE_BKGND, FORCED = IExtPaintBar::PB_OPT_FORCE_ROW_BKGND;
+    const struct
+    {
+        const char* name;
+        HWND site;
+        bool floating;
+        BYTE state, options;
+        bool family;
+    } cases[] = {
+        {"docked", (HWND)2, false, 0, 0, true},
+        {"floating", (HWND)2, true, 0, 0, true},
+        {"site without themed background", (HWND)2, false, UNTHEMED, 0, false},
+        {"floating, site without themed background", (HWND)2, true, UNTHEMED, 0, false},
+        {"site without themed background, forced", (HWND)2, false, UNTHEMED, FORCED, true},
+        {"no site", NULL, false, 0, 0, false},
+        {"no site, forced", NULL, true, 0, FORCED, true},
+    };
+    const COLORREF BK = RGB(1, 2, 3);
+    const RECT a = {20, 10, 50, 30}, m = {0, 30, 140, 100};
+    for (const auto& k : cases) {
+        CFakeBar bar;
+        bar.dockSite = k.site;
+        bar.dockBar = (HWND)1;
+        bar.floating = k.floating;
+        bar.state = k.state;
+        bar.options = k.options;
+        COwnedMenu menu;
+        menu.owner = &bar;
+        CTestCanvas c(140, 100, BK);
+        pm.PaintJoinedMenuBorder(c.dc(), a, m, 1, &menu);
+        EXPECT_EQ(c.At(35, 20), pm.GetColor(k.family ? 2001 : 2000)) << k.name;
+        EXPECT_EQ(c.At(20, 20), pm.GetColor(2008)) << k.name;
     }
 }

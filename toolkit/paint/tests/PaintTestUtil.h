@@ -327,6 +327,7 @@ public:
     HWND dockSite = NULL, dockBar = NULL;
     bool floating = false, horz = true;
     BYTE options = 0;
+    BYTE state = 0;
     DWORD style = CBRS_ALIGN_TOP;
 
     int PaintBar_GetKind() const override { return kind; }
@@ -337,6 +338,7 @@ public:
     bool PaintBar_IsDockedHorizontally() const override { return !floating && dockBar != NULL && horz; }
     bool PaintBar_IsDockedVertically() const override { return !floating && dockBar != NULL && !horz; }
     BYTE PaintBar_GetOptions() const override { return options; }
+    BYTE PaintBar_GetState() const override { return state; }
     DWORD PaintBar_GetBarStyle() const override { return style; }
 };
 

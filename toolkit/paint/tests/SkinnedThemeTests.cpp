@@ -430,17 +430,18 @@ TEST(SkinnedThemes, ResizableMenusShowTheSkinsStripAndGrip)
         CSkinMenu both, downwards, none;
         both.own = RESIZABLE;
         downwards.own = RESIZABLE | RESIZABLE_V;
-        SIZE size = {0, 0};
-        pPM->GetMenuResizeGripSize(size, &none);
-        EXPECT_EQ(size.cx, 0);
-        EXPECT_EQ(size.cy, 0);
-        pPM->GetMenuResizeGripSize(size, &both);
-        EXPECT_EQ(size.cx, pPM->m_bmpMenuResize[2].GetSize().cx);
-        EXPECT_EQ(size.cy, pPM->m_bmpMenuResize[0].GetSize().cy);
-        EXPECT_GT(size.cx, 0);
-        pPM->GetMenuResizeGripSize(size, &downwards);
-        EXPECT_EQ(size.cx, 0);
-        EXPECT_EQ(size.cy, pPM->m_bmpMenuResize[1].GetSize().cy);
+        int cy = 0, cx = 0;
+        pPM->GetMenuResizeGripSize(cy, cx, &none);
+        EXPECT_EQ(cx, 0);
+        EXPECT_EQ(cy, 0);
+        pPM->GetMenuResizeGripSize(cy, cx, &both);
+        EXPECT_EQ(cx, pPM->m_bmpMenuResize[2].GetSize().cx);
+        EXPECT_EQ(cy, pPM->m_bmpMenuResize[0].GetSize().cy);
+        EXPECT_GT(cx, 0);
+        cx = cy = 0;
+        pPM->GetMenuResizeGripSize(cy, cx, &downwards);
+        EXPECT_EQ(cx, 0);
+        EXPECT_EQ(cy, pPM->m_bmpMenuResize[1].GetSize().cy);
         // The grip's bottom-right opaque pixel lands on the strip's corner.
         const CExtBitmap& bmpGrip = pPM->m_bmpMenuResize[2];
         SIZE szGrip = bmpGrip.GetSize();
@@ -457,7 +458,7 @@ TEST(SkinnedThemes, ResizableMenusShowTheSkinsStripAndGrip)
         COLORREF clrGrip = SkinPixel(bmpGrip, gx, gy);
         COLORREF clrStrip = SkinPixel(pPM->m_bmpMenuResize[0], 4, cyStrip / 2);
         auto strip = [&](CExtPaintManager& pm, CDC& dc) {
-            pm.PaintMenuResizeGripArea(dc, RECT{0, 0, 200, cyStrip}, RECT{0, 0, 0, 0}, &both);
+            pm.PaintMenuResizeGripArea(CExtPaintManager::MenuResizeGripPaintData_t(&dc, RECT{0, 0, 200, cyStrip}, &both));
         };
         EXPECT_TRUE(Near(ProbeIn(t.pClass, 200 - szGrip.cx + gx, cyStrip - szGrip.cy + gy, strip), clrGrip));
         EXPECT_TRUE(Near(ProbeIn(t.pClass, 50, cyStrip / 2, strip), clrStrip));
@@ -468,8 +469,9 @@ TEST(SkinnedThemes, ResizableMenusShowTheSkinsStripAndGrip)
     ASSERT_TRUE(pPM->m_bmpMenuResize[0].IsEmpty());
     CSkinMenu both;
     both.own = RESIZABLE;
-    SIZE size = {0, 0};
-    pPM->GetMenuResizeGripSize(size, &both);
+    int cy = 0, cx = 0;
+    pPM->GetMenuResizeGripSize(cy, cx, &both);
+    const SIZE size = {cx, cy};
     EXPECT_EQ(size.cx, pPM->m_bmpSizeGrip.GetSize().cx);
     EXPECT_EQ(size.cy, pPM->m_bmpSizeGrip.GetSize().cy);
     // Without strip artwork only the corner grip is drawn: none at all for a
@@ -481,7 +483,7 @@ TEST(SkinnedThemes, ResizableMenusShowTheSkinsStripAndGrip)
     const RECT rcStrip = {0, 0, 200, size.cy};
     for (CSkinMenu* pMenu : {&downwards, &both}) {
         CTestCanvas c(240, 120, RGB(1, 2, 3));
-        pPM->PaintMenuResizeGripArea(c.dc(), rcStrip, RECT{0, 0, 0, 0}, pMenu);
+        pPM->PaintMenuResizeGripArea(CExtPaintManager::MenuResizeGripPaintData_t(&c.dc(), rcStrip, pMenu));
         const int xEnd = pMenu == &both ? 200 - size.cx : 200;
         int nPainted = 0;
         for (int y = 0; y < size.cy; ++y)
@@ -520,9 +522,7 @@ TEST(SkinnedThemes, SkinTrackedMenusHaveTheSkinnedBorderAndCaptionBand)
         COLORREF clrCaptionText = pPM->m_clrMenuCaptionText;
         int cyBand = bmpBand.GetSize().cy, yBand = cyBand / 2;
         auto band = [&](CExtPaintManager& pm, CDC& dc) {
-            CExtPaintManager::BarCaptionPaintData_t d(&menu, RECT{0, 0, 200, cyBand}, RECT{0, 0, 200, cyBand}, false,
-                                                      false, false, false, _T("WWWWWWWW"), false);
-            pm.PaintDockingCaptionText(dc, d);
+            pm.PaintDockingCaptionText(dc, RECT{0, 0, 200, cyBand}, _T("WWWWWWWW"), &menu);
         };
         COLORREF clrProbe = ProbeIn(t.pClass, 190, yBand, band);
         EXPECT_TRUE(Near(clrProbe, clrBand)) << std::hex << clrProbe << " " << clrBand;
@@ -777,9 +777,7 @@ TEST(SkinnedThemes, PaintingTheSkinnedMenusAndBackgroundsLeaksNoGdiObjects)
         pm.PaintMenuItemFull(c.dc(), item);
         pm.PaintMenuItemSeparator(c.dc(), RECT{10, 40, 210, 48}, 24, false, false, &menu);
         pm.PaintPopupMenuBorder(c.dc(), RECT{0, 0, 240, 120}, &menu);
-        CExtPaintManager::BarCaptionPaintData_t cap(&menu, RECT{0, 50, 200, 74}, RECT{0, 50, 200, 74}, false, false,
-                                                    false, false, _T("Titel"), false);
-        pm.PaintDockingCaptionText(c.dc(), cap);
+        pm.PaintDockingCaptionText(c.dc(), RECT{0, 50, 200, 74}, _T("Titel"), &menu);
         pm.PaintDialogBkgnd(true, c.dc(), RECT{0, 0, 240, 120}, RECT{0, 0, 240, 120});
         pm.PaintDialogClientBkgnd(c.dc(), &wnd);
         CExtPaintManager::ControlFramePaintData_t edit(&wnd, RECT{10, 80, 110, 102}, true, true, true, true, false);

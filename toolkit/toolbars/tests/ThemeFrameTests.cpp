@@ -446,4 +446,20 @@ TEST(ThemeFrame, Office2003ChevronIsTheBarsRoundedTail)
     pm->PaintToolBarExpandButton(*CDC::FromHandle(xp.hDC), rcAsked, true, false, true, false, false, NULL);
     EXPECT_EQ(xp.At(rcClient.right - 8, 0), W);
     EXPECT_NE(xp.At(rcAsked.left + 2, rcClient.Height() / 2), W);
+    // State bit 2 of the tool bar: its dock site gives it no themed
+    // background, and the chevron is XP's button where it was asked, unless
+    // option bit 2 forces the themed background.
+    const BYTE nFlags = f.toolBar.m_nBarFlags, nOptions = f.toolBar.m_nBarOptions;
+    f.toolBar.m_nBarFlags |= CExtToolControlBar::TBF_NO_SITE_BKGND;
+    afxtest::DibCanvas unthemed(rcClient.Width(), rcClient.Height(), W);
+    pm->PaintToolBarExpandButton(*CDC::FromHandle(unthemed.hDC), rcAsked, true, false, true, false, false, pButton);
+    EXPECT_EQ(unthemed.At(rcClient.right - 8, 0), W);
+    EXPECT_NE(unthemed.At(rcAsked.left + 2, rcClient.Height() / 2), W);
+    f.toolBar.m_nBarOptions |= IExtPaintBar::PB_OPT_FORCE_ROW_BKGND;
+    afxtest::DibCanvas forced(rcClient.Width(), rcClient.Height(), W);
+    pm->PaintToolBarExpandButton(*CDC::FromHandle(forced.hDC), rcAsked, true, false, true, false, false, pButton);
+    EXPECT_EQ(forced.At(rcClient.right - 8, 0), pm->GetColor(3004));
+    EXPECT_EQ(forced.At(rcAsked.left + 2, rcClient.Height() / 2), W);
+    f.toolBar.m_nBarFlags = nFlags;
+    f.toolBar.m_nBarOptions = nOptions;
 }
