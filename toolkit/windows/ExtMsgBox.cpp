@@ -364,11 +364,7 @@ bool CExtMsgBox::CopyToClipboard()
 
 void CExtMsgBox::OnHelpRequest()
 {
-    // The class library has no window help handler (OnHelp) to run: help is the owner's business, it gets the
-    // help command with the box's help id in its context.
-    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (hOwner != NULL)
-        ::SendMessage(hOwner, WM_COMMAND, ID_HELP, 0);
+    CWnd::OnHelp();
 }
 
 void CExtMsgBox::EndDialogAndRemember(int nResult)
