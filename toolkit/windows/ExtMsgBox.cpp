@@ -563,6 +563,7 @@ static INT_PTR ShowBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UIN
                        LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons,
                        const CExtBitmap* pIcon)
 {
+    // No module state is switched: the class library keeps one for the whole process.
     if (::GetCapture() != NULL)
         ::ReleaseCapture();
     CExtMsgBox box(hWndParent, strText, strCaption, nStyle, nHelpId, strUniqueId, nStyleEx);
