@@ -32,6 +32,7 @@
 #include "report/ExportSheet.h"
 #include "report/Pruefprotokoll.h"
 #include "report/tests/ReportTestHelpers.h"
+#include "views/GdiplusSkalierung.h"
 #include "views/VELKViews.h"
 #include "widgets/MemDC.h"
 #include "views/ViewsHinweis.h"
@@ -1603,4 +1604,91 @@ TEST_F(ViewsTest, ControlsAreFoundByTheirIdAlsoAfterTheyWereMadeAnew)
     EXPECT_EQ(pView->FindControl(IDC_VIEW1_BEZEICHNUNG), nullptr);
     EXPECT_EQ(pView->FindControl(4711)->m_hWnd, hName);
     ::SetWindowLongPtr(hName, GWLP_ID, IDC_VIEW1_BEZEICHNUNG);
+}
+
+// The resample of a picture under a scaling mapping gives, pixel for pixel,
+// what GDI+ leaves on a cleared DIB when it draws the cached picture there:
+// under the views' isotropic mapping and under mappings that scale both ways
+// with offsets, for pictures of many sizes whose pixels are opaque,
+// translucent or clear. A mapping that shears is left to GDI+.
+TEST(GdiplusSkalierungTest, ResamplesAsGdiPlusDrawsTheCachedPicture)
+{
+    ULONG_PTR nGdiplus = 0;
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&nGdiplus, &input, NULL), Gdiplus::Ok);
+    struct Abbildung
+    {
+        int nModus;  // MM_ISOTROPIC: the views' mapping of the picture's rectangle
+        int nFensterX, nFensterY, nViewportDx, nViewportDy, nViewportX, nViewportY;
+    };
+    const Abbildung aAbbildungen[] = {
+        {MM_ISOTROPIC, 0, 0, 0, 0, 0, 0},
+        {MM_ANISOTROPIC, -3, 2, -17, -9, 4, -1},
+        {MM_ANISOTROPIC, 2, 1, -31, -2, -2, -3},
+        {MM_ANISOTROPIC, 0, 0, -1, -1, 0, 0},
+    };
+    const int anGroesse[][2] = {{770, 300}, {769, 301}, {508, 110}, {254, 61}, {100, 50}, {41, 41},
+                                {33, 17},   {52, 63},   {1000, 20}, {20, 300}, {517, 99}, {3, 2}};
+    UINT nZufall = 4711;
+    auto zufall = [&] {
+        nZufall = nZufall * 1103515245u + 12345u;
+        return nZufall >> 8;
+    };
+    int nFaelle = 0;
+    for (const Abbildung& a : aAbbildungen)
+        for (const auto& groesse : anGroesse)
+            for (int nArt = 0; nArt < 3; nArt++) {
+                const int cx = groesse[0], cy = groesse[1];
+                SCOPED_TRACE(::testing::Message() << "mode " << a.nModus << " offsets " << a.nFensterX << ","
+                                                  << a.nViewportDx << " size " << cx << " x " << cy << " kind " << nArt);
+                // 0: opaque; 1: any alpha; 2: clear, opaque and translucent in patches.
+                std::vector<DWORD> aBild((size_t)cx * cy);
+                for (size_t i = 0; i < aBild.size(); i++) {
+                    const DWORD dwFarbe = zufall() & 0xFFFFFF;
+                    const DWORD dwWahl = (DWORD)((i / 7 + i / cx / 5) % 3);
+                    const DWORD dwAlpha =
+                        nArt == 0 ? 0xFF : nArt == 1 ? (zufall() & 0xFF) : dwWahl == 0 ? 0 : dwWahl == 1 ? 0xFF : 0x80;
+                    aBild[i] = dwAlpha << 24 | dwFarbe;
+                }
+                afxtest::DibCanvas gdiplus(cx, cy), eigen(cx, cy);
+                memset(gdiplus.pBits, 0, (size_t)cx * cy * 4);
+                memset(eigen.pBits, 0, (size_t)cx * cy * 4);
+                const CRect rc(0, 0, cx, cy);
+                for (HDC hdc : {gdiplus.hDC, eigen.hDC}) {
+                    CMemoryDC::SetMapping(hdc, rc, rc, a.nModus);
+                    if (a.nModus == MM_ANISOTROPIC) {
+                        ::SetWindowOrgEx(hdc, a.nFensterX, cy + a.nFensterY, NULL);
+                        ::SetViewportExtEx(hdc, cx + a.nViewportDx, cy + a.nViewportDy, NULL);
+                        ::SetViewportOrgEx(hdc, a.nViewportX, cy + a.nViewportY, NULL);
+                    }
+                }
+                {
+                    Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)aBild.data());
+                    Gdiplus::Graphics g(gdiplus.hDC);
+                    Gdiplus::CachedBitmap cache(&bild, &g);
+                    ASSERT_EQ(g.DrawCachedBitmap(&cache, 0, 0), Gdiplus::Ok);
+                }
+                ::GdiFlush();
+                ASSERT_TRUE(SkaliereWieGdiplus(eigen.hDC, aBild.data(), cx, cy, eigen.pBits, cx, cy));
+                int nAnders = 0, nErster = -1;
+                for (int i = 0; i < cx * cy; i++)
+                    if (eigen.pBits[i] != gdiplus.pBits[i]) {
+                        nAnders++;
+                        if (nErster < 0)
+                            nErster = i;
+                    }
+                EXPECT_EQ(nAnders, 0) << "first at " << nErster % cx << "," << nErster / cx << ": "
+                                      << std::hex << eigen.pBits[std::max(nErster, 0)] << " for GDI+'s "
+                                      << gdiplus.pBits[std::max(nErster, 0)];
+                nFaelle++;
+            }
+    EXPECT_EQ(nFaelle, 144);
+    // Sheared by the world transform: not resampled here.
+    afxtest::DibCanvas schief(40, 30);
+    ::SetGraphicsMode(schief.hDC, GM_ADVANCED);
+    const XFORM xf = {1, 0.25f, 0, 1, 0, 0};
+    ::SetWorldTransform(schief.hDC, &xf);
+    std::vector<DWORD> aBild(40 * 30, 0xFF102030);
+    EXPECT_FALSE(SkaliereWieGdiplus(schief.hDC, aBild.data(), 40, 30, schief.pBits, 40, 30));
+    Gdiplus::GdiplusShutdown(nGdiplus);
 }
