@@ -1,6 +1,7 @@
 #include "views/GdiplusSkalierung.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 #include <vector>
@@ -124,24 +125,30 @@ bool SkaliereWieGdiplus(HDC hdc, const DWORD* pQuelle, int w, int h, DWORD* pZie
         aSpalte[(size_t)(x - rc.left)] = Probe(x0 + (float)x * xdx, W);
     for (int y = rc.top; y < rc.bottom; y++)
         aZeile[(size_t)(y - rc.top)] = Probe(y0 + (float)y * ydy, H);
-    auto punkt = [&](int x, int y) -> DWORD {
-        return x < 0 || y < 0 || x >= w || y >= h ? 0 : pQuelle[(size_t)y * w + x];
-    };
+    // A sample point's neighbours outside the picture are clear.
+    const std::vector<DWORD> aLeer((size_t)w, 0);
+    auto zeile = [&](int y) { return y >= 0 && y < h ? pQuelle + (size_t)y * w : aLeer.data(); };
+    auto punkt = [w](const DWORD* pZeile, int x) -> DWORD { return (unsigned)x < (unsigned)w ? pZeile[x] : 0; };
     for (int y = rc.top; y < rc.bottom; y++) {
         const PROBE& py = aZeile[(size_t)(y - rc.top)];
         DWORD* pZeile = pZiel + (size_t)y * cxZiel;
+        if (!py.bInnen) {
+            memset(pZeile + rc.left, 0, (size_t)(rc.right - rc.left) * sizeof(DWORD));
+            continue;
+        }
+        const DWORD *pOben = zeile(py.nVor), *pUnten = zeile(py.nNach);
+        const bool bEineZeile = py.nVor == py.nNach;
         for (int x = rc.left; x < rc.right; x++) {
             const PROBE& px = aSpalte[(size_t)(x - rc.left)];
             DWORD c = 0;
-            if (px.bInnen && py.bInnen) {
-                if (px.nVor == px.nNach && py.nVor == py.nNach)
-                    c = punkt(px.nVor, py.nVor);
+            if (px.bInnen) {
+                if (px.nVor == px.nNach && bEineZeile)
+                    c = punkt(pOben, px.nVor);
                 else {
-                    const DWORD oben = Mische(punkt(px.nVor, py.nVor), punkt(px.nNach, py.nVor), px.nAnteil);
-                    const DWORD unten = py.nVor == py.nNach ? oben
-                                                            : Mische(punkt(px.nVor, py.nNach),
-                                                                     punkt(px.nNach, py.nNach), px.nAnteil);
-                    c = Mische(oben, unten, py.nAnteil);
+                    // On one source row the lower mix is the upper one, and a colour mixed with itself stays.
+                    c = Mische(punkt(pOben, px.nVor), punkt(pOben, px.nNach), px.nAnteil);
+                    if (!bEineZeile)
+                        c = Mische(c, Mische(punkt(pUnten, px.nVor), punkt(pUnten, px.nNach), px.nAnteil), py.nAnteil);
                 }
             }
             // Blended onto cleared pixels: the premultiplied colour itself.
