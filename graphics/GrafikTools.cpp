@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 #include <shlwapi.h>
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
@@ -293,6 +297,215 @@ BOOL DrawFettGdi(Gdiplus::Graphics& g, const std::wstring& w, const Gdiplus::Fon
     return bOk;
 }
 
+thread_local CGrafikTextZiel* t_pTextZiel = NULL;
+
+// What one text did to the pixels it reaches (rc, maybe empty): the pixels
+// before and after, row by row.
+struct TEXTSPUR
+{
+    RECT rc;
+    std::vector<DWORD> aVor, aNach;
+    UINT nBenutzt;
+};
+
+// The traces of one text; bNie: its drawing changed a pixel it does not cover.
+struct TEXTSPUREN
+{
+    bool bNie = false;
+    std::vector<TEXTSPUR> a;
+};
+
+struct TEXTSPEICHER
+{
+    std::map<std::string, TEXTSPUREN> mapSpuren;
+    size_t nSpuren = 0;
+    UINT nUhr = 0;
+    std::vector<DWORD> aVorher;
+};
+
+thread_local TEXTSPEICHER t_textSpeicher;
+
+// Traces kept at most in all, and for one text over different pixels.
+const size_t MAX_SPUREN = 4096, MAX_SPUREN_JE_TEXT = 8;
+
+template <typename T> void Haenge(std::string& s, const T& t)
+{
+    s.append(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+// Everything a text's drawing on g depends on besides the pixels under it;
+// empty where that is not known (a brush other than a solid one, a clip).
+std::string TextSchluessel(Gdiplus::Graphics& g, const std::wstring& w, const Gdiplus::Font* pFont,
+                           const Gdiplus::RectF* pRect, const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush,
+                           Gdiplus::StringAlignment h, Gdiplus::StringAlignment v, int nFlags, int cx, int cy)
+{
+    if (pFont == NULL || pBrush == NULL || pBrush->GetType() != Gdiplus::BrushTypeSolidColor)
+        return std::string();
+    Gdiplus::Region clip;
+    if (g.GetClip(&clip) != Gdiplus::Ok || !clip.IsInfinite(&g))
+        return std::string();
+    Gdiplus::FontFamily family;
+    WCHAR szFamilie[LF_FACESIZE] = L"";
+    if (pFont->GetFamily(&family) != Gdiplus::Ok || family.GetFamilyName(szFamilie) != Gdiplus::Ok)
+        return std::string();
+    Gdiplus::Color cr;
+    static_cast<const Gdiplus::SolidBrush*>(pBrush)->GetColor(&cr);
+    Gdiplus::Matrix m;
+    g.GetTransform(&m);
+    Gdiplus::REAL afMatrix[6];
+    m.GetElements(afMatrix);
+    INT nOrgX = 0, nOrgY = 0;
+    g.GetRenderingOrigin(&nOrgX, &nOrgY);
+    std::string s;
+    s.reserve(256 + w.size() * 2);
+    const int anZahl[] = {cx,
+                          cy,
+                          (int)w.size(),
+                          pRect != NULL,
+                          (int)h,
+                          (int)v,
+                          nFlags,
+                          (int)pFont->GetStyle(),
+                          (int)pFont->GetUnit(),
+                          (int)cr.GetValue(),
+                          (int)g.GetPageUnit(),
+                          (int)g.GetSmoothingMode(),
+                          (int)g.GetTextRenderingHint(),
+                          (int)g.GetCompositingMode(),
+                          (int)g.GetCompositingQuality(),
+                          (int)g.GetPixelOffsetMode(),
+                          (int)g.GetInterpolationMode(),
+                          (int)g.GetTextContrast(),
+                          nOrgX,
+                          nOrgY};
+    const Gdiplus::REAL afZahl[] = {pRect != NULL ? pRect->X : pt.X,
+                                    pRect != NULL ? pRect->Y : pt.Y,
+                                    pRect != NULL ? pRect->Width : 0,
+                                    pRect != NULL ? pRect->Height : 0,
+                                    pFont->GetSize(),
+                                    g.GetPageScale(),
+                                    g.GetDpiX(),
+                                    g.GetDpiY(),
+                                    afMatrix[0],
+                                    afMatrix[1],
+                                    afMatrix[2],
+                                    afMatrix[3],
+                                    afMatrix[4],
+                                    afMatrix[5]};
+    Haenge(s, anZahl);
+    Haenge(s, afZahl);
+    s.append(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(wchar_t));
+    s.append(reinterpret_cast<const char*>(szFamilie), wcslen(szFamilie) * sizeof(WCHAR));
+    return s;
+}
+
+// fnZeichne draws the text on g. Onto a registered target the pixels it
+// changes are kept with the pixels before: drawn once onto clear pixels, the
+// text shows every pixel it can touch (GDI+ leaves a pixel its text does not
+// cover as it is, and blends each other one with the pixel alone), so the
+// same text over the same pixels there ends the same anywhere.
+void ZeichneTextGemerkt(Gdiplus::Graphics& g, const std::wstring& w, const Gdiplus::Font* pFont,
+                        const Gdiplus::RectF* pRect, const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush,
+                        Gdiplus::StringAlignment h, Gdiplus::StringAlignment v, int nFlags,
+                        const std::function<void()>& fnZeichne)
+{
+    CGrafikTextZiel* pZiel = t_pTextZiel;
+    if (pZiel == NULL || pZiel->m_pGraphics != &g || pZiel->m_pPixel == NULL) {
+        fnZeichne();
+        return;
+    }
+    const int cx = pZiel->m_cx, cy = pZiel->m_cy;
+    DWORD* const p = pZiel->m_pPixel;
+    const std::string strSchluessel = TextSchluessel(g, w, pFont, pRect, pt, pBrush, h, v, nFlags, cx, cy);
+    if (strSchluessel.empty()) {
+        fnZeichne();
+        return;
+    }
+    TEXTSPEICHER& sp = t_textSpeicher;
+    TEXTSPUREN& spuren = sp.mapSpuren[strSchluessel];
+    if (spuren.bNie) {
+        fnZeichne();
+        return;
+    }
+    std::vector<TEXTSPUR>& aSpuren = spuren.a;
+    for (TEXTSPUR& spur : aSpuren) {
+        const int nBreite = spur.rc.right - spur.rc.left;
+        bool bGleich = true;
+        for (int y = spur.rc.top; y < spur.rc.bottom && bGleich; y++)
+            bGleich = memcmp(p + (size_t)y * cx + spur.rc.left, spur.aVor.data() + (size_t)(y - spur.rc.top) * nBreite,
+                             (size_t)nBreite * sizeof(DWORD))
+                      == 0;
+        if (!bGleich)
+            continue;
+        for (int y = spur.rc.top; y < spur.rc.bottom; y++)
+            memcpy(p + (size_t)y * cx + spur.rc.left, spur.aNach.data() + (size_t)(y - spur.rc.top) * nBreite,
+                   (size_t)nBreite * sizeof(DWORD));
+        spur.nBenutzt = ++sp.nUhr;
+        return;
+    }
+    const size_t nPixel = (size_t)cx * cy;
+    sp.aVorher.assign(p, p + nPixel);
+    memset(p, 0, nPixel * sizeof(DWORD));
+    fnZeichne();
+    RECT rc = {cx, cy, 0, 0};
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+            if (p[(size_t)y * cx + x] != 0) {
+                rc.left = std::min(rc.left, (LONG)x);
+                rc.right = std::max(rc.right, (LONG)x + 1);
+                rc.top = std::min(rc.top, (LONG)y);
+                rc.bottom = std::max(rc.bottom, (LONG)y + 1);
+            }
+    if (rc.left >= rc.right)
+        rc = RECT{0, 0, 0, 0};
+    const int nBreite = rc.right - rc.left;
+    std::vector<DWORD> aAllein((size_t)nBreite * (rc.bottom - rc.top));
+    for (int y = rc.top; y < rc.bottom; y++)
+        memcpy(aAllein.data() + (size_t)(y - rc.top) * nBreite, p + (size_t)y * cx + rc.left,
+               (size_t)nBreite * sizeof(DWORD));
+    memcpy(p, sp.aVorher.data(), nPixel * sizeof(DWORD));
+    fnZeichne();
+    // Kept only when the text left every pixel it does not cover as it was.
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            const size_t i = (size_t)y * cx + x;
+            const bool bInnen = x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+            if ((!bInnen || aAllein[(size_t)(y - rc.top) * nBreite + (x - rc.left)] == 0) && p[i] != sp.aVorher[i]) {
+                spuren.bNie = true;
+                return;
+            }
+        }
+    TEXTSPUR spur;
+    spur.rc = rc;
+    spur.nBenutzt = ++sp.nUhr;
+    spur.aVor.resize(aAllein.size());
+    spur.aNach.resize(aAllein.size());
+    for (int y = rc.top; y < rc.bottom; y++) {
+        memcpy(spur.aVor.data() + (size_t)(y - rc.top) * nBreite, sp.aVorher.data() + (size_t)y * cx + rc.left,
+               (size_t)nBreite * sizeof(DWORD));
+        memcpy(spur.aNach.data() + (size_t)(y - rc.top) * nBreite, p + (size_t)y * cx + rc.left,
+               (size_t)nBreite * sizeof(DWORD));
+    }
+    // The one used longest ago makes room.
+    auto aeltester = [](std::vector<TEXTSPUR>& a) {
+        return std::min_element(a.begin(), a.end(),
+                                [](const TEXTSPUR& x, const TEXTSPUR& y) { return x.nBenutzt < y.nBenutzt; });
+    };
+    if (aSpuren.size() >= MAX_SPUREN_JE_TEXT) {
+        *aeltester(aSpuren) = std::move(spur);
+        return;
+    }
+    if (sp.nSpuren >= MAX_SPUREN) {
+        sp.mapSpuren.clear();
+        sp.nSpuren = 0;
+        sp.mapSpuren[strSchluessel].a.push_back(std::move(spur));
+        sp.nSpuren = 1;
+        return;
+    }
+    aSpuren.push_back(std::move(spur));
+    sp.nSpuren++;
+}
+
 } // namespace
 
 void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::RectF& rc,
@@ -300,13 +513,15 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
 {
     if (str.IsEmpty())
         return;
-    if (DrawFettGdi(g, Breit(str), pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags))
-        return;
-    Gdiplus::StringFormat fmt(nFlags);
-    fmt.SetAlignment(h);
-    fmt.SetLineAlignment(v);
-    std::wstring w = Breit(str);
-    g.DrawString(w.c_str(), (INT)w.size(), pFont, rc, &fmt, pBrush);
+    const std::wstring w = Breit(str);
+    ZeichneTextGemerkt(g, w, pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags, [&] {
+        if (DrawFettGdi(g, w, pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags))
+            return;
+        Gdiplus::StringFormat fmt(nFlags);
+        fmt.SetAlignment(h);
+        fmt.SetLineAlignment(v);
+        g.DrawString(w.c_str(), (INT)w.size(), pFont, rc, &fmt, pBrush);
+    });
 }
 
 void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::PointF& pt,
@@ -314,13 +529,26 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
 {
     if (str.IsEmpty())
         return;
-    if (DrawFettGdi(g, Breit(str), pFont, NULL, pt, pBrush, h, v, 0))
-        return;
-    Gdiplus::StringFormat fmt;
-    fmt.SetAlignment(h);
-    fmt.SetLineAlignment(v);
-    std::wstring w = Breit(str);
-    g.DrawString(w.c_str(), (INT)w.size(), pFont, pt, &fmt, pBrush);
+    const std::wstring w = Breit(str);
+    ZeichneTextGemerkt(g, w, pFont, NULL, pt, pBrush, h, v, 0, [&] {
+        if (DrawFettGdi(g, w, pFont, NULL, pt, pBrush, h, v, 0))
+            return;
+        Gdiplus::StringFormat fmt;
+        fmt.SetAlignment(h);
+        fmt.SetLineAlignment(v);
+        g.DrawString(w.c_str(), (INT)w.size(), pFont, pt, &fmt, pBrush);
+    });
+}
+
+CGrafikTextZiel::CGrafikTextZiel(Gdiplus::Graphics& g, DWORD* pPixel, int cx, int cy)
+    : m_pGraphics(&g), m_pPixel(pPixel), m_cx(cx), m_cy(cy), m_pVorher(t_pTextZiel)
+{
+    t_pTextZiel = this;
+}
+
+CGrafikTextZiel::~CGrafikTextZiel()
+{
+    t_pTextZiel = m_pVorher;
 }
 
 Gdiplus::RectF MeasureGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont)

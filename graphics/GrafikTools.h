@@ -66,3 +66,23 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
                     const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h = Gdiplus::StringAlignmentNear,
                     Gdiplus::StringAlignment v = Gdiplus::StringAlignmentNear);
 Gdiplus::RectF MeasureGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont);
+
+// While it lives, g draws onto the cx x cy ARGB pixels pPixel (the bitmap g
+// was made for, written by GDI+ at once): DrawGrafikText on g then keeps what
+// each text did to the pixels it reaches and, for the same text, state and
+// pixels under it, writes that again instead of drawing it anew.
+class CGrafikTextZiel
+{
+public:
+    CGrafikTextZiel(Gdiplus::Graphics& g, DWORD* pPixel, int cx, int cy);
+    ~CGrafikTextZiel();
+    CGrafikTextZiel(const CGrafikTextZiel&) = delete;
+    CGrafikTextZiel& operator=(const CGrafikTextZiel&) = delete;
+
+    Gdiplus::Graphics* m_pGraphics;
+    DWORD* m_pPixel;
+    int m_cx, m_cy;
+
+private:
+    CGrafikTextZiel* m_pVorher;
+};

@@ -13,6 +13,7 @@
 #include "views/GdiplusSkalierung.h"
 #include "views/ViewsResource.h"
 #include "widgets/DNAAMessageBox.h"
+#include "graphics/GrafikTools.h"
 #include "graphics/GraphicsHooks.h"
 #include "toolkit/core/ExtBitmap.h"
 #include "widgets/MemDC.h"
@@ -688,6 +689,7 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
         Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)s_aPixel.data());
         {
             Gdiplus::Graphics gBild(&bild);
+            CGrafikTextZiel textZiel(gBild, s_aPixel.data(), cx, cy);
             if (fnGrund && !bGrund)
                 fnGrund(gBild);
             fnDraw(gBild);

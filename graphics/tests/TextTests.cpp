@@ -1,0 +1,118 @@
+// Texts drawn onto a picture whose pixels the drawing registered: each ends
+// as GDI+ draws it there, whatever the text drew before over other pixels.
+#include "GraphicsTestUtil.h"
+#include "graphics/GrafikTools.h"
+
+#include <vector>
+
+namespace {
+
+// A background of cx x cy: a gradient with a pattern of clear and
+// translucent pixels, varied by nArt.
+std::vector<DWORD> Hintergrund(int cx, int cy, int nArt)
+{
+    std::vector<DWORD> a((size_t)cx * cy);
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            const DWORD r = (DWORD)(x * 255 / cx), g = (DWORD)(y * 255 / cy), b = (DWORD)((x * 7 + y * 13 + nArt * 50) & 0xFF);
+            const int nWahl = (x / 5 + y / 3 + nArt) % 7;
+            const DWORD dwAlpha = nArt == 0 ? 0xFF : nWahl == 0 ? 0 : nWahl == 1 ? 0x60 : 0xFF;
+            a[(size_t)y * cx + x] = dwAlpha << 24 | r << 16 | g << 8 | b;
+        }
+    return a;
+}
+
+} // namespace
+
+TEST(GrafikText, TextOnARegisteredPictureEndsAsDrawnDirectly)
+{
+    const int cx = 160, cy = 90;
+    CGrafikFont normal(11.0f), fett(11.0f, Gdiplus::FontStyleBold);
+    struct Fall
+    {
+        const char* pszText;
+        bool bFett;
+        bool bRechteck;  // in a layout rectangle, else at a point
+        float fDrehung;
+        Gdiplus::ARGB crPinsel;
+    };
+    const Fall aFaelle[] = {
+        {"0x7FF", false, true, 0, Gdiplus::Color::MakeARGB(255, 0, 0, 0)},
+        {"0x7FF", false, true, 0, Gdiplus::Color::MakeARGB(255, 40, 90, 200)},
+        {"0x7FF", false, true, 0, Gdiplus::Color::MakeARGB(128, 200, 30, 30)},
+        {"Wert 12 % lang genug zum Umbruch", false, true, 0, Gdiplus::Color::MakeARGB(255, 0, 0, 0)},
+        {"Messwert", true, true, 0, Gdiplus::Color::MakeARGB(255, 0, 0, 0)},
+        {"Timeout", true, false, -90, Gdiplus::Color::MakeARGB(255, 255, 0, 0)},
+        {"100%", false, false, 0, Gdiplus::Color::MakeARGB(255, 0, 0, 0)},
+        {"0x123", false, false, -90, Gdiplus::Color::MakeARGB(255, 0, 0, 0)},
+    };
+    auto zeichne = [&](Gdiplus::Graphics& g, const Fall& f) {
+        Gdiplus::SolidBrush pinsel{Gdiplus::Color(f.crPinsel)};
+        const Gdiplus::Font* pFont = f.bFett ? fett.Get() : normal.Get();
+        g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        if (f.bRechteck) {
+            DrawGrafikText(g, f.pszText, pFont, Gdiplus::RectF(37.5f, 20, 44, 30), &pinsel, Gdiplus::StringAlignmentCenter,
+                           Gdiplus::StringAlignmentNear);
+            return;
+        }
+        const Gdiplus::GraphicsState st = g.Save();
+        g.TranslateTransform(80, 60);
+        g.RotateTransform(f.fDrehung);
+        DrawGrafikText(g, f.pszText, pFont, Gdiplus::PointF(0, 0), &pinsel, Gdiplus::StringAlignmentFar,
+                       Gdiplus::StringAlignmentCenter);
+        g.Restore(st);
+    };
+    // The text on background nArt, drawn on a registered picture or not.
+    auto bild = [&](const Fall& f, int nArt, bool bZiel) {
+        std::vector<DWORD> a = Hintergrund(cx, cy, nArt);
+        Gdiplus::Bitmap b(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)a.data());
+        {
+            Gdiplus::Graphics g(&b);
+            if (bZiel) {
+                CGrafikTextZiel ziel(g, a.data(), cx, cy);
+                zeichne(g, f);
+            } else
+                zeichne(g, f);
+        }
+        return a;
+    };
+    for (const Fall& f : aFaelle) {
+        SCOPED_TRACE(::testing::Message() << f.pszText << (f.bFett ? " bold" : "") << (f.bRechteck ? " in a rectangle" : " at a point")
+                                          << " turned " << f.fDrehung << " brush " << std::hex << f.crPinsel);
+        // First over one background, again over it, over others and over the first again.
+        for (int nArt : {0, 0, 1, 2, 1, 0, 3}) {
+            SCOPED_TRACE(::testing::Message() << "background " << nArt);
+            const std::vector<DWORD> aDirekt = bild(f, nArt, false), aZiel = bild(f, nArt, true);
+            EXPECT_NE(aDirekt, Hintergrund(cx, cy, nArt)) << "the text draws nothing";
+            int nAnders = 0;
+            for (size_t i = 0; i < aDirekt.size(); i++)
+                nAnders += aDirekt[i] != aZiel[i];
+            EXPECT_EQ(nAnders, 0);
+        }
+    }
+}
+
+// Only the picture registered for the graphics counts: another graphics over
+// the same pixels draws its text itself, and after the registration ends the
+// text is drawn as before.
+TEST(GrafikText, OnlyTheRegisteredGraphicsUsesItsPicture)
+{
+    const int cx = 100, cy = 60;
+    CGrafikFont normal(11.0f);
+    Gdiplus::SolidBrush schwarz(Gdiplus::Color(255, 0, 0, 0));
+    std::vector<DWORD> aLeer((size_t)cx * cy, 0xFFFFFFFF), a = aLeer, aAnderes = aLeer;
+    Gdiplus::Bitmap b(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)a.data());
+    Gdiplus::Bitmap bAnderes(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)aAnderes.data());
+    Gdiplus::Graphics g(&b), gAnderes(&bAnderes);
+    {
+        // Registered with the other picture's pixels: g's text must still land in g's own.
+        CGrafikTextZiel ziel(gAnderes, aAnderes.data(), cx, cy);
+        DrawGrafikText(g, "0x7FF", normal.Get(), Gdiplus::RectF(10, 10, 60, 20), &schwarz);
+        DrawGrafikText(gAnderes, "0x7FF", normal.Get(), Gdiplus::RectF(10, 10, 60, 20), &schwarz);
+    }
+    EXPECT_NE(a, aLeer);
+    EXPECT_EQ(a, aAnderes);
+    std::vector<DWORD> aVorher = a;
+    DrawGrafikText(g, "0x7FF", normal.Get(), Gdiplus::RectF(10, 40, 60, 20), &schwarz);
+    EXPECT_NE(a, aVorher);
+}
