@@ -471,18 +471,23 @@ GRAFIK_SKALIERT& AeltesterPlatz(GRAFIK_FLAECHE& f)
 bool NurDeckendImRechteck(const DWORD* p, int cx, int cy, CRect& rc)
 {
     rc.SetRect(cx, cy, 0, 0);
-    for (int y = 0; y < cy; y++)
-        for (int x = 0; x < cx; x++) {
-            const DWORD d = p[(size_t)y * cx + x];
-            if (d == 0)
-                continue;
-            if ((d >> 24) != 0xFF)
+    for (int y = 0; y < cy; y++) {
+        const DWORD* pZeile = p + (size_t)y * cx;
+        int x0 = 0, x1 = cx;
+        while (x0 < cx && pZeile[x0] == 0)
+            x0++;
+        if (x0 == cx)
+            continue;
+        while (pZeile[x1 - 1] == 0)
+            x1--;
+        for (int x = x0; x < x1; x++)
+            if (pZeile[x] != 0 && (pZeile[x] >> 24) != 0xFF)
                 return false;
-            rc.left = std::min(rc.left, (LONG)x);
-            rc.top = std::min(rc.top, (LONG)y);
-            rc.right = std::max(rc.right, (LONG)x + 1);
-            rc.bottom = std::max(rc.bottom, (LONG)y + 1);
-        }
+        rc.left = std::min(rc.left, (LONG)x0);
+        rc.right = std::max(rc.right, (LONG)x1);
+        rc.top = std::min(rc.top, (LONG)y);
+        rc.bottom = y + 1;
+    }
     if (rc.IsRectEmpty()) {
         rc.SetRectEmpty();
         return true;
