@@ -297,77 +297,57 @@ BOOL DrawFettGdi(Gdiplus::Graphics& g, const std::wstring& w, const Gdiplus::Fon
     return bOk;
 }
 
-thread_local CGrafikTextZiel* t_pTextZiel = NULL;
+thread_local CGrafikZiel* t_pZiel = NULL;
 
-// What one text did to the pixels it reaches (rc, maybe empty): the pixels
+// What one drawing did to the pixels it reaches (rc, maybe empty): the pixels
 // before and after, row by row.
-struct TEXTSPUR
+struct SPUR
 {
     RECT rc;
     std::vector<DWORD> aVor, aNach;
     UINT nBenutzt;
 };
 
-// The traces of one text; bNie: its drawing changed a pixel it does not cover.
-struct TEXTSPUREN
+// The traces of one drawing; bNie: it changed a pixel it does not cover.
+struct SPUREN
 {
     bool bNie = false;
-    std::vector<TEXTSPUR> a;
+    std::vector<SPUR> a;
 };
 
 struct TEXTSPEICHER
 {
-    std::map<std::string, TEXTSPUREN> mapSpuren;
+    std::map<std::string, SPUREN> mapSpuren;
     size_t nSpuren = 0;
     UINT nUhr = 0;
     std::vector<DWORD> aVorher;
 };
 
-thread_local TEXTSPEICHER t_textSpeicher;
+thread_local TEXTSPEICHER t_speicher;
 
-// Traces kept at most in all, and for one text over different pixels.
-const size_t MAX_SPUREN = 4096, MAX_SPUREN_JE_TEXT = 8;
+// Traces kept at most in all, and for one drawing over different pixels.
+const size_t MAX_SPUREN = 4096, MAX_SPUREN_JE_SCHLUESSEL = 8;
 
 template <typename T> void Haenge(std::string& s, const T& t)
 {
     s.append(reinterpret_cast<const char*>(&t), sizeof t);
 }
 
-// Everything a text's drawing on g depends on besides the pixels under it;
-// empty where that is not known (a brush other than a solid one, a clip).
-std::string TextSchluessel(Gdiplus::Graphics& g, const std::wstring& w, const Gdiplus::Font* pFont,
-                           const Gdiplus::RectF* pRect, const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush,
-                           Gdiplus::StringAlignment h, Gdiplus::StringAlignment v, int nFlags, int cx, int cy)
+// Everything a drawing on g depends on besides its own figures and the pixels
+// under it; empty where that is not known (a clip).
+std::string ZustandSchluessel(Gdiplus::Graphics& g, int cx, int cy)
 {
-    if (pFont == NULL || pBrush == NULL || pBrush->GetType() != Gdiplus::BrushTypeSolidColor)
-        return std::string();
     Gdiplus::Region clip;
     if (g.GetClip(&clip) != Gdiplus::Ok || !clip.IsInfinite(&g))
         return std::string();
-    Gdiplus::FontFamily family;
-    WCHAR szFamilie[LF_FACESIZE] = L"";
-    if (pFont->GetFamily(&family) != Gdiplus::Ok || family.GetFamilyName(szFamilie) != Gdiplus::Ok)
-        return std::string();
-    Gdiplus::Color cr;
-    static_cast<const Gdiplus::SolidBrush*>(pBrush)->GetColor(&cr);
     Gdiplus::Matrix m;
     g.GetTransform(&m);
     Gdiplus::REAL afMatrix[6];
     m.GetElements(afMatrix);
     INT nOrgX = 0, nOrgY = 0;
     g.GetRenderingOrigin(&nOrgX, &nOrgY);
-    std::string s;
-    s.reserve(256 + w.size() * 2);
     const int anZahl[] = {cx,
                           cy,
-                          (int)w.size(),
-                          pRect != NULL,
-                          (int)h,
-                          (int)v,
-                          nFlags,
-                          (int)pFont->GetStyle(),
-                          (int)pFont->GetUnit(),
-                          (int)cr.GetValue(),
                           (int)g.GetPageUnit(),
                           (int)g.GetSmoothingMode(),
                           (int)g.GetTextRenderingHint(),
@@ -378,20 +358,34 @@ std::string TextSchluessel(Gdiplus::Graphics& g, const std::wstring& w, const Gd
                           (int)g.GetTextContrast(),
                           nOrgX,
                           nOrgY};
-    const Gdiplus::REAL afZahl[] = {pRect != NULL ? pRect->X : pt.X,
-                                    pRect != NULL ? pRect->Y : pt.Y,
-                                    pRect != NULL ? pRect->Width : 0,
-                                    pRect != NULL ? pRect->Height : 0,
-                                    pFont->GetSize(),
-                                    g.GetPageScale(),
-                                    g.GetDpiX(),
-                                    g.GetDpiY(),
-                                    afMatrix[0],
-                                    afMatrix[1],
-                                    afMatrix[2],
-                                    afMatrix[3],
-                                    afMatrix[4],
-                                    afMatrix[5]};
+    const Gdiplus::REAL afZahl[] = {g.GetPageScale(), g.GetDpiX(),  g.GetDpiY(),  afMatrix[0], afMatrix[1],
+                                    afMatrix[2],      afMatrix[3], afMatrix[4], afMatrix[5]};
+    std::string s;
+    s.reserve(256);
+    Haenge(s, anZahl);
+    Haenge(s, afZahl);
+    return s;
+}
+
+// A text's own figures; empty for a brush other than a solid one.
+std::string TextSchluessel(const std::wstring& w, const Gdiplus::Font* pFont, const Gdiplus::RectF* pRect,
+                           const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h,
+                           Gdiplus::StringAlignment v, int nFlags)
+{
+    if (pFont == NULL || pBrush == NULL || pBrush->GetType() != Gdiplus::BrushTypeSolidColor)
+        return std::string();
+    Gdiplus::FontFamily family;
+    WCHAR szFamilie[LF_FACESIZE] = L"";
+    if (pFont->GetFamily(&family) != Gdiplus::Ok || family.GetFamilyName(szFamilie) != Gdiplus::Ok)
+        return std::string();
+    Gdiplus::Color cr;
+    static_cast<const Gdiplus::SolidBrush*>(pBrush)->GetColor(&cr);
+    const int anZahl[] = {1, (int)w.size(), pRect != NULL, (int)h, (int)v, nFlags, (int)pFont->GetStyle(),
+                          (int)pFont->GetUnit(), (int)cr.GetValue()};
+    const Gdiplus::REAL afZahl[] = {pRect != NULL ? pRect->X : pt.X, pRect != NULL ? pRect->Y : pt.Y,
+                                    pRect != NULL ? pRect->Width : 0, pRect != NULL ? pRect->Height : 0,
+                                    pFont->GetSize()};
+    std::string s;
     Haenge(s, anZahl);
     Haenge(s, afZahl);
     s.append(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(wchar_t));
@@ -399,36 +393,36 @@ std::string TextSchluessel(Gdiplus::Graphics& g, const std::wstring& w, const Gd
     return s;
 }
 
-// fnZeichne draws the text on g. Onto a registered target the pixels it
-// changes are kept with the pixels before: drawn once onto clear pixels, the
-// text shows every pixel it can touch (GDI+ leaves a pixel its text does not
-// cover as it is, and blends each other one with the pixel alone), so the
-// same text over the same pixels there ends the same anywhere.
-void ZeichneTextGemerkt(Gdiplus::Graphics& g, const std::wstring& w, const Gdiplus::Font* pFont,
-                        const Gdiplus::RectF* pRect, const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush,
-                        Gdiplus::StringAlignment h, Gdiplus::StringAlignment v, int nFlags,
-                        const std::function<void()>& fnZeichne)
+// fnZeichne draws on g what fnSchluessel names (empty: not kept). Onto a
+// registered target the pixels it changes are kept with the pixels before:
+// drawn once onto clear pixels, the drawing shows every pixel it can touch
+// (GDI+ leaves a pixel it does not cover as it is, and blends each other one
+// with the pixel alone), so the same drawing over the same pixels there ends
+// the same anywhere.
+void ZeichneGemerkt(Gdiplus::Graphics& g, const std::function<std::string()>& fnSchluessel,
+                    const std::function<void()>& fnZeichne)
 {
-    CGrafikTextZiel* pZiel = t_pTextZiel;
+    CGrafikZiel* pZiel = t_pZiel;
     if (pZiel == NULL || pZiel->m_pGraphics != &g || pZiel->m_pPixel == NULL) {
         fnZeichne();
         return;
     }
     const int cx = pZiel->m_cx, cy = pZiel->m_cy;
     DWORD* const p = pZiel->m_pPixel;
-    const std::string strSchluessel = TextSchluessel(g, w, pFont, pRect, pt, pBrush, h, v, nFlags, cx, cy);
-    if (strSchluessel.empty()) {
+    const std::string strEigen = fnSchluessel();
+    const std::string strSchluessel = strEigen.empty() ? strEigen : ZustandSchluessel(g, cx, cy) + strEigen;
+    if (strEigen.empty() || strSchluessel.size() == strEigen.size()) {
         fnZeichne();
         return;
     }
-    TEXTSPEICHER& sp = t_textSpeicher;
-    TEXTSPUREN& spuren = sp.mapSpuren[strSchluessel];
+    TEXTSPEICHER& sp = t_speicher;
+    SPUREN& spuren = sp.mapSpuren[strSchluessel];
     if (spuren.bNie) {
         fnZeichne();
         return;
     }
-    std::vector<TEXTSPUR>& aSpuren = spuren.a;
-    for (TEXTSPUR& spur : aSpuren) {
+    std::vector<SPUR>& aSpuren = spuren.a;
+    for (SPUR& spur : aSpuren) {
         const int nBreite = spur.rc.right - spur.rc.left;
         bool bGleich = true;
         for (int y = spur.rc.top; y < spur.rc.bottom && bGleich; y++)
@@ -465,7 +459,7 @@ void ZeichneTextGemerkt(Gdiplus::Graphics& g, const std::wstring& w, const Gdipl
                (size_t)nBreite * sizeof(DWORD));
     memcpy(p, sp.aVorher.data(), nPixel * sizeof(DWORD));
     fnZeichne();
-    // Kept only when the text left every pixel it does not cover as it was.
+    // Kept only when the drawing left every pixel it does not cover as it was.
     for (int y = 0; y < cy; y++)
         for (int x = 0; x < cx; x++) {
             const size_t i = (size_t)y * cx + x;
@@ -475,7 +469,7 @@ void ZeichneTextGemerkt(Gdiplus::Graphics& g, const std::wstring& w, const Gdipl
                 return;
             }
         }
-    TEXTSPUR spur;
+    SPUR spur;
     spur.rc = rc;
     spur.nBenutzt = ++sp.nUhr;
     spur.aVor.resize(aAllein.size());
@@ -487,11 +481,11 @@ void ZeichneTextGemerkt(Gdiplus::Graphics& g, const std::wstring& w, const Gdipl
                (size_t)nBreite * sizeof(DWORD));
     }
     // The one used longest ago makes room.
-    auto aeltester = [](std::vector<TEXTSPUR>& a) {
+    auto aeltester = [](std::vector<SPUR>& a) {
         return std::min_element(a.begin(), a.end(),
-                                [](const TEXTSPUR& x, const TEXTSPUR& y) { return x.nBenutzt < y.nBenutzt; });
+                                [](const SPUR& x, const SPUR& y) { return x.nBenutzt < y.nBenutzt; });
     };
-    if (aSpuren.size() >= MAX_SPUREN_JE_TEXT) {
+    if (aSpuren.size() >= MAX_SPUREN_JE_SCHLUESSEL) {
         *aeltester(aSpuren) = std::move(spur);
         return;
     }
@@ -514,7 +508,7 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
     if (str.IsEmpty())
         return;
     const std::wstring w = Breit(str);
-    ZeichneTextGemerkt(g, w, pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags, [&] {
+    ZeichneGemerkt(g, [&] { return TextSchluessel(w, pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags); }, [&] {
         if (DrawFettGdi(g, w, pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags))
             return;
         Gdiplus::StringFormat fmt(nFlags);
@@ -530,7 +524,7 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
     if (str.IsEmpty())
         return;
     const std::wstring w = Breit(str);
-    ZeichneTextGemerkt(g, w, pFont, NULL, pt, pBrush, h, v, 0, [&] {
+    ZeichneGemerkt(g, [&] { return TextSchluessel(w, pFont, NULL, pt, pBrush, h, v, 0); }, [&] {
         if (DrawFettGdi(g, w, pFont, NULL, pt, pBrush, h, v, 0))
             return;
         Gdiplus::StringFormat fmt;
@@ -540,15 +534,49 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
     });
 }
 
-CGrafikTextZiel::CGrafikTextZiel(Gdiplus::Graphics& g, DWORD* pPixel, int cx, int cy)
-    : m_pGraphics(&g), m_pPixel(pPixel), m_cx(cx), m_cy(cy), m_pVorher(t_pTextZiel)
+namespace {
+
+template <typename R>
+std::string VerlaufSchluessel(const R& rcVerlauf, const Gdiplus::Color& c1, const Gdiplus::Color& c2,
+                              Gdiplus::LinearGradientMode mode, const R& rcFlaeche)
 {
-    t_pTextZiel = this;
+    std::string s;
+    const int anZahl[] = {2, (int)sizeof rcVerlauf.X, (int)c1.GetValue(), (int)c2.GetValue(), (int)mode};
+    Haenge(s, anZahl);
+    Haenge(s, rcVerlauf);
+    Haenge(s, rcFlaeche);
+    return s;
 }
 
-CGrafikTextZiel::~CGrafikTextZiel()
+} // namespace
+
+void FillGrafikVerlauf(Gdiplus::Graphics& g, const Gdiplus::Rect& rcVerlauf, const Gdiplus::Color& c1,
+                       const Gdiplus::Color& c2, Gdiplus::LinearGradientMode mode, const Gdiplus::Rect& rcFlaeche)
 {
-    t_pTextZiel = m_pVorher;
+    ZeichneGemerkt(g, [&] { return VerlaufSchluessel(rcVerlauf, c1, c2, mode, rcFlaeche); }, [&] {
+        Gdiplus::LinearGradientBrush verlauf(rcVerlauf, c1, c2, mode);
+        g.FillRectangle(&verlauf, rcFlaeche);
+    });
+}
+
+void FillGrafikVerlauf(Gdiplus::Graphics& g, const Gdiplus::RectF& rcVerlauf, const Gdiplus::Color& c1,
+                       const Gdiplus::Color& c2, Gdiplus::LinearGradientMode mode, const Gdiplus::RectF& rcFlaeche)
+{
+    ZeichneGemerkt(g, [&] { return VerlaufSchluessel(rcVerlauf, c1, c2, mode, rcFlaeche); }, [&] {
+        Gdiplus::LinearGradientBrush verlauf(rcVerlauf, c1, c2, mode);
+        g.FillRectangle(&verlauf, rcFlaeche);
+    });
+}
+
+CGrafikZiel::CGrafikZiel(Gdiplus::Graphics& g, DWORD* pPixel, int cx, int cy)
+    : m_pGraphics(&g), m_pPixel(pPixel), m_cx(cx), m_cy(cy), m_pVorher(t_pZiel)
+{
+    t_pZiel = this;
+}
+
+CGrafikZiel::~CGrafikZiel()
+{
+    t_pZiel = m_pVorher;
 }
 
 Gdiplus::RectF MeasureGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont)

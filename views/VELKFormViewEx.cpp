@@ -694,7 +694,7 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
         Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)s_aPixel.data());
         {
             Gdiplus::Graphics gBild(&bild);
-            CGrafikTextZiel textZiel(gBild, s_aPixel.data(), cx, cy);
+            CGrafikZiel grafikZiel(gBild, s_aPixel.data(), cx, cy);
             if (fnGrund && !bGrund)
                 fnGrund(gBild);
             fnDraw(gBild);

@@ -1,5 +1,6 @@
-// Texts drawn onto a picture whose pixels the drawing registered: each ends
-// as GDI+ draws it there, whatever the text drew before over other pixels.
+// Texts and gradient fills drawn onto a picture whose pixels the drawing
+// registered: each ends as GDI+ draws it there, whatever the same drawing did
+// before over other pixels.
 #include "GraphicsTestUtil.h"
 #include "graphics/GrafikTools.h"
 
@@ -69,7 +70,7 @@ TEST(GrafikText, TextOnARegisteredPictureEndsAsDrawnDirectly)
         {
             Gdiplus::Graphics g(&b);
             if (bZiel) {
-                CGrafikTextZiel ziel(g, a.data(), cx, cy);
+                CGrafikZiel ziel(g, a.data(), cx, cy);
                 zeichne(g, f);
             } else
                 zeichne(g, f);
@@ -106,7 +107,7 @@ TEST(GrafikText, OnlyTheRegisteredGraphicsUsesItsPicture)
     Gdiplus::Graphics g(&b), gAnderes(&bAnderes);
     {
         // Registered with the other picture's pixels: g's text must still land in g's own.
-        CGrafikTextZiel ziel(gAnderes, aAnderes.data(), cx, cy);
+        CGrafikZiel ziel(gAnderes, aAnderes.data(), cx, cy);
         DrawGrafikText(g, "0x7FF", normal.Get(), Gdiplus::RectF(10, 10, 60, 20), &schwarz);
         DrawGrafikText(gAnderes, "0x7FF", normal.Get(), Gdiplus::RectF(10, 10, 60, 20), &schwarz);
     }
@@ -115,4 +116,62 @@ TEST(GrafikText, OnlyTheRegisteredGraphicsUsesItsPicture)
     std::vector<DWORD> aVorher = a;
     DrawGrafikText(g, "0x7FF", normal.Get(), Gdiplus::RectF(10, 40, 60, 20), &schwarz);
     EXPECT_NE(a, aVorher);
+}
+
+// Gradient fills on a registered picture end as filled directly, over the
+// same pixels again and over others, for whole and fractional rectangles.
+TEST(GrafikText, GradientOnARegisteredPictureEndsAsFilledDirectly)
+{
+    const int cx = 120, cy = 80;
+    struct Fall
+    {
+        Gdiplus::RectF rcVerlauf, rcFlaeche;
+        Gdiplus::ARGB cr1, cr2;
+        Gdiplus::LinearGradientMode mode;
+        bool bGanz;  // the int rectangles' fill
+    };
+    const Fall aFaelle[] = {
+        {{29, 20, 20, 50}, {30, 20, 18, 50}, 0xFF78FF78, 0xFF00B400, Gdiplus::LinearGradientModeHorizontal, true},
+        {{29, 20, 20, 50}, {30, 20, 18, 50}, 0xFFFFFF50, 0xFFF7C600, Gdiplus::LinearGradientModeHorizontal, true},
+        {{10.5f, 7.25f, 91, 38}, {10.5f, 7.25f, 91, 38}, 0xFFFFFFFF, 0xFF979795, Gdiplus::LinearGradientModeForwardDiagonal, false},
+        {{10.5f, 7.25f, 91, 38}, {10.5f, 7.25f, 91, 38}, 0x80FFFFFF, 0x40202080, Gdiplus::LinearGradientModeVertical, false},
+    };
+    auto fuelle = [](Gdiplus::Graphics& g, const Fall& f, bool bGemerkt) {
+        const Gdiplus::Color c1(f.cr1), c2(f.cr2);
+        if (f.bGanz) {
+            const Gdiplus::Rect rcV((INT)f.rcVerlauf.X, (INT)f.rcVerlauf.Y, (INT)f.rcVerlauf.Width, (INT)f.rcVerlauf.Height);
+            const Gdiplus::Rect rcF((INT)f.rcFlaeche.X, (INT)f.rcFlaeche.Y, (INT)f.rcFlaeche.Width, (INT)f.rcFlaeche.Height);
+            if (bGemerkt)
+                FillGrafikVerlauf(g, rcV, c1, c2, f.mode, rcF);
+            else {
+                Gdiplus::LinearGradientBrush b(rcV, c1, c2, f.mode);
+                g.FillRectangle(&b, rcF);
+            }
+        } else if (bGemerkt)
+            FillGrafikVerlauf(g, f.rcVerlauf, c1, c2, f.mode, f.rcFlaeche);
+        else {
+            Gdiplus::LinearGradientBrush b(f.rcVerlauf, c1, c2, f.mode);
+            g.FillRectangle(&b, f.rcFlaeche);
+        }
+    };
+    for (const Fall& f : aFaelle) {
+        SCOPED_TRACE(::testing::Message() << "mode " << f.mode << " colours " << std::hex << f.cr1 << " " << f.cr2);
+        for (int nArt : {0, 0, 1, 2, 0, 3}) {
+            SCOPED_TRACE(::testing::Message() << "background " << nArt);
+            std::vector<DWORD> aDirekt = Hintergrund(cx, cy, nArt), aZiel = aDirekt;
+            {
+                Gdiplus::Bitmap b(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)aDirekt.data());
+                Gdiplus::Graphics g(&b);
+                fuelle(g, f, false);
+            }
+            {
+                Gdiplus::Bitmap b(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)aZiel.data());
+                Gdiplus::Graphics g(&b);
+                CGrafikZiel ziel(g, aZiel.data(), cx, cy);
+                fuelle(g, f, true);
+            }
+            EXPECT_NE(aDirekt, Hintergrund(cx, cy, nArt));
+            EXPECT_EQ(aDirekt, aZiel);
+        }
+    }
 }
