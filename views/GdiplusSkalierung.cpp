@@ -27,11 +27,14 @@ inline DWORD Mische(DWORD s, DWORD e, int pos)
         return (s >> 24) != 0 ? s : 0;
     const DWORD as = s >> 24, ae = e >> 24;
     if (as == 0xFF && ae == 0xFF) {
-        // Both weights 255: the channel sums divide by 255 * 255 as by 255.
+        // Both weights 255: the channel sums divide by 255 * 255 as by 255. Two
+        // channels at a time in 16-bit lanes (each sum stays below 65536), and
+        // x / 255 for x up to 255 * 255 as (x + 1 + x / 256) / 256.
         const DWORD q = 0xFF - pos;
-        return 0xFF000000 | ((((s >> 16) & 0xFF) * q + ((e >> 16) & 0xFF) * pos) / 0xFF) << 16
-               | ((((s >> 8) & 0xFF) * q + ((e >> 8) & 0xFF) * pos) / 0xFF) << 8
-               | (((s & 0xFF) * q + (e & 0xFF) * pos) / 0xFF);
+        const DWORD rb = (s & 0x00FF00FF) * q + (e & 0x00FF00FF) * pos;
+        const DWORD ag = ((s >> 8) & 0x00FF00FF) * q + ((e >> 8) & 0x00FF00FF) * pos;
+        return (((rb + 0x00010001 + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF)
+               | ((ag + 0x00010001 + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00);
     }
     const DWORD sa = as * (pos ^ 0xFF), ea = ae * pos, fa = sa + ea;
     if (fa < 0xFF)
