@@ -318,15 +318,18 @@ struct SPUREN
 struct TEXTSPEICHER
 {
     std::map<std::string, SPUREN> mapSpuren;
-    size_t nSpuren = 0;
+    size_t nPixel = 0;  // the pixels all traces hold
     UINT nUhr = 0;
     std::vector<DWORD> aVorher;
 };
 
 thread_local TEXTSPEICHER t_speicher;
 
-// Traces kept at most in all, and for one drawing over different pixels.
-const size_t MAX_SPUREN = 4096, MAX_SPUREN_JE_SCHLUESSEL = 8;
+// Pixels the traces hold at most in all (8 MB), and traces kept for one
+// drawing over different pixels.
+const size_t MAX_PIXEL = 1 << 21, MAX_SPUREN_JE_SCHLUESSEL = 8;
+// Drawings one picture keeps anew at most.
+const int MAX_NEU_JE_BILD = 4;
 
 template <typename T> void Haenge(std::string& s, const T& t)
 {
@@ -437,6 +440,12 @@ void ZeichneGemerkt(Gdiplus::Graphics& g, const std::function<std::string()>& fn
         spur.nBenutzt = ++sp.nUhr;
         return;
     }
+    // A picture of many new drawings keeps only its first few.
+    if (pZiel->m_nNeu >= MAX_NEU_JE_BILD) {
+        fnZeichne();
+        return;
+    }
+    pZiel->m_nNeu++;
     const size_t nPixel = (size_t)cx * cy;
     sp.aVorher.assign(p, p + nPixel);
     memset(p, 0, nPixel * sizeof(DWORD));
@@ -485,19 +494,19 @@ void ZeichneGemerkt(Gdiplus::Graphics& g, const std::function<std::string()>& fn
         return std::min_element(a.begin(), a.end(),
                                 [](const SPUR& x, const SPUR& y) { return x.nBenutzt < y.nBenutzt; });
     };
+    const size_t nNeu = spur.aVor.size() + spur.aNach.size();
     if (aSpuren.size() >= MAX_SPUREN_JE_SCHLUESSEL) {
-        *aeltester(aSpuren) = std::move(spur);
-        return;
-    }
-    if (sp.nSpuren >= MAX_SPUREN) {
+        SPUR& alt = *aeltester(aSpuren);
+        sp.nPixel -= alt.aVor.size() + alt.aNach.size();
+        alt = std::move(spur);
+    } else if (sp.nPixel + nNeu > MAX_PIXEL) {
+        // Full: all traces go, the new one is the first again.
         sp.mapSpuren.clear();
-        sp.nSpuren = 0;
+        sp.nPixel = 0;
         sp.mapSpuren[strSchluessel].a.push_back(std::move(spur));
-        sp.nSpuren = 1;
-        return;
-    }
-    aSpuren.push_back(std::move(spur));
-    sp.nSpuren++;
+    } else
+        aSpuren.push_back(std::move(spur));
+    sp.nPixel += nNeu;
 }
 
 } // namespace

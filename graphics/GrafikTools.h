@@ -89,6 +89,8 @@ public:
     Gdiplus::Graphics* m_pGraphics;
     DWORD* m_pPixel;
     int m_cx, m_cy;
+    // Drawings kept anew while it lives (each costs a second drawing).
+    int m_nNeu = 0;
 
 private:
     CGrafikZiel* m_pVorher;

@@ -4,6 +4,7 @@
 #include "GraphicsTestUtil.h"
 #include "graphics/GrafikTools.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -174,4 +175,28 @@ TEST(GrafikText, GradientOnARegisteredPictureEndsAsFilledDirectly)
             EXPECT_EQ(aDirekt, aZiel);
         }
     }
+}
+
+// A picture of many texts new to it ends as drawn directly, every text in it.
+TEST(GrafikText, APictureOfManyNewTextsEndsAsDrawnDirectly)
+{
+    const int cx = 200, cy = 120;
+    CGrafikFont normal(11.0f);
+    Gdiplus::SolidBrush schwarz(Gdiplus::Color(255, 0, 0, 0));
+    auto bild = [&](bool bZiel) {
+        std::vector<DWORD> a = Hintergrund(cx, cy, 1);
+        Gdiplus::Bitmap b(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)a.data());
+        Gdiplus::Graphics g(&b);
+        std::unique_ptr<CGrafikZiel> pZiel(bZiel ? new CGrafikZiel(g, a.data(), cx, cy) : nullptr);
+        for (int i = 0; i < 12; i++) {
+            CString str;
+            str.Format("0x%03X", 0x700 + i * 7);
+            DrawGrafikText(g, str, normal.Get(), Gdiplus::RectF((float)(i % 4) * 50, (float)(i / 4) * 40, 48, 38),
+                           &schwarz);
+        }
+        return a;
+    };
+    const std::vector<DWORD> aDirekt = bild(false);
+    EXPECT_EQ(bild(true), aDirekt);
+    EXPECT_EQ(bild(true), aDirekt);
 }
