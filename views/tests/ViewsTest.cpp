@@ -685,6 +685,22 @@ struct View4Flaechen : CVELKView4
     }
 };
 
+// The picture fnBild draws on a clear bitmap of rc's size, cached and drawn
+// by GDI+ into the view's memory context for rc over the view's content.
+Gdiplus::Status ZeichneWieGdiplus(CWnd* pView, const CRect& rc, const std::function<void(Gdiplus::Graphics&)>& fnBild)
+{
+    Gdiplus::Bitmap ganz(rc.Width(), rc.Height(), PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics gGanz(&ganz);
+        fnBild(gGanz);
+    }
+    CClientDC dc(pView);
+    CMemoryDC dcMem(&dc, rc, rc, MM_ISOTROPIC, pView);
+    Gdiplus::Graphics g(dcMem.GetSafeHdc());
+    Gdiplus::CachedBitmap cache(&ganz, &g);
+    return g.DrawCachedBitmap(&cache, 0, 0);
+}
+
 } // namespace
 
 // A cached picture that cannot be drawn (as one made for another screen) is
@@ -808,20 +824,12 @@ TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsItWhole)
         KopiereFenster(pView->m_hWnd, ansicht);
         verderbe();
         ASSERT_NE(f.pHintergrund, nullptr);
-        {
-            const int cx = f.rc.Width(), cy = f.rc.Height();
-            Gdiplus::Bitmap ganz(cx, cy, PixelFormat32bppARGB);
-            {
-                Gdiplus::Graphics gGanz(&ganz);
-                gGanz.DrawImage(f.pHintergrund, 0, 0, cx, cy);
-                pView->GetBalkenGrafik().Draw(gGanz);
-            }
-            CClientDC dc(pView);
-            CMemoryDC dcMem(&dc, f.rc, f.rc, MM_ISOTROPIC, pView);
-            Gdiplus::Graphics g(dcMem.GetSafeHdc());
-            Gdiplus::CachedBitmap cache(&ganz, &g);
-            ASSERT_EQ(g.DrawCachedBitmap(&cache, 0, 0), Gdiplus::Ok);
-        }
+        ASSERT_EQ(ZeichneWieGdiplus(pView, f.rc,
+                                    [&](Gdiplus::Graphics& gGanz) {
+                                        gGanz.DrawImage(f.pHintergrund, 0, 0, f.rc.Width(), f.rc.Height());
+                                        pView->GetBalkenGrafik().Draw(gGanz);
+                                    }),
+                  Gdiplus::Ok);
         KopiereFenster(pView->m_hWnd, bezug);
         EXPECT_EQ(anders(ansicht, bezug), 0);
     };
@@ -842,6 +850,81 @@ TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsItWhole)
     }
     pView->SendMessage(WM_SYSCOLORCHANGE);
     vergleiche("snapshot taken anew");
+}
+
+namespace {
+
+// A view's drawing of one graphic area, called from outside.
+struct FlaechenZeichner : CVELKFormViewEx
+{
+    static void Zeichne(CVELKFormViewEx* p, CDC* pDC, GRAFIK_FLAECHE& f,
+                        const std::function<void(Gdiplus::Graphics&)>& fnDraw)
+    {
+        (p->*(&FlaechenZeichner::ZeichneFlaeche))(pDC, f, TRUE, fnDraw, FALSE, nullptr, CString());
+    }
+};
+
+} // namespace
+
+// A scaled picture with clear, translucent and opaque parts shows over the
+// screen's content as GDI+ draws it there through the memory context: the
+// clear parts keep the screen, the translucent ones blend with it.
+TEST_F(ViewsTest, ScaledPictureWithClearAndTranslucentPartsBlendsAsGdiPlusDrawsIt)
+{
+    CVELKView2* pView = static_cast<CVELKView2*>(apViews[1]);
+    ZeigeGanz(1);
+    pView->UpdateWindow();
+    GRAFIK_FLAECHE f;
+    f.rc = pView->GetBalkenRect();
+    ASSERT_FALSE(f.rc.IsRectEmpty());
+    const int cx = f.rc.Width(), cy = f.rc.Height();
+    // 0: translucent and opaque parts; 1: two opaque bands across with clear rows between them.
+    int nBild = 0;
+    auto zeichne = [&](Gdiplus::Graphics& g) {
+        Gdiplus::SolidBrush halb(Gdiplus::Color(100, 200, 40, 10)), deckend(Gdiplus::Color(255, 10, 90, 200));
+        if (nBild == 0) {
+            g.FillRectangle(&halb, 20, 10, cx / 2, cy / 2);
+            g.FillRectangle(&deckend, cx / 3, cy / 3, cx / 2, cy / 3);
+        } else {
+            g.FillRectangle(&deckend, 0, 10, cx, 20);
+            g.FillRectangle(&deckend, 0, cy / 2, cx, 20);
+        }
+    };
+    // Stripes on the screen under the area: the memory context starts from them.
+    auto streifen = [&] {
+        HDC hDC = ::GetDC(pView->m_hWnd);
+        for (int x = f.rc.left; x < f.rc.right; x += 8) {
+            const CRect rc(x, f.rc.top, std::min(x + 8, (int)f.rc.right), f.rc.bottom);
+            HBRUSH h = ::CreateSolidBrush((x / 8) % 2 ? RGB(250, 240, 20) : RGB(30, 160, 90));
+            ::FillRect(hDC, &rc, h);
+            ::DeleteObject(h);
+        }
+        ::ReleaseDC(pView->m_hWnd, hDC);
+    };
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    afxtest::DibCanvas ansicht(rcClient.Width(), rcClient.Height()), bezug(rcClient.Width(), rcClient.Height());
+    for (int nRunde = 0; nRunde < 4; nRunde++) {
+        SCOPED_TRACE(::testing::Message() << "picture " << nRunde / 2 << (nRunde % 2 == 0 ? " built" : " repainted"));
+        nBild = nRunde / 2;
+        if (nRunde == 2)
+            f.LoescheCache();
+        streifen();
+        {
+            CClientDC dc(pView);
+            FlaechenZeichner::Zeichne(pView, &dc, f, zeichne);
+        }
+        KopiereFenster(pView->m_hWnd, ansicht);
+        streifen();
+        ASSERT_EQ(ZeichneWieGdiplus(pView, f.rc, zeichne), Gdiplus::Ok);
+        KopiereFenster(pView->m_hWnd, bezug);
+        int nAnders = 0;
+        for (int y = f.rc.top; y < f.rc.bottom; y++)
+            for (int x = f.rc.left; x < f.rc.right; x++)
+                nAnders += ansicht.At(x, y) != bezug.At(x, y);
+        EXPECT_EQ(nAnders, 0);
+    }
+    pView->Invalidate();
 }
 
 // Each graphic of the online-trigger view asks for its own repaint: the
