@@ -369,8 +369,8 @@ void CBalkenGrafik::DrawBalken(Graphics& g, _STRUCT_BALKEN& b, int k, const CGra
         g.FillRectangle(&schatten, b.rcSchatten);
         if (b.rcBalken.Height > 0 && b.rcBalken.Width > 0) {
             Rect rcVerlauf(b.rcBalken.X - 1, b.rcBalken.Y, b.rcBalken.Width + 2, b.rcBalken.Height);
-            LinearGradientBrush verlauf(rcVerlauf, Color(b.crLinks), Color(b.crRechts), LinearGradientModeHorizontal);
-            g.FillRectangle(&verlauf, b.rcBalken);
+            FillGrafikVerlauf(g, rcVerlauf, Color(b.crLinks), Color(b.crRechts), LinearGradientModeHorizontal,
+                              b.rcBalken);
         }
         if (b.bBereich) {
             Pen pen(Color(255, 0, 0, 0), 1);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 #include <shlwapi.h>
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
@@ -293,6 +297,218 @@ BOOL DrawFettGdi(Gdiplus::Graphics& g, const std::wstring& w, const Gdiplus::Fon
     return bOk;
 }
 
+thread_local CGrafikZiel* t_pZiel = NULL;
+
+// What one drawing did to the pixels it reaches (rc, maybe empty): the pixels
+// before and after, row by row.
+struct SPUR
+{
+    RECT rc;
+    std::vector<DWORD> aVor, aNach;
+    UINT nBenutzt;
+};
+
+// The traces of one drawing; bNie: it changed a pixel it does not cover.
+struct SPUREN
+{
+    bool bNie = false;
+    std::vector<SPUR> a;
+};
+
+struct TEXTSPEICHER
+{
+    std::map<std::string, SPUREN> mapSpuren;
+    size_t nPixel = 0;  // the pixels all traces hold
+    UINT nUhr = 0;
+    std::vector<DWORD> aVorher;
+};
+
+thread_local TEXTSPEICHER t_speicher;
+
+// Pixels the traces hold at most in all (8 MB), and traces kept for one
+// drawing over different pixels.
+const size_t MAX_PIXEL = 1 << 21, MAX_SPUREN_JE_SCHLUESSEL = 8;
+// Drawings one picture keeps anew at most.
+const int MAX_NEU_JE_BILD = 4;
+
+template <typename T> void Haenge(std::string& s, const T& t)
+{
+    s.append(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+// Everything a drawing on g depends on besides its own figures and the pixels
+// under it; empty where that is not known (a clip).
+std::string ZustandSchluessel(Gdiplus::Graphics& g, int cx, int cy)
+{
+    Gdiplus::Region clip;
+    if (g.GetClip(&clip) != Gdiplus::Ok || !clip.IsInfinite(&g))
+        return std::string();
+    Gdiplus::Matrix m;
+    g.GetTransform(&m);
+    Gdiplus::REAL afMatrix[6];
+    m.GetElements(afMatrix);
+    INT nOrgX = 0, nOrgY = 0;
+    g.GetRenderingOrigin(&nOrgX, &nOrgY);
+    const int anZahl[] = {cx,
+                          cy,
+                          (int)g.GetPageUnit(),
+                          (int)g.GetSmoothingMode(),
+                          (int)g.GetTextRenderingHint(),
+                          (int)g.GetCompositingMode(),
+                          (int)g.GetCompositingQuality(),
+                          (int)g.GetPixelOffsetMode(),
+                          (int)g.GetInterpolationMode(),
+                          (int)g.GetTextContrast(),
+                          nOrgX,
+                          nOrgY};
+    const Gdiplus::REAL afZahl[] = {g.GetPageScale(), g.GetDpiX(),  g.GetDpiY(),  afMatrix[0], afMatrix[1],
+                                    afMatrix[2],      afMatrix[3], afMatrix[4], afMatrix[5]};
+    std::string s;
+    s.reserve(256);
+    Haenge(s, anZahl);
+    Haenge(s, afZahl);
+    return s;
+}
+
+// A text's own figures; empty for a brush other than a solid one.
+std::string TextSchluessel(const std::wstring& w, const Gdiplus::Font* pFont, const Gdiplus::RectF* pRect,
+                           const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h,
+                           Gdiplus::StringAlignment v, int nFlags)
+{
+    if (pFont == NULL || pBrush == NULL || pBrush->GetType() != Gdiplus::BrushTypeSolidColor)
+        return std::string();
+    Gdiplus::FontFamily family;
+    WCHAR szFamilie[LF_FACESIZE] = L"";
+    if (pFont->GetFamily(&family) != Gdiplus::Ok || family.GetFamilyName(szFamilie) != Gdiplus::Ok)
+        return std::string();
+    Gdiplus::Color cr;
+    static_cast<const Gdiplus::SolidBrush*>(pBrush)->GetColor(&cr);
+    const int anZahl[] = {1, (int)w.size(), pRect != NULL, (int)h, (int)v, nFlags, (int)pFont->GetStyle(),
+                          (int)pFont->GetUnit(), (int)cr.GetValue()};
+    const Gdiplus::REAL afZahl[] = {pRect != NULL ? pRect->X : pt.X, pRect != NULL ? pRect->Y : pt.Y,
+                                    pRect != NULL ? pRect->Width : 0, pRect != NULL ? pRect->Height : 0,
+                                    pFont->GetSize()};
+    std::string s;
+    Haenge(s, anZahl);
+    Haenge(s, afZahl);
+    s.append(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(wchar_t));
+    s.append(reinterpret_cast<const char*>(szFamilie), wcslen(szFamilie) * sizeof(WCHAR));
+    return s;
+}
+
+// fnZeichne draws on g what fnSchluessel names (empty: not kept). Onto a
+// registered target the pixels it changes are kept with the pixels before:
+// drawn once onto clear pixels, the drawing shows every pixel it can touch
+// (GDI+ leaves a pixel it does not cover as it is, and blends each other one
+// with the pixel alone), so the same drawing over the same pixels there ends
+// the same anywhere.
+void ZeichneGemerkt(Gdiplus::Graphics& g, const std::function<std::string()>& fnSchluessel,
+                    const std::function<void()>& fnZeichne)
+{
+    CGrafikZiel* pZiel = t_pZiel;
+    if (pZiel == NULL || pZiel->m_pGraphics != &g || pZiel->m_pPixel == NULL) {
+        fnZeichne();
+        return;
+    }
+    const int cx = pZiel->m_cx, cy = pZiel->m_cy;
+    DWORD* const p = pZiel->m_pPixel;
+    const std::string strEigen = fnSchluessel();
+    const std::string strSchluessel = strEigen.empty() ? strEigen : ZustandSchluessel(g, cx, cy) + strEigen;
+    if (strEigen.empty() || strSchluessel.size() == strEigen.size()) {
+        fnZeichne();
+        return;
+    }
+    TEXTSPEICHER& sp = t_speicher;
+    SPUREN& spuren = sp.mapSpuren[strSchluessel];
+    if (spuren.bNie) {
+        fnZeichne();
+        return;
+    }
+    std::vector<SPUR>& aSpuren = spuren.a;
+    for (SPUR& spur : aSpuren) {
+        const int nBreite = spur.rc.right - spur.rc.left;
+        bool bGleich = true;
+        for (int y = spur.rc.top; y < spur.rc.bottom && bGleich; y++)
+            bGleich = memcmp(p + (size_t)y * cx + spur.rc.left, spur.aVor.data() + (size_t)(y - spur.rc.top) * nBreite,
+                             (size_t)nBreite * sizeof(DWORD))
+                      == 0;
+        if (!bGleich)
+            continue;
+        for (int y = spur.rc.top; y < spur.rc.bottom; y++)
+            memcpy(p + (size_t)y * cx + spur.rc.left, spur.aNach.data() + (size_t)(y - spur.rc.top) * nBreite,
+                   (size_t)nBreite * sizeof(DWORD));
+        spur.nBenutzt = ++sp.nUhr;
+        return;
+    }
+    // A picture of many new drawings keeps only its first few.
+    if (pZiel->m_nNeu >= MAX_NEU_JE_BILD) {
+        fnZeichne();
+        return;
+    }
+    pZiel->m_nNeu++;
+    const size_t nPixel = (size_t)cx * cy;
+    sp.aVorher.assign(p, p + nPixel);
+    memset(p, 0, nPixel * sizeof(DWORD));
+    fnZeichne();
+    RECT rc = {cx, cy, 0, 0};
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+            if (p[(size_t)y * cx + x] != 0) {
+                rc.left = std::min(rc.left, (LONG)x);
+                rc.right = std::max(rc.right, (LONG)x + 1);
+                rc.top = std::min(rc.top, (LONG)y);
+                rc.bottom = std::max(rc.bottom, (LONG)y + 1);
+            }
+    if (rc.left >= rc.right)
+        rc = RECT{0, 0, 0, 0};
+    const int nBreite = rc.right - rc.left;
+    std::vector<DWORD> aAllein((size_t)nBreite * (rc.bottom - rc.top));
+    for (int y = rc.top; y < rc.bottom; y++)
+        memcpy(aAllein.data() + (size_t)(y - rc.top) * nBreite, p + (size_t)y * cx + rc.left,
+               (size_t)nBreite * sizeof(DWORD));
+    memcpy(p, sp.aVorher.data(), nPixel * sizeof(DWORD));
+    fnZeichne();
+    // Kept only when the drawing left every pixel it does not cover as it was.
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            const size_t i = (size_t)y * cx + x;
+            const bool bInnen = x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+            if ((!bInnen || aAllein[(size_t)(y - rc.top) * nBreite + (x - rc.left)] == 0) && p[i] != sp.aVorher[i]) {
+                spuren.bNie = true;
+                return;
+            }
+        }
+    SPUR spur;
+    spur.rc = rc;
+    spur.nBenutzt = ++sp.nUhr;
+    spur.aVor.resize(aAllein.size());
+    spur.aNach.resize(aAllein.size());
+    for (int y = rc.top; y < rc.bottom; y++) {
+        memcpy(spur.aVor.data() + (size_t)(y - rc.top) * nBreite, sp.aVorher.data() + (size_t)y * cx + rc.left,
+               (size_t)nBreite * sizeof(DWORD));
+        memcpy(spur.aNach.data() + (size_t)(y - rc.top) * nBreite, p + (size_t)y * cx + rc.left,
+               (size_t)nBreite * sizeof(DWORD));
+    }
+    // The one used longest ago makes room.
+    auto aeltester = [](std::vector<SPUR>& a) {
+        return std::min_element(a.begin(), a.end(),
+                                [](const SPUR& x, const SPUR& y) { return x.nBenutzt < y.nBenutzt; });
+    };
+    const size_t nNeu = spur.aVor.size() + spur.aNach.size();
+    if (aSpuren.size() >= MAX_SPUREN_JE_SCHLUESSEL) {
+        SPUR& alt = *aeltester(aSpuren);
+        sp.nPixel -= alt.aVor.size() + alt.aNach.size();
+        alt = std::move(spur);
+    } else if (sp.nPixel + nNeu > MAX_PIXEL) {
+        // Full: all traces go, the new one is the first again.
+        sp.mapSpuren.clear();
+        sp.nPixel = 0;
+        sp.mapSpuren[strSchluessel].a.push_back(std::move(spur));
+    } else
+        aSpuren.push_back(std::move(spur));
+    sp.nPixel += nNeu;
+}
+
 } // namespace
 
 void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::RectF& rc,
@@ -300,13 +516,15 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
 {
     if (str.IsEmpty())
         return;
-    if (DrawFettGdi(g, Breit(str), pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags))
-        return;
-    Gdiplus::StringFormat fmt(nFlags);
-    fmt.SetAlignment(h);
-    fmt.SetLineAlignment(v);
-    std::wstring w = Breit(str);
-    g.DrawString(w.c_str(), (INT)w.size(), pFont, rc, &fmt, pBrush);
+    const std::wstring w = Breit(str);
+    ZeichneGemerkt(g, [&] { return TextSchluessel(w, pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags); }, [&] {
+        if (DrawFettGdi(g, w, pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags))
+            return;
+        Gdiplus::StringFormat fmt(nFlags);
+        fmt.SetAlignment(h);
+        fmt.SetLineAlignment(v);
+        g.DrawString(w.c_str(), (INT)w.size(), pFont, rc, &fmt, pBrush);
+    });
 }
 
 void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::PointF& pt,
@@ -314,13 +532,60 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
 {
     if (str.IsEmpty())
         return;
-    if (DrawFettGdi(g, Breit(str), pFont, NULL, pt, pBrush, h, v, 0))
-        return;
-    Gdiplus::StringFormat fmt;
-    fmt.SetAlignment(h);
-    fmt.SetLineAlignment(v);
-    std::wstring w = Breit(str);
-    g.DrawString(w.c_str(), (INT)w.size(), pFont, pt, &fmt, pBrush);
+    const std::wstring w = Breit(str);
+    ZeichneGemerkt(g, [&] { return TextSchluessel(w, pFont, NULL, pt, pBrush, h, v, 0); }, [&] {
+        if (DrawFettGdi(g, w, pFont, NULL, pt, pBrush, h, v, 0))
+            return;
+        Gdiplus::StringFormat fmt;
+        fmt.SetAlignment(h);
+        fmt.SetLineAlignment(v);
+        g.DrawString(w.c_str(), (INT)w.size(), pFont, pt, &fmt, pBrush);
+    });
+}
+
+namespace {
+
+template <typename R>
+std::string VerlaufSchluessel(const R& rcVerlauf, const Gdiplus::Color& c1, const Gdiplus::Color& c2,
+                              Gdiplus::LinearGradientMode mode, const R& rcFlaeche)
+{
+    std::string s;
+    const int anZahl[] = {2, (int)sizeof rcVerlauf.X, (int)c1.GetValue(), (int)c2.GetValue(), (int)mode};
+    Haenge(s, anZahl);
+    Haenge(s, rcVerlauf);
+    Haenge(s, rcFlaeche);
+    return s;
+}
+
+} // namespace
+
+void FillGrafikVerlauf(Gdiplus::Graphics& g, const Gdiplus::Rect& rcVerlauf, const Gdiplus::Color& c1,
+                       const Gdiplus::Color& c2, Gdiplus::LinearGradientMode mode, const Gdiplus::Rect& rcFlaeche)
+{
+    ZeichneGemerkt(g, [&] { return VerlaufSchluessel(rcVerlauf, c1, c2, mode, rcFlaeche); }, [&] {
+        Gdiplus::LinearGradientBrush verlauf(rcVerlauf, c1, c2, mode);
+        g.FillRectangle(&verlauf, rcFlaeche);
+    });
+}
+
+void FillGrafikVerlauf(Gdiplus::Graphics& g, const Gdiplus::RectF& rcVerlauf, const Gdiplus::Color& c1,
+                       const Gdiplus::Color& c2, Gdiplus::LinearGradientMode mode, const Gdiplus::RectF& rcFlaeche)
+{
+    ZeichneGemerkt(g, [&] { return VerlaufSchluessel(rcVerlauf, c1, c2, mode, rcFlaeche); }, [&] {
+        Gdiplus::LinearGradientBrush verlauf(rcVerlauf, c1, c2, mode);
+        g.FillRectangle(&verlauf, rcFlaeche);
+    });
+}
+
+CGrafikZiel::CGrafikZiel(Gdiplus::Graphics& g, DWORD* pPixel, int cx, int cy)
+    : m_pGraphics(&g), m_pPixel(pPixel), m_cx(cx), m_cy(cy), m_pVorher(t_pZiel)
+{
+    t_pZiel = this;
+}
+
+CGrafikZiel::~CGrafikZiel()
+{
+    t_pZiel = m_pVorher;
 }
 
 Gdiplus::RectF MeasureGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont)

@@ -66,3 +66,32 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
                     const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h = Gdiplus::StringAlignmentNear,
                     Gdiplus::StringAlignment v = Gdiplus::StringAlignmentNear);
 Gdiplus::RectF MeasureGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont);
+
+// rcFlaeche filled with a linear gradient brush over rcVerlauf from c1 to c2.
+void FillGrafikVerlauf(Gdiplus::Graphics& g, const Gdiplus::Rect& rcVerlauf, const Gdiplus::Color& c1,
+                       const Gdiplus::Color& c2, Gdiplus::LinearGradientMode mode, const Gdiplus::Rect& rcFlaeche);
+void FillGrafikVerlauf(Gdiplus::Graphics& g, const Gdiplus::RectF& rcVerlauf, const Gdiplus::Color& c1,
+                       const Gdiplus::Color& c2, Gdiplus::LinearGradientMode mode, const Gdiplus::RectF& rcFlaeche);
+
+// While it lives, g draws onto the cx x cy ARGB pixels pPixel (the bitmap g
+// was made for, written by GDI+ at once): DrawGrafikText and FillGrafikVerlauf
+// on g then keep what each drawing did to the pixels it reaches and, for the
+// same drawing, state and pixels under it, write that again instead of
+// drawing it anew.
+class CGrafikZiel
+{
+public:
+    CGrafikZiel(Gdiplus::Graphics& g, DWORD* pPixel, int cx, int cy);
+    ~CGrafikZiel();
+    CGrafikZiel(const CGrafikZiel&) = delete;
+    CGrafikZiel& operator=(const CGrafikZiel&) = delete;
+
+    Gdiplus::Graphics* m_pGraphics;
+    DWORD* m_pPixel;
+    int m_cx, m_cy;
+    // Drawings kept anew while it lives (each costs a second drawing).
+    int m_nNeu = 0;
+
+private:
+    CGrafikZiel* m_pVorher;
+};

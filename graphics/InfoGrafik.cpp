@@ -82,8 +82,7 @@ void CInfoGrafikBasis::Draw(Graphics& g)
                         RectF(m_aKopf[c].X + 2, m_aKopf[c].Y + 2, 91, m_aZeit[c].GetBottom() - m_aKopf[c].Y));
     Color crFenster(m_acrFarbe[0]);
     auto Zelle = [&](const RectF& rc, ARGB cr) {
-        LinearGradientBrush b(rc, crFenster, Color(cr), LinearGradientModeForwardDiagonal);
-        g.FillRectangle(&b, rc);
+        FillGrafikVerlauf(g, rc, crFenster, Color(cr), LinearGradientModeForwardDiagonal, rc);
     };
     // Second colours: row 0 columns 1..3, row 1 columns 0..3, row 2 columns 0..3.
     Zelle(m_rcZeile1, m_acrFarbe[4]);

@@ -10,8 +10,10 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
+#include "views/GdiplusSkalierung.h"
 #include "views/ViewsResource.h"
 #include "widgets/DNAAMessageBox.h"
+#include "graphics/GrafikTools.h"
 #include "graphics/GraphicsHooks.h"
 #include "toolkit/core/ExtBitmap.h"
 #include "widgets/MemDC.h"
@@ -469,18 +471,23 @@ GRAFIK_SKALIERT& AeltesterPlatz(GRAFIK_FLAECHE& f)
 bool NurDeckendImRechteck(const DWORD* p, int cx, int cy, CRect& rc)
 {
     rc.SetRect(cx, cy, 0, 0);
-    for (int y = 0; y < cy; y++)
-        for (int x = 0; x < cx; x++) {
-            const DWORD d = p[(size_t)y * cx + x];
-            if (d == 0)
-                continue;
-            if ((d >> 24) != 0xFF)
+    for (int y = 0; y < cy; y++) {
+        const DWORD* pZeile = p + (size_t)y * cx;
+        int x0 = 0, x1 = cx;
+        while (x0 < cx && pZeile[x0] == 0)
+            x0++;
+        if (x0 == cx)
+            continue;
+        while (pZeile[x1 - 1] == 0)
+            x1--;
+        for (int x = x0; x < x1; x++)
+            if (pZeile[x] != 0 && (pZeile[x] >> 24) != 0xFF)
                 return false;
-            rc.left = std::min(rc.left, (LONG)x);
-            rc.top = std::min(rc.top, (LONG)y);
-            rc.right = std::max(rc.right, (LONG)x + 1);
-            rc.bottom = std::max(rc.bottom, (LONG)y + 1);
-        }
+        rc.left = std::min(rc.left, (LONG)x0);
+        rc.right = std::max(rc.right, (LONG)x1);
+        rc.top = std::min(rc.top, (LONG)y);
+        rc.bottom = y + 1;
+    }
     if (rc.IsRectEmpty()) {
         rc.SetRectEmpty();
         return true;
@@ -492,10 +499,53 @@ bool NurDeckendImRechteck(const DWORD* p, int cx, int cy, CRect& rc)
     return true;
 }
 
+// Whether SkaliereWieGdiplus gives GDI+'s pixels for a picture of cx x cy
+// under the mapping anAbbildung (set on hdc, whose cleared DIB of that size
+// holds pBits): tried once per size and mapping on a picture of opaque,
+// translucent and clear pixels, drawn both ways.
+bool SkalierungWieGdiplusGeprueft(HDC hdc, DWORD* pBits, int cx, int cy, const int (&anAbbildung)[9])
+{
+    struct PRUEFUNG
+    {
+        CSize size;
+        int anAbbildung[9];
+        bool bGleich;
+    };
+    static std::vector<PRUEFUNG> s_aGeprueft;
+    for (const PRUEFUNG& p : s_aGeprueft)
+        if (p.size == CSize(cx, cy) && memcmp(p.anAbbildung, anAbbildung, sizeof p.anAbbildung) == 0)
+            return p.bGleich;
+    const size_t nPixel = (size_t)cx * cy;
+    std::vector<DWORD> aProbe(nPixel), aEigen(nPixel, 0);
+    UINT n = 0x2545F491u;
+    for (DWORD& d : aProbe) {
+        n = n * 1103515245u + 12345u;
+        const DWORD dwFarbe = (n >> 4) & 0xFFFFFF, dwWahl = (n >> 28) & 3;
+        d = dwFarbe | (dwWahl == 0 ? 0 : dwWahl == 1 ? (n & 0xFF) << 24 : 0xFF000000);
+    }
+    bool bGleich = false;
+    memset(pBits, 0, nPixel * 4);
+    {
+        Gdiplus::Bitmap probe(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)aProbe.data());
+        Gdiplus::Graphics g(hdc);
+        Gdiplus::CachedBitmap cache(&probe, &g);
+        bGleich = g.DrawCachedBitmap(&cache, 0, 0) == Gdiplus::Ok;
+    }
+    ::GdiFlush();
+    bGleich = bGleich && SkaliereWieGdiplus(hdc, aProbe.data(), cx, cy, aEigen.data(), cx, cy)
+              && memcmp(aEigen.data(), pBits, nPixel * 4) == 0;
+    memset(pBits, 0, nPixel * 4);
+    PRUEFUNG p = {CSize(cx, cy), {}, bGleich};
+    memcpy(p.anAbbildung, anAbbildung, sizeof p.anAbbildung);
+    s_aGeprueft.push_back(p);
+    return bGleich;
+}
+
 // The cached picture drawn at (0, 0) on g, the graphics of the memory context
-// dcMem of cx x cy under a scaled mapping, with the same pixels: GDI+ resamples
-// it once onto transparent black, which keeps the premultiplied pixels as they
-// are, and each paint blends them as GDI+ does, in device units, unclipped.
+// dcMem of cx x cy under a scaled mapping, with the same pixels: it is resampled
+// once onto transparent black as GDI+ resamples it (by GDI+ itself where its
+// result cannot be matched), which keeps the premultiplied pixels as they are,
+// and each paint blends them as GDI+ does, in device units, unclipped.
 Gdiplus::Status ZeichneSkaliert(Gdiplus::Graphics& g, HDC hdcMem, GRAFIK_FLAECHE& f, int cx, int cy,
                                 const int (&anAbbildung)[9])
 {
@@ -538,8 +588,15 @@ Gdiplus::Status ZeichneSkaliert(Gdiplus::Graphics& g, HDC hdcMem, GRAFIK_FLAECHE
         LiesAbbildung(hdc, anHier);
         Gdiplus::Status st = Gdiplus::GenericError;
         if (memcmp(anHier, anAbbildung, sizeof anHier) == 0) {
-            Gdiplus::Graphics gSkaliert(hdc);
-            st = gSkaliert.DrawCachedBitmap(f.pCache, 0, 0);
+            // The picture's own pixels are resampled here where that gives GDI+'s pixels.
+            const bool bQuelle = s.nQuelle == f.nBild && s.aQuelle.size() == (size_t)cx * cy;
+            if (bQuelle && SkalierungWieGdiplusGeprueft(hdc, (DWORD*)s.pBits, cx, cy, anAbbildung)
+                && SkaliereWieGdiplus(hdc, s.aQuelle.data(), cx, cy, (DWORD*)s.pBits, cx, cy))
+                st = Gdiplus::Ok;
+            else {
+                Gdiplus::Graphics gSkaliert(hdc);
+                st = gSkaliert.DrawCachedBitmap(f.pCache, 0, 0);
+            }
         }
         ::GdiFlush();
         if (st != Gdiplus::Ok) {
@@ -637,6 +694,7 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
         Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)s_aPixel.data());
         {
             Gdiplus::Graphics gBild(&bild);
+            CGrafikZiel grafikZiel(gBild, s_aPixel.data(), cx, cy);
             if (fnGrund && !bGrund)
                 fnGrund(gBild);
             fnDraw(gBild);

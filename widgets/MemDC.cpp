@@ -41,30 +41,41 @@ CMemoryDC::CMemoryDC(CDC* pDC, const CRect& rcDevice, const CRect& rcLogical, in
         m_hAttribDC = pDC->m_hAttribDC;
         return;
     }
-    CBrush brushHintergrund;
-    if (pBackground != NULL && pBackground->m_hWnd != NULL) {
-        CDC* pWndDC = pBackground->GetDC();
-        CDC dcKopie;
-        dcKopie.CreateCompatibleDC(pWndDC);
-        CBitmap bmpKopie;
-        bmpKopie.CreateCompatibleBitmap(pWndDC, rcDevice.Width(), rcDevice.Height());
-        {
-            CScopedSelect selBitmap(dcKopie.GetSafeHdc(), bmpKopie.GetSafeHandle());
-            dcKopie.BitBlt(0, 0, rcDevice.Width(), rcDevice.Height(), pWndDC, rcLogical.left, rcLogical.top, SRCCOPY);
-        }
-        brushHintergrund.CreatePatternBrush(&bmpKopie);
-        pBackground->ReleaseDC(pWndDC);
-    }
     CreateCompatibleDC(pDC);
     m_bitmap.CreateCompatibleBitmap(pDC, rcDevice.Width(), rcDevice.Height());
     m_pOldBitmap = SelectObject(&m_bitmap);
     SetMapping(m_hDC, rcDevice, rcLogical, nMapMode);
     CRect rcFlaeche(0, 0, rcLogical.Width(), rcLogical.Height());
-    if (brushHintergrund.GetSafeHandle() != NULL) {
-        FillRect(&rcFlaeche, &brushHintergrund);
-        brushHintergrund.DeleteObject();
-    } else
+    if (pBackground != NULL && pBackground->m_hWnd != NULL)
+        KopiereHintergrund(pBackground, rcFlaeche, rcLogical.TopLeft());
+    else
         FillSolidRect(&rcFlaeche, ::GetSysColor(COLOR_BTNFACE));
+}
+
+// The area rcFlaeche filled with the window's screen content as a pattern
+// brush of the bitmap's size (its origin at the bitmap's corner, taken from
+// ptFenster in the window) fills it: each pixel the area covers is the
+// window's pixel at the same place, copied straight from the window.
+void CMemoryDC::KopiereHintergrund(CWnd* pBackground, const CRect& rcFlaeche, CPoint ptFenster)
+{
+    POINT apt[2] = {{rcFlaeche.left, rcFlaeche.top}, {rcFlaeche.right, rcFlaeche.bottom}};
+    ::LPtoDP(m_hDC, apt, 2);
+    CRect rcZiel(apt[0], apt[1]);
+    rcZiel.NormalizeRect();
+    BITMAP bm = {};
+    m_bitmap.GetBitmap(&bm);
+    rcZiel &= CRect(0, 0, bm.bmWidth, bm.bmHeight);
+    if (rcZiel.IsRectEmpty())
+        return;
+    CDC* pWndDC = pBackground->GetDC();
+    const int nGespeichert = SaveDC();
+    ::SetMapMode(m_hDC, MM_TEXT);
+    ::SetWindowOrgEx(m_hDC, 0, 0, NULL);
+    ::SetViewportOrgEx(m_hDC, 0, 0, NULL);
+    BitBlt(rcZiel.left, rcZiel.top, rcZiel.Width(), rcZiel.Height(), pWndDC, ptFenster.x + rcZiel.left,
+           ptFenster.y + rcZiel.top, SRCCOPY);
+    RestoreDC(nGespeichert);
+    pBackground->ReleaseDC(pWndDC);
 }
 
 // Under Wine the map mode and every extent ask the device's size and

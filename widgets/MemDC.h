@@ -37,6 +37,8 @@ public:
     static void SetMapping(HDC hDC, const CRect& rcDevice, const CRect& rcLogical, int nMapMode);
 
 private:
+    void KopiereHintergrund(CWnd* pBackground, const CRect& rcFlaeche, CPoint ptFenster);
+
     CBitmap m_bitmap;
     CBitmap* m_pOldBitmap;
     CDC* m_pDC;

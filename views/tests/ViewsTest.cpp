@@ -32,6 +32,7 @@
 #include "report/ExportSheet.h"
 #include "report/Pruefprotokoll.h"
 #include "report/tests/ReportTestHelpers.h"
+#include "views/GdiplusSkalierung.h"
 #include "views/VELKViews.h"
 #include "widgets/MemDC.h"
 #include "views/ViewsHinweis.h"
@@ -684,6 +685,22 @@ struct View4Flaechen : CVELKView4
     }
 };
 
+// The picture fnBild draws on a clear bitmap of rc's size, cached and drawn
+// by GDI+ into the view's memory context for rc over the view's content.
+Gdiplus::Status ZeichneWieGdiplus(CWnd* pView, const CRect& rc, const std::function<void(Gdiplus::Graphics&)>& fnBild)
+{
+    Gdiplus::Bitmap ganz(rc.Width(), rc.Height(), PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics gGanz(&ganz);
+        fnBild(gGanz);
+    }
+    CClientDC dc(pView);
+    CMemoryDC dcMem(&dc, rc, rc, MM_ISOTROPIC, pView);
+    Gdiplus::Graphics g(dcMem.GetSafeHdc());
+    Gdiplus::CachedBitmap cache(&ganz, &g);
+    return g.DrawCachedBitmap(&cache, 0, 0);
+}
+
 } // namespace
 
 // A cached picture that cannot be drawn (as one made for another screen) is
@@ -807,20 +824,12 @@ TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsItWhole)
         KopiereFenster(pView->m_hWnd, ansicht);
         verderbe();
         ASSERT_NE(f.pHintergrund, nullptr);
-        {
-            const int cx = f.rc.Width(), cy = f.rc.Height();
-            Gdiplus::Bitmap ganz(cx, cy, PixelFormat32bppARGB);
-            {
-                Gdiplus::Graphics gGanz(&ganz);
-                gGanz.DrawImage(f.pHintergrund, 0, 0, cx, cy);
-                pView->GetBalkenGrafik().Draw(gGanz);
-            }
-            CClientDC dc(pView);
-            CMemoryDC dcMem(&dc, f.rc, f.rc, MM_ISOTROPIC, pView);
-            Gdiplus::Graphics g(dcMem.GetSafeHdc());
-            Gdiplus::CachedBitmap cache(&ganz, &g);
-            ASSERT_EQ(g.DrawCachedBitmap(&cache, 0, 0), Gdiplus::Ok);
-        }
+        ASSERT_EQ(ZeichneWieGdiplus(pView, f.rc,
+                                    [&](Gdiplus::Graphics& gGanz) {
+                                        gGanz.DrawImage(f.pHintergrund, 0, 0, f.rc.Width(), f.rc.Height());
+                                        pView->GetBalkenGrafik().Draw(gGanz);
+                                    }),
+                  Gdiplus::Ok);
         KopiereFenster(pView->m_hWnd, bezug);
         EXPECT_EQ(anders(ansicht, bezug), 0);
     };
@@ -841,6 +850,81 @@ TEST_F(ViewsTest, AllNodesViewShowsItsScaledChartAsGdiPlusDrawsItWhole)
     }
     pView->SendMessage(WM_SYSCOLORCHANGE);
     vergleiche("snapshot taken anew");
+}
+
+namespace {
+
+// A view's drawing of one graphic area, called from outside.
+struct FlaechenZeichner : CVELKFormViewEx
+{
+    static void Zeichne(CVELKFormViewEx* p, CDC* pDC, GRAFIK_FLAECHE& f,
+                        const std::function<void(Gdiplus::Graphics&)>& fnDraw)
+    {
+        (p->*(&FlaechenZeichner::ZeichneFlaeche))(pDC, f, TRUE, fnDraw, FALSE, nullptr, CString());
+    }
+};
+
+} // namespace
+
+// A scaled picture with clear, translucent and opaque parts shows over the
+// screen's content as GDI+ draws it there through the memory context: the
+// clear parts keep the screen, the translucent ones blend with it.
+TEST_F(ViewsTest, ScaledPictureWithClearAndTranslucentPartsBlendsAsGdiPlusDrawsIt)
+{
+    CVELKView2* pView = static_cast<CVELKView2*>(apViews[1]);
+    ZeigeGanz(1);
+    pView->UpdateWindow();
+    GRAFIK_FLAECHE f;
+    f.rc = pView->GetBalkenRect();
+    ASSERT_FALSE(f.rc.IsRectEmpty());
+    const int cx = f.rc.Width(), cy = f.rc.Height();
+    // 0: translucent and opaque parts; 1: two opaque bands across with clear rows between them.
+    int nBild = 0;
+    auto zeichne = [&](Gdiplus::Graphics& g) {
+        Gdiplus::SolidBrush halb(Gdiplus::Color(100, 200, 40, 10)), deckend(Gdiplus::Color(255, 10, 90, 200));
+        if (nBild == 0) {
+            g.FillRectangle(&halb, 20, 10, cx / 2, cy / 2);
+            g.FillRectangle(&deckend, cx / 3, cy / 3, cx / 2, cy / 3);
+        } else {
+            g.FillRectangle(&deckend, 0, 10, cx, 20);
+            g.FillRectangle(&deckend, 0, cy / 2, cx, 20);
+        }
+    };
+    // Stripes on the screen under the area: the memory context starts from them.
+    auto streifen = [&] {
+        HDC hDC = ::GetDC(pView->m_hWnd);
+        for (int x = f.rc.left; x < f.rc.right; x += 8) {
+            const CRect rc(x, f.rc.top, std::min(x + 8, (int)f.rc.right), f.rc.bottom);
+            HBRUSH h = ::CreateSolidBrush((x / 8) % 2 ? RGB(250, 240, 20) : RGB(30, 160, 90));
+            ::FillRect(hDC, &rc, h);
+            ::DeleteObject(h);
+        }
+        ::ReleaseDC(pView->m_hWnd, hDC);
+    };
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    afxtest::DibCanvas ansicht(rcClient.Width(), rcClient.Height()), bezug(rcClient.Width(), rcClient.Height());
+    for (int nRunde = 0; nRunde < 4; nRunde++) {
+        SCOPED_TRACE(::testing::Message() << "picture " << nRunde / 2 << (nRunde % 2 == 0 ? " built" : " repainted"));
+        nBild = nRunde / 2;
+        if (nRunde == 2)
+            f.LoescheCache();
+        streifen();
+        {
+            CClientDC dc(pView);
+            FlaechenZeichner::Zeichne(pView, &dc, f, zeichne);
+        }
+        KopiereFenster(pView->m_hWnd, ansicht);
+        streifen();
+        ASSERT_EQ(ZeichneWieGdiplus(pView, f.rc, zeichne), Gdiplus::Ok);
+        KopiereFenster(pView->m_hWnd, bezug);
+        int nAnders = 0;
+        for (int y = f.rc.top; y < f.rc.bottom; y++)
+            for (int x = f.rc.left; x < f.rc.right; x++)
+                nAnders += ansicht.At(x, y) != bezug.At(x, y);
+        EXPECT_EQ(nAnders, 0);
+    }
+    pView->Invalidate();
 }
 
 // Each graphic of the online-trigger view asks for its own repaint: the
@@ -1603,4 +1687,91 @@ TEST_F(ViewsTest, ControlsAreFoundByTheirIdAlsoAfterTheyWereMadeAnew)
     EXPECT_EQ(pView->FindControl(IDC_VIEW1_BEZEICHNUNG), nullptr);
     EXPECT_EQ(pView->FindControl(4711)->m_hWnd, hName);
     ::SetWindowLongPtr(hName, GWLP_ID, IDC_VIEW1_BEZEICHNUNG);
+}
+
+// The resample of a picture under a scaling mapping gives, pixel for pixel,
+// what GDI+ leaves on a cleared DIB when it draws the cached picture there:
+// under the views' isotropic mapping and under mappings that scale both ways
+// with offsets, for pictures of many sizes whose pixels are opaque,
+// translucent or clear. A mapping that shears is left to GDI+.
+TEST(GdiplusSkalierungTest, ResamplesAsGdiPlusDrawsTheCachedPicture)
+{
+    ULONG_PTR nGdiplus = 0;
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&nGdiplus, &input, NULL), Gdiplus::Ok);
+    struct Abbildung
+    {
+        int nModus;  // MM_ISOTROPIC: the views' mapping of the picture's rectangle
+        int nFensterX, nFensterY, nViewportDx, nViewportDy, nViewportX, nViewportY;
+    };
+    const Abbildung aAbbildungen[] = {
+        {MM_ISOTROPIC, 0, 0, 0, 0, 0, 0},
+        {MM_ANISOTROPIC, -3, 2, -17, -9, 4, -1},
+        {MM_ANISOTROPIC, 2, 1, -31, -2, -2, -3},
+        {MM_ANISOTROPIC, 0, 0, -1, -1, 0, 0},
+    };
+    const int anGroesse[][2] = {{770, 300}, {769, 301}, {508, 110}, {254, 61}, {100, 50}, {41, 41},
+                                {33, 17},   {52, 63},   {1000, 20}, {20, 300}, {517, 99}, {3, 2}};
+    UINT nZufall = 4711;
+    auto zufall = [&] {
+        nZufall = nZufall * 1103515245u + 12345u;
+        return nZufall >> 8;
+    };
+    int nFaelle = 0;
+    for (const Abbildung& a : aAbbildungen)
+        for (const auto& groesse : anGroesse)
+            for (int nArt = 0; nArt < 3; nArt++) {
+                const int cx = groesse[0], cy = groesse[1];
+                SCOPED_TRACE(::testing::Message() << "mode " << a.nModus << " offsets " << a.nFensterX << ","
+                                                  << a.nViewportDx << " size " << cx << " x " << cy << " kind " << nArt);
+                // 0: opaque; 1: any alpha; 2: clear, opaque and translucent in patches.
+                std::vector<DWORD> aBild((size_t)cx * cy);
+                for (size_t i = 0; i < aBild.size(); i++) {
+                    const DWORD dwFarbe = zufall() & 0xFFFFFF;
+                    const DWORD dwWahl = (DWORD)((i / 7 + i / cx / 5) % 3);
+                    const DWORD dwAlpha =
+                        nArt == 0 ? 0xFF : nArt == 1 ? (zufall() & 0xFF) : dwWahl == 0 ? 0 : dwWahl == 1 ? 0xFF : 0x80;
+                    aBild[i] = dwAlpha << 24 | dwFarbe;
+                }
+                afxtest::DibCanvas gdiplus(cx, cy), eigen(cx, cy);
+                memset(gdiplus.pBits, 0, (size_t)cx * cy * 4);
+                memset(eigen.pBits, 0, (size_t)cx * cy * 4);
+                const CRect rc(0, 0, cx, cy);
+                for (HDC hdc : {gdiplus.hDC, eigen.hDC}) {
+                    CMemoryDC::SetMapping(hdc, rc, rc, a.nModus);
+                    if (a.nModus == MM_ANISOTROPIC) {
+                        ::SetWindowOrgEx(hdc, a.nFensterX, cy + a.nFensterY, NULL);
+                        ::SetViewportExtEx(hdc, cx + a.nViewportDx, cy + a.nViewportDy, NULL);
+                        ::SetViewportOrgEx(hdc, a.nViewportX, cy + a.nViewportY, NULL);
+                    }
+                }
+                {
+                    Gdiplus::Bitmap bild(cx, cy, cx * 4, PixelFormat32bppARGB, (BYTE*)aBild.data());
+                    Gdiplus::Graphics g(gdiplus.hDC);
+                    Gdiplus::CachedBitmap cache(&bild, &g);
+                    ASSERT_EQ(g.DrawCachedBitmap(&cache, 0, 0), Gdiplus::Ok);
+                }
+                ::GdiFlush();
+                ASSERT_TRUE(SkaliereWieGdiplus(eigen.hDC, aBild.data(), cx, cy, eigen.pBits, cx, cy));
+                int nAnders = 0, nErster = -1;
+                for (int i = 0; i < cx * cy; i++)
+                    if (eigen.pBits[i] != gdiplus.pBits[i]) {
+                        nAnders++;
+                        if (nErster < 0)
+                            nErster = i;
+                    }
+                EXPECT_EQ(nAnders, 0) << "first at " << nErster % cx << "," << nErster / cx << ": "
+                                      << std::hex << eigen.pBits[std::max(nErster, 0)] << " for GDI+'s "
+                                      << gdiplus.pBits[std::max(nErster, 0)];
+                nFaelle++;
+            }
+    EXPECT_EQ(nFaelle, 144);
+    // Sheared by the world transform: not resampled here.
+    afxtest::DibCanvas schief(40, 30);
+    ::SetGraphicsMode(schief.hDC, GM_ADVANCED);
+    const XFORM xf = {1, 0.25f, 0, 1, 0, 0};
+    ::SetWorldTransform(schief.hDC, &xf);
+    std::vector<DWORD> aBild(40 * 30, 0xFF102030);
+    EXPECT_FALSE(SkaliereWieGdiplus(schief.hDC, aBild.data(), 40, 30, schief.pBits, 40, 30));
+    Gdiplus::GdiplusShutdown(nGdiplus);
 }

@@ -46,6 +46,29 @@ std::vector<DWORD> Pixel(CDC& dc, int cx, int cy)
     return a;
 }
 
+// Where a memory context goes on its target, what its caller draws in, and how.
+struct AbbildungsFall
+{
+    CRect rcDevice, rcLogical;
+    int nMapMode;
+};
+
+// The views' isotropic mappings, mappings whose logical range differs from
+// the device's, and areas whose logical corner lies away from the origin.
+const AbbildungsFall aFaelle[] = {
+    {CRect(10, 5, 780, 281), CRect(10, 5, 780, 281), MM_ISOTROPIC},
+    {CRect(0, 0, 381, 91), CRect(0, 0, 381, 91), MM_ISOTROPIC},
+    {CRect(266, 223, 774, 284), CRect(266, 223, 774, 284), MM_ISOTROPIC},
+    {CRect(3, 4, 203, 54), CRect(0, 0, 1000, 180), MM_ISOTROPIC},
+    {CRect(0, 0, 300, 200), CRect(600, 200, 900, 400), MM_ISOTROPIC},
+    {CRect(3, 4, 203, 154), CRect(0, 0, 400, 150), MM_ANISOTROPIC},
+    {CRect(3, 4, 203, 154), CRect(20, 30, 420, 180), MM_ANISOTROPIC},
+    {CRect(3, 4, 203, 154), CRect(20, 30, 120, 80), MM_ANISOTROPIC},
+    {CRect(0, 0, 700, 100), CRect(0, 0, 700, 100), MM_TEXT},
+    {CRect(10, 5, 50, 35), CRect(0, 0, 40, 30), MM_TEXT},
+    {CRect(10, 5, 70, 45), CRect(700, 250, 740, 280), MM_TEXT},
+};
+
 } // namespace
 
 TEST(MemoryDC, ButtonFaceWhereNothingIsDrawnAndTheCopyAtTheEnd)
@@ -69,18 +92,7 @@ TEST(MemoryDC, ButtonFaceWhereNothingIsDrawnAndTheCopyAtTheEnd)
 // viewport by the screen's size in millimetres), and so is the picture.
 TEST(MemoryDC, MapsAndCopiesAsThePlainCallsDo)
 {
-    struct Fall
-    {
-        CRect rcDevice, rcLogical;
-        int nMapMode;
-    } const aFaelle[] = {
-        {CRect(10, 5, 780, 281), CRect(10, 5, 780, 281), MM_ISOTROPIC},
-        {CRect(0, 0, 381, 91), CRect(0, 0, 381, 91), MM_ISOTROPIC},
-        {CRect(3, 4, 203, 54), CRect(0, 0, 1000, 180), MM_ISOTROPIC},
-        {CRect(3, 4, 203, 154), CRect(0, 0, 400, 150), MM_ANISOTROPIC},
-        {CRect(0, 0, 700, 100), CRect(0, 0, 700, 100), MM_TEXT},
-    };
-    for (const Fall& f : aFaelle) {
+    for (const AbbildungsFall& f : aFaelle) {
         SCOPED_TRACE(f.rcDevice.Width() * 10000 + f.rcLogical.Width());
         const CRect rcRot(f.rcLogical.Width() / 3, f.rcLogical.Height() / 4, f.rcLogical.Width() - 1,
                           f.rcLogical.Height() / 2);
@@ -127,6 +139,72 @@ TEST(MemoryDC, MapsAndCopiesAsThePlainCallsDo)
         if (f.rcDevice.Width() == 770)
             EXPECT_NE(aExt[0][1].cx, 770) << "the screen's millimetres adjust no isotropic viewport here";
         EXPECT_EQ(Pixel(ziel.dc, 800, 300), Pixel(bezug.dc, 800, 300));
+    }
+}
+
+// With a window as background the memory context starts from the window's
+// screen content as a pattern brush of the bitmap's size fills the mapped
+// area with it: pixel for pixel, under the views' isotropic mapping, a mapping
+// whose logical range differs from the device's, and areas reaching past the
+// window's client area or lying partly outside the bitmap.
+TEST(MemoryDC, WindowBackgroundIsTheWindowsContentAsItsPatternFillsTheArea)
+{
+    CTestParent fenster;
+    ASSERT_TRUE(fenster.Erzeugen(820, 330, TRUE));
+    CRect rcClient;
+    fenster.GetClientRect(&rcClient);
+    // A picture of varied pixels on the window.
+    {
+        std::vector<DWORD> aBild((size_t)rcClient.Width() * rcClient.Height());
+        for (size_t i = 0; i < aBild.size(); i++)
+            aBild[i] = (DWORD)((i * 2654435761u) >> 8) & 0xFFFFFF;
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), rcClient.Width(), -rcClient.Height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        CClientDC dc(&fenster);
+        ::SetDIBitsToDevice(dc.m_hDC, 0, 0, rcClient.Width(), rcClient.Height(), 0, 0, 0, rcClient.Height(),
+                            aBild.data(), &bi, DIB_RGB_COLORS);
+        ::GdiFlush();
+    }
+    for (const AbbildungsFall& f : aFaelle) {
+        SCOPED_TRACE(::testing::Message() << "mode " << f.nMapMode << " device " << f.rcDevice.left << "," << f.rcDevice.top
+                                          << " " << f.rcDevice.Width() << " x " << f.rcDevice.Height() << " logical "
+                                          << f.rcLogical.left << "," << f.rcLogical.top << " " << f.rcLogical.Width()
+                                          << " x " << f.rcLogical.Height());
+        Ziel ziel(800, 300, RGB(1, 2, 3)), bezug(800, 300, RGB(1, 2, 3));
+        {
+            CMemoryDC mem(&ziel.dc, f.rcDevice, f.rcLogical, f.nMapMode, &fenster);
+        }
+        // The window's content at rcLogical's corner as a pattern brush over the area.
+        const int cx = f.rcDevice.Width(), cy = f.rcDevice.Height();
+        HDC hWndDC = ::GetDC(fenster.m_hWnd);
+        HDC hKopie = ::CreateCompatibleDC(hWndDC);
+        HBITMAP hKopieBmp = ::CreateCompatibleBitmap(hWndDC, cx, cy);
+        HGDIOBJ hKopieAlt = ::SelectObject(hKopie, hKopieBmp);
+        ::BitBlt(hKopie, 0, 0, cx, cy, hWndDC, f.rcLogical.left, f.rcLogical.top, SRCCOPY);
+        ::SelectObject(hKopie, hKopieAlt);
+        ::DeleteDC(hKopie);
+        HBRUSH hMuster = ::CreatePatternBrush(hKopieBmp);
+        ::ReleaseDC(fenster.m_hWnd, hWndDC);
+        HDC hdc = ::CreateCompatibleDC(bezug.dc.m_hDC);
+        HBITMAP hbm = ::CreateCompatibleBitmap(bezug.dc.m_hDC, cx, cy);
+        HGDIOBJ hAlt = ::SelectObject(hdc, hbm);
+        CMemoryDC::SetMapping(hdc, f.rcDevice, f.rcLogical, f.nMapMode);
+        RECT rcAlle = {0, 0, f.rcLogical.Width(), f.rcLogical.Height()};
+        ::FillRect(hdc, &rcAlle, hMuster);
+        ::DeleteObject(hMuster);
+        ::DeleteObject(hKopieBmp);
+        ::SetWindowExtEx(hdc, cx, cy, NULL);
+        ::SetWindowOrgEx(hdc, 0, cy, NULL);
+        ::BitBlt(bezug.dc.m_hDC, f.rcDevice.left, f.rcDevice.top, cx, cy, hdc, 0, 0, SRCCOPY);
+        ::SelectObject(hdc, hAlt);
+        ::DeleteObject(hbm);
+        ::DeleteDC(hdc);
+        const std::vector<DWORD> aZiel = Pixel(ziel.dc, 800, 300), aBezug = Pixel(bezug.dc, 800, 300);
+        int nAnders = 0;
+        for (size_t i = 0; i < aZiel.size(); i++)
+            nAnders += aZiel[i] != aBezug[i];
+        EXPECT_EQ(nAnders, 0);
+        EXPECT_NE(aZiel[(size_t)(f.rcDevice.top + 1) * 800 + f.rcDevice.left + 1], RGB(1, 2, 3));
     }
 }
 
