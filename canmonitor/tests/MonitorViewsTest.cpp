@@ -8,6 +8,7 @@
 
 #include "CANMonitorTestUtil.h"
 #include "platform/afx/testing/GdiCount.h"
+#include "platform/afx/testing/RealInput.h"
 #include "base/StringEx.h"
 #include "canmonitor/CANMonitorFrames.h"
 #include "canmonitor/CANMonitorResource.h"
@@ -103,19 +104,9 @@ void Click(POINT pt, DWORD dwDown = MOUSEEVENTF_LEFTDOWN, DWORD dwUp = MOUSEEVEN
     PumpFor(80);
 }
 
-// A key pressed and released; callable from any thread.
-void SendKey(WORD vk)
-{
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, in, sizeof(INPUT));
-}
-
 void Type(WORD vk)
 {
-    SendKey(vk);
+    realinput::SendKey(vk);
     PumpFor(60);
 }
 
@@ -1453,7 +1444,7 @@ TEST_F(RxView, TheScrollingListFollowsAStreamFromItsStartUntilTheUserScrollsUp)
     // Scrolled up to the first rows with the Home key: they stay.
     list.SetFocus();
     ASSERT_TRUE(Pump([&] { return ::GetFocus() == list.m_hWnd; }));
-    SendKey(VK_HOME);
+    realinput::SendKey(VK_HOME);
     ASSERT_TRUE(Pump([&] { return list.GetTopIndex() == 0; }));
     for (int t = 0; t < 5; t++) {
         tick(2 * nPage);
@@ -1579,11 +1570,11 @@ TEST_F(RxView, FindDialogAsTheUserWorksIt)
         note(WaitFromDriver([&] { return ::IsWindowVisible(::GetDlgItem(hDlg, 1258)) != FALSE; }), "data field");
         note(okIs(true), "all wildcards: on");
         Click(ControlPoint(hDlg, 1258, 3));
-        SendKey('0');
+        realinput::SendKey('0');
         note(okIs(false), "half a field: off");
-        SendKey('A');
+        realinput::SendKey('A');
         note(okIs(true), "whole field: on");
-        SendKey('1');
+        realinput::SendKey('1');
         note(okIs(false), "half the next field: off");
         searchIn(0);
         note(okIs(true), "identifier search: on");

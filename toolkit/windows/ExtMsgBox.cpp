@@ -364,11 +364,7 @@ bool CExtMsgBox::CopyToClipboard()
 
 void CExtMsgBox::OnHelpRequest()
 {
-    // The class library has no window help handler (OnHelp) to run: help is the owner's business, it gets the
-    // help command with the box's help id in its context.
-    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (hOwner != NULL)
-        ::SendMessage(hOwner, WM_COMMAND, ID_HELP, 0);
+    CWnd::OnHelp();
 }
 
 void CExtMsgBox::EndDialogAndRemember(int nResult)
@@ -567,6 +563,7 @@ static INT_PTR ShowBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UIN
                        LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons,
                        const CExtBitmap* pIcon)
 {
+    // No module state is switched: the class library keeps one for the whole process.
     if (::GetCapture() != NULL)
         ::ReleaseCapture();
     CExtMsgBox box(hWndParent, strText, strCaption, nStyle, nHelpId, strUniqueId, nStyleEx);

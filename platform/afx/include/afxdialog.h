@@ -168,6 +168,8 @@ protected:
 
     afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT HandleSetFont(WPARAM wParam, LPARAM lParam);
+    // Help with the context in lParam, else with the help id's resource context.
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     void CommonConstruct();
     BOOL CreateModeless(LPCDLGTEMPLATE lpTemplate, CWnd* pParentWnd, HINSTANCE hInst);
     BOOL m_bAutoCenter; // template placed at (0, 0): centre on the owner

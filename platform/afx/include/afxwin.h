@@ -898,6 +898,10 @@ public:
     afx_msg void OnSysColorChange();
     afx_msg void OnEnterSizeMove();
     afx_msg void OnExitSizeMove();
+    // F1 help: WM_COMMANDHELP (lParam 0) to this window, then up through its
+    // parents (owners for windows that are not children) until one answers
+    // TRUE; when none does, the application's default help.
+    afx_msg void OnHelp();
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
@@ -1218,7 +1222,7 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
 #define WM_SETMESSAGESTRING 0x0362 // wParam string id, or lParam text: the frame's message line
 #define WM_IDLEUPDATECMDUI 0x0363  // wParam bDisableIfNoHndler: update the user interface
 #define WM_INITIALUPDATE 0x0364    // sent to the frame's descendants once a document is ready
-#define WM_COMMANDHELP 0x0365
+#define WM_COMMANDHELP 0x0365 // lParam help context (0: none); TRUE when help was given
 #define WM_HELPHITTEST 0x0366
 #define WM_EXITHELPMODE 0x0367
 #define WM_RECALCPARENT 0x0368 // the parent's layout is due
@@ -1229,6 +1233,9 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
 #define WM_FLOATSTATUS 0x036D
 #define WM_ACTIVATETOPLEVEL 0x036E
 #define WM_POPMESSAGESTRING 0x0375
+
+// Help context of a resource: its id plus this base.
+#define HID_BASE_RESOURCE 0x00020000
 
 // Child window ids of a frame
 #define AFX_IDW_CONTROLBAR_FIRST 0xE800

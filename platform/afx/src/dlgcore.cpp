@@ -301,6 +301,7 @@ ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
 ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
 ON_MESSAGE(WM_SETFONT, HandleSetFont)
+ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 void CDialog::CommonConstruct()
@@ -586,6 +587,17 @@ LRESULT CDialog::HandleSetFont(WPARAM wParam, LPARAM)
 
 void CDialog::OnSetFont(CFont*)
 {}
+
+LRESULT CDialog::OnCommandHelp(WPARAM, LPARAM lParam)
+{
+    if (lParam == 0 && m_nIDHelp != 0)
+        lParam = HID_BASE_RESOURCE + m_nIDHelp;
+    if (lParam == 0)
+        return FALSE;
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WinHelp((DWORD_PTR)lParam);
+    return TRUE;
+}
 
 BOOL CDialog::OnInitDialog()
 {

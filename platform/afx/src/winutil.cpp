@@ -180,6 +180,12 @@ CFrameWnd* CWnd::GetTopLevelFrame() const
     return static_cast<CFrameWnd*>(pFrame);
 }
 
+// The parent of a child window, the owner of any other.
+static HWND AfxParentOrOwner(HWND hWnd)
+{
+    return (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hWnd) : ::GetWindow(hWnd, GW_OWNER);
+}
+
 // The first window up the parent chain that is not a child window.
 CWnd* CWnd::GetTopLevelParent() const
 {
@@ -187,13 +193,19 @@ CWnd* CWnd::GetTopLevelParent() const
     if (m_hWnd == nullptr)
         return nullptr;
     HWND hWnd = m_hWnd;
-    for (;;) {
-        HWND hNext = (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hWnd) : ::GetWindow(hWnd, GW_OWNER);
-        if (hNext == nullptr)
-            break;
+    for (HWND hNext; (hNext = AfxParentOrOwner(hWnd)) != nullptr;)
         hWnd = hNext;
-    }
     return CWnd::FromHandle(hWnd);
+}
+
+void CWnd::OnHelp()
+{
+    for (HWND hWnd = m_hWnd; hWnd != nullptr; hWnd = AfxParentOrOwner(hWnd)) {
+        if (::SendMessage(hWnd, WM_COMMANDHELP, 0, 0))
+            return;
+    }
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WinHelp(0, HELP_FINDER);
 }
 
 CWnd* CWnd::GetParentOwner() const

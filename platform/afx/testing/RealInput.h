@@ -55,6 +55,16 @@ inline void SendButton(DWORD dwFlags)
     ::SendInput(1, &in, sizeof(in));
 }
 
+// A key pressed and let go, without waiting (from any thread).
+inline void SendKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+
 // A button event; this thread's messages are pumped a moment for its handling.
 inline void Button(DWORD dwFlags)
 {

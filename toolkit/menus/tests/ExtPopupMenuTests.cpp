@@ -3586,6 +3586,21 @@ TEST_F(PopupMenu, ASubMenuWaitingToCloseClosesAtOnceWhenItsItemIsLeftAgain)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 4; }, 5000)) << p->GetCurIndex();
     ASSERT_TRUE(SubMenuShows(pSub));
     ASSERT_NE(0, pSub->m_nMenuFlags & CExtPopupMenuWnd::MF_DELAYED_CLOSE);
+    // The pointer rests on the menu's border beside "Checked", where no item
+    // lies: the display reports a still pointer again whenever a window appears
+    // or goes away under it, and over an item such a report focuses that item.
+    CRect rcClient, rcItem;
+    p->GetClientRect(&rcClient);
+    p->GetItemRect(4, rcItem, true);
+    POINT ptBorder = {rcClient.left + p->GetMenuBorders().left / 2, rcItem.CenterPoint().y};
+    ASSERT_EQ(CExtPopupMenuWnd::IDX_NOTHING, p->HitTest(ptBorder));
+    p->ClientToScreen(&ptBorder);
+    ASSERT_EQ(p->GetSafeHwnd(), ::WindowFromPoint(ptBorder));
+    ASSERT_TRUE(realinput::MoveAbsolute(ptBorder));
+    // Once the menu has taken this move, no report of the item is left to come.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return CPoint(p->m_ptLastMouse) == CPoint(ptBorder); }, 5000));
+    ASSERT_EQ(4, p->GetCurIndex());
+    ASSERT_NE(0, pSub->m_nMenuFlags & CExtPopupMenuWnd::MF_DELAYED_CLOSE);
     // Up focuses "Recent" again without opening anything: its sub-menu still waits.
     realinput::Type(VK_UP);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 3; }, 5000)) << p->GetCurIndex();

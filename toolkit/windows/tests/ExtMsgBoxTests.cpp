@@ -3,6 +3,7 @@
 
 #include "platform/afx/testing/afxtest.h"
 #include "TestUtil.h"
+#include "platform/afx/testing/RealInput.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/controls/ExtCheckBox.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +32,8 @@ public:
         m_pszProfileName = _strdup(m_ini.c_str());
     }
     ~CBoxTestApp() override { ::DeleteFile(m_ini.c_str()); }
+    std::vector<std::pair<DWORD_PTR, UINT>> m_help; // WinHelp calls
+    void WinHelp(DWORD_PTR dwData, UINT nCmd) override { m_help.emplace_back(dwData, nCmd); }
 };
 
 // A box that runs an action once it is shown and records what it showed.
@@ -44,10 +48,14 @@ public:
     bool m_bCloseGrayed = false, m_bHasIcon = false;
     int m_nFocusId = 0;
     int m_nHelpRequests = 0;
-    void OnHelpRequest() override { m_nHelpRequests++; }
+    void OnHelpRequest() override
+    {
+        m_nHelpRequests++;
+        CExtMsgBox::OnHelpRequest();
+    }
 
-    CTestBox(LPCTSTR text, UINT nStyle, UINT nStyleEx = 0, LPCTSTR id = NULL)
-        : CExtMsgBox(NULL, text, _T("Titel"), nStyle | EXT_MB_NO_SOUND, 0, id, nStyleEx)
+    CTestBox(LPCTSTR text, UINT nStyle, UINT nStyleEx = 0, LPCTSTR id = NULL, UINT nHelpId = 0)
+        : CExtMsgBox(NULL, text, _T("Titel"), nStyle | EXT_MB_NO_SOUND, nHelpId, id, nStyleEx)
     {}
     BOOL OnInitDialog() override
     {
@@ -240,6 +248,46 @@ TEST(MsgBox, KeyboardResults)
         EXPECT_STREQ((const char*)::GlobalLock(h), "Kopiertext");
         ::GlobalUnlock(h);
         ::CloseClipboard();
+    }
+}
+
+TEST(MsgBox, HelpButtonAndF1AskTheApplicationForTheBoxHelp)
+{
+    // The Help button clicked and F1 pressed (real input): the box answers the help request with its help id's
+    // resource context; without a help id nobody answers and the application's default help runs. The box stays.
+    CBoxTestApp app;
+    using Calls = std::vector<std::pair<DWORD_PTR, UINT>>;
+    struct Case
+    {
+        UINT nHelpId, nStyleEx;
+        bool bF1;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {0x3A, 0, false, {{HID_BASE_RESOURCE + 0x3A, HELP_CONTEXT}}},
+        {0x3A, EXT_MB_EX_HELP_ON_F1, true, {{HID_BASE_RESOURCE + 0x3A, HELP_CONTEXT}}},
+        {0, 0, false, {{0, HELP_FINDER}}},
+        {0x3A, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        app.m_help.clear();
+        CTestBox box(_T("Hilfe?"), MB_OKCANCEL | MB_HELP | MB_TOPMOST, c.nStyleEx, NULL, c.nHelpId);
+        // The input is only queued here: the box's own loop takes it, F1 and Escape through its key handling.
+        box.m_fnShown = [&](CTestBox& b) {
+            realinput::Front(b.m_hWnd);
+            if (c.bF1) {
+                realinput::SendKey(VK_F1);
+            } else {
+                RECT rc;
+                ::GetWindowRect(::GetDlgItem(b.m_hWnd, IDHELP), &rc);
+                realinput::MoveTo(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+                realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
+                realinput::SendButton(MOUSEEVENTF_LEFTUP);
+            }
+            realinput::SendKey(VK_ESCAPE);
+        };
+        EXPECT_EQ(box.DoModal(), IDCANCEL) << c.nHelpId << " " << c.bF1;
+        EXPECT_EQ(app.m_help, c.calls) << c.nHelpId << " " << c.bF1;
     }
 }
 
