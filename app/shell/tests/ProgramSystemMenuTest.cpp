@@ -27,6 +27,16 @@ HWND WaitForToolkitMenu(CVelkProcess& velk, HWND hDialog, RECT& rcMenu)
     return ShownPopupMenu(velk, {hDialog});
 }
 
+// Where a window stands and whose it is, for failure messages: a menu that
+// opened for another window (the main frame's own system menu) names it.
+std::string PlaceText(HWND h)
+{
+    const RECT rc = WindowRect(h);
+    return WindowName(h) + " at " + std::to_string(rc.left) + "," + std::to_string(rc.top) + "-"
+           + std::to_string(rc.right) + "," + std::to_string(rc.bottom)
+           + (::IsWindowEnabled(h) ? "" : " (disabled)");
+}
+
 // Escape closes the menu; true once none shows.
 bool CloseMenu(CVelkProcess& velk, HWND hDialog)
 {
@@ -67,6 +77,8 @@ TEST_F(ProgramTest, DialogShowsTheToolkitSystemMenuOnItsCaptionAndWithAltSpace)
         HWND hMenu = WaitForToolkitMenu(velk, hAbout, rcMenu);
         ASSERT_NE(hMenu, nullptr) << "no toolkit menu after a right click on the caption";
         EXPECT_NE(ClassOf(hMenu), "#32768");
+        EXPECT_EQ(::GetWindow(hMenu, GW_OWNER), hAbout)
+            << "menu of " << PlaceText(::GetWindow(hMenu, GW_OWNER)) << "; " << InputStateText(velk);
         EXPECT_LE(std::abs(rcMenu.left - ptCaption.x), 2) << rcMenu.left << " " << ptCaption.x;
         EXPECT_LE(std::abs(rcMenu.top - ptCaption.y), 2) << rcMenu.top << " " << ptCaption.y;
         SaveShot(NULL, std::string("sysmenu-caption-") + look.pszShot);
@@ -80,8 +92,11 @@ TEST_F(ProgramTest, DialogShowsTheToolkitSystemMenuOnItsCaptionAndWithAltSpace)
         hMenu = WaitForToolkitMenu(velk, hAbout, rcMenu);
         ASSERT_NE(hMenu, nullptr) << "no toolkit menu after Alt+Space";
         EXPECT_NE(ClassOf(hMenu), "#32768");
-        EXPECT_EQ(rcMenu.top, ptClient.y);
-        EXPECT_EQ(rcMenu.left, rcWnd.left + ::GetSystemMetrics(SM_CXFRAME));
+        EXPECT_EQ(::GetWindow(hMenu, GW_OWNER), hAbout)
+            << "menu of " << PlaceText(::GetWindow(hMenu, GW_OWNER)) << "; " << InputStateText(velk);
+        EXPECT_EQ(rcMenu.top, ptClient.y) << "box " << PlaceText(hAbout) << ", main " << PlaceText(velk.m_hMain);
+        EXPECT_EQ(rcMenu.left, rcWnd.left + ::GetSystemMetrics(SM_CXFRAME))
+            << "box " << PlaceText(hAbout) << ", main " << PlaceText(velk.m_hMain);
         SaveShot(NULL, std::string("sysmenu-altspace-") + look.pszShot);
         ASSERT_TRUE(CloseMenu(velk, hAbout));
 
