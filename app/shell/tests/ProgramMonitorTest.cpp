@@ -643,10 +643,20 @@ TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
     std::string strStatus;
     for (int i = 0; i < 2 && strStatus != strNewPrompt; i++) {
         if (i > 0) {
-            ::SetCursorPos(ptNew.x, (rcMenu.top + rcMenu.bottom) / 2);
-            ASSERT_TRUE(afxtest::PumpUntil([&] { return !NewLit(); }, 5000));
-            ::SetCursorPos(ptNew.x, ptNew.y);
-            ASSERT_TRUE(afxtest::PumpUntil(NewLit, 5000));
+            // Each way the pointer moves on within its item until the menu
+            // took a move, as on the way in.
+            ASSERT_TRUE(afxtest::PumpUntil(
+                [&] {
+                    ::SetCursorPos(ptNew.x + (nStep++ / 10) % 2, (rcMenu.top + rcMenu.bottom) / 2);
+                    return !NewLit();
+                },
+                5000));
+            ASSERT_TRUE(afxtest::PumpUntil(
+                [&] {
+                    ::SetCursorPos(ptNew.x + (nStep++ / 10) % 2, ptNew.y);
+                    return NewLit();
+                },
+                5000));
         }
         strStatus = StatusText(hTx);
         EXPECT_TRUE(strStatus == strNewPrompt || strStatus == strNoTester) << strStatus;
