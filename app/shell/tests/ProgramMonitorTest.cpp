@@ -577,6 +577,20 @@ TEST_F(MonitorTest, BothStatusBarsPaintTheirText)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The rows of a picture of rc that differ from another one of it: the first
+// and the last, {-1, -1} when none does.
+std::pair<int, int> RowsChanged(const RECT& rc, const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    const size_t cx = (size_t)(rc.right - rc.left);
+    std::pair<int, int> rows = {-1, -1};
+    for (size_t y = 0; a.size() == b.size() && y * cx < a.size(); y++)
+        if (!std::equal(a.begin() + y * cx, a.begin() + (y + 1) * cx, b.begin() + y * cx)) {
+            rows.first = rows.first < 0 ? (int)y : rows.first;
+            rows.second = (int)y;
+        }
+    return rows;
+}
+
 // Without a tester the transmit frame's status pane says so, also after the
 // pointer has gone over a menu item, whose prompt shows meanwhile. (Where the
 // menu was, the pointer rests on a tool-bar button once the menu has closed:
@@ -587,30 +601,73 @@ TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
     velk.Command(32855);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 30000));
     ASSERT_TRUE(PlaceProgramWindow(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE));
-    const std::string strNoTester = Lang() == "en" ? "No Ondrafix found" : "Kein Ondrafix vorhanden";
+    const bool en = Lang() == "en";
+    const std::string strNoTester = en ? "No Ondrafix found" : "Kein Ondrafix vorhanden";
+    const std::string strNewPrompt = en ? "Create a new transmit list" : "Neue Sendeliste anlegen";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strNoTester; }, 20000)) << StatusText(hTx);
     ASSERT_TRUE(Foreground(hTx));
     ClickFirstMenu(hTx);
     const RECT rcMenu = WaitForMenu();
     ASSERT_FALSE(::IsRectEmpty(&rcMenu));
-    // On the first item ("New"): its prompt. The pointer moves on within the
-    // item while the prompt does not show: a move that came before the menu
-    // tracked the pointer selects nothing.
+    // Opened by the click, the menu has no item lit.
+    const std::vector<DWORD> unlit = StillPixels(rcMenu, 10000);
+    ASSERT_FALSE(unlit.empty());
+    // On the first item ("New"): it lights. The pointer moves on within the
+    // item while it does not: a move that came before the menu tracked the
+    // pointer selects nothing.
+    const POINT ptNew = {rcMenu.left + 40, rcMenu.top + 12};
+    std::pair<int, int> rowsNew = {-1, -1};
     int nStep = 0;
-    EXPECT_TRUE(afxtest::PumpUntil(
+    ASSERT_TRUE(afxtest::PumpUntil(
         [&] {
-            ::SetCursorPos(rcMenu.left + 40 + (nStep++ / 10) % 2, rcMenu.top + 12);
-            return StatusText(hTx) != strNoTester;
+            ::SetCursorPos(ptNew.x + (nStep++ / 10) % 2, ptNew.y);
+            rowsNew = RowsChanged(rcMenu, ScreenPixels(rcMenu), unlit);
+            return rowsNew.first >= 0;
         },
         5000));
-    const std::string strPrompt = StatusText(hTx);
-    EXPECT_FALSE(strPrompt.empty());
+    ASSERT_LE(rowsNew.first, 12);
+    ASSERT_GE(rowsNew.second, 12);
+    auto NewLit = [&] {
+        const std::vector<DWORD> now = ScreenPixels(rcMenu);
+        const size_t cx = (size_t)(rcMenu.right - rcMenu.left);
+        return now.size() == unlit.size()
+               && !std::equal(now.begin() + rowsNew.first * cx, now.begin() + (rowsNew.second + 1) * cx,
+                              unlit.begin() + rowsNew.first * cx);
+    };
+    // The item's prompt is set as it gets the focus, before it is painted lit.
+    // The menu bar's button, which the pointer left for the menu, lets go of
+    // its hover once, when the bar next looks where the pointer is; the idle
+    // text it shows then may come after the prompt. So the pointer goes to
+    // another item and back: of the two times the item lit, at most one was
+    // followed by the bar's idle text before the pane was read.
+    std::string strStatus;
+    for (int i = 0; i < 2 && strStatus != strNewPrompt; i++) {
+        if (i > 0) {
+            // Each way the pointer moves on within its item until the menu
+            // took a move, as on the way in.
+            ASSERT_TRUE(afxtest::PumpUntil(
+                [&] {
+                    ::SetCursorPos(ptNew.x + (nStep++ / 10) % 2, (rcMenu.top + rcMenu.bottom) / 2);
+                    return !NewLit();
+                },
+                5000));
+            ASSERT_TRUE(afxtest::PumpUntil(
+                [&] {
+                    ::SetCursorPos(ptNew.x + (nStep++ / 10) % 2, ptNew.y);
+                    return NewLit();
+                },
+                5000));
+        }
+        strStatus = StatusText(hTx);
+        EXPECT_TRUE(strStatus == strNewPrompt || strStatus == strNoTester) << strStatus;
+    }
+    EXPECT_EQ(strStatus, strNewPrompt);
     ASSERT_TRUE(CloseMenu());
     RECT rcView = {};
     ::GetWindowRect(CVelkProcess::FindChild(hTx, kMonitorView), &rcView);
     ::SetCursorPos((rcView.left + rcView.right) / 2, (rcView.top + rcView.bottom) / 2);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strNoTester; }, 5000))
-        << StatusText(hTx) << " after " << strPrompt;
+        << StatusText(hTx) << " after " << strStatus;
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
