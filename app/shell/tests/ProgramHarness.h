@@ -1075,11 +1075,7 @@ inline bool MeasureOneNode(CVelkProcess& velk, int nItem, int nAnswer)
 
 inline void PressKey(WORD vk)
 {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, in, sizeof(INPUT));
+    realinput::SendKey(vk);
 }
 
 // A real press and release of the left (right with bRight) button where the
