@@ -707,11 +707,13 @@ void CCANMonitorRxView::OnStart()
     CCANMonitorRxDoc* pDoc = GetDocument();
     if (pDoc->m_bControllerActive)
         return;
+    _STRUCT_CANCONTROLLER_SETCONFIG* pBlock = CANMonitorControllerBlock();
+    if (pBlock == NULL)
+        return;
     m_arrCustomDraw.RemoveAll();
     GetListCtrl().Invalidate();
-    _STRUCT_CANCONTROLLER_SETCONFIG block;
-    pDoc->m_pDaten->MakeSetConfig(CANCONTROLLER_ORDER_START, block);
-    CANMonitorPostControllerOrder(block);
+    pDoc->m_pDaten->MakeSetConfig(CANCONTROLLER_ORDER_START, *pBlock);
+    CANMonitorPostControllerBlock(pBlock);
 }
 
 void CCANMonitorRxView::OnStop()
