@@ -854,8 +854,9 @@ void CCANMonitorRxView::OnCSV()
     try {
         bOk = GetStore()->ExportCSV(dlg.GetPathName());
     } catch (CException* e) {
-        // A write that fails on the way (a full disk, a lost share) is told
-        // like a file that could not be created.
+        // The window procedure drops a handler's exception unreported: a
+        // write that fails on the way (a full disk, a lost share) is told
+        // here like a file that could not be created.
         e->Delete();
         bOk = FALSE;
     }
