@@ -707,11 +707,13 @@ void CCANMonitorRxView::OnStart()
     CCANMonitorRxDoc* pDoc = GetDocument();
     if (pDoc->m_bControllerActive)
         return;
+    _STRUCT_CANCONTROLLER_SETCONFIG* pBlock = CANMonitorControllerBlock();
+    if (pBlock == NULL)
+        return;
     m_arrCustomDraw.RemoveAll();
     GetListCtrl().Invalidate();
-    _STRUCT_CANCONTROLLER_SETCONFIG block;
-    pDoc->m_pDaten->MakeSetConfig(CANCONTROLLER_ORDER_START, block);
-    CANMonitorPostControllerOrder(block);
+    pDoc->m_pDaten->MakeSetConfig(CANCONTROLLER_ORDER_START, *pBlock);
+    CANMonitorPostControllerBlock(pBlock);
 }
 
 void CCANMonitorRxView::OnStop()
@@ -852,8 +854,9 @@ void CCANMonitorRxView::OnCSV()
     try {
         bOk = GetStore()->ExportCSV(dlg.GetPathName());
     } catch (CException* e) {
-        // A write that fails on the way (a full disk, a lost share) is told
-        // like a file that could not be created.
+        // The window procedure drops a handler's exception unreported: a
+        // write that fails on the way (a full disk, a lost share) is told
+        // here like a file that could not be created.
         e->Delete();
         bOk = FALSE;
     }

@@ -345,7 +345,9 @@ void CCANMonitorDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e
     if (bSaving || HasDaten())
         return;
     RecreateDaten();
-    UpdateAllViews(NULL);
+    POSITION pos = GetFirstViewPosition();
+    while (pos != NULL)
+        GetNextView(pos)->OnInitialUpdate();
     CWinThread* pThread = AfxGetThread();
     if (pThread != NULL && pThread->m_pMainWnd != NULL)
         pThread->m_pMainWnd->SendMessageToDescendants(0x364, 0, 0, TRUE, TRUE);

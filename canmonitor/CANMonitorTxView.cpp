@@ -27,16 +27,27 @@ static const UINT WM_USER_VELKCANMONITORINFOCHANGED =
 
 BOOL (*g_pfnCANMonitorGetRxConfiguration)(BYTE* pConfig2059) = NULL;
 
-BOOL CANMonitorPostControllerOrder(const _STRUCT_CANCONTROLLER_SETCONFIG& block)
+_STRUCT_CANCONTROLLER_SETCONFIG* CANMonitorControllerBlock()
 {
     if (g_pVELKModell == NULL)
-        return FALSE;
-    void* p = g_pVELKModell->Pool().Get(sizeof(block));
+        return NULL;
+    return static_cast<_STRUCT_CANCONTROLLER_SETCONFIG*>(
+        g_pVELKModell->Pool().Get(sizeof(_STRUCT_CANCONTROLLER_SETCONFIG)));
+}
+
+void CANMonitorPostControllerBlock(_STRUCT_CANCONTROLLER_SETCONFIG* pBlock)
+{
+    if (!::PostMessageA(g_pVELKModell->GetSafeHwnd(), WM_USER_CANCONTROLLER_SETCONFIGURATION, (WPARAM)pBlock, 0))
+        g_pVELKModell->Pool().Free(pBlock);
+}
+
+BOOL CANMonitorPostControllerOrder(const _STRUCT_CANCONTROLLER_SETCONFIG& block)
+{
+    _STRUCT_CANCONTROLLER_SETCONFIG* p = CANMonitorControllerBlock();
     if (p == NULL)
         return FALSE;
     memcpy(p, &block, sizeof(block));
-    if (!::PostMessageA(g_pVELKModell->GetSafeHwnd(), WM_USER_CANCONTROLLER_SETCONFIGURATION, (WPARAM)p, 0))
-        g_pVELKModell->Pool().Free(p);
+    CANMonitorPostControllerBlock(p);
     return TRUE;
 }
 

@@ -18,6 +18,10 @@ extern BOOL (*g_pfnCANMonitorGetRxConfiguration)(BYTE* pConfig2059);
 // Posts a controller order to the model's window in a pool block; FALSE when
 // there is no model or no block.
 BOOL CANMonitorPostControllerOrder(const _STRUCT_CANCONTROLLER_SETCONFIG& block);
+// The same in two steps: a pool block for an order (NULL when there is no
+// model or no block), then the filled block posted.
+_STRUCT_CANCONTROLLER_SETCONFIG* CANMonitorControllerBlock();
+void CANMonitorPostControllerBlock(_STRUCT_CANCONTROLLER_SETCONFIG* pBlock);
 
 // The view's own list stays empty under the child list that covers it.
 class CCANMonitorTxView : public CListView

@@ -1037,6 +1037,50 @@ TEST_F(RxView, TheOverwriteListMarksTheDataThatChanged)
     pStore->SetViewMode(0);
 }
 
+// Starting the controller forgets the change marks only when its order goes
+// out: without a model, or with a pool that refuses the block, the command
+// does nothing and the marks stay.
+TEST_F(RxView, AStartOrderThatCannotGoOutKeepsTheChangeMarks)
+{
+    CVELKModell model;
+    CVELKModell* const pOldModel = g_pVELKModell;
+    struct CModelZurueck
+    {
+        CVELKModell* p;
+        ~CModelZurueck() { g_pVELKModell = p; }
+    } zurueck{pOldModel};
+    CCANMonitorRxView* pView = OpenOverwrite(1);
+    ASSERT_NE(pView, nullptr);
+    pDoc->m_bConnected = TRUE;
+    ASSERT_FALSE(pDoc->m_bControllerActive);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    auto marked = [&] { return MarkedPixels(pView, 0); };
+    EXPECT_EQ(marked(), 0);
+    pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 2, 0x100, {1, 0x22}).data(), nullptr);
+    pDoc->UpdateAllViews(NULL, 0);
+    ASSERT_GT(marked(), 0);
+
+    g_pVELKModell = nullptr;
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_START);
+    EXPECT_GT(marked(), 0) << "no model";
+
+    g_pVELKModell = &model;
+    CThreadBufferPool& pool = model.Pool();
+    void* pAlles = pool.Get(pool.GetLimit());
+    ASSERT_NE(pAlles, nullptr);
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_START);
+    EXPECT_EQ(pool.GetRefusedCount(), 1);
+    EXPECT_GT(marked(), 0) << "pool refuses";
+
+    pool.Free(pAlles);
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_START);
+    EXPECT_EQ(pool.GetBlocksOut(), 1);
+    EXPECT_EQ(marked(), 0) << "order out";
+
+    pDoc->m_bConnected = FALSE;
+    pStore->SetViewMode(0);
+}
+
 // A frame without data cannot be measured for highlighting: the row keeps the
 // texts it recorded before, so the next data is compared with those. Row 0
 // goes through a frame without data, row 1 does not; both then carry the

@@ -39,6 +39,13 @@ const TEXT_FALL g_aTexte[] = {
     {TEXT_FALL::STRING, 597, 0, "Es sind ungespeicherte Messdaten vorhanden.\n\nMöchten Sie das Programm trotzdem beenden?",
      NULL},
     {TEXT_FALL::STRING, 598, 0, "Hinweis: Ungespeicherte Messdaten", NULL},
+    {TEXT_FALL::STRING, 203, 0, "Hinweis", "Note"},
+    {TEXT_FALL::STRING, 207, 0,
+     "Das aktuelle Dokument wurde mit einer früheren\nProgrammversion erstellt. Wenn Sie dieses Dokument\njetzt "
+     "speichern, kann es nur noch mit der aktuellen\nProgrammversion geöffnet werden.\n\nMöchten Sie dieses Dokument "
+     "jetzt speichern?",
+     "The current document was created using an earlier\nprogram version. If you save this document now,\nit can only "
+     "be opened using the current program version.\n\nDo you want to save this document now?"},
     {TEXT_FALL::MENU, 101, 32958, "E&xportieren...", NULL},
     {TEXT_FALL::MENU, 101, 32969, "Sei&tenansicht...", NULL},
     {TEXT_FALL::MENU, 101, 32971, "&Drucken...\tStrg+P", NULL},
