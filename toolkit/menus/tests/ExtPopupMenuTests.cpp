@@ -2599,6 +2599,66 @@ TEST_F(PopupMenu, EditItemTakesValidatedTextCommitsWithEnterAndDropsItWithEscape
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
 }
 
+namespace {
+
+int g_nValidateCalls = 0;
+CString g_sValidateBefore, g_sValidateAfter;
+
+bool CountingValidator(CExtPopupMenuWnd::CInPlaceEditWnd*, LPARAM, const CString& sCurrent, const CString& sProposed)
+{
+    ++g_nValidateCalls;
+    g_sValidateBefore = sCurrent;
+    g_sValidateAfter = sProposed;
+    return true;
+}
+
+} // namespace
+
+// Every key, character and delete that reaches the field goes past the
+// validator once, also when it leaves the text as it was.
+TEST_F(PopupMenu, EditFieldValidatesEveryChangeAttemptAlsoWhenTheTextStays)
+{
+    CString sValue = _T("12");
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->ItemInsertSpecific(2600, -1, _T("&Value")));
+    CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(0);
+    mi.m_pInplaceValue = &sValue;
+    mi.m_nInplaceEditWidth = 60;
+    mi.m_pCbInplaceValidate = &CountingValidator;
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
+    ASSERT_TRUE(p->ShowInplaceEdit(0));
+    CExtPopupMenuWnd::CInPlaceEditWnd* pEdit = p->ItemGetInfo(0).m_pInplaceEdit;
+    ASSERT_TRUE(pEdit != NULL && pEdit->IsWindowVisible());
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        int nCaret;
+        LPCTSTR before, after;
+    };
+    const Case cases[] = {
+        {"caret key", WM_KEYDOWN, VK_LEFT, 2, _T("12"), _T("12")},
+        {"line feed", WM_CHAR, '\n', 2, _T("12"), _T("12")},
+        {"digit", WM_CHAR, '3', 2, _T("12"), _T("123")},
+        {"delete at the end", CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection, 0, 3, _T("123"), _T("123")},
+        {"delete inside", CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection, 0, 0, _T("123"), _T("23")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pEdit->SetSel(c.nCaret, c.nCaret);
+        g_nValidateCalls = 0;
+        pEdit->SendMessage(c.message, c.wParam, 1);
+        EXPECT_EQ(1, g_nValidateCalls);
+        EXPECT_STREQ(c.before, g_sValidateBefore);
+        EXPECT_STREQ(c.after, g_sValidateAfter);
+        EXPECT_STREQ(c.after, EditText(p, 0));
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(20);
+}
+
 TEST_F(PopupMenu, FooterButtonsAreSizedAndPaintedByTheirOwnerAndEndTheMenu)
 {
     // The classic theme's borders make room for the footer.
