@@ -1334,7 +1334,9 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_EXT_START_TEAROFF: StartTearOff(); return 0;
-        case WM_EXT_START_RESIZE: ResizeLoop((short)LOWORD(lParam), (short)HIWORD(lParam)); return 0;
+        case WM_EXT_START_RESIZE:
+            ResizeLoop((short)LOWORD(lParam), (short)HIWORD(lParam), (m_dwTrackFlags & TPMX_RESIZABLE_V) != 0);
+            return 0;
         case WM_NCHITTEST: {
             POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
             if (UINT nHT = HitTestResizeStrip(pt))

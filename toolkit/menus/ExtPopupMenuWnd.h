@@ -463,8 +463,9 @@ public:
     {
         WM_EXT_START_RESIZE = 0x0462
     };
-    // The modal resizing from the screen point (x, y) until a button is released.
-    virtual void ResizeLoop(int x, int y);
+    // The modal resizing from the screen point (x, y) until a button is released;
+    // bHeightOnly keeps the width.
+    virtual void ResizeLoop(int x, int y, bool bHeightOnly);
     // After each resizing step, with the change of the menu's size.
     virtual void OnResized(int dx, int dy)
     {

@@ -2408,13 +2408,23 @@ public:
     void OnResized(int dx, int dy) override { m_steps.emplace_back(dx, dy); }
 };
 
+// Menu 2200 for the receiver, not yet tracked; null when it cannot be made.
+CResizeMenu* NewResizeMenu(HWND hWndReceiver)
+{
+    CResizeMenu* p = new CResizeMenu;
+    if (!p->CreatePopupMenu(hWndReceiver) || !p->LoadMenuResource(hWndReceiver, 2200, true, true)) {
+        delete p;
+        return NULL;
+    }
+    return p;
+}
+
 } // namespace
 
 TEST_F(PopupMenu, ResizableMenuGrowsAndShrinksFromItsGripButNeverBelowTheMinimum)
 {
-    CResizeMenu* p = new CResizeMenu;
-    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
-    ASSERT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, 2200, true, true));
+    CResizeMenu* p = NewResizeMenu(m_wnd.m_hWnd);
+    ASSERT_TRUE(p != NULL);
     ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, X0() + 150, 150));
     HWND hWnd = p->GetSafeHwnd();
     RECT rcStrip = p->GetResizeStripRect();
@@ -2470,9 +2480,8 @@ TEST_F(PopupMenu, ResizableMenuGrowsAndShrinksFromItsGripButNeverBelowTheMinimum
 
 TEST_F(PopupMenu, MenuResizableDownwardsOnlyKeepsItsWidth)
 {
-    CResizeMenu* p = new CResizeMenu;
-    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
-    ASSERT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, 2200, true, true));
+    CResizeMenu* p = NewResizeMenu(m_wnd.m_hWnd);
+    ASSERT_TRUE(p != NULL);
     ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE | CExtPopupMenuWnd::TPMX_RESIZABLE_V, X0() + 150, 150));
     HWND hWnd = p->GetSafeHwnd();
     RECT rcStrip = p->GetResizeStripRect();
@@ -2491,6 +2500,31 @@ TEST_F(PopupMenu, MenuResizableDownwardsOnlyKeepsItsWidth)
     EXPECT_EQ(std::make_pair(0, 25), p->m_steps[0]);
     EXPECT_EQ(rcArea0.right - rcArea0.left, p->m_rcMenuArea.right - p->m_rcMenuArea.left);
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The loop keeps the width when asked to, whatever sizing the menu allows.
+TEST_F(PopupMenu, ResizeLoopAskedForTheHeightOnlyKeepsTheWidth)
+{
+    for (bool bHeightOnly : {false, true}) {
+        SCOPED_TRACE(bHeightOnly ? "height only" : "both");
+        CResizeMenu* p = NewResizeMenu(m_wnd.m_hWnd);
+        ASSERT_TRUE(p != NULL);
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, X0() + 150, 150));
+        HWND hWnd = p->GetSafeHwnd();
+        RECT rcStrip = p->GetResizeStripRect();
+        POINT ptStart = {rcStrip.right - 3, rcStrip.bottom - 3};
+        ::ClientToScreen(hWnd, &ptStart);
+        POINT pt = {ptStart.x + 40, ptStart.y + 25};
+        ::ScreenToClient(hWnd, &pt);
+        ::PostMessage(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        ::PostMessage(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        p->ResizeLoop(ptStart.x, ptStart.y, bHeightOnly);
+        EXPECT_FALSE(p->IsResizing());
+        ASSERT_EQ(1u, p->m_steps.size());
+        EXPECT_EQ(std::make_pair(bHeightOnly ? 0 : 40, 25), p->m_steps[0]);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
 }
 
 namespace {
