@@ -206,6 +206,8 @@ public:
     int m_nDrawnByReceiver = 0;
     std::vector<std::pair<DWORD, RECT>> m_footerPaints; // footer buttons painted here
     std::vector<DWORD> m_footerPresses;
+    std::vector<int> m_tearOffStages; // stages of the tear-off notifications, in order
+    HWND m_hWndTearOffBar = NULL;     // handed to a tear-off at its start
     bool Create()
     {
         return CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1)),
@@ -265,6 +267,13 @@ public:
             auto* p = (CExtPopupMenuWnd::FooterButtonInvocation*)wParam;
             p->m_nFlags |= 0x01;
             m_footerPresses.push_back(p->m_dwButtonFlag);
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgTearOff) {
+            auto* p = (CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
+            m_tearOffStages.push_back(p->m_nStage);
+            if (p->m_nStage == 0)
+                p->m_hWndBar = m_hWndTearOffBar;
             return 0;
         }
         if (message == CExtPopupMenuWnd::g_nMsgPopupDrawItem) {
@@ -3924,6 +3933,27 @@ TEST_F(PopupMenu, AHookedFrameChangeDuringATearOffRepaintsTheFadingMenus)
         }
     bar.DestroyWindow();
     frame.DestroyWindow();
+}
+
+// A receiver that hands over a window that is no toolkit control bar gets
+// no drag, but the tear-off still runs to its end and tells it so; the menu stays.
+TEST_F(PopupMenu, ATearOffWithoutAToolkitBarStillEndsWithItsLastStage)
+{
+    CWnd bar;
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), _T("Bar"), WS_POPUP, 0, 0, 10, 10, NULL, 0));
+    m_wnd.m_hWndTearOffBar = bar.m_hWnd;
+    m_wnd.m_tearOffStages.clear();
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_TEAROFF, X0() + 100, 100));
+    EXPECT_FALSE(p->StartTearOff());
+    m_wnd.m_hWndTearOffBar = NULL;
+    EXPECT_EQ(m_wnd.m_tearOffStages, (std::vector<int>{0, 2}));
+    EXPECT_EQ(CExtPopupMenuWnd::g_pRunningTearOff, nullptr);
+    EXPECT_TRUE(p->IsWindowVisible());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(20);
+    bar.DestroyWindow();
 }
 
 // A colour sub-menu hands a move outside it to its parent; when the parent
