@@ -988,6 +988,8 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
 void CExtPopupMenuWnd::StartAnimation()
 {
     HWND hWnd = m_hWnd;
+    // The first item that opening with TPMX_SELECT_ANY focused keeps its focus:
+    // cleared here, a menu opened from the keyboard would show no item chosen.
     if (hWnd != NULL && m_nCurIndex >= 0 && (m_dwTrackFlags & TPMX_SELECT_ANY) == 0) {
         ItemFocusSet(-1, false, false);
         if (!::IsWindow(hWnd))
