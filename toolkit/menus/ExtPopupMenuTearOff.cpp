@@ -12,7 +12,6 @@
 EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTearOff, 28)
 EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgCustomFloatPos, 29)
 CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::g_pRunningTearOff = NULL;
-void (*g_pfnTearOffBroadcastBeforeMenuTracking)() = NULL;
 void (*g_pfnTearOffFloatControlBar)(CControlBar*, POINT, DWORD) = NULL;
 
 namespace {
@@ -139,11 +138,7 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
         Notify();
         if (::IsWindow(m_hWndMenu) && !::IsWindowVisible(m_hWndMenu)) {
             g_pRunningTearOff = NULL; // the drag is over: the menu may be cancelled
-            // While the bars track menus they end their tracking too.
-            if (IsBarMenuTracking() && g_pfnBeforeBarMenuTracking != NULL)
-                g_pfnBeforeBarMenuTracking();
-            else if (g_pfnTearOffBroadcastBeforeMenuTracking != NULL)
-                g_pfnTearOffBroadcastBeforeMenuTracking();
+            TellBarsMenuCloses();
             CancelMenuTracking();
         }
     }

@@ -1233,7 +1233,7 @@ BOOL CExtPopupMenuWnd::DestroyWindow()
             ::SendMessage(m_hWndBarNotify, g_nMsgNotifyMenuClosed, 0, (LPARAM)this);
         ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     }
-    NotifyBarsBeforeTracking();
+    TellBarsMenuCloses();
     if (m_hWnd == NULL)
         return TRUE;
     int nCur = m_nCurIndex;

@@ -731,6 +731,12 @@ public:
     // CancelAllMenuTracking. Installed by the tool bars and the menu bar; NULL:
     // no bar to tell.
     static void (*g_pfnBeforeBarMenuTracking)();
+    // The bars' OnBeforePopupMenuTracking broadcast alone, without ending their
+    // menu tracking. Installed by the tool bars; NULL: no bar to tell.
+    static void (*g_pfnBroadcastBeforeBarMenuTracking)();
+    // A menu that closes on its own way tells the bars: the broadcast, and the
+    // end of their menu tracking only while they track.
+    static void TellBarsMenuCloses();
     // The frame's status text for a command (AFX_IDS_IDLEMESSAGE: the idle text),
     // pWnd a window of the frame. Installed by the control bar (toolkit/bars);
     // NULL: no control bars in the program, no status text.

@@ -3649,6 +3649,43 @@ TEST_F(PopupMenu, ATopMenuClosedWhileABarTracksTellsTheBars)
 }
 
 namespace {
+bool g_bBarsTracking = false;
+int g_nBarBroadcasts = 0, g_nBarTrackingEnds = 0;
+} // namespace
+
+// A top menu that fades out tells the bars it closes; their menu tracking
+// ends with it only while they track.
+TEST_F(PopupMenu, AFadingTopMenuEndsTheBarsMenuTrackingOnlyWhileTheyTrack)
+{
+    bool (*pfnTrackingSaved)() = CExtPopupMenuWnd::g_pfnIsBarMenuTracking;
+    void (*pfnBeforeSaved)() = CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking;
+    void (*pfnBroadcastSaved)() = CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking;
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return g_bBarsTracking; };
+    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = [] {
+        ++g_nBarBroadcasts;
+        ++g_nBarTrackingEnds;
+    };
+    CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = [] { ++g_nBarBroadcasts; };
+    for (bool bTracking : {false, true}) {
+        SCOPED_TRACE(bTracking ? "bars track" : "bars do not track");
+        CExtPopupMenuWnd* p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_FADE_OUT, X0() + 100, 100));
+        ASSERT_TRUE(p->IsFadeOutAllowed());
+        HWND hWnd = p->GetSafeHwnd();
+        g_bBarsTracking = bTracking;
+        g_nBarBroadcasts = g_nBarTrackingEnds = 0;
+        p->DestroyWindow();
+        EXPECT_EQ(1, g_nBarBroadcasts);
+        EXPECT_EQ(bTracking ? 1 : 0, g_nBarTrackingEnds);
+        g_bBarsTracking = false;
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hWnd); }, 3000));
+    }
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnTrackingSaved;
+    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = pfnBeforeSaved;
+    CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = pfnBroadcastSaved;
+}
+
+namespace {
 // Sets a static int of the menus for the scope.
 class ScopedSetting
 {
