@@ -451,7 +451,8 @@ void CExtPopupBaseWnd::PaintAnimationFrameImpl(CDC& dc, const CExtPopupExpandRec
         case AT_STRETCH:
         case AT_STRETCH_V:
         case AT_CONTENT_EXPAND: {
-            // The frame is composed over the background, so uncovered parts show what lies under the popup.
+            // The frame is composed over the background, so uncovered parts show what lies under the
+            // popup: a window just shown has no such pixels of its own on a composited or X display.
             CDC dcBack;
             if (dcBack.CreateCompatibleDC(&dc)) {
                 CScopedSelect back(dcBack, m_bmpBack.GetSafeHandle());

@@ -174,7 +174,7 @@ LRESULT CExtPopupMenuWnd::CInPlaceEditWnd::ChangeValidated(UINT message, WPARAM 
     LRESULT lResult = CEdit::WindowProc(message, wParam, lParam);
     CString sAfter;
     GetWindowText(sAfter);
-    if (sAfter != sBefore && !Validate(sBefore, sAfter) && ::IsWindow(hWnd)) {
+    if (!Validate(sBefore, sAfter) && ::IsWindow(hWnd)) {
         SetWindowText(sBefore);
         SetSel(nStart, nEnd);
     }
@@ -258,7 +258,7 @@ LRESULT CExtPopupMenuWnd::CInPlaceEditWnd::WindowProc(UINT message, WPARAM wPara
                     return ChangeValidated(message, wParam, lParam);
             }
         case WM_CHAR:
-            if (wParam == VK_RETURN || wParam == '\n')
+            if (wParam == VK_RETURN)
                 return 0;
             return ChangeValidated(message, wParam, lParam);
         case WM_CONTEXTMENU:
@@ -284,11 +284,8 @@ LRESULT CExtPopupMenuWnd::CInPlaceEditWnd::WindowProc(UINT message, WPARAM wPara
         GetWindowText(sBefore);
         int nStart = 0, nEnd = 0;
         GetSel(nStart, nEnd);
-        if (nStart == nEnd) {
-            if (nEnd >= sBefore.GetLength())
-                return 0;
+        if (nStart == nEnd)
             SetSel(nStart, nStart + 1);
-        }
         ReplaceSel(_T(""), TRUE);
         CString sAfter;
         GetWindowText(sAfter);

@@ -41,12 +41,11 @@ UINT CExtPopupMenuWnd::HitTestResizeStrip(POINT ptScreen)
     return pt.x >= rcStrip.right - nGripWidth ? HTBOTTOMRIGHT : 0;
 }
 
-void CExtPopupMenuWnd::ResizeLoop(int x, int y)
+void CExtPopupMenuWnd::ResizeLoop(int x, int y, bool bHeightOnly)
 {
     HWND hWnd = m_hWnd;
     if (hWnd == NULL || (m_dwTrackFlags & TPMX_RESIZABLE) == 0)
         return;
-    bool bHeightOnly = (m_dwTrackFlags & TPMX_RESIZABLE_V) != 0;
     ItemDeselect(true, true, false);
     if (!::IsWindow(hWnd))
         return;

@@ -12,7 +12,6 @@
 EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgTearOff, 28)
 EXT_REGISTERED_MESSAGE(CExtPopupMenuWnd::g_nMsgCustomFloatPos, 29)
 CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::g_pRunningTearOff = NULL;
-void (*g_pfnTearOffBroadcastBeforeMenuTracking)() = NULL;
 void (*g_pfnTearOffFloatControlBar)(CControlBar*, POINT, DWORD) = NULL;
 
 namespace {
@@ -60,10 +59,12 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::Start()
     Notify();
     if (m_hWndBar == NULL || !::IsWindow(m_hWndBar) || (m_nFlags & TF_CANCELLED) != 0)
         return false;
+    // Without a toolkit bar that has a dock site the drag cancels at its first
+    // step, and the receiver still hears the end.
     CWnd* pBarWnd = CWnd::FromHandlePermanent(m_hWndBar);
     m_pBar = IsToolkitControlBar(pBarWnd) ? static_cast<CControlBar*>(pBarWnd) : NULL;
-    if (m_pBar == NULL || DockSiteOf(m_pBar) == NULL)
-        return false;
+    if (DockSiteOf(m_pBar) == NULL)
+        m_pBar = NULL;
     return RunDragLoop();
 }
 
@@ -85,7 +86,7 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
     m_nStage = 1;
     if (m_hWndHookedFrame == NULL || !::IsWindow(m_hWndHookedFrame)) {
         m_hWndHookedFrame = m_hWndBar;
-        if (m_hWndHookedFrame == NULL && m_pBar->IsFloating() && m_pBar->GetParentFrame() != NULL)
+        if (m_hWndHookedFrame == NULL && m_pBar != NULL && m_pBar->IsFloating() && m_pBar->GetParentFrame() != NULL)
             m_hWndHookedFrame = m_pBar->GetParentFrame()->GetSafeHwnd();
     }
     if (m_hWndHookedFrame != NULL)
@@ -97,7 +98,8 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
         POINT pt;
         if (::GetCursorPos(&pt))
             DragStep(pt);
-        m_nFlags |= TF_FINISHED;
+        if ((m_nFlags & TF_CANCELLED) == 0)
+            m_nFlags |= TF_FINISHED;
     }
     // The hooks end the drag on a button release or a key.
     while ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0 && ::IsWindow(m_hWndMenu)) {
@@ -136,11 +138,7 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
         Notify();
         if (::IsWindow(m_hWndMenu) && !::IsWindowVisible(m_hWndMenu)) {
             g_pRunningTearOff = NULL; // the drag is over: the menu may be cancelled
-            // While the bars track menus they end their tracking too.
-            if (IsBarMenuTracking() && g_pfnBeforeBarMenuTracking != NULL)
-                g_pfnBeforeBarMenuTracking();
-            else if (g_pfnTearOffBroadcastBeforeMenuTracking != NULL)
-                g_pfnTearOffBroadcastBeforeMenuTracking();
+            TellBarsMenuCloses();
             CancelMenuTracking();
         }
     }

@@ -3,11 +3,6 @@
 
 #include <afxext.h>
 
-// The tool bars' OnBeforePopupMenuTracking broadcast alone (without ending
-// their menu tracking). Installed by the tool bars; NULL: no bar to tell.
-extern void (*g_pfnTearOffBroadcastBeforeMenuTracking)();
-
-
 // Floats a toolkit control bar at a screen point through the bar's own
 // FloatControlBar, which moves an existing floating frame (telling it first
 // with g_nMsgCustomFloatPos) rather than making a new one. Installed by the

@@ -988,6 +988,8 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
 void CExtPopupMenuWnd::StartAnimation()
 {
     HWND hWnd = m_hWnd;
+    // The first item that opening with TPMX_SELECT_ANY focused keeps its focus:
+    // cleared here, a menu opened from the keyboard would show no item chosen.
     if (hWnd != NULL && m_nCurIndex >= 0 && (m_dwTrackFlags & TPMX_SELECT_ANY) == 0) {
         ItemFocusSet(-1, false, false);
         if (!::IsWindow(hWnd))
@@ -1231,7 +1233,7 @@ BOOL CExtPopupMenuWnd::DestroyWindow()
             ::SendMessage(m_hWndBarNotify, g_nMsgNotifyMenuClosed, 0, (LPARAM)this);
         ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     }
-    NotifyBarsBeforeTracking();
+    TellBarsMenuCloses();
     if (m_hWnd == NULL)
         return TRUE;
     int nCur = m_nCurIndex;
@@ -1334,7 +1336,9 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_EXT_START_TEAROFF: StartTearOff(); return 0;
-        case WM_EXT_START_RESIZE: ResizeLoop((short)LOWORD(lParam), (short)HIWORD(lParam)); return 0;
+        case WM_EXT_START_RESIZE:
+            ResizeLoop((short)LOWORD(lParam), (short)HIWORD(lParam), (m_dwTrackFlags & TPMX_RESIZABLE_V) != 0);
+            return 0;
         case WM_NCHITTEST: {
             POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
             if (UINT nHT = HitTestResizeStrip(pt))

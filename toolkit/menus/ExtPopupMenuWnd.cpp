@@ -46,6 +46,17 @@ int CExtPopupMenuWnd::g_nFadeOutSteps = 8;
 int CExtPopupMenuWnd::g_nFadeOutPeriod = 20;
 bool (*CExtPopupMenuWnd::g_pfnIsBarMenuTracking)() = NULL;
 void (*CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking)() = NULL;
+void (*CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking)() = NULL;
+
+void CExtPopupMenuWnd::TellBarsMenuCloses()
+{
+    if (IsBarMenuTracking()) {
+        if (g_pfnBeforeBarMenuTracking != NULL)
+            g_pfnBeforeBarMenuTracking();
+    } else if (g_pfnBroadcastBeforeBarMenuTracking != NULL) {
+        g_pfnBroadcastBeforeBarMenuTracking();
+    }
+}
 void (*CExtPopupMenuWnd::g_pfnShowCommandStatusText)(CWnd* pWnd, UINT nCmdID) = NULL;
 bool (*CExtPopupMenuWnd::g_pfnIsFrameInHelpMode)(CWnd* pWnd) = NULL;
 bool (*CExtPopupMenuWnd::g_pfnIsBarDragging)() = NULL;

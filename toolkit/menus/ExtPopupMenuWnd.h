@@ -463,8 +463,9 @@ public:
     {
         WM_EXT_START_RESIZE = 0x0462
     };
-    // The modal resizing from the screen point (x, y) until a button is released.
-    virtual void ResizeLoop(int x, int y);
+    // The modal resizing from the screen point (x, y) until a button is released;
+    // bHeightOnly keeps the width.
+    virtual void ResizeLoop(int x, int y, bool bHeightOnly);
     // After each resizing step, with the change of the menu's size.
     virtual void OnResized(int dx, int dy)
     {
@@ -730,6 +731,12 @@ public:
     // CancelAllMenuTracking. Installed by the tool bars and the menu bar; NULL:
     // no bar to tell.
     static void (*g_pfnBeforeBarMenuTracking)();
+    // The bars' OnBeforePopupMenuTracking broadcast alone, without ending their
+    // menu tracking. Installed by the tool bars; NULL: no bar to tell.
+    static void (*g_pfnBroadcastBeforeBarMenuTracking)();
+    // A menu that closes on its own way tells the bars: the broadcast, and the
+    // end of their menu tracking only while they track.
+    static void TellBarsMenuCloses();
     // The frame's status text for a command (AFX_IDS_IDLEMESSAGE: the idle text),
     // pWnd a window of the frame. Installed by the control bar (toolkit/bars);
     // NULL: no control bars in the program, no status text.

@@ -11,7 +11,6 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
-#include "toolkit/menus/ExtPopupMenuTearOffHooks.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
@@ -73,7 +72,7 @@ struct CInstallMenuHooks
     {
         CExtPopupMenuWnd::g_pfnIsBarMenuTracking = IsBarMenuTracking;
         CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = BeforePopupMenuTracking;
-        g_pfnTearOffBroadcastBeforeMenuTracking = BroadcastBeforePopupMenuTracking;
+        CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = BroadcastBeforePopupMenuTracking;
         CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton = IsOnTrackingMenuButton;
         CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton = ForgetTrackingMenuButton;
         CExtControlBar::g_pfnCancelAllBarMenuTracking = CExtToolControlBar::CancelAllMenuTracking;

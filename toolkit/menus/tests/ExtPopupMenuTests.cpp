@@ -206,6 +206,8 @@ public:
     int m_nDrawnByReceiver = 0;
     std::vector<std::pair<DWORD, RECT>> m_footerPaints; // footer buttons painted here
     std::vector<DWORD> m_footerPresses;
+    std::vector<int> m_tearOffStages; // stages of the tear-off notifications, in order
+    HWND m_hWndTearOffBar = NULL;     // handed to a tear-off at its start
     bool Create()
     {
         return CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1)),
@@ -265,6 +267,13 @@ public:
             auto* p = (CExtPopupMenuWnd::FooterButtonInvocation*)wParam;
             p->m_nFlags |= 0x01;
             m_footerPresses.push_back(p->m_dwButtonFlag);
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgTearOff) {
+            auto* p = (CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
+            m_tearOffStages.push_back(p->m_nStage);
+            if (p->m_nStage == 0)
+                p->m_hWndBar = m_hWndTearOffBar;
             return 0;
         }
         if (message == CExtPopupMenuWnd::g_nMsgPopupDrawItem) {
@@ -2408,13 +2417,23 @@ public:
     void OnResized(int dx, int dy) override { m_steps.emplace_back(dx, dy); }
 };
 
+// Menu 2200 for the receiver, not yet tracked; null when it cannot be made.
+CResizeMenu* NewResizeMenu(HWND hWndReceiver)
+{
+    CResizeMenu* p = new CResizeMenu;
+    if (!p->CreatePopupMenu(hWndReceiver) || !p->LoadMenuResource(hWndReceiver, 2200, true, true)) {
+        delete p;
+        return NULL;
+    }
+    return p;
+}
+
 } // namespace
 
 TEST_F(PopupMenu, ResizableMenuGrowsAndShrinksFromItsGripButNeverBelowTheMinimum)
 {
-    CResizeMenu* p = new CResizeMenu;
-    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
-    ASSERT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, 2200, true, true));
+    CResizeMenu* p = NewResizeMenu(m_wnd.m_hWnd);
+    ASSERT_TRUE(p != NULL);
     ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, X0() + 150, 150));
     HWND hWnd = p->GetSafeHwnd();
     RECT rcStrip = p->GetResizeStripRect();
@@ -2470,9 +2489,8 @@ TEST_F(PopupMenu, ResizableMenuGrowsAndShrinksFromItsGripButNeverBelowTheMinimum
 
 TEST_F(PopupMenu, MenuResizableDownwardsOnlyKeepsItsWidth)
 {
-    CResizeMenu* p = new CResizeMenu;
-    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
-    ASSERT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, 2200, true, true));
+    CResizeMenu* p = NewResizeMenu(m_wnd.m_hWnd);
+    ASSERT_TRUE(p != NULL);
     ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE | CExtPopupMenuWnd::TPMX_RESIZABLE_V, X0() + 150, 150));
     HWND hWnd = p->GetSafeHwnd();
     RECT rcStrip = p->GetResizeStripRect();
@@ -2491,6 +2509,31 @@ TEST_F(PopupMenu, MenuResizableDownwardsOnlyKeepsItsWidth)
     EXPECT_EQ(std::make_pair(0, 25), p->m_steps[0]);
     EXPECT_EQ(rcArea0.right - rcArea0.left, p->m_rcMenuArea.right - p->m_rcMenuArea.left);
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// The loop keeps the width when asked to, whatever sizing the menu allows.
+TEST_F(PopupMenu, ResizeLoopAskedForTheHeightOnlyKeepsTheWidth)
+{
+    for (bool bHeightOnly : {false, true}) {
+        SCOPED_TRACE(bHeightOnly ? "height only" : "both");
+        CResizeMenu* p = NewResizeMenu(m_wnd.m_hWnd);
+        ASSERT_TRUE(p != NULL);
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, X0() + 150, 150));
+        HWND hWnd = p->GetSafeHwnd();
+        RECT rcStrip = p->GetResizeStripRect();
+        POINT ptStart = {rcStrip.right - 3, rcStrip.bottom - 3};
+        ::ClientToScreen(hWnd, &ptStart);
+        POINT pt = {ptStart.x + 40, ptStart.y + 25};
+        ::ScreenToClient(hWnd, &pt);
+        ::PostMessage(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        ::PostMessage(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        p->ResizeLoop(ptStart.x, ptStart.y, bHeightOnly);
+        EXPECT_FALSE(p->IsResizing());
+        ASSERT_EQ(1u, p->m_steps.size());
+        EXPECT_EQ(std::make_pair(bHeightOnly ? 0 : 40, 25), p->m_steps[0]);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
 }
 
 namespace {
@@ -2597,6 +2640,66 @@ TEST_F(PopupMenu, EditItemTakesValidatedTextCommitsWithEnterAndDropsItWithEscape
     EXPECT_STREQ(_T("23"), sValue);
     Key(VK_ESCAPE);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+namespace {
+
+int g_nValidateCalls = 0;
+CString g_sValidateBefore, g_sValidateAfter;
+
+bool CountingValidator(CExtPopupMenuWnd::CInPlaceEditWnd*, LPARAM, const CString& sCurrent, const CString& sProposed)
+{
+    ++g_nValidateCalls;
+    g_sValidateBefore = sCurrent;
+    g_sValidateAfter = sProposed;
+    return true;
+}
+
+} // namespace
+
+// Every key, character and delete that reaches the field goes past the
+// validator once, also when it leaves the text as it was.
+TEST_F(PopupMenu, EditFieldValidatesEveryChangeAttemptAlsoWhenTheTextStays)
+{
+    CString sValue = _T("12");
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->ItemInsertSpecific(2600, -1, _T("&Value")));
+    CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(0);
+    mi.m_pInplaceValue = &sValue;
+    mi.m_nInplaceEditWidth = 60;
+    mi.m_pCbInplaceValidate = &CountingValidator;
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
+    ASSERT_TRUE(p->ShowInplaceEdit(0));
+    CExtPopupMenuWnd::CInPlaceEditWnd* pEdit = p->ItemGetInfo(0).m_pInplaceEdit;
+    ASSERT_TRUE(pEdit != NULL && pEdit->IsWindowVisible());
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        int nCaret;
+        LPCTSTR before, after;
+    };
+    const Case cases[] = {
+        {"caret key", WM_KEYDOWN, VK_LEFT, 2, _T("12"), _T("12")},
+        {"line feed", WM_CHAR, '\n', 2, _T("12"), _T("12")},
+        {"digit", WM_CHAR, '3', 2, _T("12"), _T("123")},
+        {"delete at the end", CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection, 0, 3, _T("123"), _T("123")},
+        {"delete inside", CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection, 0, 0, _T("123"), _T("23")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pEdit->SetSel(c.nCaret, c.nCaret);
+        g_nValidateCalls = 0;
+        pEdit->SendMessage(c.message, c.wParam, 1);
+        EXPECT_EQ(1, g_nValidateCalls);
+        EXPECT_STREQ(c.before, g_sValidateBefore);
+        EXPECT_STREQ(c.after, g_sValidateAfter);
+        EXPECT_STREQ(c.after, EditText(p, 0));
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(20);
 }
 
 TEST_F(PopupMenu, FooterButtonsAreSizedAndPaintedByTheirOwnerAndEndTheMenu)
@@ -3546,6 +3649,43 @@ TEST_F(PopupMenu, ATopMenuClosedWhileABarTracksTellsTheBars)
 }
 
 namespace {
+bool g_bBarsTracking = false;
+int g_nBarBroadcasts = 0, g_nBarTrackingEnds = 0;
+} // namespace
+
+// A top menu that fades out tells the bars it closes; their menu tracking
+// ends with it only while they track.
+TEST_F(PopupMenu, AFadingTopMenuEndsTheBarsMenuTrackingOnlyWhileTheyTrack)
+{
+    bool (*pfnTrackingSaved)() = CExtPopupMenuWnd::g_pfnIsBarMenuTracking;
+    void (*pfnBeforeSaved)() = CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking;
+    void (*pfnBroadcastSaved)() = CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking;
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return g_bBarsTracking; };
+    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = [] {
+        ++g_nBarBroadcasts;
+        ++g_nBarTrackingEnds;
+    };
+    CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = [] { ++g_nBarBroadcasts; };
+    for (bool bTracking : {false, true}) {
+        SCOPED_TRACE(bTracking ? "bars track" : "bars do not track");
+        CExtPopupMenuWnd* p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_FADE_OUT, X0() + 100, 100));
+        ASSERT_TRUE(p->IsFadeOutAllowed());
+        HWND hWnd = p->GetSafeHwnd();
+        g_bBarsTracking = bTracking;
+        g_nBarBroadcasts = g_nBarTrackingEnds = 0;
+        p->DestroyWindow();
+        EXPECT_EQ(1, g_nBarBroadcasts);
+        EXPECT_EQ(bTracking ? 1 : 0, g_nBarTrackingEnds);
+        g_bBarsTracking = false;
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hWnd); }, 3000));
+    }
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnTrackingSaved;
+    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = pfnBeforeSaved;
+    CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = pfnBroadcastSaved;
+}
+
+namespace {
 // Sets a static int of the menus for the scope.
 class ScopedSetting
 {
@@ -3830,6 +3970,27 @@ TEST_F(PopupMenu, AHookedFrameChangeDuringATearOffRepaintsTheFadingMenus)
         }
     bar.DestroyWindow();
     frame.DestroyWindow();
+}
+
+// A receiver that hands over a window that is no toolkit control bar gets
+// no drag, but the tear-off still runs to its end and tells it so; the menu stays.
+TEST_F(PopupMenu, ATearOffWithoutAToolkitBarStillEndsWithItsLastStage)
+{
+    CWnd bar;
+    ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), _T("Bar"), WS_POPUP, 0, 0, 10, 10, NULL, 0));
+    m_wnd.m_hWndTearOffBar = bar.m_hWnd;
+    m_wnd.m_tearOffStages.clear();
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_TEAROFF, X0() + 100, 100));
+    EXPECT_FALSE(p->StartTearOff());
+    m_wnd.m_hWndTearOffBar = NULL;
+    EXPECT_EQ(m_wnd.m_tearOffStages, (std::vector<int>{0, 2}));
+    EXPECT_EQ(CExtPopupMenuWnd::g_pRunningTearOff, nullptr);
+    EXPECT_TRUE(p->IsWindowVisible());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(20);
+    bar.DestroyWindow();
 }
 
 // A colour sub-menu hands a move outside it to its parent; when the parent
