@@ -1564,7 +1564,7 @@ void CExtNcFrameImpl::NcFramePostWindowProc(LRESULT& lResult, UINT message, WPAR
             break;
         }
         case WM_CAPTURECHANGED:
-            if (bSkinned && !bDwm && (HWND)lParam != hWnd)
+            if (bSkinned && !bDwm && (HWND)lParam != NULL && (HWND)lParam != hWnd)
                 SetCaptionStyle(true);
             break;
         case WM_DWMCOMPOSITIONCHANGED:
