@@ -34,6 +34,7 @@ bool SaveWindowPlacementToProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEn
     char sz[128];
     snprintf(sz, sizeof(sz), "%d,%d,%d,%d,%d,%d", (int)wp.rcNormalPosition.left, (int)wp.rcNormalPosition.top,
              (int)wp.rcNormalPosition.right, (int)wp.rcNormalPosition.bottom, (int)wp.showCmd, (int)wp.flags);
+    // A text the profile did not take is not reported as saved.
     return AfxGetApp()->WriteProfileString(lpszSection, lpszEntry, sz) != FALSE;
 }
 

@@ -41,9 +41,11 @@ void CExtPmBridge::OnPaintManagerChanged(CExtPaintManager* pPM)
     ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// The source window goes by its handle: the owner calls bridges of other threads too, and a window object
+// belongs to its thread.
 void CExtPmBridge::OnSysColorChange(CExtPaintManager*, HWND)
 {}
-void CExtPmBridge::OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM)
+void CExtPmBridge::OnSettingChange(CExtPaintManager*, HWND, UINT, LPCTSTR)
 {}
 void CExtPmBridge::OnDisplayChange(CExtPaintManager*, HWND, int, int, int)
 {}

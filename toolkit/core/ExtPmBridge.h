@@ -29,7 +29,7 @@ public:
     // theme the bridge follows.
     virtual void OnPaintManagerChanged(CExtPaintManager* pPM);
     virtual void OnSysColorChange(CExtPaintManager* pPM, HWND hWndSource);
-    virtual void OnSettingChange(CExtPaintManager* pPM, HWND hWndSource, WPARAM wParam, LPARAM lParam);
+    virtual void OnSettingChange(CExtPaintManager* pPM, HWND hWndSource, UINT uFlags, LPCTSTR lpszSection);
     virtual void OnDisplayChange(CExtPaintManager* pPM, HWND hWndSource, int nBPP, int cx, int cy);
     virtual void OnThemeChanged(CExtPaintManager* pPM, HWND hWndSource, WPARAM wParam, LPARAM lParam);
 

@@ -949,7 +949,8 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSettingChange(HWND hWnd, WPARA
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSettingChange(wParam, lParam);
     NoteChange();
-    NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnSettingChange(pPM, hWnd, wParam, lParam); });
+    NotifyEach(*this, pPM,
+               [=](CExtPmBridge* pBridge) { pBridge->OnSettingChange(pPM, hWnd, (UINT)wParam, (LPCTSTR)lParam); });
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::OnDisplayChange(HWND hWnd, int nBPP, int cx, int cy)

@@ -1217,6 +1217,7 @@ bool CExtNcFrameImpl::NcFrameOnStateMessage(LRESULT& lResult, UINT message, WPAR
                                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOOWNERZORDER);
                 else
                     SetNcFramePlacement(&wp);
+                // A minimum size kept from before would let the taller caption cut off the bottom of the content.
                 OnNcFrameInitialHeightChanged(nDiff);
             }
             UpdateWindowRegion(NULL);
@@ -1396,7 +1397,6 @@ bool CExtNcFrameImpl::NcFrameOnMouseMessage(LRESULT& lResult, UINT message, WPAR
                 return true;
             }
             if (wParam == HTSYSMENU) {
-                CExtPopupMenuWnd::CancelMenuTracking();
                 if (IsSysCmdAvailable(SC_CLOSE)) {
                     ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
                     if (::IsWindow(hWnd))
@@ -1564,7 +1564,7 @@ void CExtNcFrameImpl::NcFramePostWindowProc(LRESULT& lResult, UINT message, WPAR
             break;
         }
         case WM_CAPTURECHANGED:
-            if (bSkinned && !bDwm && (HWND)lParam != hWnd)
+            if (bSkinned && !bDwm && (HWND)lParam != NULL && (HWND)lParam != hWnd)
                 SetCaptionStyle(true);
             break;
         case WM_DWMCOMPOSITIONCHANGED:

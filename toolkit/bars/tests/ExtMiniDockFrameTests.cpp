@@ -231,7 +231,7 @@ struct CSettingsBridge : public CExtPmBridge
     HWND hSource = NULL;
     CSettingsBridge() { InstallBridge(); }
     ~CSettingsBridge() override { UninstallBridge(); }
-    void OnSettingChange(CExtPaintManager*, HWND hWndSource, WPARAM, LPARAM) override
+    void OnSettingChange(CExtPaintManager*, HWND hWndSource, UINT, LPCTSTR) override
     {
         ++nSettings;
         hSource = hWndSource;

@@ -116,7 +116,7 @@ struct CChangeListener : public CExtPmBridge
     ~CChangeListener() override { UninstallBridge(); }
     HWND GetBridgeWindow() const override { return NULL; }
     void OnSysColorChange(CExtPaintManager*, HWND hWnd) override { changes.push_back({WM_SYSCOLORCHANGE, hWnd}); }
-    void OnSettingChange(CExtPaintManager*, HWND hWnd, WPARAM, LPARAM) override
+    void OnSettingChange(CExtPaintManager*, HWND hWnd, UINT, LPCTSTR) override
     {
         changes.push_back({WM_SETTINGCHANGE, hWnd});
     }

@@ -342,6 +342,36 @@ TEST(PaintOwner, SwitchingThemesRefreshesBridgedWindows)
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
+// A setting change reaches the bridges with its flags and its section as text.
+TEST(PaintOwner, BridgesGetTheSettingFlagsAndSection)
+{
+    struct SettingBridge : CExtPmBridge
+    {
+        HWND hSource = NULL;
+        UINT uFlags = 0;
+        CString strSection = _T("none");
+        void OnSettingChange(CExtPaintManager*, HWND hWndSource, UINT uNewFlags, LPCTSTR lpszSection) override
+        {
+            hSource = hWndSource;
+            uFlags = uNewFlags;
+            strSection = lpszSection != NULL ? lpszSection : _T("null");
+        }
+    };
+    HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hWnd != NULL);
+    SettingBridge bridge;
+    bridge.InstallBridge();
+    g_PaintManager.OnSettingChange(hWnd, SPI_SETWORKAREA, (LPARAM)_T("Environment"));
+    EXPECT_EQ(bridge.hSource, hWnd);
+    EXPECT_EQ(bridge.uFlags, (UINT)SPI_SETWORKAREA);
+    EXPECT_STREQ((LPCTSTR)bridge.strSection, "Environment");
+    g_PaintManager.OnSettingChange(hWnd, SPI_SETNONCLIENTMETRICS, 0);
+    EXPECT_EQ(bridge.uFlags, (UINT)SPI_SETNONCLIENTMETRICS);
+    EXPECT_STREQ((LPCTSTR)bridge.strSection, "null");
+    bridge.UninstallBridge();
+    ::DestroyWindow(hWnd);
+}
+
 TEST(PaintOwner, VisualStyleLevelWithInjectedComposition)
 {
     CExtPaintManager pm;
@@ -679,7 +709,7 @@ struct OwnThreadBridge : CExtPmBridge
     }
     void OnPaintManagerChanged(CExtPaintManager* pPM) override { Note(pPM); }
     void OnSysColorChange(CExtPaintManager* pPM, HWND) override { Note(pPM); }
-    void OnSettingChange(CExtPaintManager* pPM, HWND, WPARAM, LPARAM) override { Note(pPM); }
+    void OnSettingChange(CExtPaintManager* pPM, HWND, UINT, LPCTSTR) override { Note(pPM); }
     void OnDisplayChange(CExtPaintManager* pPM, HWND, int, int, int) override { Note(pPM); }
     void OnThemeChanged(CExtPaintManager* pPM, HWND, WPARAM, LPARAM) override { Note(pPM); }
 };
@@ -854,7 +884,7 @@ struct MeetingBridge : CExtPmBridge
             ::InterlockedIncrement(&nMet);
     }
     void OnPaintManagerChanged(CExtPaintManager*) override { Meet(); }
-    void OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) override { Meet(); }
+    void OnSettingChange(CExtPaintManager*, HWND, UINT, LPCTSTR) override { Meet(); }
 };
 } // namespace
 
@@ -1060,7 +1090,7 @@ TEST(PaintOwner, ACallRunWhileItsListenerIsBeingRemovedSkipsIt)
             ::CloseHandle(hQueuedDone);
         }
         HWND GetBridgeWindow() const override { return hWnd; }
-        void OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) override
+        void OnSettingChange(CExtPaintManager*, HWND, UINT, LPCTSTR) override
         {
             if (::GetCurrentThreadId() != dwMain) {
                 ::InterlockedIncrement(&nOnOther);
@@ -1079,7 +1109,7 @@ TEST(PaintOwner, ACallRunWhileItsListenerIsBeingRemovedSkipsIt)
         CExtPmBridge* pRemove = NULL;
         HWND hWnd = NULL;
         HWND GetBridgeWindow() const override { return hWnd; }
-        void OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) override { pOwner->UnregisterBridge(pRemove); }
+        void OnSettingChange(CExtPaintManager*, HWND, UINT, LPCTSTR) override { pOwner->UnregisterBridge(pRemove); }
     };
     for (bool bAnotherLeaves : {false, true}) {
         SCOPED_TRACE(bAnotherLeaves ? "a listener before it removes a third" : "alone");

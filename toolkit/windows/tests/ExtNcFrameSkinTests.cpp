@@ -353,6 +353,29 @@ TEST_F(SkinnedFrame, CaptionButtonsHoverPressAndRelease)
     EXPECT_FALSE(::IsWindow(h));
 }
 
+// The caption bits that the first hit test took away come back when another
+// window takes the capture, not when the frame lets its own capture go.
+TEST_F(SkinnedFrame, CaptionBitsReturnWhenAnotherWindowTakesTheCapture)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), _T("other"), WS_POPUP | WS_VISIBLE, CRect(450, 100, 550, 200),
+                               NULL, 0));
+    HWND h = wnd.m_hWnd;
+    EXPECT_EQ(HitTestAt(h, 150, 100), HTCLIENT);
+    EXPECT_EQ(wnd.GetStyle() & WS_CAPTION, 0u);
+    wnd.SetCapture();
+    ::ReleaseCapture();
+    EXPECT_EQ(wnd.GetStyle() & WS_CAPTION, 0u);
+    wnd.SetCapture();
+    other.SetCapture();
+    EXPECT_EQ(wnd.GetStyle() & WS_CAPTION, (DWORD)WS_CAPTION);
+    ::ReleaseCapture();
+    other.DestroyWindow();
+    wnd.DestroyWindow();
+}
+
 TEST_F(SkinnedFrame, SystemCommandsAndDoubleClicks)
 {
     CTestFrameWnd wnd;

@@ -155,3 +155,25 @@ TEST_F(NcFrameSysMenu, DoubleClickOnTheIconClosesTheWindow)
     afxtest::PumpFor(50);
     EXPECT_FALSE(::IsWindow(Wnd()));
 }
+
+// Without an available Close a double click on the icon does nothing: the
+// window stays, nothing reaches its default procedure and a toolkit menu
+// that is open stays open.
+TEST_F(NcFrameSysMenu, DoubleClickOnTheIconOfAWindowThatCannotCloseChangesNothing)
+{
+    ::EnableMenuItem(::GetSystemMenu(Wnd(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    RECT rc;
+    ::GetWindowRect(Wnd(), &rc);
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(Wnd()));
+    ASSERT_TRUE(pMenu->ItemInsertSpecific(1, -1, _T("Eins")));
+    ASSERT_TRUE(pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_NO_WM_COMMAND | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
+                                      rc.left + 200, rc.top + 150, NULL, NULL, NULL, NULL));
+    ASSERT_TRUE(afxtest::PumpUntil([] { return CExtPopupMenuWnd::IsMenuTracking(); }, 2000));
+    m_pFrame->m_reached.clear();
+    ::SendMessage(Wnd(), WM_NCLBUTTONDBLCLK, HTSYSMENU, MAKELPARAM(rc.left + B + 8, rc.top + B + 8));
+    afxtest::PumpFor(50);
+    EXPECT_TRUE(::IsWindow(Wnd()));
+    EXPECT_TRUE(m_pFrame->m_reached.empty());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+}
