@@ -151,6 +151,9 @@ void CExtPmBridgeNC::ReapplyNcSkin()
         if (pFrame->IsDwmCaptionWithExtension())
             pFrame->RecalcFrame();
         else if (bSkinned && wp.showCmd != SW_HIDE)
+            // A placement taken as hidden would hide a frame that is only
+            // unseen because its parent is: it would stay hidden when the
+            // parent shows.
             ::SetWindowPlacement(hWnd, &wp);
         PumpLayoutMessages();
         if (hWndCover != NULL)
