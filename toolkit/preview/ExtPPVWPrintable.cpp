@@ -416,7 +416,15 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         return false;
     if (bPreview)
         CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+    // The platform keeps no preview state of a frame: there is none to make, hand on or give back
+    // to the frame when the host cannot be created.
     CWnd* pParent = GetPreviewParent();
+    CWnd* pFrame = pParent != NULL ? pParent->GetParentFrame() : NULL;
+    if (pFrame == NULL) {
+        CWnd* pMain = GetMainWindow();
+        if (pMain != NULL && pMain->IsFrameWnd())
+            pFrame = pMain;
+    }
     if (pHostClass == NULL)
         pHostClass = RUNTIME_CLASS(CExtPPVW_HostWnd);
     CExtPPVW_HostWnd* pHost = (CExtPPVW_HostWnd*)pHostClass->CreateObject();
@@ -433,9 +441,10 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
             m_pWndHost = NULL;
             return false;
         }
-        if (!pHost->Create(NULL, _T(""),
-                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
-                           CRect(0, 0, 0, 0), pContainer, 0xE900, NULL)) {
+        CCreateContext context;
+        context.m_pCurrentFrame = DYNAMIC_DOWNCAST(CFrameWnd, pFrame);
+        if (!pHost->Create(NULL, _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
+                           pContainer, 0xE900, &context)) {
             pContainer->DestroyWindow();
             m_pWndHost = NULL;
             return false;
@@ -445,7 +454,9 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         RECT rc;
         pParent->GetClientRect(&rc);
         pContainer->SetWindowPos(&CWnd::wndTop, 0, 0, rc.right, rc.bottom, SWP_NOACTIVATE);
-        m_nHiddenBars = 0;
+    }
+    m_nHiddenBars = 0;
+    if (bPreview) {
         ShowParentScrollBarCtrls(pParent, false);
         m_dwRemovedStyles = pParent->GetStyle() & (WS_HSCROLL | WS_VSCROLL);
         if (m_dwRemovedStyles != 0)
@@ -575,6 +586,8 @@ void CExtPPVW_Printable::ClosePrintPreview(CDC*, CPrintInfo*, LPARAM, LPARAM, CE
 
 void CExtPPVW_Printable::UpdatePageScrollBar()
 {
+    // Written into the host's own vertical bar, which its themed bar follows: the scroll-bar controls the
+    // host asks its container for do not exist, and waiting for them would leave the page bar without range.
     if (m_pWndHost == NULL || m_pWndHost->m_hWnd == NULL || m_pWndHost->m_nViewMode != 2
         || m_pWndHost->m_pPrintInfo == NULL)
         return;

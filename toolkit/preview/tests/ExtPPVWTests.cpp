@@ -1514,3 +1514,66 @@ TEST(ExtPPVW, PrintDirectAsksTheDialogOptionAndACommandLinePrinterMustOpen)
         EXPECT_TRUE(f.view.m_pWndHost == NULL);
     }
 }
+
+namespace {
+
+// A host that notes how its window is created.
+class CCreationNotingHost : public CExtPPVW_HostWnd
+{
+    DECLARE_DYNCREATE(CCreationNotingHost)
+public:
+    static DWORD s_dwStyle;
+    static HMENU s_hMenu;
+    static HWND s_hWndParent;
+    static CFrameWnd* s_pFrame;
+    static int s_nCreated;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        s_nCreated++;
+        s_dwStyle = cs.style;
+        s_hMenu = cs.hMenu;
+        s_hWndParent = cs.hwndParent;
+        auto* pContext = static_cast<CCreateContext*>(cs.lpCreateParams);
+        s_pFrame = pContext != NULL ? pContext->m_pCurrentFrame : NULL;
+        return CExtPPVW_HostWnd::PreCreateWindow(cs);
+    }
+};
+IMPLEMENT_DYNCREATE(CCreationNotingHost, CExtPPVW_HostWnd)
+DWORD CCreationNotingHost::s_dwStyle = 0;
+HMENU CCreationNotingHost::s_hMenu = NULL;
+HWND CCreationNotingHost::s_hWndParent = NULL;
+CFrameWnd* CCreationNotingHost::s_pFrame = NULL;
+int CCreationNotingHost::s_nCreated = 0;
+
+} // namespace
+
+// The preview's host is a plain child of the container, id 0xE900, created
+// for the frame that shows the preview; a print run makes no host window and
+// starts with no noted hidden bars either.
+TEST(ExtPPVW, TheHostIsAPlainChildOfTheContainerCreatedForTheFrame)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    CCreationNotingHost::s_nCreated = 0;
+    ASSERT_TRUE(f.view.OpenPrintPreview(true, false, RUNTIME_CLASS(CCreationNotingHost)));
+    ASSERT_TRUE(f.view.m_pWndHost != NULL && f.view.m_pWndContainer != NULL);
+    EXPECT_TRUE(f.view.m_pWndHost->IsKindOf(RUNTIME_CLASS(CCreationNotingHost)));
+    EXPECT_EQ(CCreationNotingHost::s_nCreated, 1);
+    EXPECT_EQ(CCreationNotingHost::s_dwStyle, (DWORD)(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+    EXPECT_EQ(CCreationNotingHost::s_hMenu, (HMENU)(UINT_PTR)0xE900);
+    EXPECT_EQ(CCreationNotingHost::s_hWndParent, f.view.m_pWndContainer->m_hWnd);
+    EXPECT_EQ(CCreationNotingHost::s_pFrame, &f.frame);
+    f.view.m_pWndHost->ClosePreview();
+    ASSERT_TRUE(f.view.m_pWndHost == NULL);
+
+    f.view.m_nHiddenBars = 3;
+    EXPECT_TRUE(f.view.OpenPrintPreview(false, false, RUNTIME_CLASS(CCreationNotingHost)));
+    EXPECT_EQ(CCreationNotingHost::s_nCreated, 1);
+    EXPECT_EQ(f.view.printed, (std::vector<UINT>{1, 2, 3}));
+    EXPECT_EQ(f.view.m_nHiddenBars, 0);
+}
