@@ -180,6 +180,8 @@ void CExtListCtrl::AutoSizeColumn(int nColumn, bool bToContent, bool bToHeader)
         SetColumnWidth(nColumn, LVSCW_AUTOSIZE);
         w = max(w, GetColumnWidth(nColumn));
     }
+    // Compared with the width after the content fit, not the one before: else a second fit whose
+    // header width equals the old width would leave the column at its narrower content width.
     if (w != GetColumnWidth(nColumn))
         SetColumnWidth(nColumn, w);
     SetRedraw(TRUE);
