@@ -211,6 +211,7 @@ void CExtListCtrl::SerializeColumnState(CArchive& ar, bool bWidths, bool bOrder,
             }
         if (bOrder) {
             std::vector<int> order(nCount > 0 ? nCount : 1);
+            // An order that could not be read is not stored as if it were one.
             if (nCount > 0 && !header.GetOrderArray(order.data(), nCount))
                 AfxThrowUserException();
             for (int i = 0; i < nCount; i++)
