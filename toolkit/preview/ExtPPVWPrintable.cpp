@@ -189,7 +189,7 @@ void CExtPPVW_Printable::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
     else
         ::PlayMetaFile(pDC->GetSafeHdc(), (HMETAFILE)h);
     ReleasePageMetafile(nPage);
-    if ((m_nPpvOptions & PPV_MARGINS) != 0 && m_pWndHost != NULL) {
+    if ((m_nPpvOptions & PPV_MARGINS) != 0 && m_pWndHost != NULL && m_pWndHost->GetSafeHwnd() != NULL) {
         CPen pen(PS_DOT, 1, ::GetSysColor(COLOR_WINDOWFRAME));
         CPen* pOld = pDC->SelectObject(&pen);
         const RECT& r = pInfo->m_rectDraw;

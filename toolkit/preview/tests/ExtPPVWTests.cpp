@@ -1577,3 +1577,51 @@ TEST(ExtPPVW, TheHostIsAPlainChildOfTheContainerCreatedForTheFrame)
     EXPECT_EQ(f.view.printed, (std::vector<UINT>{1, 2, 3}));
     EXPECT_EQ(f.view.m_nHiddenBars, 0);
 }
+
+// The default page output draws the margin guides only into an open preview:
+// a print run (its host has no window) and a printable without host print none.
+TEST(ExtPPVW, MarginGuidesOfTheDefaultPageOutputShowOnlyInAnOpenPreview)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pOpen = f.OpenPreview();
+    ASSERT_TRUE(pOpen != NULL);
+    f.view.SetCacheOnDisk(false);
+    ASSERT_TRUE(f.view.BeginRecording(1));
+    ASSERT_TRUE(f.view.SetPageMetafile(0, MakeMetafile(), NULL));
+    f.view.EndRecording(true);
+    f.view.m_nPpvOptions |= CExtPPVW_Printable::PPV_MARGINS;
+    // Dark pixels of the left guide above the page's content.
+    auto guidePixels = [&] {
+        HDC hScreen = ::GetDC(NULL);
+        CDC dc;
+        dc.Attach(::CreateCompatibleDC(hScreen));
+        CBitmap bitmap;
+        bitmap.Attach(::CreateCompatibleBitmap(hScreen, 400, 400));
+        ::ReleaseDC(NULL, hScreen);
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 400, 400, RGB(255, 255, 255));
+        CPrintInfo info;
+        info.SetMinPage(1);
+        info.SetMaxPage(1);
+        info.m_nCurPage = 1;
+        info.m_rectDraw.SetRect(0, 0, 400, 400);
+        f.view.CExtPPVW_Printable::OnPpvPrint(&dc, &info);
+        const int x = ::MulDiv(f.view.m_rcPageMargins.left, dc.GetDeviceCaps(LOGPIXELSX), 2540);
+        int n = 0;
+        for (int y = 0; y < x - 2; y++)
+            if (dc.GetPixel(x, y) != RGB(255, 255, 255))
+                n++;
+        dc.SelectObject(pOld);
+        return n;
+    };
+    EXPECT_GT(guidePixels(), 0);
+    CExtPPVW_HostWnd bare;
+    f.view.m_pWndHost = &bare;
+    EXPECT_EQ(guidePixels(), 0);
+    f.view.m_pWndHost = NULL;
+    EXPECT_EQ(guidePixels(), 0);
+    f.view.m_pWndHost = pOpen;
+}
