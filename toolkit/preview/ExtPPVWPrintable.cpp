@@ -469,12 +469,12 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
     HDC hPrinterDC = NULL;
     if (bDirect && !CommandLinePrinterDC(hPrinterDC)) {
         ShowPrintError(IDS_EXT_PPVW_FAILED_START);
-        ReleaseHost(pHost, bPreview);
+        ReleaseHost(pHost);
         return false;
     }
     OnPpvBeginPreview(bPreview);
     if (!pHost->AttachPrintable(this, hPrinterDC)) {
-        ReleaseHost(pHost, bPreview);
+        ReleaseHost(pHost);
         return true;
     }
     if (pHost->m_pPrintInfo != NULL)
@@ -486,13 +486,8 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         bool bResult = DoPrint((m_nPpvOptions & PPV_DIALOG_FROM_VIEW) != 0);
         if (pParent != NULL && !::IsWindow(pParent->GetSafeHwnd()))
             return false;
-        if (m_pWndHost != NULL) {
-            CExtPPVW_HostWnd* p = m_pWndHost;
-            m_pWndHost = NULL;
-            p->ReleasePrintState();
-            delete p;
-        }
-        ClearCache();
+        if (m_pWndHost != NULL)
+            ReleaseHost(m_pWndHost);
         // The job's own answer: a print that failed or was refused is not reported as done.
         return bResult;
     }
@@ -505,14 +500,14 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
     return true;
 }
 
-void CExtPPVW_Printable::ReleaseHost(CExtPPVW_HostWnd* pHost, bool bPreview)
+// The host closes the preview (with or without window); one that has not got
+// its printable yet is closed here as it would be.
+void CExtPPVW_Printable::ReleaseHost(CExtPPVW_HostWnd* pHost)
 {
-    if (bPreview) {
+    if (pHost->m_pPrintable != NULL)
         pHost->ClosePreview();
-        return;
-    }
-    delete pHost;
-    m_pWndHost = NULL;
+    else
+        ClosePrintPreview(NULL, NULL, 0, 0, pHost);
 }
 
 // Hides the parent's visible scroll-bar controls, noting them in

@@ -289,8 +289,10 @@ public:
     int nAppPrintSetups = 0;
     void AppFilePrintSetup() override { ++nAppPrintSetups; }
     CDC* pClosedWithDC = nullptr; // the preview context the closing was given
+    int nClosings = 0;
     void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost) override
     {
+        nClosings++;
         pClosedWithDC = pPreviewDC;
         CExtPPVW<CScrollView>::ClosePrintPreview(pPreviewDC, pInfo, l1, l2, pHost);
     }
@@ -1512,6 +1514,7 @@ TEST(ExtPPVW, PrintDirectAsksTheDialogOptionAndACommandLinePrinterMustOpen)
         EXPECT_TRUE(f.view.printed.empty());
         EXPECT_EQ(f.view.errors, std::vector<UINT>{61702u});
         EXPECT_TRUE(f.view.m_pWndHost == NULL);
+        EXPECT_EQ(f.view.nClosings, 1);
     }
 }
 
@@ -1550,8 +1553,8 @@ int CCreationNotingHost::s_nCreated = 0;
 } // namespace
 
 // The preview's host is a plain child of the container, id 0xE900, created
-// for the frame that shows the preview; a print run makes no host window and
-// starts with no noted hidden bars either.
+// for the frame that shows the preview; a print run makes no host window,
+// starts with no noted hidden bars either and ends closing its host.
 TEST(ExtPPVW, TheHostIsAPlainChildOfTheContainerCreatedForTheFrame)
 {
     lbltest::ThemeScope<CExtPaintManager> theme;
@@ -1572,10 +1575,14 @@ TEST(ExtPPVW, TheHostIsAPlainChildOfTheContainerCreatedForTheFrame)
     ASSERT_TRUE(f.view.m_pWndHost == NULL);
 
     f.view.m_nHiddenBars = 3;
+    f.view.nClosings = 0;
     EXPECT_TRUE(f.view.OpenPrintPreview(false, false, RUNTIME_CLASS(CCreationNotingHost)));
     EXPECT_EQ(CCreationNotingHost::s_nCreated, 1);
     EXPECT_EQ(f.view.printed, (std::vector<UINT>{1, 2, 3}));
     EXPECT_EQ(f.view.m_nHiddenBars, 0);
+    // The print run's host closes as a preview's does.
+    EXPECT_EQ(f.view.nClosings, 1);
+    EXPECT_TRUE(f.view.m_pWndHost == NULL);
 }
 
 // The default page output draws the margin guides only into an open preview:
