@@ -180,6 +180,8 @@ void CExtListCtrl::AutoSizeColumn(int nColumn, bool bToContent, bool bToHeader)
         SetColumnWidth(nColumn, LVSCW_AUTOSIZE);
         w = max(w, GetColumnWidth(nColumn));
     }
+    // Compared with the width after the content fit, not the one before: else a second fit whose
+    // header width equals the old width would leave the column at its narrower content width.
     if (w != GetColumnWidth(nColumn))
         SetColumnWidth(nColumn, w);
     SetRedraw(TRUE);
@@ -209,6 +211,7 @@ void CExtListCtrl::SerializeColumnState(CArchive& ar, bool bWidths, bool bOrder,
             }
         if (bOrder) {
             std::vector<int> order(nCount > 0 ? nCount : 1);
+            // An order that could not be read is not stored as if it were one.
             if (nCount > 0 && !header.GetOrderArray(order.data(), nCount))
                 AfxThrowUserException();
             for (int i = 0; i < nCount; i++)

@@ -100,7 +100,7 @@ void CExtMemoryDC::InitBuffer(CDC* pDC, const RECT* pRect, int nFlags)
         m_pDibBits = pBits;
         bBitmap = TRUE;
     } else if ((nFlags & MDCOPT_FORCE_MEMORY_FOR_PRINTING) != 0) {
-        // The memory DC is screen-compatible: so is its bitmap.
+        // The memory DC is screen-compatible: it takes no colour bitmap of another format, as the printer's may be.
         HDC hScreen = ::GetDC(NULL);
         bBitmap = m_bitmap.Attach(::CreateCompatibleBitmap(hScreen, cx, cy));
         ::ReleaseDC(NULL, hScreen);

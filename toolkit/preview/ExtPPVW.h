@@ -94,7 +94,7 @@ public:
     // without such a command); false when it cannot be opened.
     bool CommandLinePrinterDC(HDC& hDC);
     void ShowParentScrollBarCtrls(CWnd* pParent, bool bShow);
-    void ReleaseHost(CExtPPVW_HostWnd* pHost, bool bPreview);
+    void ReleaseHost(CExtPPVW_HostWnd* pHost);
     virtual bool DoPrint(bool bShowPrintDialog);
     virtual bool RefreshPreview();
     virtual void CreatePreviewToolBar();

@@ -189,7 +189,7 @@ void CExtPPVW_Printable::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
     else
         ::PlayMetaFile(pDC->GetSafeHdc(), (HMETAFILE)h);
     ReleasePageMetafile(nPage);
-    if ((m_nPpvOptions & PPV_MARGINS) != 0 && m_pWndHost != NULL) {
+    if ((m_nPpvOptions & PPV_MARGINS) != 0 && m_pWndHost != NULL && m_pWndHost->GetSafeHwnd() != NULL) {
         CPen pen(PS_DOT, 1, ::GetSysColor(COLOR_WINDOWFRAME));
         CPen* pOld = pDC->SelectObject(&pen);
         const RECT& r = pInfo->m_rectDraw;
@@ -416,7 +416,15 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         return false;
     if (bPreview)
         CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+    // The platform keeps no preview state of a frame: there is none to make, hand on or give back
+    // to the frame when the host cannot be created.
     CWnd* pParent = GetPreviewParent();
+    CWnd* pFrame = pParent != NULL ? pParent->GetParentFrame() : NULL;
+    if (pFrame == NULL) {
+        CWnd* pMain = GetMainWindow();
+        if (pMain != NULL && pMain->IsFrameWnd())
+            pFrame = pMain;
+    }
     if (pHostClass == NULL)
         pHostClass = RUNTIME_CLASS(CExtPPVW_HostWnd);
     CExtPPVW_HostWnd* pHost = (CExtPPVW_HostWnd*)pHostClass->CreateObject();
@@ -433,9 +441,10 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
             m_pWndHost = NULL;
             return false;
         }
-        if (!pHost->Create(NULL, _T(""),
-                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
-                           CRect(0, 0, 0, 0), pContainer, 0xE900, NULL)) {
+        CCreateContext context;
+        context.m_pCurrentFrame = DYNAMIC_DOWNCAST(CFrameWnd, pFrame);
+        if (!pHost->Create(NULL, _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 0, 0),
+                           pContainer, 0xE900, &context)) {
             pContainer->DestroyWindow();
             m_pWndHost = NULL;
             return false;
@@ -445,7 +454,9 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         RECT rc;
         pParent->GetClientRect(&rc);
         pContainer->SetWindowPos(&CWnd::wndTop, 0, 0, rc.right, rc.bottom, SWP_NOACTIVATE);
-        m_nHiddenBars = 0;
+    }
+    m_nHiddenBars = 0;
+    if (bPreview) {
         ShowParentScrollBarCtrls(pParent, false);
         m_dwRemovedStyles = pParent->GetStyle() & (WS_HSCROLL | WS_VSCROLL);
         if (m_dwRemovedStyles != 0)
@@ -458,12 +469,12 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
     HDC hPrinterDC = NULL;
     if (bDirect && !CommandLinePrinterDC(hPrinterDC)) {
         ShowPrintError(IDS_EXT_PPVW_FAILED_START);
-        ReleaseHost(pHost, bPreview);
+        ReleaseHost(pHost);
         return false;
     }
     OnPpvBeginPreview(bPreview);
     if (!pHost->AttachPrintable(this, hPrinterDC)) {
-        ReleaseHost(pHost, bPreview);
+        ReleaseHost(pHost);
         return true;
     }
     if (pHost->m_pPrintInfo != NULL)
@@ -475,13 +486,8 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         bool bResult = DoPrint((m_nPpvOptions & PPV_DIALOG_FROM_VIEW) != 0);
         if (pParent != NULL && !::IsWindow(pParent->GetSafeHwnd()))
             return false;
-        if (m_pWndHost != NULL) {
-            CExtPPVW_HostWnd* p = m_pWndHost;
-            m_pWndHost = NULL;
-            p->ReleasePrintState();
-            delete p;
-        }
-        ClearCache();
+        if (m_pWndHost != NULL)
+            ReleaseHost(m_pWndHost);
         // The job's own answer: a print that failed or was refused is not reported as done.
         return bResult;
     }
@@ -494,14 +500,14 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
     return true;
 }
 
-void CExtPPVW_Printable::ReleaseHost(CExtPPVW_HostWnd* pHost, bool bPreview)
+// The host closes the preview (with or without window); one that has not got
+// its printable yet is closed here as it would be.
+void CExtPPVW_Printable::ReleaseHost(CExtPPVW_HostWnd* pHost)
 {
-    if (bPreview) {
+    if (pHost->m_pPrintable != NULL)
         pHost->ClosePreview();
-        return;
-    }
-    delete pHost;
-    m_pWndHost = NULL;
+    else
+        ClosePrintPreview(NULL, NULL, 0, 0, pHost);
 }
 
 // Hides the parent's visible scroll-bar controls, noting them in
@@ -575,6 +581,8 @@ void CExtPPVW_Printable::ClosePrintPreview(CDC*, CPrintInfo*, LPARAM, LPARAM, CE
 
 void CExtPPVW_Printable::UpdatePageScrollBar()
 {
+    // Written into the host's own vertical bar, which its themed bar follows: the scroll-bar controls the
+    // host asks its container for do not exist, and waiting for them would leave the page bar without range.
     if (m_pWndHost == NULL || m_pWndHost->m_hWnd == NULL || m_pWndHost->m_nViewMode != 2
         || m_pWndHost->m_pPrintInfo == NULL)
         return;

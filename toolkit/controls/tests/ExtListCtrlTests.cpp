@@ -410,6 +410,33 @@ TEST(ExtListCtrl, DividerDoubleClickFitsTheColumnToItsHeader)
     EXPECT_EQ(header.CalcItemBestSize(1).cx, nBest + 15 + 3);
 }
 
+// Fitting to both header and content gives the wider of the two, and a second
+// fit keeps it.
+TEST(ExtListCtrl, FittingToHeaderAndContentTakesTheWiderAndKeepsIt)
+{
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    host.list.SetItemText(3, 2, _T("ein sehr langer Wert in der dritten Spalte"));
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    struct Case
+    {
+        int nColumn;
+        bool bHeaderWider;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.nColumn);
+        const int nBest = header.CalcItemBestSize(c.nColumn).cx;
+        host.list.SetColumnWidth(c.nColumn, LVSCW_AUTOSIZE);
+        const int nContent = host.list.GetColumnWidth(c.nColumn);
+        ASSERT_EQ(nBest > nContent, c.bHeaderWider);
+        host.list.SetColumnWidth(c.nColumn, 300);
+        for (int nRound = 0; nRound < 2; nRound++) {
+            host.list.AutoSizeColumn(c.nColumn, true, true);
+            EXPECT_EQ(host.list.GetColumnWidth(c.nColumn), std::max(nBest, nContent)) << "round " << nRound;
+        }
+    }
+}
+
 namespace {
 
 // A theme with header metrics of its own, all different, that counts the

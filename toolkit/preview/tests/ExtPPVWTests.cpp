@@ -289,8 +289,10 @@ public:
     int nAppPrintSetups = 0;
     void AppFilePrintSetup() override { ++nAppPrintSetups; }
     CDC* pClosedWithDC = nullptr; // the preview context the closing was given
+    int nClosings = 0;
     void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost) override
     {
+        nClosings++;
         pClosedWithDC = pPreviewDC;
         CExtPPVW<CScrollView>::ClosePrintPreview(pPreviewDC, pInfo, l1, l2, pHost);
     }
@@ -1512,5 +1514,121 @@ TEST(ExtPPVW, PrintDirectAsksTheDialogOptionAndACommandLinePrinterMustOpen)
         EXPECT_TRUE(f.view.printed.empty());
         EXPECT_EQ(f.view.errors, std::vector<UINT>{61702u});
         EXPECT_TRUE(f.view.m_pWndHost == NULL);
+        EXPECT_EQ(f.view.nClosings, 1);
     }
+}
+
+namespace {
+
+// A host that notes how its window is created.
+class CCreationNotingHost : public CExtPPVW_HostWnd
+{
+    DECLARE_DYNCREATE(CCreationNotingHost)
+public:
+    static DWORD s_dwStyle;
+    static HMENU s_hMenu;
+    static HWND s_hWndParent;
+    static CFrameWnd* s_pFrame;
+    static int s_nCreated;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        s_nCreated++;
+        s_dwStyle = cs.style;
+        s_hMenu = cs.hMenu;
+        s_hWndParent = cs.hwndParent;
+        auto* pContext = static_cast<CCreateContext*>(cs.lpCreateParams);
+        s_pFrame = pContext != NULL ? pContext->m_pCurrentFrame : NULL;
+        return CExtPPVW_HostWnd::PreCreateWindow(cs);
+    }
+};
+IMPLEMENT_DYNCREATE(CCreationNotingHost, CExtPPVW_HostWnd)
+DWORD CCreationNotingHost::s_dwStyle = 0;
+HMENU CCreationNotingHost::s_hMenu = NULL;
+HWND CCreationNotingHost::s_hWndParent = NULL;
+CFrameWnd* CCreationNotingHost::s_pFrame = NULL;
+int CCreationNotingHost::s_nCreated = 0;
+
+} // namespace
+
+// The preview's host is a plain child of the container, id 0xE900, created
+// for the frame that shows the preview; a print run makes no host window,
+// starts with no noted hidden bars either and ends closing its host.
+TEST(ExtPPVW, TheHostIsAPlainChildOfTheContainerCreatedForTheFrame)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    CCreationNotingHost::s_nCreated = 0;
+    ASSERT_TRUE(f.view.OpenPrintPreview(true, false, RUNTIME_CLASS(CCreationNotingHost)));
+    ASSERT_TRUE(f.view.m_pWndHost != NULL && f.view.m_pWndContainer != NULL);
+    EXPECT_TRUE(f.view.m_pWndHost->IsKindOf(RUNTIME_CLASS(CCreationNotingHost)));
+    EXPECT_EQ(CCreationNotingHost::s_nCreated, 1);
+    EXPECT_EQ(CCreationNotingHost::s_dwStyle, (DWORD)(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+    EXPECT_EQ(CCreationNotingHost::s_hMenu, (HMENU)(UINT_PTR)0xE900);
+    EXPECT_EQ(CCreationNotingHost::s_hWndParent, f.view.m_pWndContainer->m_hWnd);
+    EXPECT_EQ(CCreationNotingHost::s_pFrame, &f.frame);
+    f.view.m_pWndHost->ClosePreview();
+    ASSERT_TRUE(f.view.m_pWndHost == NULL);
+
+    f.view.m_nHiddenBars = 3;
+    f.view.nClosings = 0;
+    EXPECT_TRUE(f.view.OpenPrintPreview(false, false, RUNTIME_CLASS(CCreationNotingHost)));
+    EXPECT_EQ(CCreationNotingHost::s_nCreated, 1);
+    EXPECT_EQ(f.view.printed, (std::vector<UINT>{1, 2, 3}));
+    EXPECT_EQ(f.view.m_nHiddenBars, 0);
+    // The print run's host closes as a preview's does.
+    EXPECT_EQ(f.view.nClosings, 1);
+    EXPECT_TRUE(f.view.m_pWndHost == NULL);
+}
+
+// The default page output draws the margin guides only into an open preview:
+// a print run (its host has no window) and a printable without host print none.
+TEST(ExtPPVW, MarginGuidesOfTheDefaultPageOutputShowOnlyInAnOpenPreview)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pOpen = f.OpenPreview();
+    ASSERT_TRUE(pOpen != NULL);
+    f.view.SetCacheOnDisk(false);
+    ASSERT_TRUE(f.view.BeginRecording(1));
+    ASSERT_TRUE(f.view.SetPageMetafile(0, MakeMetafile(), NULL));
+    f.view.EndRecording(true);
+    f.view.m_nPpvOptions |= CExtPPVW_Printable::PPV_MARGINS;
+    // Dark pixels of the left guide above the page's content.
+    auto guidePixels = [&] {
+        HDC hScreen = ::GetDC(NULL);
+        CDC dc;
+        dc.Attach(::CreateCompatibleDC(hScreen));
+        CBitmap bitmap;
+        bitmap.Attach(::CreateCompatibleBitmap(hScreen, 400, 400));
+        ::ReleaseDC(NULL, hScreen);
+        CBitmap* pOld = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 400, 400, RGB(255, 255, 255));
+        CPrintInfo info;
+        info.SetMinPage(1);
+        info.SetMaxPage(1);
+        info.m_nCurPage = 1;
+        info.m_rectDraw.SetRect(0, 0, 400, 400);
+        f.view.CExtPPVW_Printable::OnPpvPrint(&dc, &info);
+        const int x = ::MulDiv(f.view.m_rcPageMargins.left, dc.GetDeviceCaps(LOGPIXELSX), 2540);
+        int n = 0;
+        for (int y = 0; y < x - 2; y++)
+            if (dc.GetPixel(x, y) != RGB(255, 255, 255))
+                n++;
+        dc.SelectObject(pOld);
+        return n;
+    };
+    EXPECT_GT(guidePixels(), 0);
+    CExtPPVW_HostWnd bare;
+    f.view.m_pWndHost = &bare;
+    EXPECT_EQ(guidePixels(), 0);
+    f.view.m_pWndHost = NULL;
+    EXPECT_EQ(guidePixels(), 0);
+    f.view.m_pWndHost = pOpen;
 }
