@@ -358,7 +358,7 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
         LOGFONTA lf;
         canmon::ReadListFont("CANMonitorRxFont", lf);
         m_font.CreateFontIndirect(&lf);
-        canmon::SetListFont(GetListCtrl(), m_font);
+        GetListCtrl().SetFont(&m_font);
         // Square images as high as a row of the list in its font.
         const int nSide = HIWORD(GetListCtrl().SendMessage(LVM_GETITEMSPACING, TRUE));
         m_imageList.Create(nSide, nSide, ILC_COLOR32 | ILC_MASK, 1, 1);
@@ -826,7 +826,7 @@ void CCANMonitorRxView::EndModalWindows()
 void CCANMonitorRxView::OnFont()
 {
     if (canmon::ChooseListFont(this, m_font))
-        canmon::SetListFont(GetListCtrl(), m_font);
+        GetListCtrl().SetFont(&m_font);
 }
 
 void CCANMonitorRxView::OpenOptions(int nPage)

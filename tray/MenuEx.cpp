@@ -252,8 +252,9 @@ void CMenuEx::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     int m = m_nMargin;
     DWORD dwCheck = ::GetMenuCheckMarkDimensions();
     bool bImage = pItem->nImage >= 0;
-    int nImageWidth = bImage ? m_Images.GetImageWidth() : 0;
-    int nImageHeight = bImage ? m_Images.GetImageHeight() : 0;
+    // The menu's image size, for items without an image too: every text begins at one place.
+    int nImageWidth = m_Images.GetImageWidth();
+    int nImageHeight = m_Images.GetImageHeight();
 
     int nSaved = ::SaveDC(hDC);
     int L = R.left + m_nSideWidth;

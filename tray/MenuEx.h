@@ -48,7 +48,9 @@ public:
     BOOL LoadOwnerDraw(UINT nIDResource);
     void ConvertToOwnerDraw(CMenu* pPopup);
     void FreeItemData(CMenu* pPopup);
-    // Replaces the text of the record at a position of a popup (called on the popup).
+    // Replaces the text of the record at a position of a popup. Static with the
+    // popup as argument: a popup is a plain CMenu, calling a CMenuEx member on
+    // it would be undefined.
     static void SetItemText(CMenu* pPopup, UINT nPosition, LPCSTR pszText);
     // The menu takes the bitmap over; nCuttingHeight rows at its bottom are the fixed lower part.
     BOOL SetSideBitmap(HBITMAP hBitmap, int nCuttingHeight);

@@ -1329,8 +1329,13 @@ TEST_F(RxView, HeaderDividerDragsAndDoubleClicksKeepTheirWidthsAnItemDoubleClick
     EXPECT_EQ(list.GetColumnWidth(2), kDefault[2] + 40);
 
     // A double click on column 3's item (the header's notification: a header
-    // without sort buttons sends none of its own) fits it to its rows and its
-    // caption, narrower than the default; built anew it has its kept width.
+    // without sort buttons sends none of its own) fits it to its rows and to
+    // the caption width the header reports, narrower than the default; built
+    // anew it has its kept width.
+    auto* pExtHeader = DYNAMIC_DOWNCAST(CExtHeaderCtrl, CWnd::FromHandlePermanent(pHeader->m_hWnd));
+    ASSERT_NE(pExtHeader, nullptr);
+    const int nCaption3 = pExtHeader->CalcItemBestSize(3).cx;
+    ASSERT_GT(nCaption3, 0);
     NMHEADERW nm = {};
     nm.hdr.hwndFrom = pHeader->m_hWnd;
     nm.hdr.code = HDN_ITEMDBLCLICKW;
@@ -1338,10 +1343,7 @@ TEST_F(RxView, HeaderDividerDragsAndDoubleClicksKeepTheirWidthsAnItemDoubleClick
     pView->SendMessage(WM_NOTIFY, 0, (LPARAM)&nm);
     const int nFit3 = list.GetColumnWidth(3);
     EXPECT_LT(nFit3, kDefault[3]);
-    CClientDC dc(pHeader);
-    CFont* pOld = dc.SelectObject(pHeader->GetFont());
-    EXPECT_GT(nFit3, dc.GetTextExtent(cmtest::IsGerman() ? "Daten (hex)" : "Data (hex)").cx);
-    dc.SelectObject(pOld);
+    EXPECT_GE(nFit3, nCaption3);
     rebuild();
     EXPECT_EQ(list.GetColumnWidth(3), kDefault[3]);
 
@@ -1362,7 +1364,8 @@ TEST_F(RxView, HeaderDividerDragsAndDoubleClicksKeepTheirWidthsAnItemDoubleClick
 }
 
 // The trigger row's image is a square as high as a row of the list in its
-// font: a large stored font gives a larger image than the 16-pixel icon.
+// font: a large stored font gives a larger image than the 16-pixel icon. The
+// header shows its captions in that font.
 namespace {
 
 // A list font much larger than the default, stored as the view reads it.
@@ -1391,7 +1394,7 @@ int PlainRowHeight(CWnd* pParent, CFont* pFont)
 
 } // namespace
 
-TEST_F(RxView, TheTriggerImageIsAsHighAsARowInTheListFont)
+TEST_F(RxView, TheTriggerImageAndTheHeaderFollowTheListFont)
 {
     CWinApp app("CanMonitorViewTests");
     app.SetRegistryKey("VelkCanMonitorViewTest");
@@ -1408,6 +1411,8 @@ TEST_F(RxView, TheTriggerImageIsAsHighAsARowInTheListFont)
     EXPECT_EQ(cx, nRow);
     EXPECT_EQ(cy, nRow);
     EXPECT_EQ(pImages->GetImageCount(), 1);
+    // The header writes its captions in the list's font too.
+    EXPECT_EQ((HFONT)list.GetHeaderCtrl()->SendMessage(WM_GETFONT), (HFONT)list.SendMessage(WM_GETFONT));
     pFrame->DestroyWindow();
     pFrame = nullptr;
 }

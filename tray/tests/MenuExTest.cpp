@@ -229,3 +229,40 @@ TEST(MenuEx, RadioDotIsAFiveRowDotAtItsPlace)
     }
     EXPECT_EQ(rows, expected) << w << " x " << h;
 }
+
+// The box before the texts is as wide as the images of the menu, also for an
+// item without an image: the texts of both items begin at one place.
+TEST(MenuEx, ItemsWithAndWithoutImageBeginTheirTextsAtOnePlace)
+{
+    CMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(910, NULL));
+    HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
+    const MENUEXITEM* pImage = CMenuEx::GetItemRecord(hPopup, 0);
+    const MENUEXITEM* pPlain = CMenuEx::GetItemRecord(hPopup, 1);
+    ASSERT_NE(pImage, nullptr);
+    ASSERT_NE(pPlain, nullptr);
+    EXPECT_EQ(pImage->nImage, 0);
+    EXPECT_EQ(pPlain->nImage, -1);
+    ASSERT_GT(24, LOWORD(::GetMenuCheckMarkDimensions())); // the images decide the box
+    const RECT rcItem = {0, 0, 160, 24};
+    auto firstTextColumn = [&](const MENUEXITEM* pItem, int* pImagePixels) {
+        Canvas c(160, 24, RGB(255, 255, 255));
+        ::SetBkColor(c.hDC, RGB(255, 255, 255));
+        ::SetTextColor(c.hDC, RGB(0, 0, 0));
+        DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, rcItem, 0);
+        menu.DrawItem(&dis);
+        *pImagePixels = c.Count(RGB(0, 128, 0), rcItem);
+        for (int x = 0; x < 160; x++)
+            for (int y = 0; y < 24; y++)
+                if (c.At(x, y) == RGB(0, 0, 0))
+                    return x;
+        return -1;
+    };
+    int nImagePixels = 0, nPlainImagePixels = 0;
+    const int xImage = firstTextColumn(pImage, &nImagePixels);
+    const int xPlain = firstTextColumn(pPlain, &nPlainImagePixels);
+    EXPECT_EQ(nImagePixels, 24 * 16);
+    EXPECT_EQ(nPlainImagePixels, 0);
+    EXPECT_GE(xImage, 24);
+    EXPECT_EQ(xPlain, xImage);
+}
