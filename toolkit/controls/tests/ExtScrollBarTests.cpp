@@ -761,6 +761,12 @@ TEST(ExtScrollBar, TipTextsAndPlaces)
     f.bar.ShowTip(&tip, CRect(100, 100, 120, 117), _T("Right"), false);
     EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     EXPECT_STREQ((LPCTSTR)tip.GetText(), _T("Right"));
+    // An empty text is shown like any other (the bar's own updates never pass one).
+    f.bar.m_nBarKind = CExtScrollBar::ESBK_HORZ_BOTTOM;
+    f.bar.ShowTip(&tip, CRect(100, 100, 120, 117), _T(""), false);
+    EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::ETS_INV_RECTANGLE_NO_ICON);
+    EXPECT_STREQ((LPCTSTR)tip.GetText(), _T(""));
+    f.bar.m_nBarKind = CExtScrollBar::ESBK_AUTO;
     tip.Hide();
     // Pressed, a bar at the bottom: shown at once, above the rectangle.
     const CRect rcOwner(100, 300, 120, 317);
