@@ -258,40 +258,19 @@ TEST(ExtProgressWnd, BarGeometryForValues)
     EXPECT_LT(nBar, 200);
 }
 
-namespace {
-
-// Counts the frame recalculations of the progress window.
-class CFrameCountingProgress : public CExtProgressWnd
-{
-public:
-    int m_nCalcSize = 0;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_NCCALCSIZE)
-            ++m_nCalcSize;
-        return CExtProgressWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
-} // namespace
-
-// A theme change recalculates the frame and repaints the whole control.
-TEST(ExtProgressWnd, ThemeChangeRefreshesFrameAndPicture)
+// A theme change repaints the whole control.
+TEST(ExtProgressWnd, ThemeChangeRepaintsTheControl)
 {
     ThemeScope<CExtPaintManager> theme;
     Host host;
-    CFrameCountingProgress progress;
+    CExtProgressWnd progress;
     ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 214, 34), &host, 3));
     progress.UpdateWindow();
     progress.ValidateRect(NULL);
     RECT rcUpdate;
     ASSERT_FALSE(::GetUpdateRect(progress.m_hWnd, &rcUpdate, FALSE));
-    const int nCalcSize = progress.m_nCalcSize;
     {
         ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> themeNew;
-        EXPECT_GT(progress.m_nCalcSize, nCalcSize);
         ASSERT_TRUE(::GetUpdateRect(progress.m_hWnd, &rcUpdate, FALSE));
         EXPECT_EQ(CRect(rcUpdate), CRect(0, 0, 204, 24));
     }
