@@ -234,9 +234,8 @@ LRESULT CExtNCSB_ScrollContainer::WindowProc(UINT message, WPARAM wParam, LPARAM
                 {
                     CExtMemoryDC dcMem(&dc, &rcClient);
                     CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
-                    // Nothing painted: the face colour, not an unfilled buffer.
-                    if (pPM != NULL && !pPM->PaintDockerBkgndOrFill(true, dcMem, this))
-                        dcMem.FillSolidRect(&rcClient, pPM->GetColor(COLOR_3DFACE, this));
+                    if (pPM != NULL)
+                        pPM->PaintDockerBkgndOrFill(true, dcMem, this);
                 }
                 dc.Detach();
             }

@@ -36,6 +36,7 @@ public:
     RECT CalcBarRect(const RECT& rcInner) const;
     // The bar rectangle as painted into the client rectangle, inside the border (empty: no bar).
     RECT GetClientBarRect();
+    HWND GetBridgeWindow() const override { return m_hWnd; }
 
 protected:
     void PreSubclassWindow() override;

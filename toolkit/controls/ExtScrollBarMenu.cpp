@@ -113,13 +113,6 @@ void CExtScrollBar::OnScrollCommand(UINT nCmd)
     SetScrollPosition(nPos, false, true, true);
     if (!::IsWindow(hWndOwn) || CWnd::FromHandlePermanent(hWndOwn) != this)
         return;
-    // A command is the user's choice of position: the parent learns of it
-    // even when the bar does not report every change.
-    if ((m_nMenuOptions & ESBM_NOTIFY_ALL) == 0 && m_nCurrentArea != SBD::ESBA_THUMB) {
-        NotifyParent(SB_THUMBPOSITION, nPos);
-        if (!::IsWindow(hWndOwn) || CWnd::FromHandlePermanent(hWndOwn) != this)
-            return;
-    }
     HWND hWndRepaint = GetNcContainerHost();
     if (hWndRepaint == NULL)
         hWndRepaint = ::GetParent(m_hWnd);

@@ -180,11 +180,12 @@ void CExtScrollBar::ShowTip(CExtPopupMenuTipWnd* pTip, const CRect& rcScreen, LP
     if (pTip == NULL)
         return;
     bool bOn = (m_nBehaviourOptions & ESBB_TIPS) != 0 && (!bPressed || (m_nBehaviourOptions & ESBB_TIPS_PRESSED) != 0);
-    // No text: hidden rather than an empty tip box.
-    if (!bOn || lpszText == NULL || *lpszText == 0) {
+    if (!bOn) {
         pTip->Hide();
         return;
     }
+    if (lpszText == NULL)
+        lpszText = _T("");
     // The tip remembers the owner rectangle it was shown for.
     if (pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && ::EqualRect(&pTip->m_rcExclude, &rcScreen)
         && pTip->GetText() == lpszText)

@@ -189,7 +189,7 @@ void CExtScrollContainerWnd::PaintContent(CDC& dc)
         return;
     }
     CExtPaintManager* pPM = GetBridgePaintManager();
-    if (pPM != NULL && pPM->PaintDockerParentBkgnd(true, dc, this))
+    if (pPM != NULL && pPM->PaintDockerBkgndOrFill(true, dc, this))
         return;
     dc.FillSolidRect(&rcClient, pPM != NULL ? pPM->GetColor(COLOR_BTNFACE, this) : ::GetSysColor(COLOR_BTNFACE));
 }

@@ -217,17 +217,10 @@ void CExtScrollItemWnd::PaintRow(CDC& dc, int nRow, const RECT& rcRow, const REC
         return;
     CRect rcContent;
     GetContentRect(&rcContent);
-    const int nMode = GetScrollMode(true);
-    const bool bItems = nMode == ESIM_ITEMS || nMode == ESIM_VIRTUAL;
     int x = rcRow.left;
     for (int nCol = rcVisibleRange.left; nCol <= rcVisibleRange.right && x < rcContent.right; ++nCol) {
         int nBefore = 0, nAfter = 0;
         int nExtent = GetHorzItemExtent(nCol, &nBefore, &nAfter);
-        if (!bItems && nExtent == 0) {
-            // Without horizontal items the row is one cell.
-            nExtent = rcRow.right - rcRow.left;
-            nBefore = nAfter = 0;
-        }
         if (nExtent != 0) {
             CRect rcCell(x, rcRow.top, x + nBefore + nExtent + nAfter, rcRow.bottom);
             CRect rcItem(x + nBefore, rcRow.top, x + nBefore + nExtent, rcRow.bottom);
@@ -239,7 +232,7 @@ void CExtScrollItemWnd::PaintRow(CDC& dc, int nRow, const RECT& rcRow, const REC
                     return;
             }
         }
-        if (!bItems || nCol == INT_MAX)
+        if (nCol == INT_MAX)
             break;
     }
 }
@@ -251,16 +244,10 @@ void CExtScrollItemWnd::PaintColumn(CDC& dc, int nColumn, const RECT& rcColumn, 
         return;
     CRect rcContent;
     GetContentRect(&rcContent);
-    const int nMode = GetScrollMode(false);
-    const bool bItems = nMode == ESIM_ITEMS || nMode == ESIM_VIRTUAL;
     int y = rcColumn.top;
     for (int nRow = rcVisibleRange.top; nRow <= rcVisibleRange.bottom && y < rcContent.bottom; ++nRow) {
         int nBefore = 0, nAfter = 0;
         int nExtent = GetVertItemExtent(nRow, &nBefore, &nAfter);
-        if (!bItems && nExtent == 0) {
-            nExtent = rcColumn.bottom - rcColumn.top;
-            nBefore = nAfter = 0;
-        }
         if (nExtent != 0) {
             CRect rcCell(rcColumn.left, y, rcColumn.right, y + nBefore + nExtent + nAfter);
             CRect rcItem(rcColumn.left, y + nBefore, rcColumn.right, y + nBefore + nExtent);
@@ -272,7 +259,7 @@ void CExtScrollItemWnd::PaintColumn(CDC& dc, int nColumn, const RECT& rcColumn, 
                     return;
             }
         }
-        if (!bItems || nRow == INT_MAX)
+        if (nRow == INT_MAX)
             break;
     }
 }

@@ -258,6 +258,25 @@ TEST(ExtProgressWnd, BarGeometryForValues)
     EXPECT_LT(nBar, 200);
 }
 
+// A theme change repaints the whole control.
+TEST(ExtProgressWnd, ThemeChangeRepaintsTheControl)
+{
+    ThemeScope<CExtPaintManager> theme;
+    Host host;
+    CExtProgressWnd progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 214, 34), &host, 3));
+    progress.UpdateWindow();
+    progress.ValidateRect(NULL);
+    RECT rcUpdate;
+    ASSERT_FALSE(::GetUpdateRect(progress.m_hWnd, &rcUpdate, FALSE));
+    {
+        ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> themeNew;
+        ASSERT_TRUE(::GetUpdateRect(progress.m_hWnd, &rcUpdate, FALSE));
+        EXPECT_EQ(CRect(rcUpdate), CRect(0, 0, 204, 24));
+    }
+    progress.DestroyWindow();
+}
+
 // In the skinned looks the theme paints the bar: in endless mode the
 // position places a block a third of the length long instead of filling.
 TEST(ExtProgressWnd, SkinnedLookPaintsTheEndlessBlock)

@@ -11,6 +11,8 @@
 
 #include "toolkit/controls/ExtEdit.h"
 #include "ExtScrollBarTestUtil.h"
+#include "ExtScrollWndTestUtil.h"
+#include "toolkit/paint/ExtPaintManagerRecorder.h"
 #include "toolkit/windows/tests/TestUtil.h"
 
 using namespace lbltest;
@@ -228,6 +230,22 @@ TEST(ExtNcScrollBar, SynchronisingRedrawsTheBarsAndTheCorner)
     EXPECT_EQ(counter[pH], 1);
     EXPECT_EQ(counter[pV], 1);
     EXPECT_EQ(counter[pCorner], 1);
+}
+
+// A container shows the theme's dock background and nothing of its own: where
+// the theme paints nothing, the double buffer keeps the paint DC's background.
+TEST(ExtNcScrollBar, CornerShowsOnlyTheThemesDockBackground)
+{
+    ThemeScope<CExtPaintManagerRecorder> theme;
+    theme.pPM->m_bAnswer = false;
+    EditFixtureNc f;
+    CWnd* pCorner = f.edit.NcsbGetContainer(NC::ENCSB_CORNER);
+    ASSERT_TRUE(pCorner != NULL && pCorner->IsWindowVisible());
+    theme.pPM->Clear();
+    EXPECT_EQ(swtest::ScreenPixel(pCorner->m_hWnd, 2, 2, RGB(255, 255, 255)), RGB(255, 255, 255));
+    const CExtPaintManagerRecorder::Call* pCall = theme.pPM->Last("PaintDockerBkgndOrFill");
+    ASSERT_TRUE(pCall != NULL);
+    EXPECT_EQ(pCall->m_pHelper, (CObject*)pCorner);
 }
 
 TEST(ExtNcScrollBar, TheBarsScrollTheControl)

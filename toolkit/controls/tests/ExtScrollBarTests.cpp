@@ -531,24 +531,30 @@ TEST(ExtScrollBar, ContextMenuCommands)
         {256, 10, 50}, {257, 50, 0},  {258, 50, 91}, {259, 50, 40}, {260, 50, 60},
         {259, 5, 0},   {260, 85, 91}, {261, 50, 47}, {262, 50, 53}, {262, 91, 91},
     };
-    for (const Case& c : cases) {
-        BarFixture f;
-        f.SetInfo(0, 100, 10, c.nPos);
-        f.bar.m_nStepSize = 3;
-        f.bar.m_nHorzBarHeight = 17;
-        f.bar.m_nRClickY = 100;
-        // Off: nothing.
-        f.bar.SendMessage(WM_COMMAND, c.nCmd, 0);
-        EXPECT_EQ(f.Pos(), c.nPos);
-        f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_CONTEXT_MENU;
-        f.bar.SendMessage(WM_COMMAND, c.nCmd, 0);
-        EXPECT_EQ(f.Pos(), c.nExpected) << c.nCmd;
-        if (c.nExpected != c.nPos) {
-            EXPECT_MESSAGES(f.parent.m_rec, {Note(WM_VSCROLL, SB_THUMBPOSITION, c.nExpected, f.bar.m_hWnd)}) << c.nCmd;
-        } else {
-            EXPECT_MESSAGES(f.parent.m_rec, {}) << c.nCmd;
+    // The parent hears of the new position only when the bar reports every
+    // change (menu bit 0); the bar moves either way.
+    for (bool bNotifyAll : {false, true})
+        for (const Case& c : cases) {
+            BarFixture f;
+            f.SetInfo(0, 100, 10, c.nPos);
+            f.bar.m_nStepSize = 3;
+            f.bar.m_nHorzBarHeight = 17;
+            f.bar.m_nRClickY = 100;
+            if (bNotifyAll)
+                f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_NOTIFY_ALL;
+            // Off: nothing.
+            f.bar.SendMessage(WM_COMMAND, c.nCmd, 0);
+            EXPECT_EQ(f.Pos(), c.nPos);
+            f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_CONTEXT_MENU;
+            f.bar.SendMessage(WM_COMMAND, c.nCmd, 0);
+            EXPECT_EQ(f.Pos(), c.nExpected) << c.nCmd;
+            if (c.nExpected != c.nPos && bNotifyAll) {
+                EXPECT_MESSAGES(f.parent.m_rec, {Note(WM_VSCROLL, SB_THUMBPOSITION, c.nExpected, f.bar.m_hWnd)})
+                    << c.nCmd;
+            } else {
+                EXPECT_MESSAGES(f.parent.m_rec, {}) << c.nCmd << " " << bNotifyAll;
+            }
         }
-    }
     // "Scroll Here" on a bar whose track is shorter than 2 pixels.
     BarFixture f(SBS_VERT, CRect(10, 10, 27, 45));
     f.SetInfo(0, 100, 10, 10);
@@ -755,6 +761,12 @@ TEST(ExtScrollBar, TipTextsAndPlaces)
     f.bar.ShowTip(&tip, CRect(100, 100, 120, 117), _T("Right"), false);
     EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     EXPECT_STREQ((LPCTSTR)tip.GetText(), _T("Right"));
+    // An empty text is shown like any other (the bar's own updates never pass one).
+    f.bar.m_nBarKind = CExtScrollBar::ESBK_HORZ_BOTTOM;
+    f.bar.ShowTip(&tip, CRect(100, 100, 120, 117), _T(""), false);
+    EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::ETS_INV_RECTANGLE_NO_ICON);
+    EXPECT_STREQ((LPCTSTR)tip.GetText(), _T(""));
+    f.bar.m_nBarKind = CExtScrollBar::ESBK_AUTO;
     tip.Hide();
     // Pressed, a bar at the bottom: shown at once, above the rectangle.
     const CRect rcOwner(100, 300, 120, 317);

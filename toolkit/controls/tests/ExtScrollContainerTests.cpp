@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/paint/ExtPaintManagerRecorder.h"
+#include "ExtLabelEditTestUtil.h"
 #include "ExtScrollWndTestUtil.h"
 
 using namespace swtest;
@@ -372,6 +374,33 @@ TEST(ScrollContainer, PrintingShowsTheContentWithChildren)
     // The client alone shows the container's background; with the children the content at its offset.
     EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5, 5, PRF_CLIENT), RGB(10, 200, 30));
     EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5, 5, PRF_CLIENT | PRF_CHILDREN), BlockColor(5, 105));
+    wnd.DestroyWindow();
+}
+
+// Without a colour of its own the container shows the theme's dock
+// background, and the theme's face colour where the theme paints nothing.
+TEST(ScrollContainer, BackgroundIsTheThemesDockBackground)
+{
+    lbltest::ThemeScope<CExtPaintManagerRecorder> theme;
+    CExtPaintManagerRecorder& pm = *theme.pPM;
+    CSetup<> s;
+    ASSERT_TRUE(s.Make());
+    auto& wnd = s.wnd;
+    // Painted by the theme (the recorder leaves the black of the print bitmap).
+    pm.m_bAnswer = true;
+    pm.Clear();
+    EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5, 5), RGB(0, 0, 0));
+    const CExtPaintManagerRecorder::Call* pCall = pm.Last("PaintDockerBkgndOrFill");
+    ASSERT_TRUE(pCall != NULL);
+    EXPECT_EQ(pCall->m_pHelper, (CObject*)&wnd);
+    // Nothing painted by the theme.
+    pm.m_bAnswer = false;
+    EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5, 5), pm.GetColor(COLOR_BTNFACE, &wnd));
+    // A colour of its own: the theme is not asked.
+    pm.Clear();
+    wnd.m_clrBackground = RGB(10, 200, 30);
+    EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5, 5), RGB(10, 200, 30));
+    EXPECT_EQ(pm.Count("PaintDockerBkgndOrFill"), 0);
     wnd.DestroyWindow();
 }
 

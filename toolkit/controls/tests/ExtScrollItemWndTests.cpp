@@ -343,6 +343,45 @@ TEST(ScrollItemWnd, ItemsArePaintedFromTheScrolledPosition)
     }
 }
 
+// With items in one direction only, a row still walks the visible range of
+// the other direction, each cell as wide as its column extent says: rows of
+// columns without extent paint nothing, and the pixel range of a pixel
+// direction names the columns.
+TEST(ScrollItemWnd, RowsWalkTheOtherDirectionsRangeByItsExtents)
+{
+    CHost host(300, 200);
+    struct Case
+    {
+        DWORD dwModeH;
+        int nColumns;
+        std::vector<int> vRowZero; // columns painted in row 0
+    };
+    const Case cases[] = {
+        {CExtScrollItemWnd::ESIS_H_NONE, 0, {}},
+        {CExtScrollItemWnd::ESIS_H_NONE, 5, {0}},
+        {CExtScrollItemWnd::ESIS_H_PIXELS, 5, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dwModeH << " " << c.nColumns);
+        CItemGrid wnd;
+        wnd.m_sizeCount.cx = c.nColumns;
+        ASSERT_TRUE(wnd.Make(&host.wnd, c.dwModeH | CExtScrollItemWnd::ESIS_V_ITEMS));
+        wnd.m_vPainted.clear();
+        PrintedPixel(wnd.m_hWnd, 5, 5);
+        std::vector<int> vRowZero;
+        for (const auto& cell : wnd.m_vPainted)
+            if (cell.second == 0)
+                vRowZero.push_back(cell.first);
+        EXPECT_EQ(vRowZero, c.vRowZero);
+        if (!c.vRowZero.empty()) {
+            EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5 + 50 * c.vRowZero.back(), 5), ItemColor(c.vRowZero.back(), 0));
+        } else {
+            EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5, 5), ::GetSysColor(COLOR_WINDOW));
+        }
+        wnd.DestroyWindow();
+    }
+}
+
 TEST(ScrollItemWnd, BackgroundOutsideTheItems)
 {
     CHost host(300, 200);
