@@ -6,43 +6,6 @@ IMPLEMENT_DYNAMIC(CZANSMTPException, CException)
 
 namespace {
 
-// Used when the resource module does not carry the mail strings.
-const char* BuiltInText(UINT nID)
-{
-    static const char* const s_texts[] = {
-        "Failed to base64 encode data",
-        "Failed to base64 decode data",
-        "Failed to get header of body part",
-        "Failed to get body of body part",
-        "Failed to get footer of body part",
-        "Unexpected SMTP Login response, Last Response: %1",
-        "Unexpected EHLO response, Last Response: %1",
-        "Unexpected HELO response, Last Response: %1",
-        "Unexpected QUIT response, Last Response: %1",
-        "Unexpected MAIL FROM response, Last Response: %1",
-        "Unexpected DATA response, Last Response: %1",
-        "Unexpected End of Message response, Last Response: %1",
-        "File too large to mail",
-        "Cannot mail 0 byte length file",
-        "Unexpected RCPT TO response, Last Response: %1",
-        "Unexpected AUTH LOGIN response, Last Response: %1",
-        "Unexpected AUTH LOGIN username request, Last Response: %1",
-        "Unexpected AUTH LOGIN username response, Last Response: %1",
-        "Unexpected AUTH LOGIN password request, Last Response: %1",
-        "Unexpected AUTH LOGIN password response, Last Response: %1",
-        "Unexpected AUTH PLAIN response, Last Response: %1",
-        "Unexpected AUTH PLAIN username request, Last Response: %1",
-        "Unexpected AUTH PLAIN username response, Last Response: %1",
-        "Unexpected AUTH PLAIN password request, Last Response: %1",
-        "Unexpected AUTH PLAIN password response, Last Response: %1",
-        "Unexpected CRAM-MD5 response, Last Response: %1",
-        "Unexpected CRAM-MD5 digest response, Last Response: %1",
-    };
-    if (nID < IDS_ZANSMTP_FAIL_BASE64_ENCODE || nID > IDS_ZANSMTP_CRAM_MD5_DIGEST)
-        return NULL;
-    return s_texts[nID - IDS_ZANSMTP_FAIL_BASE64_ENCODE];
-}
-
 void CopyCut(const CString& sText, LPTSTR lpszError, UINT nMaxError)
 {
     if (lpszError == NULL || nMaxError == 0)
@@ -92,14 +55,7 @@ BOOL CZANSMTPException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT 
     UINT nCode = dwStatus & 0xFFFF;
     if (dwFacility == ZANSMTP_FACILITY_ITF) {
         CString sFormat;
-        if (!sFormat.LoadString(nCode)) {
-            const char* pszBuiltIn = BuiltInText(nCode);
-            if (pszBuiltIn == NULL) {
-                CopyCut(CString(), lpszError, nMaxError);
-                return FALSE;
-            }
-            sFormat = pszBuiltIn;
-        }
+        sFormat.LoadString(nCode);
         CString sText;
         if (sFormat.Find("%1") >= 0)
             sText.FormatMessage(sFormat, m_sLastResponse.GetString());

@@ -229,6 +229,12 @@ TEST(SMTPException, ResourceTextWithLastReply)
     EXPECT_TRUE(e2.GetErrorMessage(buffer, sizeof(buffer), &nHelp));
     EXPECT_EQ(nHelp, 0u);
     EXPECT_STREQ(buffer, "Unexpected CRAM-MD5"); // cut to fit
+
+    // An interface status without a resource string gives its empty text.
+    CZANSMTPException e3(827, ZANSMTP_FACILITY_ITF, CString("500 x"));
+    strcpy(buffer, "old");
+    EXPECT_TRUE(e3.GetErrorMessage(buffer, sizeof(buffer), NULL));
+    EXPECT_STREQ(buffer, "");
 }
 
 TEST(SMTPException, SystemTextForWin32Facility)
