@@ -145,7 +145,7 @@ int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
     LOGFONTA lf;
     canmon::ReadListFont("CANMonitorTxFont", lf);
     m_Font.CreateFontIndirect(&lf);
-    canmon::SetListFont(m_ListCtrl, m_Font);
+    m_ListCtrl.SetFont(&m_Font);
     // Square images as high as a row of the list in its font.
     const int nSide = HIWORD(m_ListCtrl.SendMessage(LVM_GETITEMSPACING, TRUE));
     m_ImageList.Create(nSide, nSide, ILC_COLOR32 | ILC_MASK, 3, 1);
@@ -208,7 +208,7 @@ void CCANMonitorTxView::SetupColumns()
                                   kColumns[i].nEditor);
     }
     m_ListCtrl.SetEditorFont(&m_Font);
-    canmon::SetListFont(m_ListCtrl, m_Font);
+    m_ListCtrl.SetFont(&m_Font);
     LoadColumns();
     CCANMonitorTxDoc* pDoc = GetDocument();
     // The frame's rule: a rebuild while the bus is off must not free the buttons.
@@ -525,7 +525,7 @@ void CCANMonitorTxView::OnFont()
         return;
     // The editors' font goes to the list too: the list's own comes last, for its header.
     m_ListCtrl.SetEditorFont(&m_Font);
-    canmon::SetListFont(m_ListCtrl, m_Font);
+    m_ListCtrl.SetFont(&m_Font);
 }
 
 void CCANMonitorTxView::OnAutoColumnWidth()

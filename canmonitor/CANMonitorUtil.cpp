@@ -72,13 +72,6 @@ void canmon::AddIcon(CImageList& images, UINT nIcon)
     ::DestroyIcon(hIcon);
 }
 
-void canmon::SetListFont(CListCtrl& list, CFont& font, BOOL bRedraw)
-{
-    list.SetFont(&font, bRedraw);
-    if (CHeaderCtrl* pHeader = list.GetHeaderCtrl())
-        pHeader->SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), bRedraw);
-}
-
 BOOL canmon::ChooseListFont(CWnd* pOwner, CFont& font)
 {
     LOGFONTA lf = {};

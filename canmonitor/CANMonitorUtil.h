@@ -55,10 +55,6 @@ void ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf);
 // The font dialog (screen fonts, TrueType only) started with the font; on OK
 // the font is replaced by the chosen one. FALSE leaves it unchanged.
 BOOL ChooseListFont(CWnd* pOwner, CFont& font);
-// Sets the font of a monitor list; its column header keeps the dialog font
-// (the list passes its font on to the header, and in the fixed-pitch list font
-// the captions would not fit the columns' default widths).
-void SetListFont(CListCtrl& list, CFont& font, BOOL bRedraw = TRUE);
 
 // Adds the 16 x 16 icon of the resource module to the image list; the list
 // keeps its own copy, the loaded icon is destroyed.

@@ -1673,7 +1673,7 @@ TEST_F(RxView, FindDialogAsTheUserWorksIt)
 
 // The row images of the transmit list are square and as high as a row of the
 // list in its font, like the receive list's trigger image.
-TEST_F(TxView, TheRowImagesAreAsHighAsARowInTheListFont)
+TEST_F(TxView, TheRowImagesAndTheHeaderFollowTheListFont)
 {
     CWinApp app("CanMonitorViewTests");
     app.SetRegistryKey("VelkCanMonitorViewTest");
@@ -1688,6 +1688,8 @@ TEST_F(TxView, TheRowImagesAreAsHighAsARowInTheListFont)
     EXPECT_EQ(cx, nRow);
     EXPECT_EQ(cy, nRow);
     EXPECT_EQ(pImages->GetImageCount(), 3);
+    // The header writes its captions in the list's font too.
+    EXPECT_EQ((HFONT)List().GetHeaderCtrl()->SendMessage(WM_GETFONT), (HFONT)List().SendMessage(WM_GETFONT));
     pFrame->DestroyWindow();
     pFrame = nullptr;
 }

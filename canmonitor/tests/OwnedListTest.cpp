@@ -74,24 +74,3 @@ TEST(OwnedList, ReplacesTheListAndCleansUpAFailedOne)
     delete p;
 }
 
-namespace {
-
-// A monitor list's font leaves its column header in the dialog font: the
-// captions were measured for the columns' default widths in that font.
-TEST(ListFont, HeaderKeepsTheDialogFontWhenTheListGetsItsFont)
-{
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, CRect(0, 0, 400, 300), NULL, 0));
-    CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 300), &parent, 1));
-    list.InsertColumn(0, "CAN-ID (hex)", LVCFMT_LEFT, 80);
-    CFont font;
-    ASSERT_TRUE(font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "Courier New"));
-    canmon::SetListFont(list, font);
-    ASSERT_NE(list.GetHeaderCtrl(), nullptr);
-    EXPECT_EQ((HFONT)list.SendMessage(WM_GETFONT), (HFONT)font.GetSafeHandle());
-    EXPECT_EQ((HFONT)list.GetHeaderCtrl()->SendMessage(WM_GETFONT), (HFONT)::GetStockObject(DEFAULT_GUI_FONT));
-    parent.DestroyWindow();
-}
-
-} // namespace
