@@ -649,12 +649,22 @@ TEST_F(PaneTest, MeasurementListSortsRenamesShowsAndDeletes)
         nm.iItem = nSpalte;
         ::SendMessage(liste.m_hWnd, WM_NOTIFY, 0, (LPARAM)&nm);
     };
+    // The header draws the arrow of the sort column (new measurements sort by date, newest first).
+    ASSERT_EQ(6, Messungen()->GetSortierung());
+    EXPECT_EQ("2 down", SortPfeil(liste));
     Kopf(1);
     EXPECT_EQ(3, Messungen()->GetSortierung());
     EXPECT_EQ(dw2, (DWORD)liste.GetItemData(1));
+    EXPECT_EQ("1 up", SortPfeil(liste));
     Kopf(1);
     EXPECT_EQ(4, Messungen()->GetSortierung());
     EXPECT_EQ(dw1, (DWORD)liste.GetItemData(1));
+    EXPECT_EQ("1 down", SortPfeil(liste));
+    Kopf(2);
+    EXPECT_EQ("2 up", SortPfeil(liste));
+    Kopf(1);
+    Kopf(1);
+    ASSERT_EQ(4, Messungen()->GetSortierung());
 
     // Rename the location while sorted by it: key 0, the row stays.
     int r = liste.GetSelectedItem();
@@ -668,6 +678,7 @@ TEST_F(PaneTest, MeasurementListSortsRenamesShowsAndDeletes)
     EXPECT_STREQ("Halle Z", Messungen()->GetMessort(dw1));
     EXPECT_EQ(0, Messungen()->GetSortierung());
     EXPECT_EQ(dw1, (DWORD)liste.GetItemData(r));
+    EXPECT_EQ("none", SortPfeil(liste));
 
     // Double click: in the date column nothing, in the type column the view switch.
     g_Ansichten.clear();
