@@ -619,6 +619,37 @@ TEST_F(PaneTest, MeasurementListContextMenuOnlyOnStoredMeasurements)
     liste.HideEditors(TRUE);
 }
 
+// An update selects the current measurement's row and scrolls to it only
+// when another row was selected: a list the user scrolled stays where it is.
+TEST_F(PaneTest, MeasurementListScrollsOnlyToANewlySelectedRow)
+{
+    DWORD dwLetzte = 0;
+    for (int i = 0; i < 40; i++)
+        dwLetzte = Messung(Daten(), 1, "Halle", "");
+    Messungen()->SetSortierung(0);
+    CMessungenListeDlg pane(&parent);
+    ASSERT_TRUE(Erzeuge(pane, &parent, pDoc));
+    CListCtrlEx& liste = pane.GetListe();
+    ASSERT_EQ(41, liste.GetItemCount());
+    ASSERT_EQ(0, liste.GetSelectedItem());
+    ASSERT_LT(liste.GetCountPerPage(), 30);
+
+    liste.Scroll(CSize(0, 20 * 16));
+    const int nOben = liste.GetTopIndex();
+    ASSERT_GT(nOben, 0);
+    pane.OnUpdate(NULL, 0, NULL);
+    EXPECT_EQ(0, liste.GetSelectedItem());
+    EXPECT_EQ(nOben, liste.GetTopIndex()) << "the selected row is the current one: no scrolling";
+
+    liste.EnsureVisible(0, FALSE);
+    ASSERT_EQ(0, liste.GetTopIndex());
+    Messungen()->SetAktuelleMessungID(0, dwLetzte);
+    ASSERT_EQ(dwLetzte, Messungen()->GetAktuelleMessungID(0));
+    pane.OnUpdate(NULL, 0, NULL);
+    EXPECT_EQ(40, liste.GetSelectedItem());
+    EXPECT_GT(liste.GetTopIndex() + liste.GetCountPerPage(), 40) << "a newly selected row is scrolled into view";
+}
+
 TEST_F(PaneTest, MeasurementListSortsRenamesShowsAndDeletes)
 {
     DWORD dw1 = Messung(Daten(), 1, "Halle B", "erste");
