@@ -19,6 +19,7 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/RealInput.h"
 #include "platform/usbio/UsbEmu.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include <gtest/gtest.h>
@@ -867,6 +868,45 @@ TEST_F(UebernehmenTest, LocationsDifferingInCaseAreOfferedApart)
     EXPECT_EQ("Halle A", strGewaehlt);
 }
 
+// Choosing a mode by clicking its button: a new measurement takes the focus
+// to the location; the existing measurement leaves it on the button.
+TEST_F(UebernehmenTest, ClickedModeMovesTheFocusOnlyForANewMeasurement)
+{
+    Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 1", "eins");
+    BOOL bStartImOrt = FALSE, bNeuImOrt = FALSE, bMessungAn = FALSE;
+    HWND hVorhanden = NULL, hFokusVorhanden = NULL;
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            HWND hOrt = ::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT);
+            auto ImOrt = [hOrt] { return ::GetFocus() == hOrt || ::IsChild(hOrt, ::GetFocus()); };
+            // The other button is cleared first: Wine's automatic radio buttons
+            // of this template do not clear each other.
+            auto Klicke = [h](int nID, int nAnderer) {
+                ::SendMessage(::GetDlgItem(h, nAnderer), BM_SETCHECK, BST_UNCHECKED, 0);
+                HWND hKnopf = ::GetDlgItem(h, nID);
+                RECT rc;
+                ::GetWindowRect(hKnopf, &rc);
+                realinput::Click(POINT{rc.left + 6, (rc.top + rc.bottom) / 2});
+                afxtest::PumpUntil([hKnopf] { return ::SendMessage(hKnopf, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000);
+            };
+            hVorhanden = ::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN);
+            bStartImOrt = ImOrt();
+            Klicke(IDC_UEBERNEHMEN_VORHANDEN, IDC_UEBERNEHMEN_NEU);
+            bMessungAn = ::IsWindowEnabled(::GetDlgItem(h, IDC_UEBERNEHMEN_MESSUNG));
+            hFokusVorhanden = ::GetFocus();
+            Klicke(IDC_UEBERNEHMEN_NEU, IDC_UEBERNEHMEN_VORHANDEN);
+            bNeuImOrt = ImOrt();
+            ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+    ASSERT_TRUE(g_bErledigt);
+    EXPECT_TRUE(bStartImOrt);
+    EXPECT_TRUE(bMessungAn);
+    EXPECT_EQ(hVorhanden, hFokusVorhanden);
+    EXPECT_TRUE(bNeuImOrt);
+}
+
 // The two explanations are the program's own labels (the system's static
 // would not take the looks' text colours).
 TEST_F(UebernehmenTest, ExplanationsAreTheProgramsLabels)
@@ -927,6 +967,7 @@ TEST_F(UebernehmenTest, IntoAnExistingMeasurementWithItsComment)
         MitControl(IDC_UEBERNEHMEN_RAHMEN),
         [&](HWND h) {
             EXPECT_EQ(BST_CHECKED, ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_GETCHECK, 0, 0));
+            EXPECT_TRUE(::IsChild(h, ::GetFocus())) << "a control has the focus";
             EXPECT_EQ("zwei", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
             Tippe(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR), "zwei, wiederholt");
             ::PostMessage(h, WM_COMMAND, IDOK, 0);
