@@ -600,6 +600,26 @@ int FremdePixel(const afxtest::DibCanvas& bild, const CRect& rc)
 
 } // namespace
 
+// The take-over button as the templates create it: enabled in the all-nodes
+// view, disabled in the one-node view (each view's updates set it after).
+TEST_F(ViewsTest, TemplatesCreateTheTakeOverButtonAsTheirViewsHaveIt)
+{
+    const struct
+    {
+        UINT nTemplate;
+        BOOL bAn;
+    } faelle[] = {{IDD_VELK_VIEW2, TRUE}, {IDD_VELK_VIEW3, FALSE}};
+    for (const auto& f : faelle) {
+        HWND h = ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(f.nTemplate), Frame()->m_hWnd,
+                                      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        ASSERT_NE(h, nullptr) << f.nTemplate;
+        HWND hKnopf = ::GetDlgItem(h, 1117);
+        ASSERT_NE(hKnopf, nullptr) << f.nTemplate;
+        EXPECT_EQ(f.bAn, ::IsWindowEnabled(hKnopf)) << f.nTemplate;
+        ::DestroyWindow(h);
+    }
+}
+
 // The blink timer toggles the marker's phase while a measurement runs; the
 // end stops the toggling and leaves the phase as it was.
 TEST_F(ViewsTest, AllNodesViewTogglesTheBlinkPhaseOnlyWhileMeasuring)
