@@ -95,7 +95,8 @@ BOOL CMessungUebernehmenDlg::OnInitDialog()
 
     m_nTimer = SetTimer(UHR_TIMER, 100, NULL);
     OnTimer(UHR_TIMER);
-    // The focus was given to one of the controls.
+    // A new measurement's location has the focus; else the activation gives
+    // it to the first control.
     return FALSE;
 }
 
@@ -123,7 +124,8 @@ void CMessungUebernehmenDlg::UpdateModus()
     m_wndMessort.EnableWindow(bNeu);
     m_wndTextVorhanden.EnableWindow(!bNeu);
     m_wndMessung.EnableWindow(!bNeu);
-    GotoDlgCtrl(bNeu ? static_cast<CWnd*>(&m_wndMessort) : static_cast<CWnd*>(&m_wndMessung));
+    if (bNeu)
+        GotoDlgCtrl(&m_wndMessort);
     UpdateKommentar();
 }
 

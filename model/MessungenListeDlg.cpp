@@ -154,9 +154,10 @@ void CMessungenListeDlg::SelectMessung(DWORD dwID)
     for (int i = 0; i < m_wndListe.GetItemCount(); i++) {
         if ((DWORD)m_wndListe.GetItemData(i) != dwID)
             continue;
-        if (m_wndListe.GetSelectedItem() != i)
+        if (m_wndListe.GetSelectedItem() != i) {
             m_wndListe.SelectItem(i, FALSE);
-        m_wndListe.EnsureVisible(i, FALSE);
+            m_wndListe.EnsureVisible(i, FALSE);
+        }
         return;
     }
 }

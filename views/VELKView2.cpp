@@ -29,7 +29,7 @@ ON_WM_LBUTTONUP()
 ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
-CVELKView2::CVELKView2() : CVELKFormViewEx(IDD_VELK_VIEW2), m_nBlinkTimer(0), m_bBlink(FALSE)
+CVELKView2::CVELKView2() : CVELKFormViewEx(IDD_VELK_VIEW2), m_nBlinkTimer(0)
 {}
 
 CVELKView2::~CVELKView2()
@@ -150,8 +150,6 @@ LRESULT CVELKView2::OnMessungBeendet(WPARAM, LPARAM)
     if (m_nBlinkTimer != 0)
         KillTimer(m_nBlinkTimer);
     m_nBlinkTimer = 0;
-    m_bBlink = FALSE;
-    m_BalkenGrafik.m_bBlinken = FALSE;
     m_cbMessung.EnableWindow(TRUE);
     UpdateMessungCommands();
     InvalidateBalken();
@@ -172,8 +170,7 @@ void CVELKView2::OnTimer(UINT_PTR nIDEvent)
         CVELKFormViewEx::OnTimer(nIDEvent);
         return;
     }
-    m_bBlink = !m_bBlink;
-    m_BalkenGrafik.m_bBlinken = m_bBlink;
+    m_BalkenGrafik.m_bBlinken = !m_BalkenGrafik.m_bBlinken;
     InvalidateBalken();
 }
 

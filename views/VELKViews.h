@@ -153,7 +153,6 @@ protected:
     CBalkenGrafik m_BalkenGrafik;
     CInfoQualitaetsfaktorGrafik m_InfoGrafik;
     UINT_PTR m_nBlinkTimer;
-    BOOL m_bBlink;
     CScrollBar m_sbBalken;
 
     DECLARE_MESSAGE_MAP()

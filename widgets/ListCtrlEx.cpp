@@ -678,19 +678,15 @@ void CListCtrlEx::DeleteAllItemsAndChecks()
 
 void CListCtrlEx::SetSortMarker(int nCol, BOOL bAufsteigend)
 {
-    CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
-    if (pHeader == NULL)
+    if (m_hWnd == NULL)
         return;
-    for (int i = 0; i < pHeader->GetItemCount(); i++) {
-        HDITEM hdi;
-        memset(&hdi, 0, sizeof(hdi));
-        hdi.mask = HDI_FORMAT;
-        pHeader->GetItem(i, &hdi);
-        hdi.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-        if (i == nCol)
-            hdi.fmt |= bAufsteigend ? HDF_SORTUP : HDF_SORTDOWN;
-        pHeader->SetItem(i, &hdi);
-    }
+    // The toolkit header draws the arrow of the column its sort order names.
+    CExtListCtrlDataSortOrder order;
+    if (nCol >= 0)
+        order.m_arrItems.Add(CExtListCtrlDataSortOrder::COLUMN_INFO(nCol, bAufsteigend != FALSE));
+    CExtHeaderCtrl& header = QueryHeaderCtrl();
+    if (!(header.SortOrder() == order))
+        header.SetSortOrder(order);
 }
 
 void CListCtrlEx::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)

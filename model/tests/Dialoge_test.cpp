@@ -19,6 +19,7 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/RealInput.h"
 #include "platform/usbio/UsbEmu.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include <gtest/gtest.h>
@@ -619,6 +620,37 @@ TEST_F(PaneTest, MeasurementListContextMenuOnlyOnStoredMeasurements)
     liste.HideEditors(TRUE);
 }
 
+// An update selects the current measurement's row and scrolls to it only
+// when another row was selected: a list the user scrolled stays where it is.
+TEST_F(PaneTest, MeasurementListScrollsOnlyToANewlySelectedRow)
+{
+    DWORD dwLetzte = 0;
+    for (int i = 0; i < 40; i++)
+        dwLetzte = Messung(Daten(), 1, "Halle", "");
+    Messungen()->SetSortierung(0);
+    CMessungenListeDlg pane(&parent);
+    ASSERT_TRUE(Erzeuge(pane, &parent, pDoc));
+    CListCtrlEx& liste = pane.GetListe();
+    ASSERT_EQ(41, liste.GetItemCount());
+    ASSERT_EQ(0, liste.GetSelectedItem());
+    ASSERT_LT(liste.GetCountPerPage(), 30);
+
+    liste.Scroll(CSize(0, 20 * 16));
+    const int nOben = liste.GetTopIndex();
+    ASSERT_GT(nOben, 0);
+    pane.OnUpdate(NULL, 0, NULL);
+    EXPECT_EQ(0, liste.GetSelectedItem());
+    EXPECT_EQ(nOben, liste.GetTopIndex()) << "the selected row is the current one: no scrolling";
+
+    liste.EnsureVisible(0, FALSE);
+    ASSERT_EQ(0, liste.GetTopIndex());
+    Messungen()->SetAktuelleMessungID(0, dwLetzte);
+    ASSERT_EQ(dwLetzte, Messungen()->GetAktuelleMessungID(0));
+    pane.OnUpdate(NULL, 0, NULL);
+    EXPECT_EQ(40, liste.GetSelectedItem());
+    EXPECT_GT(liste.GetTopIndex() + liste.GetCountPerPage(), 40) << "a newly selected row is scrolled into view";
+}
+
 TEST_F(PaneTest, MeasurementListSortsRenamesShowsAndDeletes)
 {
     DWORD dw1 = Messung(Daten(), 1, "Halle B", "erste");
@@ -649,12 +681,22 @@ TEST_F(PaneTest, MeasurementListSortsRenamesShowsAndDeletes)
         nm.iItem = nSpalte;
         ::SendMessage(liste.m_hWnd, WM_NOTIFY, 0, (LPARAM)&nm);
     };
+    // The header draws the arrow of the sort column (new measurements sort by date, newest first).
+    ASSERT_EQ(6, Messungen()->GetSortierung());
+    EXPECT_EQ("2 down", SortPfeil(liste));
     Kopf(1);
     EXPECT_EQ(3, Messungen()->GetSortierung());
     EXPECT_EQ(dw2, (DWORD)liste.GetItemData(1));
+    EXPECT_EQ("1 up", SortPfeil(liste));
     Kopf(1);
     EXPECT_EQ(4, Messungen()->GetSortierung());
     EXPECT_EQ(dw1, (DWORD)liste.GetItemData(1));
+    EXPECT_EQ("1 down", SortPfeil(liste));
+    Kopf(2);
+    EXPECT_EQ("2 up", SortPfeil(liste));
+    Kopf(1);
+    Kopf(1);
+    ASSERT_EQ(4, Messungen()->GetSortierung());
 
     // Rename the location while sorted by it: key 0, the row stays.
     int r = liste.GetSelectedItem();
@@ -668,6 +710,7 @@ TEST_F(PaneTest, MeasurementListSortsRenamesShowsAndDeletes)
     EXPECT_STREQ("Halle Z", Messungen()->GetMessort(dw1));
     EXPECT_EQ(0, Messungen()->GetSortierung());
     EXPECT_EQ(dw1, (DWORD)liste.GetItemData(r));
+    EXPECT_EQ("none", SortPfeil(liste));
 
     // Double click: in the date column nothing, in the type column the view switch.
     g_Ansichten.clear();
@@ -825,6 +868,45 @@ TEST_F(UebernehmenTest, LocationsDifferingInCaseAreOfferedApart)
     EXPECT_EQ("Halle A", strGewaehlt);
 }
 
+// Choosing a mode by clicking its button: a new measurement takes the focus
+// to the location; the existing measurement leaves it on the button.
+TEST_F(UebernehmenTest, ClickedModeMovesTheFocusOnlyForANewMeasurement)
+{
+    Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 1", "eins");
+    BOOL bStartImOrt = FALSE, bNeuImOrt = FALSE, bMessungAn = FALSE;
+    HWND hVorhanden = NULL, hFokusVorhanden = NULL;
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            HWND hOrt = ::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT);
+            auto ImOrt = [hOrt] { return ::GetFocus() == hOrt || ::IsChild(hOrt, ::GetFocus()); };
+            // The other button is cleared first: Wine's automatic radio buttons
+            // of this template do not clear each other.
+            auto Klicke = [h](int nID, int nAnderer) {
+                ::SendMessage(::GetDlgItem(h, nAnderer), BM_SETCHECK, BST_UNCHECKED, 0);
+                HWND hKnopf = ::GetDlgItem(h, nID);
+                RECT rc;
+                ::GetWindowRect(hKnopf, &rc);
+                realinput::Click(POINT{rc.left + 6, (rc.top + rc.bottom) / 2});
+                afxtest::PumpUntil([hKnopf] { return ::SendMessage(hKnopf, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000);
+            };
+            hVorhanden = ::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN);
+            bStartImOrt = ImOrt();
+            Klicke(IDC_UEBERNEHMEN_VORHANDEN, IDC_UEBERNEHMEN_NEU);
+            bMessungAn = ::IsWindowEnabled(::GetDlgItem(h, IDC_UEBERNEHMEN_MESSUNG));
+            hFokusVorhanden = ::GetFocus();
+            Klicke(IDC_UEBERNEHMEN_NEU, IDC_UEBERNEHMEN_VORHANDEN);
+            bNeuImOrt = ImOrt();
+            ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+    ASSERT_TRUE(g_bErledigt);
+    EXPECT_TRUE(bStartImOrt);
+    EXPECT_TRUE(bMessungAn);
+    EXPECT_EQ(hVorhanden, hFokusVorhanden);
+    EXPECT_TRUE(bNeuImOrt);
+}
+
 // The two explanations are the program's own labels (the system's static
 // would not take the looks' text colours).
 TEST_F(UebernehmenTest, ExplanationsAreTheProgramsLabels)
@@ -885,6 +967,7 @@ TEST_F(UebernehmenTest, IntoAnExistingMeasurementWithItsComment)
         MitControl(IDC_UEBERNEHMEN_RAHMEN),
         [&](HWND h) {
             EXPECT_EQ(BST_CHECKED, ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_GETCHECK, 0, 0));
+            EXPECT_TRUE(::IsChild(h, ::GetFocus())) << "a control has the focus";
             EXPECT_EQ("zwei", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
             Tippe(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR), "zwei, wiederholt");
             ::PostMessage(h, WM_COMMAND, IDOK, 0);

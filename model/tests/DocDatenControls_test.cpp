@@ -283,14 +283,8 @@ TEST_F(Controls, NodeListRowsOfACanProject)
     pTypen->GetLBText(1, s);
     EXPECT_STREQ(s, "extended");
     EXPECT_EQ(pTypen->GetCurSel(), 0);
-    // Sort key 4: ID type descending.
-    const int aErwartet[] = {0, HDF_SORTDOWN, 0};
-    for (int i = 0; i < 3; i++) {
-        HDITEM hdi = {};
-        hdi.mask = HDI_FORMAT;
-        list.GetHeaderCtrl()->GetItem(i, &hdi);
-        EXPECT_EQ(hdi.fmt & (HDF_SORTUP | HDF_SORTDOWN), aErwartet[i]) << i;
-    }
+    // Sort key 4: ID type descending, the header's only arrow.
+    EXPECT_EQ(SortPfeil(list), "1 down");
     EXPECT_FALSE((list.GetColumnEdit(0)->GetStyle() & WS_VISIBLE));
 
     // A node added without identifier is new: its name is edited at once.
@@ -304,10 +298,7 @@ TEST_F(Controls, NodeListRowsOfACanProject)
     // Unsorted: no marker.
     d.GetTeilnehmerListe()->SetSortierung(0);
     d.FillTeilnehmerListCtrl(&list);
-    HDITEM hdi = {};
-    hdi.mask = HDI_FORMAT;
-    list.GetHeaderCtrl()->GetItem(1, &hdi);
-    EXPECT_EQ(hdi.fmt & (HDF_SORTUP | HDF_SORTDOWN), 0);
+    EXPECT_EQ(SortPfeil(list), "none");
 }
 
 TEST_F(Controls, NodeListRowsOfDecimalTypes)
@@ -332,11 +323,8 @@ TEST_F(Controls, NodeListRowsOfDecimalTypes)
         p->FillTeilnehmerListCtrl(&list);
         ASSERT_EQ(list.GetItemCount(), 1);
         EXPECT_STREQ(list.GetItemText(0, 1), f.pszZelle) << f.nTyp;
-        HDITEM hdi = {};
-        hdi.mask = HDI_FORMAT;
-        int nSpalte = f.nSortierung <= 2 ? 0 : 1;
-        list.GetHeaderCtrl()->GetItem(nSpalte, &hdi);
-        EXPECT_EQ(hdi.fmt & (HDF_SORTUP | HDF_SORTDOWN), f.nSortierung % 2 ? HDF_SORTUP : HDF_SORTDOWN) << f.nTyp;
+        const std::string strSpalte = f.nSortierung <= 2 ? "0" : "1";
+        EXPECT_EQ(SortPfeil(list), strSpalte + (f.nSortierung % 2 ? " up" : " down")) << f.nTyp;
     }
 }
 

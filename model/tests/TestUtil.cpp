@@ -1,6 +1,7 @@
 #include "TestUtil.h"
 #include "emulator/EmuTester.h"
 #include "model/ModelHooks.h"
+#include "widgets/ListCtrlEx.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -198,4 +199,18 @@ EMU_TESTER_CONFIG EmuSegment(DWORD dwBitrate, const std::vector<DWORD>& ids)
         c.nodes.push_back(n);
     }
     return c;
+}
+
+std::string SortPfeil(CListCtrlEx& list)
+{
+    const CExtListCtrlDataSortOrder& order = static_cast<CExtListCtrl&>(list).GetHeaderCtrl().SortOrder();
+    if (order.IsEmpty())
+        return "none";
+    std::string s;
+    for (int i = 0; i < order.GetCount(); i++) {
+        if (!s.empty())
+            s += ", ";
+        s += std::to_string(order.m_arrItems[i].m_nColNo) + (order.m_arrItems[i].m_bAscending ? " up" : " down");
+    }
+    return s;
 }

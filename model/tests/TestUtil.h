@@ -7,6 +7,7 @@
 #include <vector>
 
 class CVELKDocDaten;
+class CListCtrlEx;
 struct EMU_TESTER_CONFIG;
 
 // Reads a byte file written by hand. Notation, separated by blanks:
@@ -40,3 +41,7 @@ void SchreibeDatei(const std::string& path, const std::vector<BYTE>& bytes);
 
 // An emulated segment at the bit rate with one node per raw identifier.
 EMU_TESTER_CONFIG EmuSegment(DWORD dwBitrate, const std::vector<DWORD>& ids);
+
+// The sort arrow the list's header draws: "none", or the column and "up" or
+// "down" ("1 down"); more than one arrow is listed in order.
+std::string SortPfeil(CListCtrlEx& list);

@@ -600,6 +600,49 @@ int FremdePixel(const afxtest::DibCanvas& bild, const CRect& rc)
 
 } // namespace
 
+// The take-over button as the templates create it: enabled in the all-nodes
+// view, disabled in the one-node view (each view's updates set it after).
+TEST_F(ViewsTest, TemplatesCreateTheTakeOverButtonAsTheirViewsHaveIt)
+{
+    const struct
+    {
+        UINT nTemplate;
+        BOOL bAn;
+    } faelle[] = {{IDD_VELK_VIEW2, TRUE}, {IDD_VELK_VIEW3, FALSE}};
+    for (const auto& f : faelle) {
+        HWND h = ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(f.nTemplate), Frame()->m_hWnd,
+                                      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        ASSERT_NE(h, nullptr) << f.nTemplate;
+        HWND hKnopf = ::GetDlgItem(h, 1117);
+        ASSERT_NE(hKnopf, nullptr) << f.nTemplate;
+        EXPECT_EQ(f.bAn, ::IsWindowEnabled(hKnopf)) << f.nTemplate;
+        ::DestroyWindow(h);
+    }
+}
+
+// The blink timer toggles the marker's phase while a measurement runs; the
+// end stops the toggling and leaves the phase as it was.
+TEST_F(ViewsTest, AllNodesViewTogglesTheBlinkPhaseOnlyWhileMeasuring)
+{
+    CVELKView2* pView = static_cast<CVELKView2*>(apViews[1]);
+    CWnd* pListe = pView->GetDlgItem(1069);
+    ASSERT_NE(pListe, nullptr);
+    pView->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
+    EXPECT_FALSE(pListe->IsWindowEnabled());
+    const BOOL bStart = pView->GetBalkenGrafik().m_bBlinken;
+    const BOOL abErwartet[3] = {!bStart, bStart, !bStart};
+    for (BOOL bErwartet : abErwartet) {
+        pView->SendMessage(WM_TIMER, 256, 0);
+        EXPECT_EQ(bErwartet, pView->GetBalkenGrafik().m_bBlinken);
+    }
+    pView->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
+    EXPECT_TRUE(pListe->IsWindowEnabled());
+    EXPECT_EQ(!bStart, pView->GetBalkenGrafik().m_bBlinken) << "the end keeps the phase";
+    pView->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
+    EXPECT_EQ(!bStart, pView->GetBalkenGrafik().m_bBlinken) << "a new measurement goes on from it";
+    pView->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
+}
+
 // The all-nodes view on the screen, repainted as the blinking bar of a
 // measurement repaints it: where the bar chart and the value table draw
 // nothing, the view's own background shows, never a copy of the controls at
