@@ -125,7 +125,9 @@ void COnlineTriggerGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int
         m_Start = pA->Startzeit;
         m_wAufloesung = pA->wAufloesung;
     }
-    m_strAufloesung = pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->GetAufloesungText(m_wAufloesung) : CString();
+    // A resolution the project does not offer (an imported observation's) is
+    // shown in milliseconds, the unit of the run time above it in the hint.
+    m_strAufloesung = pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->ResolutionShown(m_wAufloesung) : CString();
     if (!(bVonScroll && nSlots > 0)) {
         if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL) {
             SCROLLINFO si = {};
