@@ -125,8 +125,8 @@ void COnlineTriggerGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int
         m_Start = pA->Startzeit;
         m_wAufloesung = pA->wAufloesung;
     }
-    // A resolution the project does not offer (an imported observation's) is
-    // shown in milliseconds, the unit of the run time above it in the hint.
+    // A resolution the project has no name for (an imported observation's)
+    // is shown in milliseconds: an empty line would say the recording has none.
     m_strAufloesung = pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->ResolutionShown(m_wAufloesung) : CString();
     if (!(bVonScroll && nSlots > 0)) {
         if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL) {
