@@ -608,7 +608,7 @@ TEST_F(ViewsTest, TemplatesCreateTheTakeOverButtonAsTheirViewsHaveIt)
     {
         UINT nTemplate;
         BOOL bAn;
-    } faelle[] = {{IDD_VELK_VIEW2, TRUE}, {IDD_VELK_VIEW3, FALSE}};
+    } faelle[] = {{IDD_VELK_VIEW2, TRUE}, {IDD_VELK_VIEW3, FALSE}, {IDD_VELK_VIEW4, TRUE}};
     for (const auto& f : faelle) {
         HWND h = ::CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(f.nTemplate), Frame()->m_hWnd,
                                       [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
