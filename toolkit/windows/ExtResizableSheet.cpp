@@ -225,15 +225,6 @@ static bool ClassIs(HWND h, LPCTSTR lpszClass)
     return lstrcmpi(sz, lpszClass) == 0;
 }
 
-BOOL CExtResizablePropertySheet::OnInitDialog()
-{
-    BOOL b = CExtWA::OnInitDialog();
-    // Every resizable sheet has a sizing frame; the set-up runs once the pages exist.
-    ModifyStyle(0, WS_CLIPCHILDREN | WS_THICKFRAME, SWP_FRAMECHANGED);
-    PostMessage(WM_SHEET_SETUP);
-    return b;
-}
-
 void CExtResizablePropertySheet::AnchorPageTo(HWND hPage, const CRect& rc)
 {
     m_mapAnchors.RemoveKey(hPage);
@@ -444,6 +435,12 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
     // Until the set-up has run only the sheet itself handles messages.
     LRESULT lr = (m_nSetupFlags & 1) == 0 ? CExtResPS::WindowProc(message, wParam, lParam)
                                           : CExtWA::WindowProc(message, wParam, lParam);
+    if (message == WM_CREATE && lr != -1) {
+        // Every resizable sheet has a sizing frame, there before the sheet sizes itself to its pages; the
+        // set-up runs once the pages exist.
+        ModifyStyle(0, WS_CLIPCHILDREN | WS_THICKFRAME);
+        PostMessage(WM_SHEET_SETUP);
+    }
     if (message == WM_SIZE && (m_nSetupFlags & 1) != 0)
         ArrangeActivePage(NULL);
     if (bPageStep && (m_nSetupFlags & 1) != 0 && ::IsWindow(m_hWnd)) {

@@ -183,9 +183,11 @@ TEST(ResizableSheet, ExteriorWizardPageShowsTheWatermark)
     sheet.DestroyWindow();
 }
 
-TEST(ResizableSheet, ButtonsMoveClearOfTheGripper)
+// The sizing frame is there before the sheet sizes itself to its pages: its client area is the platform sheet's
+// for the same pages, not a frame's width smaller on every side; only the buttons move, clear of the gripper.
+TEST(ResizableSheet, ClientAreaOfThePlatformSheetButtonsClearOfTheGripper)
 {
-    // The same pages in the platform's sheet give the buttons' first places.
+    // The same pages in the platform's sheet give the client area and the buttons' first places.
     CPropertyPage q1(720), q2(730);
     CPropertySheet plain(_T("Einstellungen"));
     plain.AddPage(&q1);
@@ -193,6 +195,8 @@ TEST(ResizableSheet, ButtonsMoveClearOfTheGripper)
     ASSERT_TRUE(plain.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
     CRect rcPlainOk = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDOK));
     CRect rcPlainCancel = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDCANCEL));
+    CRect rcPlainClient;
+    plain.GetClientRect(&rcPlainClient);
     plain.DestroyWindow();
 
     CListPage p1(720), p2(730);
@@ -202,6 +206,10 @@ TEST(ResizableSheet, ButtonsMoveClearOfTheGripper)
     ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
     afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ASSERT_TRUE(sheet.IsSheetSetUp());
+    ASSERT_TRUE((sheet.GetStyle() & WS_THICKFRAME) != 0);
+    CRect rcClient;
+    sheet.GetClientRect(&rcClient);
+    EXPECT_EQ(rcClient.Size(), rcPlainClient.Size());
     CSize shift = CExtResizablePropertySheet::SheetButtonShift();
     // This display runs without visual styles: the classic shift.
     EXPECT_EQ(shift, CSize(10, 0));
