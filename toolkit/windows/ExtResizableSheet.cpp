@@ -441,7 +441,7 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
         ModifyStyle(0, WS_CLIPCHILDREN | WS_THICKFRAME);
         PostMessage(WM_SHEET_SETUP);
     }
-    if (message == WM_SIZE && (m_nSetupFlags & 1) != 0)
+    if (message == WM_SIZE)
         ArrangeActivePage(NULL);
     if (bPageStep && (m_nSetupFlags & 1) != 0 && ::IsWindow(m_hWnd)) {
         CPropertyPage* pNow = GetActiveIndex() >= 0 ? GetActivePage() : NULL;

@@ -31,15 +31,21 @@ public:
     }
 };
 
+// Adds both pages and creates the sheet as a visible pop-up.
+bool CreateWithPages(CPropertySheet& sheet, CPropertyPage& page1, CPropertyPage& page2)
+{
+    sheet.AddPage(&page1);
+    sheet.AddPage(&page2);
+    return sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE) != FALSE;
+}
+
 } // namespace
 
 TEST(ResizableSheet, PagesFitTabAreaAndFollowResize)
 {
     CListPage p1(720), p2(730);
     CExtResizablePropertySheet sheet(_T("Einstellungen"));
-    sheet.AddPage(&p1);
-    sheet.AddPage(&p2);
-    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
     afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ASSERT_TRUE(sheet.IsSheetSetUp());
     EXPECT_TRUE((sheet.GetStyle() & WS_THICKFRAME) != 0);
@@ -190,9 +196,7 @@ TEST(ResizableSheet, ClientAreaOfThePlatformSheetButtonsClearOfTheGripper)
     // The same pages in the platform's sheet give the client area and the buttons' first places.
     CPropertyPage q1(720), q2(730);
     CPropertySheet plain(_T("Einstellungen"));
-    plain.AddPage(&q1);
-    plain.AddPage(&q2);
-    ASSERT_TRUE(plain.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    ASSERT_TRUE(CreateWithPages(plain, q1, q2));
     CRect rcPlainOk = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDOK));
     CRect rcPlainCancel = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDCANCEL));
     CRect rcPlainClient;
@@ -201,9 +205,7 @@ TEST(ResizableSheet, ClientAreaOfThePlatformSheetButtonsClearOfTheGripper)
 
     CListPage p1(720), p2(730);
     CExtResizablePropertySheet sheet(_T("Einstellungen"));
-    sheet.AddPage(&p1);
-    sheet.AddPage(&p2);
-    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
     afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ASSERT_TRUE(sheet.IsSheetSetUp());
     ASSERT_TRUE((sheet.GetStyle() & WS_THICKFRAME) != 0);
@@ -244,9 +246,7 @@ TEST(ResizableSheet, CtrlTabSendsNextAndBack)
 {
     CListPage p1(720), p2(730);
     CCountingSheet sheet;
-    sheet.AddPage(&p1);
-    sheet.AddPage(&p2);
-    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
     afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ::SetFocus(sheet.m_hWnd);
     BYTE keys[256], saved[256];
@@ -298,4 +298,26 @@ TEST(ResizableSheet, EmbeddedSheetKeepsItsTabClearOfACaption)
     EXPECT_EQ(RectIn(sheet.m_hWnd, hTab), CRect(0, 0, rcClient.Width(), rcClient.Height() - nCaption));
     sheet.DestroyWindow();
     host.DestroyWindow();
+}
+
+// Every size message fits the active page onto the tab control's display area, also before the set-up has run.
+TEST(ResizableSheet, SizeMessageBeforeTheSetUpFitsThePage)
+{
+    CListPage p1(720), p2(730);
+    CExtResizablePropertySheet sheet(_T("Einstellungen"));
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
+    ASSERT_FALSE(sheet.IsSheetSetUp()); // its request is still in the queue
+    HWND hTab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL);
+    ASSERT_TRUE(hTab != NULL && p1.m_hWnd != NULL);
+    CRect rcDisplay = RectIn(sheet.m_hWnd, hTab);
+    ::SendMessage(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rcDisplay);
+    // Hidden, the page does not ask for its place itself when it is moved.
+    p1.ShowWindow(SW_HIDE);
+    p1.MoveWindow(0, 0, 40, 30);
+    CRect rcClient;
+    sheet.GetClientRect(&rcClient);
+    sheet.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rcClient.Width(), rcClient.Height()));
+    EXPECT_FALSE(sheet.IsSheetSetUp());
+    EXPECT_EQ(RectIn(sheet.m_hWnd, p1.m_hWnd), rcDisplay);
+    sheet.DestroyWindow();
 }
