@@ -288,8 +288,10 @@ void CExtResizablePropertySheet::SetupSheet()
     m_nLimits |= EWA_MIN_TRACK;
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
     for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        if (h == hTab || ClassIs(h, WC_TABCONTROL)) {
+        if (h == hTab) {
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
+            AddAnchor(h, CSize(0, 0), CSize(100, 100));
+        } else if (ClassIs(h, WC_TABCONTROL)) {
             AddAnchor(h, CSize(0, 0), CSize(100, 100));
         } else if (ClassIs(h, _T("static"))) {
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
@@ -416,11 +418,6 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
         && (message == WM_CLOSE || (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL))
             || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)))
         SavePlacement();
-    if (message == WM_SHEET_SETUP) {
-        if ((m_nSetupFlags & 1) == 0)
-            SetupSheet();
-        return 0;
-    }
     // Back and Next: the page that comes keeps the place of the page that goes.
     const bool bPageStep = message == WM_COMMAND && (wParam == 0x3023 || wParam == 0x3024);
     HWND hPageBefore = NULL;
@@ -433,8 +430,8 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
         }
     }
     // Until the set-up has run only the sheet itself handles messages.
-    LRESULT lr = (m_nSetupFlags & 1) == 0 ? CExtResPS::WindowProc(message, wParam, lParam)
-                                          : CExtWA::WindowProc(message, wParam, lParam);
+    const bool bSetUp = (m_nSetupFlags & 1) != 0;
+    LRESULT lr = !bSetUp ? CExtResPS::WindowProc(message, wParam, lParam) : CExtWA::WindowProc(message, wParam, lParam);
     if (message == WM_CREATE && lr != -1) {
         // Every resizable sheet has a sizing frame, there before the sheet sizes itself to its pages; the
         // set-up runs once the pages exist.
@@ -443,6 +440,8 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
     }
     if (message == WM_SIZE)
         ArrangeActivePage(NULL);
+    if (message == WM_SHEET_SETUP && !bSetUp && ::IsWindow(m_hWnd))
+        SetupSheet();
     if (bPageStep && (m_nSetupFlags & 1) != 0 && ::IsWindow(m_hWnd)) {
         CPropertyPage* pNow = GetActiveIndex() >= 0 ? GetActivePage() : NULL;
         HWND hPageNow = pNow != NULL ? pNow->GetSafeHwnd() : NULL;

@@ -321,3 +321,66 @@ TEST(ResizableSheet, SizeMessageBeforeTheSetUpFitsThePage)
     EXPECT_EQ(RectIn(sheet.m_hWnd, p1.m_hWnd), rcDisplay);
     sheet.DestroyWindow();
 }
+
+namespace {
+// A sheet with a tab control of its own beside the sheet's; its message map counts the set-up requests.
+class CExtraTabSheet : public CExtResizablePropertySheet
+{
+public:
+    CExtraTabSheet() : CExtResizablePropertySheet(_T("Einstellungen")) {}
+    CTabCtrl m_wndExtraTab;
+    int m_nSetupRequests = 0;
+    BOOL OnInitDialog() override
+    {
+        BOOL b = CExtResizablePropertySheet::OnInitDialog();
+        // The platform's tab control gives itself WS_CLIPSIBLINGS; this one goes without.
+        if (m_wndExtraTab.Create(WS_CHILD | WS_VISIBLE, CRect(4, 4, 60, 24), this, 0x4321))
+            m_wndExtraTab.ModifyStyle(WS_CLIPSIBLINGS, 0);
+        return b;
+    }
+
+protected:
+    LRESULT OnSetupRequest(WPARAM, LPARAM)
+    {
+        ++m_nSetupRequests;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CExtraTabSheet, CExtResizablePropertySheet)
+ON_MESSAGE(WM_USER + 10, OnSetupRequest)
+END_MESSAGE_MAP()
+} // namespace
+
+// The set-up request also reaches the sheet's own handling, as any message before the set-up does.
+TEST(ResizableSheet, SetUpRequestReachesTheSheetsOwnMessageMap)
+{
+    CListPage p1(720), p2(730);
+    CExtraTabSheet sheet;
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
+    ASSERT_TRUE(sheet.IsSheetSetUp());
+    afxtest::PumpFor(50);
+    EXPECT_EQ(sheet.m_nSetupRequests, 1);
+    sheet.DestroyWindow();
+}
+
+// A further tab control grows with the sheet like the sheet's own, which alone is made to clip its siblings.
+TEST(ResizableSheet, FurtherTabControlGrowsWithTheSheet)
+{
+    CListPage p1(720), p2(730);
+    CExtraTabSheet sheet;
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
+    ASSERT_TRUE(sheet.IsSheetSetUp());
+    HWND hTab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL), hExtra = sheet.m_wndExtraTab.GetSafeHwnd();
+    ASSERT_TRUE(hTab != NULL && hExtra != NULL && hTab != hExtra);
+    EXPECT_NE(::GetWindowLong(hTab, GWL_STYLE) & WS_CLIPSIBLINGS, 0);
+    EXPECT_EQ(::GetWindowLong(hExtra, GWL_STYLE) & WS_CLIPSIBLINGS, 0);
+    CRect rcExtra = RectIn(sheet.m_hWnd, hExtra), rcWnd;
+    sheet.GetWindowRect(&rcWnd);
+    sheet.SetWindowPos(NULL, 0, 0, rcWnd.Width() + 100, rcWnd.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+    afxtest::PumpFor(100);
+    EXPECT_EQ(RectIn(sheet.m_hWnd, hExtra), CRect(rcExtra.left, rcExtra.top, rcExtra.right + 100, rcExtra.bottom + 60));
+    sheet.DestroyWindow();
+}
