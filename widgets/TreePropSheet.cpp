@@ -224,6 +224,9 @@ BOOL CTreePropSheet::FillTabImageList()
 
 BOOL CTreePropSheet::OnInitDialog()
 {
+    // A tree sheet is not resizable by the user.
+    ModifyStyle(WS_THICKFRAME, 0, SWP_FRAMECHANGED);
+    ShowSizeGripper(false);
     if (m_bTreeViewMode) {
         int cx = 16, cy = 16;
         IMAGEINFO ii = {};
@@ -236,10 +239,6 @@ BOOL CTreePropSheet::OnInitDialog()
     }
 
     BOOL bResult = CExtNCW<CExtResizablePropertySheet>::OnInitDialog();
-    // A tree sheet is not resizable by the user. Only now: the resizable
-    // sheet's initialisation gives the sheet its thick frame.
-    ModifyStyle(WS_THICKFRAME, 0, SWP_FRAMECHANGED);
-    ShowSizeGripper(false);
 
     HWND hTab = GetTabHwnd();
     if (!m_bTreeViewMode || hTab == NULL)

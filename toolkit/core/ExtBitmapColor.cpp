@@ -151,6 +151,7 @@ bool CExtBitmap::CreateRotated(const CExtBitmap& source, int nAngle, int nCount,
         return false;
     if (nAngle != 0 && nAngle != 90 && nAngle != 180 && nAngle != 270 && nAngle != 360)
         return false;
+    // The image is emptied before the tiles are read: it cannot be its own source.
     if (&source == this)
         return false;
     Empty();

@@ -2,6 +2,7 @@
 // custom buttons, preview and final notifications, keyboard navigation.
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/core/ExtGlobalOrder.h"
+#include "toolkit/core/ExtGlobals.h"
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtResourceManager.h"
@@ -18,56 +19,6 @@ EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyCustColor, 33)
 int CExtPopupColorMenuWnd::g_nColorItemTipStyle = 4;
 
 namespace {
-
-struct BuiltInColor_t
-{
-    UINT m_nId;
-    BYTE r, g, b;
-    LPCTSTR m_lpszName;
-};
-
-const BuiltInColor_t g_arrBuiltIn[40] = {
-    {30302, 0, 0, 0, _T("Black")},
-    {30303, 165, 42, 0, _T("Brown")},
-    {30304, 0, 64, 64, _T("Dark Olive Green")},
-    {30305, 0, 85, 0, _T("Dark Green")},
-    {30306, 0, 0, 94, _T("Dark Teal")},
-    {30307, 0, 0, 139, _T("Dark blue")},
-    {30308, 75, 0, 130, _T("Indigo")},
-    {30309, 40, 40, 40, _T("Dark grey")},
-    {30310, 139, 0, 0, _T("Dark red")},
-    {30311, 255, 104, 32, _T("Orange")},
-    {30312, 139, 139, 0, _T("Dark yellow")},
-    {30313, 0, 147, 0, _T("Green")},
-    {30314, 56, 142, 142, _T("Teal")},
-    {30315, 0, 0, 255, _T("Blue")},
-    {30316, 123, 123, 192, _T("Blue-grey")},
-    {30325, 102, 102, 102, _T("Grey - 50")},
-    {30318, 255, 0, 0, _T("Red")},
-    {30319, 255, 173, 91, _T("Light orange")},
-    {30320, 50, 205, 50, _T("Lime")},
-    {30321, 60, 179, 113, _T("Sea green")},
-    {30322, 127, 255, 212, _T("Aqua")},
-    {30323, 125, 158, 192, _T("Light blue")},
-    {30324, 128, 0, 128, _T("Violet")},
-    {30317, 127, 127, 127, _T("Grey - 40")},
-    {30326, 255, 192, 203, _T("Pink")},
-    {30327, 255, 215, 0, _T("Gold")},
-    {30328, 255, 255, 0, _T("Yellow")},
-    {30329, 0, 255, 0, _T("Bright green")},
-    {30330, 64, 224, 208, _T("Turquoise")},
-    {30331, 192, 255, 255, _T("Skyblue")},
-    {30332, 72, 0, 72, _T("Plum")},
-    {30333, 192, 192, 192, _T("Light grey")},
-    {30334, 255, 228, 225, _T("Rose")},
-    {30335, 210, 180, 140, _T("Tan")},
-    {30336, 255, 255, 224, _T("Light yellow")},
-    {30337, 152, 251, 152, _T("Pale green ")},
-    {30338, 175, 238, 238, _T("Pale turquoise")},
-    {30339, 104, 131, 139, _T("Pale blue")},
-    {30340, 230, 230, 250, _T("Lavender")},
-    {30341, 255, 255, 255, _T("White")},
-};
 
 CString LoadOr(UINT nId, LPCTSTR lpszFallback)
 {
@@ -105,8 +56,8 @@ CExtPopupColorMenuWnd::CExtPopupColorMenuWnd()
 {
     m_sBtnTextDefault = LoadOr(IDS_EXT_COLOR_BTN_DEFAULT, _T("Default Color"));
     m_sBtnTextCustom = LoadOr(IDS_EXT_COLOR_BTN_CUSTOM, _T("Custom Color ..."));
-    for (const BuiltInColor_t& c : g_arrBuiltIn)
-        m_arrColors.Add(new COLORREF_TABLE_ENTRY(c.m_nId, RGB(c.r, c.g, c.b), c.m_lpszName));
+    for (const CExtColorTableEntry& c : g_arrColorTable)
+        m_arrColors.Add(new COLORREF_TABLE_ENTRY(c.m_nStringId, c.m_clr, c.m_lpszName));
 }
 
 CExtPopupColorMenuWnd::~CExtPopupColorMenuWnd()

@@ -225,15 +225,6 @@ static bool ClassIs(HWND h, LPCTSTR lpszClass)
     return lstrcmpi(sz, lpszClass) == 0;
 }
 
-BOOL CExtResizablePropertySheet::OnInitDialog()
-{
-    BOOL b = CExtWA::OnInitDialog();
-    // Every resizable sheet has a sizing frame; the set-up runs once the pages exist.
-    ModifyStyle(0, WS_CLIPCHILDREN | WS_THICKFRAME, SWP_FRAMECHANGED);
-    PostMessage(WM_SHEET_SETUP);
-    return b;
-}
-
 void CExtResizablePropertySheet::AnchorPageTo(HWND hPage, const CRect& rc)
 {
     m_mapAnchors.RemoveKey(hPage);
@@ -297,8 +288,10 @@ void CExtResizablePropertySheet::SetupSheet()
     m_nLimits |= EWA_MIN_TRACK;
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
     for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        if (h == hTab || ClassIs(h, WC_TABCONTROL)) {
+        if (h == hTab) {
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
+            AddAnchor(h, CSize(0, 0), CSize(100, 100));
+        } else if (ClassIs(h, WC_TABCONTROL)) {
             AddAnchor(h, CSize(0, 0), CSize(100, 100));
         } else if (ClassIs(h, _T("static"))) {
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
@@ -425,11 +418,6 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
         && (message == WM_CLOSE || (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL))
             || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)))
         SavePlacement();
-    if (message == WM_SHEET_SETUP) {
-        if ((m_nSetupFlags & 1) == 0)
-            SetupSheet();
-        return 0;
-    }
     // Back and Next: the page that comes keeps the place of the page that goes.
     const bool bPageStep = message == WM_COMMAND && (wParam == 0x3023 || wParam == 0x3024);
     HWND hPageBefore = NULL;
@@ -442,10 +430,18 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
         }
     }
     // Until the set-up has run only the sheet itself handles messages.
-    LRESULT lr = (m_nSetupFlags & 1) == 0 ? CExtResPS::WindowProc(message, wParam, lParam)
-                                          : CExtWA::WindowProc(message, wParam, lParam);
-    if (message == WM_SIZE && (m_nSetupFlags & 1) != 0)
+    const bool bSetUp = (m_nSetupFlags & 1) != 0;
+    LRESULT lr = !bSetUp ? CExtResPS::WindowProc(message, wParam, lParam) : CExtWA::WindowProc(message, wParam, lParam);
+    if (message == WM_CREATE && lr != -1) {
+        // Every resizable sheet has a sizing frame, there before the sheet sizes itself to its pages; the
+        // set-up runs once the pages exist.
+        ModifyStyle(0, WS_CLIPCHILDREN | WS_THICKFRAME);
+        PostMessage(WM_SHEET_SETUP);
+    }
+    if (message == WM_SIZE)
         ArrangeActivePage(NULL);
+    if (message == WM_SHEET_SETUP && !bSetUp && ::IsWindow(m_hWnd))
+        SetupSheet();
     if (bPageStep && (m_nSetupFlags & 1) != 0 && ::IsWindow(m_hWnd)) {
         CPropertyPage* pNow = GetActiveIndex() >= 0 ? GetActivePage() : NULL;
         HWND hPageNow = pNow != NULL ? pNow->GetSafeHwnd() : NULL;

@@ -45,7 +45,6 @@ public:
     bool LoadWatermark(CExtBitmap& bmp) const;
     void ArrangeActivePage(CPropertyPage* pPage = NULL);
     bool IsSheetSetUp() const { return (m_nSetupFlags & 1) != 0; }
-    BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -7,6 +7,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include "toolkit/menus/ExtPopupMenuResource.h"
+#include "toolkit/core/ExtGlobals.h"
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
@@ -167,6 +168,14 @@ TEST(ColorMenu, FortyNamedColoursInFiveRowsOfEight)
     EXPECT_EQ(menu.FindColor(RGB(1, 2, 3)), -1);
     EXPECT_EQ(menu.GetColorName(40), CString());
     EXPECT_FALSE(menu.GetColorName(0).IsEmpty());
+    // The grid shows the toolkit's named colour table, entry by entry.
+    for (int i = 0; i < 40; ++i) {
+        const CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY* pEntry = menu.GetEntry(i);
+        ASSERT_TRUE(pEntry != NULL) << i;
+        EXPECT_EQ(pEntry->m_nNameId, g_arrColorTable[i].m_nStringId) << i;
+        EXPECT_EQ(pEntry->m_clr, g_arrColorTable[i].m_clr) << i;
+        EXPECT_STREQ(pEntry->m_sName, g_arrColorTable[i].m_lpszName) << i;
+    }
 }
 
 // The names come from the string table (the tests link the German one); the

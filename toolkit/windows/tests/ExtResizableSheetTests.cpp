@@ -31,15 +31,21 @@ public:
     }
 };
 
+// Adds both pages and creates the sheet as a visible pop-up.
+bool CreateWithPages(CPropertySheet& sheet, CPropertyPage& page1, CPropertyPage& page2)
+{
+    sheet.AddPage(&page1);
+    sheet.AddPage(&page2);
+    return sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE) != FALSE;
+}
+
 } // namespace
 
 TEST(ResizableSheet, PagesFitTabAreaAndFollowResize)
 {
     CListPage p1(720), p2(730);
     CExtResizablePropertySheet sheet(_T("Einstellungen"));
-    sheet.AddPage(&p1);
-    sheet.AddPage(&p2);
-    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
     afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ASSERT_TRUE(sheet.IsSheetSetUp());
     EXPECT_TRUE((sheet.GetStyle() & WS_THICKFRAME) != 0);
@@ -183,25 +189,29 @@ TEST(ResizableSheet, ExteriorWizardPageShowsTheWatermark)
     sheet.DestroyWindow();
 }
 
-TEST(ResizableSheet, ButtonsMoveClearOfTheGripper)
+// The sizing frame is there before the sheet sizes itself to its pages: its client area is the platform sheet's
+// for the same pages, not a frame's width smaller on every side; only the buttons move, clear of the gripper.
+TEST(ResizableSheet, ClientAreaOfThePlatformSheetButtonsClearOfTheGripper)
 {
-    // The same pages in the platform's sheet give the buttons' first places.
+    // The same pages in the platform's sheet give the client area and the buttons' first places.
     CPropertyPage q1(720), q2(730);
     CPropertySheet plain(_T("Einstellungen"));
-    plain.AddPage(&q1);
-    plain.AddPage(&q2);
-    ASSERT_TRUE(plain.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    ASSERT_TRUE(CreateWithPages(plain, q1, q2));
     CRect rcPlainOk = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDOK));
     CRect rcPlainCancel = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDCANCEL));
+    CRect rcPlainClient;
+    plain.GetClientRect(&rcPlainClient);
     plain.DestroyWindow();
 
     CListPage p1(720), p2(730);
     CExtResizablePropertySheet sheet(_T("Einstellungen"));
-    sheet.AddPage(&p1);
-    sheet.AddPage(&p2);
-    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
     afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ASSERT_TRUE(sheet.IsSheetSetUp());
+    ASSERT_TRUE((sheet.GetStyle() & WS_THICKFRAME) != 0);
+    CRect rcClient;
+    sheet.GetClientRect(&rcClient);
+    EXPECT_EQ(rcClient.Size(), rcPlainClient.Size());
     CSize shift = CExtResizablePropertySheet::SheetButtonShift();
     // This display runs without visual styles: the classic shift.
     EXPECT_EQ(shift, CSize(10, 0));
@@ -236,9 +246,7 @@ TEST(ResizableSheet, CtrlTabSendsNextAndBack)
 {
     CListPage p1(720), p2(730);
     CCountingSheet sheet;
-    sheet.AddPage(&p1);
-    sheet.AddPage(&p2);
-    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
     afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ::SetFocus(sheet.m_hWnd);
     BYTE keys[256], saved[256];
@@ -290,4 +298,89 @@ TEST(ResizableSheet, EmbeddedSheetKeepsItsTabClearOfACaption)
     EXPECT_EQ(RectIn(sheet.m_hWnd, hTab), CRect(0, 0, rcClient.Width(), rcClient.Height() - nCaption));
     sheet.DestroyWindow();
     host.DestroyWindow();
+}
+
+// Every size message fits the active page onto the tab control's display area, also before the set-up has run.
+TEST(ResizableSheet, SizeMessageBeforeTheSetUpFitsThePage)
+{
+    CListPage p1(720), p2(730);
+    CExtResizablePropertySheet sheet(_T("Einstellungen"));
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
+    ASSERT_FALSE(sheet.IsSheetSetUp()); // its request is still in the queue
+    HWND hTab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL);
+    ASSERT_TRUE(hTab != NULL && p1.m_hWnd != NULL);
+    CRect rcDisplay = RectIn(sheet.m_hWnd, hTab);
+    ::SendMessage(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rcDisplay);
+    // Hidden, the page does not ask for its place itself when it is moved.
+    p1.ShowWindow(SW_HIDE);
+    p1.MoveWindow(0, 0, 40, 30);
+    CRect rcClient;
+    sheet.GetClientRect(&rcClient);
+    sheet.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rcClient.Width(), rcClient.Height()));
+    EXPECT_FALSE(sheet.IsSheetSetUp());
+    EXPECT_EQ(RectIn(sheet.m_hWnd, p1.m_hWnd), rcDisplay);
+    sheet.DestroyWindow();
+}
+
+namespace {
+// A sheet with a tab control of its own beside the sheet's; its message map counts the set-up requests.
+class CExtraTabSheet : public CExtResizablePropertySheet
+{
+public:
+    CExtraTabSheet() : CExtResizablePropertySheet(_T("Einstellungen")) {}
+    CTabCtrl m_wndExtraTab;
+    int m_nSetupRequests = 0;
+    BOOL OnInitDialog() override
+    {
+        BOOL b = CExtResizablePropertySheet::OnInitDialog();
+        // The platform's tab control gives itself WS_CLIPSIBLINGS; this one goes without.
+        if (m_wndExtraTab.Create(WS_CHILD | WS_VISIBLE, CRect(4, 4, 60, 24), this, 0x4321))
+            m_wndExtraTab.ModifyStyle(WS_CLIPSIBLINGS, 0);
+        return b;
+    }
+
+protected:
+    LRESULT OnSetupRequest(WPARAM, LPARAM)
+    {
+        ++m_nSetupRequests;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CExtraTabSheet, CExtResizablePropertySheet)
+ON_MESSAGE(WM_USER + 10, OnSetupRequest)
+END_MESSAGE_MAP()
+} // namespace
+
+// The set-up request also reaches the sheet's own handling, as any message before the set-up does.
+TEST(ResizableSheet, SetUpRequestReachesTheSheetsOwnMessageMap)
+{
+    CListPage p1(720), p2(730);
+    CExtraTabSheet sheet;
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
+    ASSERT_TRUE(sheet.IsSheetSetUp());
+    afxtest::PumpFor(50);
+    EXPECT_EQ(sheet.m_nSetupRequests, 1);
+    sheet.DestroyWindow();
+}
+
+// A further tab control grows with the sheet like the sheet's own, which alone is made to clip its siblings.
+TEST(ResizableSheet, FurtherTabControlGrowsWithTheSheet)
+{
+    CListPage p1(720), p2(730);
+    CExtraTabSheet sheet;
+    ASSERT_TRUE(CreateWithPages(sheet, p1, p2));
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
+    ASSERT_TRUE(sheet.IsSheetSetUp());
+    HWND hTab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL), hExtra = sheet.m_wndExtraTab.GetSafeHwnd();
+    ASSERT_TRUE(hTab != NULL && hExtra != NULL && hTab != hExtra);
+    EXPECT_NE(::GetWindowLong(hTab, GWL_STYLE) & WS_CLIPSIBLINGS, 0);
+    EXPECT_EQ(::GetWindowLong(hExtra, GWL_STYLE) & WS_CLIPSIBLINGS, 0);
+    CRect rcExtra = RectIn(sheet.m_hWnd, hExtra), rcWnd;
+    sheet.GetWindowRect(&rcWnd);
+    sheet.SetWindowPos(NULL, 0, 0, rcWnd.Width() + 100, rcWnd.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+    afxtest::PumpFor(100);
+    EXPECT_EQ(RectIn(sheet.m_hWnd, hExtra), CRect(rcExtra.left, rcExtra.top, rcExtra.right + 100, rcExtra.bottom + 60));
+    sheet.DestroyWindow();
 }
