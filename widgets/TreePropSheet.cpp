@@ -228,6 +228,9 @@ BOOL CTreePropSheet::OnInitDialog()
     ModifyStyle(WS_THICKFRAME, 0, SWP_FRAMECHANGED);
     ShowSizeGripper(false);
     if (m_bTreeViewMode) {
+        // One row of tabs: the hidden tab control gives the page rectangle.
+        if (HWND hTabControl = GetTabHwnd())
+            ::SetWindowLong(hTabControl, GWL_STYLE, ::GetWindowLong(hTabControl, GWL_STYLE) & ~TCS_MULTILINE);
         int cx = 16, cy = 16;
         IMAGEINFO ii = {};
         if (m_DefaultImages.GetSafeHandle() != NULL && m_DefaultImages.GetImageInfo(0, &ii)) {
@@ -243,9 +246,6 @@ BOOL CTreePropSheet::OnInitDialog()
     HWND hTab = GetTabHwnd();
     if (!m_bTreeViewMode || hTab == NULL)
         return bResult;
-    // One row of tabs: the hidden tab control gives the page rectangle.
-    ::SetWindowLong(hTab, GWL_STYLE, ::GetWindowLong(hTab, GWL_STYLE) & ~TCS_MULTILINE);
-
     FillTabImageList();
 
     ::ShowWindow(hTab, SW_HIDE);
