@@ -397,15 +397,8 @@ void CVELKFormViewEx::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 
 void CVELKFormViewEx::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (m_pProtokoll != NULL) {
-        // The preview draws on the screen in the printer's units; the printer
-        // gives the resolution and measures the texts, so both paginate alike.
-        const BOOL bVorschau = m_pWndHost != NULL && (m_nPpvOptions & PPV_PRINTING) == 0;
-        HDC hDrucker = bVorschau ? m_pWndHost->m_dcPrinter.GetSafeHdc() : NULL;
-        m_pProtokoll->SetVorschauHost(bVorschau ? m_pWndHost : NULL);
-        m_pProtokoll->PrintPruefprotokoll(pDC, pInfo, hDrucker);
-        m_pProtokoll->SetVorschauHost(NULL);
-    }
+    if (m_pProtokoll != NULL)
+        m_pProtokoll->DruckeSeite(pDC, pInfo, this);
     CExtPPVW_Printable::OnPpvPrint(pDC, pInfo);
 }
 
