@@ -308,6 +308,9 @@ ON_COMMAND(ID_VIEWS_SEITENANSICHT, OnCmdFilePrintPreview)
 ON_COMMAND(ID_VIEWS_SEITENANSICHT_GROSS, OnCmdFilePrintPreview)
 ON_COMMAND(ID_VIEWS_DRUCKEN, OnCmdFilePrint)
 ON_COMMAND(ID_VIEWS_DRUCKEN_GROSS, OnCmdFilePrint)
+ON_COMMAND(ID_FILE_PRINT, OnCmdFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnCmdFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnCmdFilePrintPreview)
 ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnStandardmessungUebernehmen)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
 ON_COMMAND(ID_VIEWS_START_EINZEL, OnCmdStartEinzel)
@@ -353,6 +356,17 @@ CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
 CVELKFormViewEx::~CVELKFormViewEx()
 {
     delete m_pProtokoll;
+}
+
+// Print, print direct and preview of the platform go to the view's own
+// commands in every view, as the one-node view binds them: the toolkit's own
+// print would print the record unasked with the stored settings, also while
+// a measurement runs (the frame disables the commands then).
+BOOL CVELKFormViewEx::OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_pWndContainer == NULL && (nID == ID_FILE_PRINT || nID == ID_FILE_PRINT_DIRECT || nID == ID_FILE_PRINT_PREVIEW))
+        return CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return CFormViewEx::OnPpvCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // Shift read first; the fifth view (no view index) does nothing more.

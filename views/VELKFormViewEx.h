@@ -192,6 +192,9 @@ public:
     bool PreparePrinting(CPrintInfo* pInfo) override;
     void OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    // The platform's print ids reach the view's own print and preview
+    // commands while no preview is open.
+    BOOL OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The record of the print or preview under way (NULL: none).
     CPruefprotokoll* GetPruefprotokoll() const { return m_pProtokoll; }
 

@@ -202,9 +202,6 @@ protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC* pDC) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // The platform's print ids reach this view's own print and preview
-    // commands while no preview is open.
-    BOOL OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     void InitOnce();
     // Selects the node's item: with bGemessen while a measurement runs the
