@@ -1841,6 +1841,8 @@ TEST_F(ViewsTest, EachViewPreviewsTheRecordInItsPlaceAndComesBackActive)
         EXPECT_GE(pBar->CommandToIndex(30557u), 0) << i;
         pHost->UpdateWindow();
         EXPECT_TRUE(afxtest::PumpUntil([&] { return GrauePunkte(pHost) > 1000; }, 5000)) << i;
+        // Whatever view the frame took meanwhile, the closing view is its active one again.
+        Frame()->SetActiveView(apViews[4]);
         pHost->ClosePreview();
         EXPECT_EQ(pView->m_pWndHost, nullptr) << i;
         EXPECT_EQ(pView->m_pWndContainer, nullptr) << i;
