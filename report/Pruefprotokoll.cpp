@@ -238,6 +238,15 @@ void CPruefprotokoll::EndPrinting(CDC*, CPrintInfo*)
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
 }
 
+void CPruefprotokoll::DruckeSeite(CDC* pDC, CPrintInfo* pInfo, CExtPPVW_Printable* pPrintable)
+{
+    CExtPPVW_HostWnd* pHost = pPrintable != NULL ? pPrintable->m_pWndHost : NULL;
+    const BOOL bVorschau = pHost != NULL && (pPrintable->m_nPpvOptions & CExtPPVW_Printable::PPV_PRINTING) == 0;
+    SetVorschauHost(bVorschau ? pHost : NULL);
+    PrintPruefprotokoll(pDC, pInfo, bVorschau ? pHost->m_dcPrinter.GetSafeHdc() : NULL);
+    SetVorschauHost(NULL);
+}
+
 void CPruefprotokoll::InitDruckLayout(CDC*, CPrintInfo* pInfo)
 {
     HDC hAttrib = m_hDrucker;

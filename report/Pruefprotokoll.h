@@ -11,6 +11,7 @@
 
 class CVELKDoc;
 class CExtPPVW_HostWnd;
+class CExtPPVW_Printable;
 struct _STRUCT_VERDRAHTUNGSTEST_DATEN;
 
 // Sections of the record in the composer's order (the state in which a
@@ -123,6 +124,10 @@ public:
     // screen in printer units); NULL takes pDC's own attribute context.
     void PrintPruefprotokoll(CDC* pDC, CPrintInfo* pInfo, HDC hDrucker = NULL);
     void EndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The page for a printable of the toolkit: in its preview the page is
+    // drawn on the screen in the units of the preview's printer, which gives
+    // the resolution and measures the texts, so both paginate alike.
+    void DruckeSeite(CDC* pDC, CPrintInfo* pInfo, CExtPPVW_Printable* pPrintable);
 
     // Shows the paper message; a test replaces it.
     virtual void MeldePapierformat();

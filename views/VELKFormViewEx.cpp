@@ -10,6 +10,10 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
+#include "report/PruefProtokollEinstellungsDlg.h"
+#include "report/Pruefprotokoll.h"
+#include "toolkit/preview/ExtPPVWResource.h"
+#include "toolkit/preview/ExtPPVWToolBar.h"
 #include "views/GdiplusSkalierung.h"
 #include "views/ViewsResource.h"
 #include "widgets/DNAAMessageBox.h"
@@ -28,8 +32,13 @@
 #define ID_VIEWS_START_DAUER_GROSS 32979
 #define ID_VIEWS_STOPP_GROSS 32980
 #define ID_VIEWS_ABBRUCH_GROSS 32981
+// Print preview and printing (menu and large tool bar).
+#define ID_VIEWS_SEITENANSICHT 32969
+#define ID_VIEWS_SEITENANSICHT_GROSS 32970
+#define ID_VIEWS_DRUCKEN 32971
+#define ID_VIEWS_DRUCKEN_GROSS 32972
 
-IMPLEMENT_DYNAMIC(CExtFormViewPPVW, CFormView)
+IMPLEMENT_DYNAMIC(CExtFormViewPPVW, CScrollView)
 IMPLEMENT_DYNAMIC(CFormViewEx, CExtFormViewPPVW)
 IMPLEMENT_DYNAMIC(CVELKFormViewEx, CFormViewEx)
 
@@ -54,21 +63,160 @@ void SetzeFeldToolTips(CWnd* pView, const UINT (*pPaare)[2], int nPaare)
     }
 }
 
-CExtFormViewPPVW::CExtFormViewPPVW(UINT nIDTemplate) : CFormView(nIDTemplate)
+CExtFormViewPPVW::CExtFormViewPPVW(UINT nIDTemplate)
+    : m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)), m_pCreateContext(NULL), m_hWndFocus(NULL),
+      m_pOccDialogInfo(NULL), m_sizeTemplate(0, 0)
 {}
 
+// The platform has no control manager for hosted controls: there is no
+// control-site information to release.
 CExtFormViewPPVW::~CExtFormViewPPVW()
-{}
+{
+    m_pOccDialogInfo = NULL;
+}
 
-BEGIN_MESSAGE_MAP(CExtFormViewPPVW, CFormView)
+BEGIN_MESSAGE_MAP(CExtFormViewPPVW, CExtPPVW<CScrollView>)
+ON_WM_CREATE()
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_WM_SETFOCUS()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+BOOL CExtFormViewPPVW::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                              CCreateContext* pContext)
+{
+    if (dwStyle == 0)
+        dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
+    CREATESTRUCT cs;
+    memset(&cs, 0, sizeof(cs));
+    cs.style = dwStyle;
+    cs.hwndParent = pParentWnd->GetSafeHwnd();
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.hMenu = (HMENU)(UINT_PTR)nID;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    dwStyle = cs.style;
+    // WM_CREATE of the dialog window carries no context: OnCreate takes it from here.
+    m_pCreateContext = pContext;
+    const BOOL bCreated = CreateDlg(m_lpszTemplateName, pParentWnd);
+    m_pCreateContext = NULL;
+    if (!bCreated || m_hWnd == NULL)
+        return FALSE;
+    // The view's border and caption instead of the template's frame.
+    DWORD dwExAdd = 0;
+    if (dwStyle & WS_BORDER) {
+        dwStyle &= ~WS_BORDER;
+        dwExAdd = WS_EX_CLIENTEDGE;
+    }
+    ModifyStyle(WS_BORDER | WS_CAPTION | WS_THICKFRAME | WS_POPUP | WS_VISIBLE,
+                WS_CHILD | (dwStyle & (WS_BORDER | WS_CAPTION)));
+    ModifyStyleEx(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE, dwExAdd | (cs.dwExStyle & WS_EX_CLIENTEDGE));
+    ::SetWindowLongPtr(m_hWnd, GWLP_ID, (LONG_PTR)nID);
+    // The form's size is known from here on, before the first update: the
+    // frame can fit itself to it while it is being created.
+    RECT rcTemplate;
+    ::GetWindowRect(m_hWnd, &rcTemplate);
+    m_sizeTemplate = CSize(rcTemplate.right - rcTemplate.left, rcTemplate.bottom - rcTemplate.top);
+    SetScrollSizes(MM_TEXT, m_sizeTemplate);
+    if (!ExecuteDlgInit(m_lpszTemplateName))
+        return FALSE;
+    ::SetWindowPos(m_hWnd, NULL, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (dwStyle & WS_VISIBLE)
+        ShowWindow(SW_SHOWNORMAL);
+    return TRUE;
+}
+
+int CExtFormViewPPVW::OnCreate(LPCREATESTRUCT lpcs)
+{
+    lpcs->lpCreateParams = m_pCreateContext;
+    return CExtPPVW<CScrollView>::OnCreate(lpcs);
+}
+
+// No control manager on this platform: the template's hosted controls are
+// none, and no focus is set.
+LRESULT CExtFormViewPPVW::HandleInitDialog(WPARAM, LPARAM)
+{
+    Default();
+    return 0;
+}
+
+BOOL CExtFormViewPPVW::SetOccDialogInfo(void* pOccDialogInfo)
+{
+    m_pOccDialogInfo = pOccDialogInfo;
+    return TRUE;
+}
+
+// Built through the module's control manager, which the platform does not have.
+void* CExtFormViewPPVW::GetOccDialogInfo()
+{
+    return m_pOccDialogInfo;
+}
+
+// The platform's frames have no help mode; the frames above see the message
+// before the view's dialog keys.
+BOOL CExtFormViewPPVW::PreTranslateMessage(MSG* pMsg)
+{
+    if (CExtPPVW<CScrollView>::PreTranslateMessage(pMsg))
+        return TRUE;
+    for (CWnd* pFrame = GetParentFrame(); pFrame != NULL; pFrame = pFrame->GetParentFrame())
+        if (pFrame->PreTranslateMessage(pMsg))
+            return TRUE;
+    if (::GetWindow(m_hWnd, GW_CHILD) == NULL)
+        return FALSE;
+    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+        return ::IsDialogMessage(m_hWnd, pMsg);
+    return FALSE;
+}
+
+void CExtFormViewPPVW::OnInitialUpdate()
+{
+    UpdateData(FALSE);
+    CExtPPVW<CScrollView>::OnInitialUpdate();
+}
+
+void CExtFormViewPPVW::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    HWND hWndFocus = ::GetFocus();
+    if (hWndFocus != NULL && ::IsChild(m_hWnd, hWndFocus)) {
+        m_hWndFocus = hWndFocus;
+        return;
+    }
+    CExtPPVW<CScrollView>::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void CExtFormViewPPVW::OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd)
+{
+    if (nState == WA_INACTIVE) {
+        HWND hWndFocus = ::GetFocus();
+        if (hWndFocus != NULL && ::IsChild(m_hWnd, hWndFocus))
+            m_hWndFocus = hWndFocus;
+    }
+    CExtPPVW<CScrollView>::OnActivateFrame(nState, pFrameWnd);
+}
+
+// No windowless controls on this platform; the child controls paint themselves.
+void CExtFormViewPPVW::OnDraw(CDC*)
+{}
+
+void CExtFormViewPPVW::OnSetFocus(CWnd*)
+{
+    if (m_hWndFocus != NULL && ::IsWindow(m_hWndFocus) && ::IsChild(m_hWnd, m_hWndFocus)) {
+        ::SetFocus(m_hWndFocus);
+        return;
+    }
+    m_hWndFocus = NULL;
+    Default();
+}
 
 // Scroll bars that a smaller size showed go again once the form fits: their
 // own width would otherwise keep the client too small for the form.
 void CExtFormViewPPVW::OnSize(UINT nType, int cx, int cy)
 {
-    CFormView::OnSize(nType, cx, cy);
+    CExtPPVW<CScrollView>::OnSize(nType, cx, cy);
     DWORD dwStyle = GetStyle();
     if ((dwStyle & (WS_HSCROLL | WS_VSCROLL)) == 0)
         return;
@@ -78,24 +226,63 @@ void CExtFormViewPPVW::OnSize(UINT nType, int cx, int cy)
         ShowScrollBar(SB_BOTH, FALSE);
 }
 
-// While a preview is open its windows take the print commands; otherwise they
-// go on to the frame, which prints the test record.
-BOOL CExtFormViewPPVW::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+// Tool-bar commands the preview does not offer: page margins and the
+// layouts of six (3x2) and eight (4x2) pages.
+static const UINT s_anOhneKnopf[] = {ID_EXT_PPVW_MARGINS, ID_EXT_PPVW_LAYOUT_LAST - 1, ID_EXT_PPVW_LAYOUT_LAST};
+
+void CExtFormViewPPVW::OnFilePrintPreview()
 {
-    if (m_pWndContainer == NULL && nID >= ID_FILE_PRINT_SETUP && nID <= ID_FILE_PRINT_PREVIEW)
-        return CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    bool bHandled = false, bAppPrintSetup = false;
-    BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled, bAppPrintSetup);
-    if (bAppPrintSetup && AfxGetApp() != NULL)
-        AfxGetApp()->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, NULL, NULL);
-    return bHandled ? bResult : CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // The platform keeps no preview state of a frame (see OpenPrintPreview).
+    if (!OpenPrintPreview(true, false, RUNTIME_CLASS(CExtPPVW_HostWnd))) {
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+        return;
+    }
+    if (m_pWndHost == NULL)
+        return;
+    if (CExtToolControlBar* pBar = DYNAMIC_DOWNCAST(CExtToolControlBar, m_pWndHost->m_pToolBar)) {
+        for (UINT nID : s_anOhneKnopf) {
+            const int n = pBar->CommandToIndex(nID);
+            if (n >= 0)
+                pBar->RemoveButton(n, false);
+        }
+        if (m_pWndContainer != NULL)
+            m_pWndContainer->RecalcLayout();
+    }
 }
 
-LRESULT CExtFormViewPPVW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CExtFormViewPPVW::OnPpvEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
-    bool bHandled = false;
-    LRESULT lResult = ExtPPVW_WindowProc(this, this, message, wParam, lParam, bHandled);
-    return bHandled ? lResult : CFormView::WindowProc(message, wParam, lParam);
+    OnEndPrinting(pDC, pInfo);
+}
+
+void CExtFormViewPPVW::OnPpvBeginPreview(bool bPreview)
+{
+    ShowWindow(SW_HIDE);
+    // The preview is the frame's pane in place of the view: the frame's
+    // layout gives the pane's room to the last child with the pane id in the
+    // z-order, so the container goes right behind the hidden view (over the
+    // frame's whole client area it would cover the bars).
+    if (bPreview && m_pWndContainer != NULL && m_pWndContainer->GetSafeHwnd() != NULL) {
+        m_pWndContainer->SetWindowPos(this, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetPreviewParent()))
+            pFrame->RecalcLayout();
+    }
+}
+
+void CExtFormViewPPVW::ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2,
+                                         CExtPPVW_HostWnd* pHost)
+{
+    CExtPPVW<CScrollView>::ClosePrintPreview(pPreviewDC, pInfo, l1, l2, pHost);
+    // The host that held the preview's context and print information is gone.
+    OnEndPrinting(NULL, NULL);
+    if (GetSafeHwnd() == NULL)
+        return;
+    CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetPreviewParent());
+    if (pFrame != NULL && pFrame->GetSafeHwnd() != NULL) {
+        pFrame->SetActiveView(this);
+        pFrame->RecalcLayout();
+    }
+    ShowWindow(SW_SHOW);
 }
 
 CFormViewEx::CFormViewEx(UINT nIDTemplate) : CExtFormViewPPVW(nIDTemplate)
@@ -117,6 +304,13 @@ static const UINT WM_VIEWS_UEBERNEHMEN_FRAGE = WM_APP + 0x26B;
 
 BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
 ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
+ON_COMMAND(ID_VIEWS_SEITENANSICHT, OnCmdFilePrintPreview)
+ON_COMMAND(ID_VIEWS_SEITENANSICHT_GROSS, OnCmdFilePrintPreview)
+ON_COMMAND(ID_VIEWS_DRUCKEN, OnCmdFilePrint)
+ON_COMMAND(ID_VIEWS_DRUCKEN_GROSS, OnCmdFilePrint)
+ON_COMMAND(ID_FILE_PRINT, OnCmdFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnCmdFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnCmdFilePrintPreview)
 ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnStandardmessungUebernehmen)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
 ON_COMMAND(ID_VIEWS_START_EINZEL, OnCmdStartEinzel)
@@ -149,7 +343,7 @@ static BOOL GrafikMessungAktiv()
 
 CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
     : CFormViewEx(nIDTemplate), m_nTemplateId(nIDTemplate), m_bInit(TRUE), m_bUebernehmenAktiv(FALSE),
-      m_nUebernehmenArt(0)
+      m_nUebernehmenArt(0), m_pProtokoll(NULL)
 {
     // The graphics ask the device model through the views.
     if (g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex == NULL)
@@ -157,6 +351,104 @@ CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
     if (g_ViewGraphicsHooks.pfnIsMessungAktiv == NULL)
         g_ViewGraphicsHooks.pfnIsMessungAktiv = GrafikMessungAktiv;
     InstallViewGrafikHooks();
+}
+
+CVELKFormViewEx::~CVELKFormViewEx()
+{
+    delete m_pProtokoll;
+}
+
+// Print, print direct and preview of the platform go to the view's own
+// commands in every view, as the one-node view binds them: the toolkit's own
+// print would print the record unasked with the stored settings, also while
+// a measurement runs (the frame disables the commands then).
+BOOL CVELKFormViewEx::OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_pWndContainer == NULL && (nID == ID_FILE_PRINT || nID == ID_FILE_PRINT_DIRECT || nID == ID_FILE_PRINT_PREVIEW))
+        return CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return CFormViewEx::OnPpvCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// Shift read first; the fifth view (no view index) does nothing more.
+BOOL CVELKFormViewEx::PruefprotokollEinstellungen()
+{
+    const BOOL bZeigen = (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
+    if (GetAnsicht() < 0)
+        return FALSE;
+    CPruefProtokollEinstellungsDlg dlg(this);
+    return dlg.DoModalForDocument(GetVELKDoc(), GetAnsicht(), bZeigen) == IDOK;
+}
+
+void CVELKFormViewEx::OnCmdFilePrint()
+{
+    if (PruefprotokollEinstellungen())
+        CView::OnFilePrint();
+}
+
+void CVELKFormViewEx::OnCmdFilePrintPreview()
+{
+    if (PruefprotokollEinstellungen())
+        OnFilePrintPreview();
+}
+
+BOOL CVELKFormViewEx::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (pDoc != NULL && !pDoc->PreparePrinting())
+        return FALSE;
+    return DoPreparePrinting(pInfo);
+}
+
+void CVELKFormViewEx::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (m_pProtokoll == NULL && pDoc != NULL)
+        m_pProtokoll = new CPruefprotokoll(pDoc);
+    if (m_pProtokoll != NULL)
+        m_pProtokoll->BeginPrinting(pDC, pInfo);
+    CExtPPVW_Printable::OnPpvBeginPrinting(pDC, pInfo);
+}
+
+void CVELKFormViewEx::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pProtokoll != NULL)
+        m_pProtokoll->DruckeSeite(pDC, pInfo, this);
+    CExtPPVW_Printable::OnPpvPrint(pDC, pInfo);
+}
+
+void CVELKFormViewEx::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_pProtokoll != NULL) {
+        m_pProtokoll->EndPrinting(pDC, pInfo);
+        delete m_pProtokoll;
+        m_pProtokoll = NULL;
+    }
+    CExtPPVW_Printable::OnPpvEndPrinting(pDC, pInfo);
+}
+
+// Every view answers the toolkit's printing operations with its printing
+// hooks: left to the defaults, the preview and the print job of a view would
+// show and print empty pages.
+bool CVELKFormViewEx::PreparePrinting(CPrintInfo* pInfo)
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (pDoc != NULL && !pDoc->PreparePrinting())
+        return false;
+    if (pInfo != NULL) {
+        pInfo->SetMinPage(1);
+        pInfo->SetMaxPage(0xFFFF);
+    }
+    return CExtPPVW_Printable::PreparePrinting(pInfo);
+}
+
+void CVELKFormViewEx::OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    OnBeginPrinting(pDC, pInfo);
+}
+
+void CVELKFormViewEx::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    OnPrint(pDC, pInfo);
 }
 
 // The template's size and the view's own edge.

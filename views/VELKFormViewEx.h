@@ -22,9 +22,11 @@ class CVELKDoc;
 class CVELKDocDaten;
 class CSpinButtonCtrl;
 
-// The printable mix-in of the toolkit over the platform form view (the
-// mix-in's template cannot pass the form's template id to its base).
-class CExtFormViewPPVW : public CFormView, public CExtPPVW_Printable
+class CPruefprotokoll;
+
+// A form view on the toolkit's printable scroll view: the dialog template
+// made the view's window, as the platform's form view does it.
+class CExtFormViewPPVW : public CExtPPVW<CScrollView>
 {
     DECLARE_DYNAMIC(CExtFormViewPPVW)
 
@@ -34,12 +36,36 @@ protected:
 public:
     ~CExtFormViewPPVW() override;
 
-    CWnd* GetPreviewParent() override { return GetParentFrame(); }
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, CCreateContext* pContext = NULL) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Control-site information of the template's hosted controls.
+    virtual BOOL SetOccDialogInfo(void* pOccDialogInfo);
+    virtual void* GetOccDialogInfo();
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) override;
+    void OnDraw(CDC* pDC) override;
+    // Opens the toolkit's print preview in the frame in place of the view.
+    virtual void OnFilePrintPreview();
+
+    // The preview hooks of the printable part: the view hides while the
+    // preview shows and comes back as the frame's active view when it closes.
+    void OnPpvEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPpvBeginPreview(bool bPreview) override;
+    void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost) override;
+
+    LPCTSTR m_lpszTemplateName;
+    CCreateContext* m_pCreateContext;
+    HWND m_hWndFocus;
+    void* m_pOccDialogInfo;
+    // The template's window size (the scroll sizes).
+    CSize m_sizeTemplate;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };
@@ -152,8 +178,25 @@ protected:
     explicit CVELKFormViewEx(UINT nIDTemplate);
 
 public:
+    ~CVELKFormViewEx() override;
     // TRUE when the main frame shows the trigger symbol for this view.
     virtual BOOL IsTriggerSymbolShown() { return FALSE; }
+
+    // Printing hooks of every view: the printed output is the test record of
+    // the document, in the platform's printing loop and in the toolkit's
+    // preview and print job alike.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    bool PreparePrinting(CPrintInfo* pInfo) override;
+    void OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    // The platform's print ids reach the view's own print and preview
+    // commands while no preview is open.
+    BOOL OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The record of the print or preview under way (NULL: none).
+    CPruefprotokoll* GetPruefprotokoll() const { return m_pProtokoll; }
 
     UINT GetTemplateId() const { return m_nTemplateId; }
     // The frame fits itself to this size (the template's window size).
@@ -243,6 +286,12 @@ protected:
     void OnPrepareDC(CDC*, CPrintInfo* = NULL) override {}
     void OnDraw(CDC* pDC) override;
 
+    // The print and preview commands: the record's settings first (not while
+    // Shift is held), then printing or the preview.
+    afx_msg void OnCmdFilePrint();
+    afx_msg void OnCmdFilePrintPreview();
+    BOOL PruefprotokollEinstellungen();
+
     afx_msg LRESULT OnUebernehmenFrage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnStandardmessungUebernehmen();
     afx_msg void OnMessungChange();
@@ -264,6 +313,7 @@ protected:
     BOOL m_bUebernehmenAktiv;
     int m_nUebernehmenArt;
     std::map<int, HWND> m_mapControls; // of FindControl
+    CPruefprotokoll* m_pProtokoll;
 
     DECLARE_MESSAGE_MAP()
 };

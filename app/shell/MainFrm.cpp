@@ -118,13 +118,6 @@ ON_UPDATE_COMMAND_UI(ID_VELK_SPEICHERN_GROSS, OnUpdateNoMeasurement)
 ON_UPDATE_COMMAND_UI(ID_VELK_IMPORT_LORVANTA, OnUpdateNoMeasurement)
 // The File menu's Print Setup is 32989, not the framework's id.
 ON_UPDATE_COMMAND_UI(ID_VELK_DRUCKEREINRICHTUNG, OnUpdateNoMeasurement)
-ON_COMMAND(ID_VELK_SEITENANSICHT, OnReportPreview)
-ON_COMMAND(ID_VELK_SEITENANSICHT_GROSS, OnReportPreview)
-ON_COMMAND(ID_VELK_DRUCKEN, OnReportPrint)
-ON_COMMAND(ID_VELK_DRUCKEN_GROSS, OnReportPrint)
-ON_COMMAND(ID_FILE_PRINT_DIRECT, OnReportPrintDirect)
-ON_COMMAND(ID_FILE_PRINT, OnReportPrint)
-ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnReportPreview)
 ON_COMMAND(ID_VELK_EXPORT, OnExport)
 ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_SEITENANSICHT, ID_VELK_DRUCKEN_GROSS, OnUpdateReport)
 ON_UPDATE_COMMAND_UI(ID_VELK_EXPORT, OnUpdateReport)
@@ -314,7 +307,7 @@ void CMainFrame::OnDestroy()
 {
     if (CSnapper* pSnapper = CSnapper::g_pAppSnapper)
         pSnapper->RemoveWindow(this);
-    ReportBeenden();
+    ReportVorschauSchliessen();
     if (m_nFlashTimer != 0)
         KillTimer(m_nFlashTimer);
     if (m_nProgressTimer != 0)

@@ -20,7 +20,6 @@
 
 class CAboutDlg;
 class CVELKDoc;
-class CPruefprotokollDruck;
 class CVELKFormViewEx;
 
 class CMainFrame : public CExtNCW<CFrameWnd>, public CExtPmBridge
@@ -60,8 +59,6 @@ public:
     CVELKToolBar& GetToolBar() { return m_wndToolBar; }
     CVELKDialogBar& GetInfoBar() { return m_wndInfoBar; }
     CVELKMenuBar& GetMenuBar() { return m_wndMenuBar; }
-    // The test record's printing and preview (MainFrmReport.cpp).
-    CPruefprotokollDruck* GetReportDruck();
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -117,17 +114,11 @@ protected:
     afx_msg void OnRelayTest();
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
-    afx_msg void OnReportPreview();
-    afx_msg void OnReportPrint();
-    afx_msg void OnReportPrintDirect();
     afx_msg void OnExport();
     afx_msg void OnUpdateReport(CCmdUI* pCmdUI);
     CVELKDoc* GetReportDoc();
-    CPruefprotokollDruck* NewReportDruck();
     int GetReportAnsicht();
-    void ReportBeenden();
-    // Closes an open preview of the test record (it stands in the active
-    // view's place).
+    // Closes an open print preview of a view (it stands in the view's place).
     void ReportVorschauSchliessen();
 
     CExtStatusBarProgressCtrl* ProgressCtrl();

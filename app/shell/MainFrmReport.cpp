@@ -1,4 +1,4 @@
-// File menu: print preview and printing of the test record.
+// File menu: the test record's commands and the export.
 #include "app/shell/MainFrm.h"
 
 #include "app/shell/OptionsSheets.h"
@@ -8,14 +8,9 @@
 #include "model/VELKDoc.h"
 #include "report/ExportSheet.h"
 #include "report/PruefProtokollEinstellungsDlg.h"
-#include "report/PruefprotokollDruck.h"
-
-#include <memory>
+#include "views/VELKFormViewEx.h"
 
 namespace {
-
-// The record being previewed or printed; it lives while its preview is open.
-std::unique_ptr<CPruefprotokollDruck> s_pDruck;
 
 void OptionenZeigen(CWnd* pParent, BOOL bProgramm, UINT nSeite)
 {
@@ -31,12 +26,6 @@ struct CReportHooks
 {
     CReportHooks() { g_pfnOptionenZeigen = OptionenZeigen; }
 } s_ReportHooks;
-
-BOOL IsDruckAktiv()
-{
-    return s_pDruck != NULL
-           && (s_pDruck->IsPreviewOpen() || (s_pDruck->m_nPpvOptions & CExtPPVW_Printable::PPV_PRINTING) != 0);
-}
 
 } // namespace
 
@@ -57,77 +46,21 @@ CVELKDoc* CMainFrame::GetReportDoc()
     return pDoc != NULL && pDoc->GetDocDaten() != NULL ? pDoc : NULL;
 }
 
-// The views' print and preview commands come here: the frame runs for the
-// active view what each view's own commands would (Shift, the settings
-// dialog with the view's index, then the record printed or previewed through
-// the toolkit's printing loop; the record's printable carries the views'
-// printing hooks: prepare, begin, print the page, end and drop the pages).
-// Prepares a new record: the settings dialog first (not while Shift is held:
-// then the stored settings print as they are).
-CPruefprotokollDruck* CMainFrame::NewReportDruck()
-{
-    CVELKDoc* pDoc = GetReportDoc();
-    // The fifth view prints nothing.
-    if (pDoc == NULL || IsDruckAktiv() || GetActiveTemplateId() == IDD_VELK_VIEW5)
-        return NULL;
-    const int nAnsicht = GetReportAnsicht();
-    CPruefProtokollEinstellungsDlg dlg(this);
-    const BOOL bZeigen = (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
-    if (dlg.DoModalForDocument(pDoc, nAnsicht, bZeigen) != 1)
-        return NULL;
-    s_pDruck.reset(new CPruefprotokollDruck(pDoc, this));
-    return s_pDruck.get();
-}
-
-// The preview takes the active view's place in the frame until it closes.
-void CMainFrame::OnReportPreview()
-{
-    CPruefprotokollDruck* pDruck = NewReportDruck();
-    if (pDruck == NULL)
-        return;
-    pDruck->SetVerdeckteAnsicht(GetActiveView());
-    if (!pDruck->Vorschau()) {
-        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
-        s_pDruck.reset();
-    }
-}
-
-void CMainFrame::OnReportPrint()
-{
-    CPruefprotokollDruck* pDruck = NewReportDruck();
-    if (pDruck != NULL)
-        pDruck->Drucken(TRUE);
-}
-
-// The direct print leaves out only the print dialog: the default printer.
-void CMainFrame::OnReportPrintDirect()
-{
-    CPruefprotokollDruck* pDruck = NewReportDruck();
-    if (pDruck != NULL)
-        pDruck->Drucken(FALSE);
-}
-
+// The views print and preview the test record themselves; the frame
+// enables their commands while no measurement runs.
 void CMainFrame::OnUpdateReport(CCmdUI* pCmdUI)
 {
     const BOOL bMessung = g_pVELKModell != NULL && g_pVELKModell->IsMeasurementRunning();
-    pCmdUI->Enable(!bMessung && GetReportDoc() != NULL && !IsDruckAktiv());
-}
-
-CPruefprotokollDruck* CMainFrame::GetReportDruck()
-{
-    return s_pDruck.get();
+    pCmdUI->Enable(!bMessung && GetReportDoc() != NULL);
 }
 
 void CMainFrame::ReportVorschauSchliessen()
 {
-    if (s_pDruck != NULL && s_pDruck->IsPreviewOpen())
-        s_pDruck->m_pWndHost->ClosePreview();
-}
-
-void CMainFrame::ReportBeenden()
-{
-    ReportVorschauSchliessen();
-    s_pDruck.reset();
+    for (int i = 0; i < VELK_VIEW_COUNT; i++) {
+        CVELKFormViewEx* pView = m_apViews[i];
+        if (pView != NULL && pView->m_pWndHost != NULL && pView->m_pWndHost->GetSafeHwnd() != NULL)
+            pView->m_pWndHost->ClosePreview();
+    }
 }
 
 void CMainFrame::OnExport()

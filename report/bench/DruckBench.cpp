@@ -9,7 +9,7 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "platform/afx/testing/PrintQueue.h"
-#include "report/PruefprotokollDruck.h"
+#include "report/tests/PruefprotokollDruck.h"
 
 #include <chrono>
 #include <cstdio>

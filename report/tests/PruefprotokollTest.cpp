@@ -13,7 +13,7 @@
 #include "model/VELKDoc.h"
 #include "platform/afx/testing/PrintQueue.h"
 #include "platform/afx/testing/afxtest.h"
-#include "report/PruefprotokollDruck.h"
+#include "report/tests/PruefprotokollDruck.h"
 #include "report/tests/ReportTestHelpers.h"
 #include "service/VerdrahtungstestDaten.h"
 #include "service/VerdrahtungstestGrafik.h"

@@ -29,9 +29,11 @@
 #include "model/VELKDocDaten.h"
 #include "model/VELKDocHost.h"
 #include "platform/afx/testing/DibCanvas.h"
+#include "platform/afx/testing/PrintQueue.h"
 #include "report/ExportSheet.h"
 #include "report/Pruefprotokoll.h"
 #include "report/tests/ReportTestHelpers.h"
+#include "toolkit/preview/ExtPPVWToolBar.h"
 #include "views/GdiplusSkalierung.h"
 #include "views/VELKViews.h"
 #include "widgets/MemDC.h"
@@ -1817,4 +1819,78 @@ TEST(GdiplusSkalierungTest, ResamplesAsGdiPlusDrawsTheCachedPicture)
     std::vector<DWORD> aBild(40 * 30, 0xFF102030);
     EXPECT_FALSE(SkaliereWieGdiplus(schief.hDC, aBild.data(), 40, 30, schief.pBits, 40, 30));
     Gdiplus::GdiplusShutdown(nGdiplus);
+}
+
+namespace {
+
+// Grey pixels (the record's section title bars) in the preview host's client area.
+int GrauePunkte(CWnd* pHost)
+{
+    CRect rc;
+    pHost->GetClientRect(&rc);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = rc.Width();
+    bi.bmiHeader.biHeight = -rc.Height();
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    ::ReleaseDC(NULL, hScreen);
+    HGDIOBJ hAlt = ::SelectObject(hMem, hBmp);
+    pHost->SendMessage(WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
+    ::GdiFlush();
+    const DWORD* p = static_cast<const DWORD*>(pBits);
+    const int n = (int)std::count_if(p, p + rc.Width() * rc.Height(), [](DWORD c) { return (c & 0xFFFFFF) == 0xC0C0C0; });
+    ::SelectObject(hMem, hAlt);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    return n;
+}
+
+} // namespace
+
+// Each view previews the test record itself: the preview takes the view's
+// place in the frame while the view is hidden, shows the record's pages,
+// offers neither page margins nor the six- and eight-page layouts, and on
+// closing ends the record's printing and gives the frame its view back,
+// shown and active.
+TEST_F(ViewsTest, EachViewPreviewsTheRecordInItsPlaceAndComesBackActive)
+{
+    CWinApp* pApp = AfxGetApp();
+    PRINTDLG pd = {};
+    pd.lStructSize = sizeof(pd);
+    if (afxtest::PrintDir().IsEmpty() || !pApp->GetPrinterDeviceDefaults(&pd))
+        GTEST_SKIP() << "no test printer";
+    Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, 1000, 900, SWP_SHOWWINDOW);
+    for (int i : {0, 1, 2, 3}) {
+        ZeigeGanz(0);
+        Aktiviere(i);
+        CVELKFormViewEx* pView = apViews[i];
+        pView->OnFilePrintPreview();
+        CExtPPVW_HostWnd* pHost = pView->m_pWndHost;
+        ASSERT_NE(pHost, nullptr) << i;
+        ASSERT_NE(pView->m_pWndContainer, nullptr) << i;
+        EXPECT_FALSE(pView->IsWindowVisible()) << i;
+        EXPECT_TRUE(pView->m_pWndContainer->IsWindowVisible()) << i;
+        EXPECT_EQ(pView->m_pWndContainer->GetParent(), Frame()) << i;
+        ASSERT_NE(pView->GetPruefprotokoll(), nullptr) << i;
+        CExtToolControlBar* pBar = DYNAMIC_DOWNCAST(CExtToolControlBar, pHost->m_pToolBar);
+        ASSERT_NE(pBar, nullptr) << i;
+        for (UINT nID : {30568u, 30558u, 30559u})
+            EXPECT_EQ(pBar->CommandToIndex(nID), -1) << i << " " << nID;
+        EXPECT_GE(pBar->CommandToIndex(30557u), 0) << i;
+        pHost->UpdateWindow();
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return GrauePunkte(pHost) > 1000; }, 5000)) << i;
+        // Whatever view the frame took meanwhile, the closing view is its active one again.
+        Frame()->SetActiveView(apViews[4]);
+        pHost->ClosePreview();
+        EXPECT_EQ(pView->m_pWndHost, nullptr) << i;
+        EXPECT_EQ(pView->m_pWndContainer, nullptr) << i;
+        EXPECT_EQ(pView->GetPruefprotokoll(), nullptr) << i;
+        EXPECT_TRUE(pView->IsWindowVisible()) << i;
+        EXPECT_EQ(Frame()->GetActiveView(), pView) << i;
+    }
 }

@@ -517,15 +517,15 @@ TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
     SendToProgram(::GetDlgItem(hSetup, 0x421), BM_CLICK, 0, 0);
     ::PostMessageA(hSetup, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSetup); }));
-    // A direct print refuses the paper twice: when the job is prepared and
-    // when it starts (the print loop is then under the box, which has no owner).
+    // A direct print refuses the paper once, when the platform's print loop
+    // begins the job (the loop is then under the box, which has no owner).
     ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
     const std::vector<std::string> vorher = afxtest::PrintJobs();
     const std::string strHinweis = Lang() == "en" ? "Note" : "Hinweis";
     velk.Command(57608);
     ASSERT_TRUE(ConfirmReportSettings(velk));
     EXPECT_TRUE(closeUnderBox(strHinweis, IDOK));
-    EXPECT_TRUE(closeUnderBox(strHinweis, IDOK));
+    EXPECT_FALSE(afxtest::PumpUntil([&] { return velk.FindWindowTitled(strHinweis) != NULL; }, 3000));
 
     // Nothing was lost: the program still works and ends normally.
     EXPECT_NE(velk.AboutTesterText().find("71301"), std::string::npos);
