@@ -71,9 +71,7 @@ CExtFormViewPPVW::CExtFormViewPPVW(UINT nIDTemplate)
 // The platform has no control manager for hosted controls: there is no
 // control-site information to release.
 CExtFormViewPPVW::~CExtFormViewPPVW()
-{
-    m_pOccDialogInfo = NULL;
-}
+{}
 
 BEGIN_MESSAGE_MAP(CExtFormViewPPVW, CExtPPVW<CScrollView>)
 ON_WM_CREATE()
