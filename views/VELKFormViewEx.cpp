@@ -449,6 +449,11 @@ void CVELKFormViewEx::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
     OnPrint(pDC, pInfo);
 }
 
+void CVELKFormViewEx::OnPpvPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    OnPrepareDC(pDC, pInfo);
+}
+
 // The template's size and the view's own edge.
 CSize CVELKFormViewEx::GetFixedSize() const
 {

@@ -192,6 +192,7 @@ public:
     bool PreparePrinting(CPrintInfo* pInfo) override;
     void OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPpvPrepareDC(CDC* pDC, CPrintInfo* pInfo) override;
     // The platform's print ids reach the view's own print and preview
     // commands while no preview is open.
     BOOL OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

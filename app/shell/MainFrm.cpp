@@ -307,6 +307,7 @@ void CMainFrame::OnDestroy()
 {
     if (CSnapper* pSnapper = CSnapper::g_pAppSnapper)
         pSnapper->RemoveWindow(this);
+    // Open previews close while their views are still there to take them back.
     ReportVorschauSchliessen();
     if (m_nFlashTimer != 0)
         KillTimer(m_nFlashTimer);
@@ -456,6 +457,8 @@ void CMainFrame::SwitchView(UINT nTemplateId)
             pTarget = m_apViews[i];
     if (pTarget == NULL || pTarget == pOld || pOld == NULL)
         return;
+    // An open preview closes first: closing it later would show its view
+    // again beside the new one.
     ReportVorschauSchliessen();
     pOld->SetDlgCtrlID((int)GetActiveTemplateId());
     pTarget->SetDlgCtrlID(AFX_IDW_PANE_FIRST);

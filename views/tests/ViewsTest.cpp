@@ -1894,3 +1894,37 @@ TEST_F(ViewsTest, EachViewPreviewsTheRecordInItsPlaceAndComesBackActive)
         EXPECT_EQ(Frame()->GetActiveView(), pView) << i;
     }
 }
+
+namespace {
+
+// A view that notes its page preparations.
+class CVorbereitungsView : public CVELKView2
+{
+public:
+    int nVorbereitet = 0;
+    CDC* pDCGesehen = nullptr;
+    CPrintInfo* pInfoGesehen = nullptr;
+
+protected:
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        nVorbereitet++;
+        pDCGesehen = pDC;
+        pInfoGesehen = pInfo;
+    }
+};
+
+} // namespace
+
+// The toolkit's page preparation of a preview or print job is the view's own.
+TEST_F(ViewsTest, ToolkitPagePreparationIsTheViewsOwn)
+{
+    CVorbereitungsView view;
+    CExtPPVW_Printable* pPrintable = &view;
+    CDC dc;
+    CPrintInfo info;
+    pPrintable->OnPpvPrepareDC(&dc, &info);
+    EXPECT_EQ(view.nVorbereitet, 1);
+    EXPECT_EQ(view.pDCGesehen, &dc);
+    EXPECT_EQ(view.pInfoGesehen, &info);
+}
