@@ -80,52 +80,12 @@ ON_WM_SETFOCUS()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+// As the platform's form view does it.
 BOOL CExtFormViewPPVW::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                               CCreateContext* pContext)
 {
-    if (dwStyle == 0)
-        dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
-    CREATESTRUCT cs;
-    memset(&cs, 0, sizeof(cs));
-    cs.style = dwStyle;
-    cs.hwndParent = pParentWnd->GetSafeHwnd();
-    cs.x = rect.left;
-    cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
-    cs.hMenu = (HMENU)(UINT_PTR)nID;
-    if (!PreCreateWindow(cs))
-        return FALSE;
-    dwStyle = cs.style;
-    // WM_CREATE of the dialog window carries no context: OnCreate takes it from here.
-    m_pCreateContext = pContext;
-    const BOOL bCreated = CreateDlg(m_lpszTemplateName, pParentWnd);
-    m_pCreateContext = NULL;
-    if (!bCreated || m_hWnd == NULL)
-        return FALSE;
-    // The view's border and caption instead of the template's frame.
-    DWORD dwExAdd = 0;
-    if (dwStyle & WS_BORDER) {
-        dwStyle &= ~WS_BORDER;
-        dwExAdd = WS_EX_CLIENTEDGE;
-    }
-    ModifyStyle(WS_BORDER | WS_CAPTION | WS_THICKFRAME | WS_POPUP | WS_VISIBLE,
-                WS_CHILD | (dwStyle & (WS_BORDER | WS_CAPTION)));
-    ModifyStyleEx(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE, dwExAdd | (cs.dwExStyle & WS_EX_CLIENTEDGE));
-    ::SetWindowLongPtr(m_hWnd, GWLP_ID, (LONG_PTR)nID);
-    // The form's size is known from here on, before the first update: the
-    // frame can fit itself to it while it is being created.
-    RECT rcTemplate;
-    ::GetWindowRect(m_hWnd, &rcTemplate);
-    m_sizeTemplate = CSize(rcTemplate.right - rcTemplate.left, rcTemplate.bottom - rcTemplate.top);
-    SetScrollSizes(MM_TEXT, m_sizeTemplate);
-    if (!ExecuteDlgInit(m_lpszTemplateName))
-        return FALSE;
-    ::SetWindowPos(m_hWnd, NULL, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    if (dwStyle & WS_VISIBLE)
-        ShowWindow(SW_SHOWNORMAL);
-    return TRUE;
+    return CreateFormWindow(m_lpszTemplateName, m_pCreateContext, pContext, dwStyle, rect, pParentWnd, nID,
+                            m_sizeTemplate);
 }
 
 int CExtFormViewPPVW::OnCreate(LPCREATESTRUCT lpcs)

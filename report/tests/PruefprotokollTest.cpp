@@ -11,6 +11,7 @@
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
+#include "platform/afx/testing/DibCanvas.h"
 #include "platform/afx/testing/PrintQueue.h"
 #include "platform/afx/testing/afxtest.h"
 #include "report/tests/PruefprotokollDruck.h"
@@ -1329,24 +1330,9 @@ HostBild MaleHost(CWnd* pHost)
     pHost->GetClientRect(&rc);
     bild.cx = rc.Width();
     bild.cy = rc.Height();
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = bild.cx;
-    bi.bmiHeader.biHeight = -bild.cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* pBits = nullptr;
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    ::ReleaseDC(NULL, hScreen);
-    HGDIOBJ hAlt = ::SelectObject(hMem, hBmp);
-    pHost->SendMessage(WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
-    ::GdiFlush();
-    bild.px.assign(static_cast<DWORD*>(pBits), static_cast<DWORD*>(pBits) + bild.cx * bild.cy);
-    ::SelectObject(hMem, hAlt);
-    ::DeleteObject(hBmp);
-    ::DeleteDC(hMem);
+    afxtest::DibCanvas t(bild.cx, bild.cy);
+    t.Print(pHost->m_hWnd, WM_PRINTCLIENT, PRF_CLIENT);
+    bild.px.assign(t.pBits, t.pBits + bild.cx * bild.cy);
     return bild;
 }
 } // namespace

@@ -1828,26 +1828,10 @@ int GrauePunkte(CWnd* pHost)
 {
     CRect rc;
     pHost->GetClientRect(&rc);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = rc.Width();
-    bi.bmiHeader.biHeight = -rc.Height();
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* pBits = nullptr;
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    ::ReleaseDC(NULL, hScreen);
-    HGDIOBJ hAlt = ::SelectObject(hMem, hBmp);
-    pHost->SendMessage(WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
-    ::GdiFlush();
-    const DWORD* p = static_cast<const DWORD*>(pBits);
-    const int n = (int)std::count_if(p, p + rc.Width() * rc.Height(), [](DWORD c) { return (c & 0xFFFFFF) == 0xC0C0C0; });
-    ::SelectObject(hMem, hAlt);
-    ::DeleteObject(hBmp);
-    ::DeleteDC(hMem);
-    return n;
+    afxtest::DibCanvas bild(rc.Width(), rc.Height());
+    bild.Print(pHost->m_hWnd, WM_PRINTCLIENT, PRF_CLIENT);
+    const DWORD* p = bild.pBits;
+    return (int)std::count_if(p, p + bild.cx * bild.cy, [](DWORD c) { return (c & 0xFFFFFF) == 0xC0C0C0; });
 }
 
 } // namespace

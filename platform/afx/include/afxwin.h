@@ -1690,6 +1690,14 @@ protected:
     CSize m_totalLog, m_totalDev, m_pageDev, m_lineDev;
     void UpdateBars();
     BOOL OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll = TRUE);
+    // A form view's Create (CFormView, and form views on another scroll-view
+    // base): the dialog template made the view's window, a modeless child with
+    // the requested style's border, caption and client edge, the control id,
+    // its dialog-init data and the requested place; the template window's size
+    // becomes sizeTemplate and the scroll sizes. rpCreateContext holds the
+    // frame's context until the template's WM_CREATE has passed it on.
+    BOOL CreateFormWindow(LPCTSTR lpszTemplateName, CCreateContext*& rpCreateContext, CCreateContext* pContext,
+                          DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID, CSize& sizeTemplate);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -20,37 +20,60 @@ CFormView::CFormView(UINT nIDTemplate)
 CFormView::~CFormView()
 {}
 
-BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
-                       CCreateContext* pContext)
+BOOL CScrollView::CreateFormWindow(LPCTSTR lpszTemplateName, CCreateContext*& rpCreateContext,
+                                   CCreateContext* pContext, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                                   UINT nID, CSize& sizeTemplate)
 {
+    if (dwStyle == 0)
+        dwStyle = AFX_WS_DEFAULT_VIEW;
+    CREATESTRUCT cs;
+    memset(&cs, 0, sizeof(cs));
+    cs.style = dwStyle;
+    cs.hwndParent = pParentWnd->GetSafeHwnd();
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.hMenu = (HMENU)(UINT_PTR)nID;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    dwStyle = cs.style;
     // WM_CREATE of the dialog window carries no context: OnCreate takes it from here.
-    m_pCreateContext = pContext;
-    BOOL bCreated = CreateDlg(m_lpszTemplateName, pParentWnd);
-    m_pCreateContext = nullptr;
+    rpCreateContext = pContext;
+    const BOOL bCreated = CreateDlg(lpszTemplateName, pParentWnd);
+    rpCreateContext = nullptr;
     if (!bCreated || m_hWnd == nullptr)
         return FALSE;
-
-    RECT rcTemplate;
-    ::GetWindowRect(m_hWnd, &rcTemplate);
-    m_sizeTemplate = CSize(rcTemplate.right - rcTemplate.left, rcTemplate.bottom - rcTemplate.top);
-    // The form's size is known from here on, before the first update: the
-    // frame can fit itself to it while it is being created.
-    SetScrollSizes(MM_TEXT, m_sizeTemplate);
-
-    // The view's style instead of the template's frame.
-    ::SetWindowLongPtr(m_hWnd, GWLP_ID, (LONG_PTR)nID);
+    // The view's border and caption instead of the template's frame.
     DWORD dwExAdd = 0;
     if (dwStyle & WS_BORDER) {
         dwStyle &= ~WS_BORDER;
         dwExAdd = WS_EX_CLIENTEDGE;
     }
-    ModifyStyle(WS_BORDER | WS_CAPTION | WS_THICKFRAME | WS_POPUP | WS_VISIBLE, WS_CHILD | (dwStyle & ~WS_VISIBLE));
-    ModifyStyleEx(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE, dwExAdd);
+    ModifyStyle(WS_BORDER | WS_CAPTION | WS_THICKFRAME | WS_POPUP | WS_VISIBLE,
+                WS_CHILD | (dwStyle & (WS_BORDER | WS_CAPTION)));
+    ModifyStyleEx(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE, dwExAdd | (cs.dwExStyle & WS_EX_CLIENTEDGE));
+    ::SetWindowLongPtr(m_hWnd, GWLP_ID, (LONG_PTR)nID);
+    // The form's size is known from here on, before the first update: the
+    // frame can fit itself to it while it is being created.
+    RECT rcTemplate;
+    ::GetWindowRect(m_hWnd, &rcTemplate);
+    sizeTemplate = CSize(rcTemplate.right - rcTemplate.left, rcTemplate.bottom - rcTemplate.top);
+    SetScrollSizes(MM_TEXT, sizeTemplate);
+    if (!ExecuteDlgInit(lpszTemplateName))
+        return FALSE;
     ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (dwStyle & WS_VISIBLE)
         ShowWindow(SW_SHOWNORMAL);
     return TRUE;
+}
+
+BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                       CCreateContext* pContext)
+{
+    return CreateFormWindow(m_lpszTemplateName, m_pCreateContext, pContext, dwStyle, rect, pParentWnd, nID,
+                            m_sizeTemplate);
 }
 
 int CFormView::OnCreate(LPCREATESTRUCT lpcs)
