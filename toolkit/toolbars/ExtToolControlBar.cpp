@@ -13,6 +13,8 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
+#include <vector>
+
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
 IMPLEMENT_DYNCREATE(CExtBarContentExpandButton, CExtBarButton)
 
@@ -302,16 +304,26 @@ bool CExtToolControlBar::RemoveButton(int nPos, bool bRecalc)
     if (p == NULL || p == m_pRightBtn)
         return false;
     m_arrButtons.RemoveAt(nPos);
+    std::vector<CExtBarButton*> gone{p};
     for (int i = GetButtonsCount() - 1; i >= 0; --i)
-        if (p->IsAncestorOf(m_arrButtons[i]))
+        if (p->IsAncestorOf(m_arrButtons[i])) {
+            gone.push_back(m_arrButtons[i]);
             m_arrButtons.RemoveAt(i);
-    if (m_pRightBtn != NULL)
-        for (int i = (int)m_pRightBtn->m_arrHidden.GetSize() - 1; i >= 0; --i)
-            if (m_pRightBtn->m_arrHidden[i] == p)
-                m_pRightBtn->m_arrHidden.RemoveAt(i);
-    if (g_pTrackingMenuButton == p)
-        g_pTrackingMenuButton = NULL;
-    delete p;
+        }
+    for (CExtBarButton* pGone : gone) {
+        if (m_pRightBtn != NULL)
+            for (int i = (int)m_pRightBtn->m_arrHidden.GetSize() - 1; i >= 0; --i)
+                if (m_pRightBtn->m_arrHidden[i] == pGone)
+                    m_pRightBtn->m_arrHidden.RemoveAt(i);
+        if (g_pTrackingMenuButton == pGone)
+            g_pTrackingMenuButton = NULL;
+    }
+    // All let their children go before any is deleted: a destructor would
+    // otherwise touch a child deleted before it.
+    for (CExtBarButton* pGone : gone)
+        pGone->ChildButtonRemove(0, -1, false);
+    for (CExtBarButton* pGone : gone)
+        delete pGone;
     m_nPressedIndex = m_nHoverIndex = m_nMenuTrackingIndex = -1;
     if (bRecalc)
         RequestFrameLayout();

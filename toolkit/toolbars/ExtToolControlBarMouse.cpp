@@ -502,7 +502,10 @@ void CExtToolControlBar::OnBarLButtonDownTb(UINT nFlags, CPoint point)
     if (!IsButtonStillAt(hWnd, p, nIndex))
         return;
     bool bCtrlVisible = p->CtrlGet() != NULL && p->CtrlGet()->GetSafeHwnd() != NULL && p->CtrlGet()->IsWindowVisible();
-    if (m_nMenuTrackingIndex < 0 && !g_bMenuTracking && !bCtrlVisible)
+    // A popup that ran its own message loop (the colour button's) has taken
+    // the release and, closing, the push: a capture taken now would keep the
+    // button pressed and swallow the next click elsewhere.
+    if (m_nMenuTrackingIndex < 0 && !g_bMenuTracking && !bCtrlVisible && p->IsPushed())
         SetCapture();
     else {
         m_nPressedIndex = -1;

@@ -431,6 +431,38 @@ TEST(ToolBar, LoadedFromAResourceWithSeparatorsAndTheChevronLast)
     EXPECT_TRUE(f.bar.RemoveButton(7));
 }
 
+namespace {
+// A button that counts its deletions.
+struct CCountedButton : CExtBarButton
+{
+    int* m_pnDeleted;
+    CCountedButton(CExtToolControlBar* pBar, UINT nID, int* pnDeleted)
+        : CExtBarButton(pBar, nID), m_pnDeleted(pnDeleted)
+    {}
+    ~CCountedButton() override { ++*m_pnDeleted; }
+};
+} // namespace
+
+TEST(ToolBar, RemovingAButtonDeletesItAndItsChildrenThatSatInTheBar)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    int nDeleted = 0;
+    auto* pParent = new CCountedButton(&f.bar, ID_TB_SAVE, &nDeleted);
+    auto* pChild = new CCountedButton(&f.bar, ID_TB_NEW, &nDeleted);
+    auto* pGrandChild = new CCountedButton(&f.bar, ID_TB_OPEN, &nDeleted);
+    pParent->ChildButtonInsert(-1, pChild);
+    pChild->ChildButtonInsert(-1, pGrandChild);
+    ASSERT_TRUE(f.bar.InsertSpecButton(0, pParent, false));
+    ASSERT_TRUE(f.bar.InsertSpecButton(1, pChild, false));
+    ASSERT_TRUE(f.bar.InsertSpecButton(2, pGrandChild, false));
+    ASSERT_EQ(f.bar.GetButtonsCount(), 11);
+    ASSERT_TRUE(f.bar.RemoveButton(0, false));
+    EXPECT_EQ(f.bar.GetButtonsCount(), 8);
+    EXPECT_EQ(nDeleted, 3);
+    EXPECT_EQ(f.bar.GetButtonID(0), (UINT)ID_TB_NEW);
+}
+
 TEST(ToolBar, ButtonsGrowWithTheirIcons)
 {
     Fixture f;
@@ -3121,7 +3153,7 @@ namespace {
 
 // Keys typed by the real keyboard from a timer, so that they also reach a menu
 // that runs its own message loop: each tick types the next key once the
-// tracked menu has opened.
+// tracked menu has opened. VK_LBUTTON lets the left mouse button go.
 struct TimedKeys
 {
     static std::vector<WORD> s_keys;
@@ -3139,6 +3171,14 @@ struct TimedKeys
             return;
         if (s_next >= s_keys.size()) {
             ::KillTimer(NULL, id);
+            return;
+        }
+        if (s_keys[s_next] == VK_LBUTTON) {
+            ++s_next;
+            INPUT up = {};
+            up.type = INPUT_MOUSE;
+            up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            ::SendInput(1, &up, sizeof(INPUT));
             return;
         }
         INPUT in[2] = {};
@@ -3161,16 +3201,27 @@ std::vector<WORD> TimedKeys::s_keys;
 size_t TimedKeys::s_next = 0;
 int TimedKeys::s_nReadyTicks = 0;
 
+// The test bar with a colour button in place of Bold, black at first; NULL
+// when it could not be set up.
+CExtBarColorButton* AddColorButtonForBold(Fixture& f)
+{
+    if (!f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR))
+        return NULL;
+    auto* pColor = new CExtBarColorButton(&f.bar, ID_TB_BOLD, 0, RGB(255, 0, 0), RGB(0, 0, 0), 77);
+    if (!f.bar.RemoveButton(3) || !f.bar.InsertSpecButton(3, pColor)) {
+        delete pColor;
+        return NULL;
+    }
+    return pColor;
+}
+
 } // namespace
 
 TEST(ColorButton, AColourChosenInItsPopupReachesTheTargetAndTheIcon)
 {
     Fixture f;
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    // The colour button takes the place of Bold; black is its colour at first.
-    auto* pColor = new CExtBarColorButton(&f.bar, ID_TB_BOLD, 0, RGB(255, 0, 0), RGB(0, 0, 0), 77);
-    ASSERT_TRUE(f.bar.RemoveButton(3));
-    ASSERT_TRUE(f.bar.InsertSpecButton(3, pColor));
+    CExtBarColorButton* pColor = AddColorButtonForBold(f);
+    ASSERT_TRUE(pColor != NULL);
     pColor->UpdateIcon();
     f.Show();
     ASSERT_TRUE(pColor->GetIconPtr() != NULL);
@@ -3204,6 +3255,38 @@ TEST(ColorButton, AColourChosenInItsPopupReachesTheTargetAndTheIcon)
     pColor->ModifyStyle(TBBS_DISABLED);
     EXPECT_EQ(pColor->TrackButtonMenu(0, 0, false, false), (UINT)-1);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST(ColorButton, AfterItsPopupTheButtonIsReleasedAndTheNextClickElsewhereCounts)
+{
+    Fixture f;
+    CExtBarColorButton* pColor = AddColorButtonForBold(f);
+    ASSERT_TRUE(pColor != NULL);
+    CButton other;
+    ASSERT_TRUE(
+        other.Create(_T("OK"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 200, 280, 230), &f.frame, ID_TB_SAVE));
+    f.Show();
+    // The user presses the button, lets it go while the popup shows and
+    // chooses a colour with the keys.
+    CRect rc = pColor->Rect();
+    f.bar.ClientToScreen(&rc);
+    {
+        TimedKeys keys({VK_LBUTTON, VK_RIGHT, VK_RETURN});
+        f.PressAt(rc.CenterPoint(), f.bar.m_hWnd);
+        PumpFrameUntil(&f.frame, [&f] { return !f.frame.m_colors.empty(); });
+    }
+    PumpFrame(&f.frame, 50);
+    ASSERT_EQ(f.frame.m_colors.size(), 1u);
+    EXPECT_NE(::GetCapture(), f.bar.m_hWnd);
+    EXPECT_EQ(pColor->GetStyle() & TBBS_PRESSED, 0u);
+    EXPECT_FALSE(pColor->IsPushed());
+    // A click on another window reaches it.
+    CRect rcOther;
+    other.GetWindowRect(&rcOther);
+    f.ClickAt(rcOther.CenterPoint(), other.m_hWnd);
+    PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_TB_SAVE) > 0; });
+    EXPECT_EQ(f.frame.Count(ID_TB_SAVE), 1);
+    EXPECT_EQ(pColor->GetStyle() & TBBS_PRESSED, 0u);
 }
 
 TEST(ColorButton, PictureKindsKeepMagentaSeeThroughAndPaintTheColourBarUnderIt)
