@@ -372,9 +372,11 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             return 1;
         }
         case WM_MDIREFRESHMENU:
+            DefaultWithParams(0, 0);
             SyncActiveMdiChildHook();
             m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
-            break;
+            lResult = 0;
+            return 1;
         case WM_MDICREATE:
             // A new child becomes the active one without a WM_MDIACTIVATE to
             // the client: it is watched once it exists.

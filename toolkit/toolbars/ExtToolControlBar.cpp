@@ -594,6 +594,7 @@ bool CExtToolControlBar::PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const
         return false;
     UINT nStyle = p->GetStyle();
     bool bHover = p->IsHover();
+    p->LockAnimation();
     p->m_nFlagsA &= (BYTE)~CExtBarButton::FA_HOVER;
     p->m_nStyle = nStyle & ~(UINT)(TBBS_CHECKED | TBBS_PRESSED | TBBS_CHECKBOX);
     CRect rcBar, rcPopup;
@@ -614,6 +615,7 @@ bool CExtToolControlBar::PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const
     p->m_nStyle = nStyle;
     if (bHover)
         p->m_nFlagsA |= CExtBarButton::FA_HOVER;
+    p->UnlockAnimation();
     return true;
 }
 
@@ -692,7 +694,7 @@ void CExtToolControlBar::PaintSeparatorAt(CDC& dc, int nIndex, const CRect& rcCl
     if (p->IsWrap(GetLayoutKind())) {
         if (!bHorzBar && !bAlt)
             rc.OffsetRect(0, -rc.Height());
-        int nGap = pPM->GetToolBarGripperWidth(this);
+        int nGap = ExtBarRowGap(this);
         if (nGap == 0)
             return;
         if (bHorz)
