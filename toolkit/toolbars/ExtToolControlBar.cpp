@@ -1037,6 +1037,8 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
         dwFlags |= 0x8000;
     pBar->SetMenuTrackingButton(nIndex);
     pPopup->m_hWndCmdReceiver = pBar->m_hWnd;
+    if (IsSeparatedDropDown())
+        m_nFlagsB |= FB_ON_DD;
     CExtToolControlBar::g_pTrackingMenuButton = this;
     if (pPopup->TrackPopupMenu(dwFlags, rc.left, rc.bottom, &rc, pBar, CExtToolControlBar::PaintTrackedButtonInMenu,
                                NULL, true)) {
