@@ -408,6 +408,15 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             break;
         default: break;
     }
+    // Before Windows XP the client's other messages are offered to the bar's
+    // key and mouse handling first.
+    if (!g_PaintManager.IsWinXPOrLater()) {
+        MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
+        if (TranslateFrameMessage(&msg)) {
+            lResult = 0;
+            return 1;
+        }
+    }
     return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0;
 }
 
