@@ -876,11 +876,12 @@ void CExtControlBar::BarBackgroundParts::ToWindowCoords()
 
 void CExtControlBar::BarBackgroundParts::Paint(CDC* pDC)
 {
-    if (pDC == NULL || pDC->GetSafeHdc() == NULL)
+    CExtPaintManager* pPM = m_pBar != NULL ? PmOfBar(m_pBar) : NULL;
+    if (pDC == NULL || pDC->GetSafeHdc() == NULL || pPM == NULL)
         return;
     for (INT_PTR i = 0; i < m_arrRects.GetSize(); ++i)
         if (pDC->RectVisible(&m_arrRects[i]))
-            g_PaintManager->PaintDockerBkgnd(*pDC, m_pBar, (LPARAM)m_arrPartIndices[i], m_arrRects[i]);
+            pPM->PaintDockerBkgnd(*pDC, m_pBar, (LPARAM)m_arrPartIndices[i], m_arrRects[i]);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -1215,6 +1215,46 @@ bool SameRects(const CArray<RECT, RECT>& a, const CArray<RECT, RECT>& b, CPoint 
 
 } // namespace
 
+// The row parts a hosted control finds are painted by the looks of their bar,
+// which may differ from the program's.
+TEST(ToolBar, RowBackgroundPartsArePaintedByTheLooksOfTheirBar)
+{
+    class COwnLooksBar : public CExtToolControlBar
+    {
+    public:
+        CRowBackgroundTheme m_looks;
+        CExtPaintManager* GetBridgePaintManager() override { return &m_looks; }
+    };
+    Fixture f;
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+    COwnLooksBar bar;
+    bar.m_looks.InitFonts();
+    bar.m_looks.InitTranslatedColors();
+    bar.m_looks.InitHelperBrushes();
+    ASSERT_TRUE(f.AddToolBar(bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    CEdit edit;
+    ASSERT_TRUE(
+        edit.CreateEx(WS_EX_CLIENTEDGE, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 18), &bar, 4323));
+    f.Show();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(bar.GetParentFrame()->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)));
+    CExtControlBar::BarBackgroundParts hosted;
+    ASSERT_TRUE(hosted.Collect(edit.m_hWnd));
+    ASSERT_GT(hosted.m_arrRects.GetSize(), 0);
+    bar.m_looks.m_rows.clear();
+    {
+        CClientDC dc(&bar);
+        hosted.Paint(&dc);
+    }
+    EXPECT_EQ((INT_PTR)bar.m_looks.m_rows.size(), hosted.m_arrRects.GetSize());
+    EXPECT_EQ(bar.m_looks.m_pLastBar, &bar);
+    f.frame.DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    PumpFrame(&f.frame, 20);
+}
+
 // A floating bar wrapped into rows gives one part per row, each with the index
 // of the button where its row ends and the last with the button count; the
 // rows follow each other from the client's top without a band between. A
