@@ -19,6 +19,12 @@ CExtPaintManager* ExtBarPaintManager(CExtToolControlBar* pBar)
     return pPM;
 }
 
+int ExtBarRowGap(CExtToolControlBar* pBar)
+{
+    CExtPaintManager* pPM = ExtBarPaintManager(pBar);
+    return pPM != NULL ? pPM->GetToolBarGripperWidth(pBar) : 0;
+}
+
 CExtCmdIcon* ExtBarPaintIcon(const CExtBarButton& btn, CExtCmdIcon* pIcon, CExtCmdIcon& iconLarge)
 {
     if (pIcon == NULL || !btn.IsLargeIcon() || pIcon->IsEmpty())
@@ -779,7 +785,7 @@ void CExtBarButton::OnClick(CPoint point, bool bDown)
         m_nFlagsB &= (BYTE)~FB_ON_DD;
         if (IsSeparatedDropDown() && bOnArrow)
             m_nFlagsB |= FB_ON_DD;
-        if (!CanTrackMenu() || (IsSeparatedDropDown() && !bOnArrow)) {
+        if (!IsAbleToTrackMenu() || (IsSeparatedDropDown() && !bOnArrow)) {
             CExtControlBar::ShowCommandStatusText(GetCmdTargetWnd(), m_nEffectiveCmdID);
             return;
         }
@@ -794,7 +800,7 @@ void CExtBarButton::OnClick(CPoint point, bool bDown)
     CExtControlBar::ShowCommandStatusText(GetCmdTargetWnd(), AFX_IDS_IDLEMESSAGE);
     bool bWasOnArrow = (m_nFlagsB & FB_ON_DD) != 0;
     m_nFlagsB &= (BYTE)~FB_ON_DD;
-    if ((CanTrackMenu() && !IsSeparatedDropDown()) || (bWasOnArrow && bOnArrow))
+    if ((IsAbleToTrackMenu() && !IsSeparatedDropDown()) || (bWasOnArrow && bOnArrow))
         return;
     if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL && m_pCtrl->IsWindowVisible()) {
         if (::GetCapture() == m_pBar->GetSafeHwnd())

@@ -53,9 +53,7 @@ public:
     virtual void OnGenerateIcon(CExtCmdIcon& icon);
 
     // A disabled colour button opens no popup, neither from its face nor from its arrow.
-    // True while enabled: a press opens the popup only of a button that can
-    // track a menu, so answering false would never let the popup open.
-    bool CanTrackMenu() const override { return !IsDisabled(); }
+    bool CanTrackMenu() const override { return false; }
     bool IsAbleToTrackMenu(bool bCustomize = false) const override { return !bCustomize; }
     bool PutToPopupMenu(CExtPopupMenuWnd* pPopup) override;
     UINT TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboard) override;

@@ -179,6 +179,8 @@ UINT CExtBarMdiDocButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bK
             nIndex = i;
     if (CExtToolControlBar::g_bMenuTracking && nIndex == pBar->GetMenuTrackingButton())
         return (UINT)-1;
+    // Without a child there is no system menu to open: going on would leave
+    // the button drawn pressed and the bars believing a menu is open.
     HWND hChild = GetCurrentChild();
     if (hChild == NULL)
         return (UINT)-1;
@@ -186,7 +188,7 @@ UINT CExtBarMdiDocButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bK
     CExtToolControlBar::CancelAllMenuTracking();
     if (pBar->IsFloating()) {
         pBar->GetTopLevelParent()->SetActiveWindow();
-        if (CFrameWnd* pFrame = pBar->GetDockSiteFrame())
+        if (CWnd* pFrame = pBar->GetParentFrame())
             pFrame->BringWindowToTop();
     }
     bool bRTL = (::GetWindowLong(hChild, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;

@@ -115,6 +115,8 @@ void CExtBarSliderButton::RecalcGeometry()
     bool bHorz = IsGeometryHorz();
     int T = bHorz ? m_nTrackExtentHorz : m_nTrackExtentVert;
     int A = bHorz ? m_nArrowExtentHorz : m_nArrowExtentVert;
+    // Kept within the button: a track longer than the button, or a negative
+    // track or arrow extent, would paint the parts over the neighbouring buttons.
     T = max(0, min(T, Along(m_rc, bHorz)));
     A = max(0, A);
     for (CRect& rc : m_arrPartRects)
@@ -133,10 +135,12 @@ void CExtBarSliderButton::RecalcGeometry()
             nThumb = A != 0 ? A : 6;
     }
     int nTrack = Along(rcTrack, bHorz);
-    int nArrow = min(A, nTrack / 2);
-    CRect rcChannel = Slice(rcTrack, bHorz, nArrow, nTrack - nArrow);
+    CRect rcChannel = Slice(rcTrack, bHorz, A, nTrack - A);
     m_arrPartRects[PART_CHANNEL] = rcChannel;
-    if (nArrow > 0) {
+    if (A > 0) {
+        // An arrow longer than the track would reach over the content or the
+        // next button: it ends with the track.
+        int nArrow = min(A, nTrack);
         m_arrPartRects[PART_ARROW_BACK] = Slice(rcTrack, bHorz, 0, nArrow);
         m_arrPartRects[PART_ARROW_FORWARD] = Slice(rcTrack, bHorz, nTrack - nArrow, nTrack);
     }
@@ -150,8 +154,10 @@ void CExtBarSliderButton::RecalcGeometry()
         if (nThumb == 0)
             return;
     }
-    nThumb = min(max(nThumb, 6), nChannel);
+    nThumb = max(nThumb, 6);
     int nOffset = 0;
+    // A position past the range (a page size or arrows set after it) would put
+    // the thumb past the end of the button, over the next one.
     UINT nPos = min(m_nScrollPos, nRange);
     if (nRange != 0)
         nOffset = ::MulDiv(nChannel - nThumb, (int)nPos, (int)nRange);
@@ -373,6 +379,9 @@ void CExtBarSliderButton::TrackPress(CPoint point)
     pBar->SetCapture();
     if (!bThumb)
         pBar->SetTimer(ID_TIMER_STEP, STEP_PERIOD, NULL);
+    // From a position past the range (a page size or arrows set after it) the
+    // first drags and steps would change nothing that shows: the thumb stands
+    // at the end of the range.
     const UINT nPosStart = min(m_nScrollPos, nRange);
     auto stepOnce = [&]() {
         CPoint pt;
@@ -385,7 +394,7 @@ void CExtBarSliderButton::TrackPress(CPoint point)
             }
             return;
         }
-        UINT nPos = min(m_nScrollPos, nRange);
+        UINT nPos = min(m_nScrollPos, nRange); // past the range: from its end, as above
         nPos = bBack ? (nPos > nStep ? nPos - nStep : 0) : min(nPos + nStep, nRange);
         SetScrollPos(nPos);
         m_nHotPart = m_nPressedPart;

@@ -57,9 +57,9 @@ CWnd* CExtMenuControlBar::GetFrameWindow() const
 
 CSize CExtMenuControlBar::GetDefaultButtonSize() const
 {
-    if (GetSafeHwnd() != NULL && IsDockedVertically())
-        return CSize(19, 22);
-    return CSize(22, 19);
+    if (GetSafeHwnd() != NULL && IsDockedHorizontally())
+        return CSize(22, 19);
+    return CSize(19, 22);
 }
 
 bool CExtMenuControlBar::IsAltLayoutMode() const
@@ -123,8 +123,8 @@ int CExtMenuControlBar::OnCreateBar(LPCREATESTRUCT)
         hTop = ::GetParent(hTop);
     if (hTop != NULL && !SetupHookWndSink(hTop))
         return 0;
-    if (hTop != pFrame->m_hWnd)
-        SetupHookWndSink(pFrame->m_hWnd);
+    if (hTop != pFrame->m_hWnd && !SetupHookWndSink(pFrame->m_hWnd))
+        return 0;
     // An MDI frame (the bar was told so before its creation): the client is
     // hooked now, or once more a moment later when it is not there yet.
     if (!IsMdiMode())
@@ -158,17 +158,27 @@ bool CExtMenuControlBar::UpdateMenuBar(bool bRecalcLayout)
                     return false;
                 continue;
             }
+            // A command made by this rebuild (removed by the next one).
+            auto makeCommand = [lpszProfile](UINT nID) {
+                CExtCmdItem* p = g_CmdManager->AllocateCommand(lpszProfile, nID);
+                if (p != NULL) {
+                    p->SetTemporary(true);
+                    p->SetBasic(true);
+                }
+                return p;
+            };
             CExtCmdItem* pCmd = NULL;
             bool bMdiList = false;
+            UINT nButtonID = mii.wID;
             if (mii.hSubMenu == NULL) {
                 pCmd = g_CmdManager->GetCommand(lpszProfile, mii.wID);
-                // An item whose command is unknown gets one made for it, so
-                // that its button has its text (it is not left out).
-                if (pCmd == NULL) {
-                    pCmd = g_CmdManager->AllocateCommand(lpszProfile, mii.wID);
+                if (pCmd == NULL && (m_nOptions1 & MO1_CREATE_MISSING) != 0) {
+                    // Made with the item's own id: under a free one the
+                    // button would deliver a command that nobody handles.
+                    pCmd = makeCommand(mii.wID);
                     if (pCmd == NULL)
                         return false;
-                    pCmd->SetTemporary(true);
+                    pCmd->m_dwStateFlags &= ~(DWORD)CExtCmdItem::STATE_DISABLED;
                 }
             } else {
                 if (IsMdiMode() && !m_sMdiWindowsMenuName.IsEmpty()) {
@@ -182,17 +192,18 @@ bool CExtMenuControlBar::UpdateMenuBar(bool bRecalcLayout)
                     }
                     bMdiList = s == m_sMdiWindowsMenuName;
                 }
-                pCmd = g_CmdManager->AllocateCommand(lpszProfile, 0);
+                pCmd = makeCommand(0);
                 if (pCmd == NULL)
                     return false;
-                pCmd->SetTemporary(true);
-                pCmd->SetBasic(true);
             }
-            if (pCmd->m_sMenuText.IsEmpty())
-                pCmd->m_sMenuText = szText;
-            if (pCmd->m_sToolbarText.IsEmpty())
-                pCmd->m_sToolbarText = szText;
-            if (!InsertButton(nPos, pCmd->m_nCmdId, false))
+            if (pCmd != NULL) {
+                nButtonID = pCmd->m_nCmdId;
+                if (pCmd->m_sMenuText.IsEmpty())
+                    pCmd->m_sMenuText = szText;
+                if (pCmd->m_sToolbarText.IsEmpty())
+                    pCmd->m_sToolbarText = szText;
+            }
+            if (!InsertButton(nPos, nButtonID, false))
                 return false;
             if (mii.hSubMenu != NULL) {
                 SetButtonMenu(nPos, mii.hSubMenu, false, false, false);
@@ -455,6 +466,7 @@ void CExtMenuControlBar::UpdateFlatTrackingHighlight(bool bRedraw)
                 InvalidateButton(m_nFlatTrackingIndex);
         }
         m_nFlatTrackingShownIndex = m_nFlatTrackingIndex;
+        PumpAnimationMessages();
         return;
     }
     if (CExtBarButton* p = GetButton(m_nFlatTrackingIndex)) {
@@ -698,7 +710,8 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
     }
     if (!IsFrameless()) {
         if ((message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN) && wParam == HTSYSMENU) {
-            if ((m_nOptions1 & MO1_FRAME_SYSMENU) == 0)
+            CFrameWnd* pFrame = GetDockSiteFrame();
+            if ((m_nOptions1 & MO1_FRAME_SYSMENU) == 0 && pFrame != NULL && hWnd == pFrame->m_hWnd)
                 return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
             lResult = 0;
             return true;

@@ -4,10 +4,39 @@
 // numeric pad types a character and is left alone.
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 
+#include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
 
 namespace {
+
+// The command of the tool-bar button under the cursor whose help the
+// accelerator asks for: a button of a bar of the same frame (or, without
+// one, of the same parent) with a command profile, not the MDI document
+// button, whose command is registered and not made by a menu bar; 0 when none.
+UINT HelpCommandUnderCursor(CExtMenuControlBar* pMenuBar)
+{
+    POINT pt;
+    if (!::GetCursorPos(&pt))
+        return 0;
+    auto* pBar = DYNAMIC_DOWNCAST(CExtToolControlBar, CWnd::FromHandlePermanent(::WindowFromPoint(pt)));
+    if (pBar == NULL)
+        return 0;
+    CFrameWnd* pFrame = pMenuBar->GetDockSiteFrame();
+    if (pFrame != NULL ? pBar->GetDockSiteFrame() != pFrame : pBar->GetParent() != pMenuBar->GetParent())
+        return 0;
+    LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(pBar->m_hWnd);
+    if (lpszProfile == NULL)
+        return 0;
+    pBar->ScreenToClient(&pt);
+    CExtBarButton* p = pBar->GetButton(pBar->HitTest(pt));
+    if (p == NULL || p->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton)))
+        return 0;
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(lpszProfile, p->GetCmdID(false));
+    if (pCmd == NULL || pCmd->TestStateBit(CExtCmdItem::STATE_TEMPORARY))
+        return 0;
+    return pCmd->m_nCmdId;
+}
 
 bool IsNumPadKey(UINT nKey)
 {
@@ -131,6 +160,18 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
     }
     if ((m_nOptions2 & MO2_ALT_NUMPAD) != 0)
         return false;
+
+    // The help accelerator over a tool-bar button: the help of its command.
+    if (const ACCEL* pAccel = GetHelpAccelerator()) {
+        if (pAccel->key == nKey && ((pAccel->fVirt & FSHIFT) != 0) == bShift
+            && ((pAccel->fVirt & FCONTROL) != 0) == bCtrl && ((pAccel->fVirt & FALT) != 0) == bAlt) {
+            if (UINT nCmdID = HelpCommandUnderCursor(this)) {
+                if (!bKeyUp)
+                    AfxGetApp()->WinHelp(nCmdID, HELP_CONTEXT);
+                return true;
+            }
+        }
+    }
 
     if (nKey != VK_MENU || bCtrl || bShift) {
         // System-menu keys.

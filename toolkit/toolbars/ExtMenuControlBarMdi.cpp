@@ -372,9 +372,11 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             return 1;
         }
         case WM_MDIREFRESHMENU:
+            DefaultWithParams(0, 0);
             SyncActiveMdiChildHook();
             m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
-            break;
+            lResult = 0;
+            return 1;
         case WM_MDICREATE:
             // A new child becomes the active one without a WM_MDIACTIVATE to
             // the client: it is watched once it exists.
@@ -405,6 +407,15 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             ScheduleMenuBarRebuild();
             break;
         default: break;
+    }
+    // Before Windows XP the client's other messages are offered to the bar's
+    // key and mouse handling first.
+    if (!g_PaintManager.IsWinXPOrLater()) {
+        MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
+        if (TranslateFrameMessage(&msg)) {
+            lResult = 0;
+            return 1;
+        }
     }
     return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0;
 }

@@ -13,6 +13,8 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
+#include <vector>
+
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
 IMPLEMENT_DYNCREATE(CExtBarContentExpandButton, CExtBarButton)
 
@@ -302,16 +304,26 @@ bool CExtToolControlBar::RemoveButton(int nPos, bool bRecalc)
     if (p == NULL || p == m_pRightBtn)
         return false;
     m_arrButtons.RemoveAt(nPos);
+    std::vector<CExtBarButton*> gone{p};
     for (int i = GetButtonsCount() - 1; i >= 0; --i)
-        if (p->IsAncestorOf(m_arrButtons[i]))
+        if (p->IsAncestorOf(m_arrButtons[i])) {
+            gone.push_back(m_arrButtons[i]);
             m_arrButtons.RemoveAt(i);
-    if (m_pRightBtn != NULL)
-        for (int i = (int)m_pRightBtn->m_arrHidden.GetSize() - 1; i >= 0; --i)
-            if (m_pRightBtn->m_arrHidden[i] == p)
-                m_pRightBtn->m_arrHidden.RemoveAt(i);
-    if (g_pTrackingMenuButton == p)
-        g_pTrackingMenuButton = NULL;
-    delete p;
+        }
+    for (CExtBarButton* pGone : gone) {
+        if (m_pRightBtn != NULL)
+            for (int i = (int)m_pRightBtn->m_arrHidden.GetSize() - 1; i >= 0; --i)
+                if (m_pRightBtn->m_arrHidden[i] == pGone)
+                    m_pRightBtn->m_arrHidden.RemoveAt(i);
+        if (g_pTrackingMenuButton == pGone)
+            g_pTrackingMenuButton = NULL;
+    }
+    // All let their children go before any is deleted: a destructor would
+    // otherwise touch a child deleted before it.
+    for (CExtBarButton* pGone : gone)
+        pGone->ChildButtonRemove(0, -1, false);
+    for (CExtBarButton* pGone : gone)
+        delete pGone;
     m_nPressedIndex = m_nHoverIndex = m_nMenuTrackingIndex = -1;
     if (bRecalc)
         RequestFrameLayout();
@@ -582,6 +594,7 @@ bool CExtToolControlBar::PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const
         return false;
     UINT nStyle = p->GetStyle();
     bool bHover = p->IsHover();
+    p->LockAnimation();
     p->m_nFlagsA &= (BYTE)~CExtBarButton::FA_HOVER;
     p->m_nStyle = nStyle & ~(UINT)(TBBS_CHECKED | TBBS_PRESSED | TBBS_CHECKBOX);
     CRect rcBar, rcPopup;
@@ -602,6 +615,7 @@ bool CExtToolControlBar::PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const
     p->m_nStyle = nStyle;
     if (bHover)
         p->m_nFlagsA |= CExtBarButton::FA_HOVER;
+    p->UnlockAnimation();
     return true;
 }
 
@@ -680,7 +694,7 @@ void CExtToolControlBar::PaintSeparatorAt(CDC& dc, int nIndex, const CRect& rcCl
     if (p->IsWrap(GetLayoutKind())) {
         if (!bHorzBar && !bAlt)
             rc.OffsetRect(0, -rc.Height());
-        int nGap = pPM->GetToolBarGripperWidth(this);
+        int nGap = ExtBarRowGap(this);
         if (nGap == 0)
             return;
         if (bHorz)
@@ -862,11 +876,12 @@ void CExtControlBar::BarBackgroundParts::ToWindowCoords()
 
 void CExtControlBar::BarBackgroundParts::Paint(CDC* pDC)
 {
-    if (pDC == NULL || pDC->GetSafeHdc() == NULL)
+    CExtPaintManager* pPM = m_pBar != NULL ? PmOfBar(m_pBar) : NULL;
+    if (pDC == NULL || pDC->GetSafeHdc() == NULL || pPM == NULL)
         return;
     for (INT_PTR i = 0; i < m_arrRects.GetSize(); ++i)
         if (pDC->RectVisible(&m_arrRects[i]))
-            g_PaintManager->PaintDockerBkgnd(*pDC, m_pBar, (LPARAM)m_arrPartIndices[i], m_arrRects[i]);
+            pPM->PaintDockerBkgnd(*pDC, m_pBar, (LPARAM)m_arrPartIndices[i], m_arrRects[i]);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -1023,6 +1038,8 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
         dwFlags |= 0x8000;
     pBar->SetMenuTrackingButton(nIndex);
     pPopup->m_hWndCmdReceiver = pBar->m_hWnd;
+    if (IsSeparatedDropDown())
+        m_nFlagsB |= FB_ON_DD;
     CExtToolControlBar::g_pTrackingMenuButton = this;
     if (pPopup->TrackPopupMenu(dwFlags, rc.left, rc.bottom, &rc, pBar, CExtToolControlBar::PaintTrackedButtonInMenu,
                                NULL, true)) {

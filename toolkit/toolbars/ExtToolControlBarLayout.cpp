@@ -2,6 +2,7 @@
 // into rows or columns, and the button rectangles with the chevron taking
 // the buttons that do not fit.
 #include "toolkit/toolbars/ExtToolControlBar.h"
+#include "toolkit/toolbars/ExtBarButtonPaint.h"
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
 
 #include "toolkit/paint/ExtPaintManager.h"
@@ -89,12 +90,6 @@ void CExtToolControlBar::CalcBarInsets(RECT& rc, bool bHorz) const
         else
             rc.left += GetGripperWidthAtLeft() + 1;
     }
-}
-
-// Gap between wrapped rows: none in the menu bar.
-static int RowGapOf(const CExtToolControlBar* pBar)
-{
-    return pBar->IsMenuBarMode() ? 0 : 6;
 }
 
 // The area a docked bar's row may take: its dock bar's layout rectangle,
@@ -381,7 +376,7 @@ CSize CExtToolControlBar::CalcSize(bool bVert)
     bool bAlt = IsAltLayoutMode();
     bool bPanel = IsPanelMode();
     int nKind = GetLayoutKind();
-    int nGap = RowGapOf(this);
+    int nGap = ExtBarRowGap(this);
     CClientDC dc(GetSafeHwnd() != NULL ? this : NULL);
     int nRowThickness = (bAlt && bVert && !bPanel) ? sizeDef.cx : sizeDef.cy;
     int nRowLength = 0, y = 0, nTotalLength = 0, nTotalThickness = 0, nRowTop = 0, nColLeft = 0;
@@ -449,6 +444,10 @@ CSize CExtToolControlBar::CalcSize(bool bVert)
     sz.cy = max((int)sz.cy, (int)sizeDef.cy);
     if (bVert)
         sz.cy += nGap;
+    else if (bFloating)
+        // The buttons of a floating bar sit 2 pixels right: a half gap under
+        // 2 (the looks whose floating rows meet) would cut the last ones off.
+        sz.cx += max(nGap / 2, 2);
     else
         sz.cx += nGap / 2;
     if (bFloating)
@@ -499,7 +498,7 @@ void CExtToolControlBar::RecalcPositions()
     bool bFloating = IsFloating() && !IsStandalone();
     bool bAlt = IsAltLayoutMode();
     bool bPanel = IsPanelMode();
-    int nGap = RowGapOf(this);
+    int nGap = ExtBarRowGap(this);
     CSize sizeDef = GetDefaultButtonSize();
     CClientDC dc(this);
     CFont* pFont = GetBarFont(!bHorz);
@@ -677,6 +676,8 @@ void CExtToolControlBar::RecalcPositions()
         if (IsStandalone())
             m_pRightBtn->ModifyStyle(m_pRightBtn->m_arrHidden.GetSize() == 0 ? TBBS_DISABLED : 0,
                                      m_pRightBtn->m_arrHidden.GetSize() == 0 ? 0 : TBBS_DISABLED);
+        // Cleared again while buttons are listed: kept set, it would claim that
+        // none is hidden.
         m_pRightBtn->SetNotNeeded(m_pRightBtn->m_arrHidden.GetSize() == 0);
     }
     if (!bPanel) {
@@ -712,8 +713,11 @@ void CExtToolControlBar::RecalcPositions()
         SIZE off = {0, 0};
         if (CExtPaintManager* pPM = GetBridgePaintManager())
             pPM->GetToolBarButtonOffset(off, bHorz && GetSafeDockBar() != NULL); // docked at the top or bottom
-        if (bPanel)
-            off.cy += bHorz ? 2 : 0, off.cx += bHorz ? 0 : 2;
+        if (bPanel) { // laid out horizontally, but moved off the edge it is docked along
+            const bool bHorzBar = IsHorizontalBar();
+            off.cy += bHorzBar ? 2 : 0;
+            off.cx += bHorzBar ? 0 : 2;
+        }
         if (off.cx != 0 || off.cy != 0)
             for (int i = 0; i < nPlace; ++i)
                 if (m_arrButtons[i]->IsVisible()) {

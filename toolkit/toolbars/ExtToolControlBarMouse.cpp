@@ -294,7 +294,7 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
     bool bDDHot = pNew != NULL && pNew->IsSeparatedDropDown() && pNew->RectDropDown().PtInRect(pt);
     bool bOldDDHot = (m_nBarFlags & TBF_DD_HOT) != 0;
     HWND hWnd = m_hWnd;
-    bool bNotified = false;
+    bool bUnnotified = false; // a new hover under a pointer that has not moved
     if (nNewHover != m_nHoverIndex || bDDHot != bOldDDHot) {
         m_nBarFlags = (BYTE)(bDDHot ? (m_nBarFlags | TBF_DD_HOT) : (m_nBarFlags & ~TBF_DD_HOT));
         CExtBarButton* pOld = GetButton(m_nHoverIndex);
@@ -307,7 +307,8 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
         }
         bChanged = true;
         const bool bMdiRight = pNew != NULL && pNew->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton));
-        if (pt != m_ptLastHover && pNew != NULL && ((!bMdiRight && !pNew->IsDisabled()) || !g_bMenuTracking)) {
+        bUnnotified = pt == m_ptLastHover;
+        if (!bUnnotified && pNew != NULL && ((!bMdiRight && !pNew->IsDisabled()) || !g_bMenuTracking)) {
             m_ptLastHover = pt;
             bool bHandled = false;
             pNew->OnHover(pt, true, &bHandled);
@@ -316,10 +317,8 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
             m_bHoverHandled = bHandled;
             if (GetButton(nNewHover) == pNew)
                 pNew->RedrawButton(false);
-            bNotified = true;
         }
     } else {
-        bNotified = pt != m_ptLastHover;
         // The window buttons of the menu bar hear of the pointer on every pass.
         if (pNew != NULL && pNew->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton))) {
             m_ptLastHover = pt;
@@ -330,7 +329,7 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
                 pNew->RedrawButton(false);
         }
     }
-    if (pNew != NULL && bNotified && GetButton(nNewHover) == pNew) {
+    if (pNew != NULL && !bUnnotified && GetButton(nNewHover) == pNew) {
         m_ptLastHover = pt;
         pNew->OnHovering(pt);
     }
@@ -502,7 +501,10 @@ void CExtToolControlBar::OnBarLButtonDownTb(UINT nFlags, CPoint point)
     if (!IsButtonStillAt(hWnd, p, nIndex))
         return;
     bool bCtrlVisible = p->CtrlGet() != NULL && p->CtrlGet()->GetSafeHwnd() != NULL && p->CtrlGet()->IsWindowVisible();
-    if (m_nMenuTrackingIndex < 0 && !g_bMenuTracking && !bCtrlVisible)
+    // A popup that ran its own message loop (the colour button's) has taken
+    // the release and, closing, the push: a capture taken now would keep the
+    // button pressed and swallow the next click elsewhere.
+    if (m_nMenuTrackingIndex < 0 && !g_bMenuTracking && !bCtrlVisible && p->IsPushed())
         SetCapture();
     else {
         m_nPressedIndex = -1;

@@ -92,10 +92,14 @@ public:
             n += id == nID ? 1 : 0;
         return n;
     }
+    std::vector<std::pair<UINT, WPARAM>> m_barKeys; // key messages the menu bar took
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
-        if (m_pMenuBar != NULL && m_pMenuBar->TranslateFrameMessage(pMsg))
+        if (m_pMenuBar != NULL && m_pMenuBar->TranslateFrameMessage(pMsg)) {
+            if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+                m_barKeys.emplace_back(pMsg->message, pMsg->wParam);
             return TRUE;
+        }
         return CFrameWnd::PreTranslateMessage(pMsg);
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -429,6 +433,38 @@ TEST(ToolBar, LoadedFromAResourceWithSeparatorsAndTheChevronLast)
     EXPECT_TRUE(f.bar.IsChevronAt(8));
     EXPECT_FALSE(f.bar.RemoveButton(8));
     EXPECT_TRUE(f.bar.RemoveButton(7));
+}
+
+namespace {
+// A button that counts its deletions.
+struct CCountedButton : CExtBarButton
+{
+    int* m_pnDeleted;
+    CCountedButton(CExtToolControlBar* pBar, UINT nID, int* pnDeleted)
+        : CExtBarButton(pBar, nID), m_pnDeleted(pnDeleted)
+    {}
+    ~CCountedButton() override { ++*m_pnDeleted; }
+};
+} // namespace
+
+TEST(ToolBar, RemovingAButtonDeletesItAndItsChildrenThatSatInTheBar)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    int nDeleted = 0;
+    auto* pParent = new CCountedButton(&f.bar, ID_TB_SAVE, &nDeleted);
+    auto* pChild = new CCountedButton(&f.bar, ID_TB_NEW, &nDeleted);
+    auto* pGrandChild = new CCountedButton(&f.bar, ID_TB_OPEN, &nDeleted);
+    pParent->ChildButtonInsert(-1, pChild);
+    pChild->ChildButtonInsert(-1, pGrandChild);
+    ASSERT_TRUE(f.bar.InsertSpecButton(0, pParent, false));
+    ASSERT_TRUE(f.bar.InsertSpecButton(1, pChild, false));
+    ASSERT_TRUE(f.bar.InsertSpecButton(2, pGrandChild, false));
+    ASSERT_EQ(f.bar.GetButtonsCount(), 11);
+    ASSERT_TRUE(f.bar.RemoveButton(0, false));
+    EXPECT_EQ(f.bar.GetButtonsCount(), 8);
+    EXPECT_EQ(nDeleted, 3);
+    EXPECT_EQ(f.bar.GetButtonID(0), (UINT)ID_TB_NEW);
 }
 
 TEST(ToolBar, ButtonsGrowWithTheirIcons)
@@ -867,6 +903,47 @@ TEST(ToolBar, AButtonWhoseMenuIsOpenIsPaintedWithoutItsOwnFace)
     ::DestroyMenu(hMenu);
 }
 
+// A button whose fade still runs is painted into the menu that joins it with
+// its own look, not with a frame of the fade.
+TEST(ToolBar, AButtonFadingWhileItsMenuOpensIsPaintedIntoTheMenuAsItIs)
+{
+    class CSlowFadeTheme : public CExtPaintManager
+    {
+    public:
+        CObject* pSource = NULL;
+        bool bIntoMenu = false;
+        const CExtAnimationParameters* GetAnimationParameters(int, CObject* pHelper, const void*, LPARAM) const override
+        {
+            static const CExtAnimationParameters s_params(100, 100);
+            if (pHelper != NULL && pHelper->IsKindOf(RUNTIME_CLASS(CExtBarButton)))
+                return &s_params;
+            return &g_DefAnimationParameters;
+        }
+        bool IsMenuCombinedWithExcludeArea(CObject*) override { return true; }
+        void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
+        {
+            if (data.source != NULL && data.source == pSource && g_pExtObjectPaintedIntoMenu == pSource)
+                bIntoMenu = true;
+            CExtPaintManager::PaintPushButton(dc, data);
+        }
+    };
+    Fixture f;
+    CSlowFadeTheme* pTheme = new CSlowFadeTheme;
+    g_PaintManager.InstallPaintManager(pTheme);
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    pTheme->pSource = f.bar.GetButton(4);
+    f.Show();
+    f.Click(f.bar, 4);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
+    ASSERT_TRUE(f.bar.GetButton(4)->IsAnimationInProgress(f.bar.GetButton(4)->GetAnimationType()));
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [pTheme] { return pTheme->bIntoMenu; }));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtToolControlBar::g_bMenuTracking; }));
+    ::DestroyMenu(hMenu);
+}
+
 // A bar menu open on one UI thread (the main frame's) is not one of another
 // UI thread (a CAN monitor frame's): that thread's menus see no bar tracking
 // and no tracked button, and its own tracking is not seen here.
@@ -1022,6 +1099,42 @@ TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
     EXPECT_GE(f.bar.CalcDynamicLayout(1, LM_HORZ).cx, 46);
 }
 
+// The rows of a wrapped floating bar lie the looks' row gap apart: 6 pixels
+// in the base looks, none in the Office 2003 looks, whose row backgrounds meet.
+TEST(ToolBar, TheRowsOfAFloatingBarLieTheLooksRowGapApart)
+{
+    struct Case
+    {
+        CRuntimeClass* pLook;
+        int nGap;
+    };
+    const Case cases[] = {{RUNTIME_CLASS(CExtPaintManager), 6}, {RUNTIME_CLASS(CExtPaintManagerOffice2003), 0}};
+    for (const Case& c : cases) {
+        Fixture f;
+        g_PaintManager.InstallPaintManager((CExtPaintManager*)c.pLook->CreateObject());
+        ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+        f.Show();
+        ASSERT_TRUE(f.FloatBarBelow());
+        ASSERT_EQ(g_PaintManager->GetToolBarGripperWidth(&f.bar), c.nGap) << c.pLook->m_lpszClassName;
+        f.bar.CalcDynamicLayout(70, LM_HORZ | LM_COMMIT);
+        f.bar.RecalcPositions();
+        int nWrap = -1;
+        for (int i = 0; i < f.bar.GetButtonsCount() && nWrap < 0; ++i)
+            if (f.bar.GetButton(i)->IsWrap(2))
+                nWrap = i;
+        ASSERT_GE(nWrap, 0) << c.pLook->m_lpszClassName;
+        int nNext = nWrap + 1;
+        while (nNext < f.bar.GetButtonsCount() && f.bar.GetButton(nNext)->IsSeparator())
+            ++nNext;
+        ASSERT_LT(nNext, f.bar.GetButtonsCount());
+        CRect rcFirst = f.bar.GetButton(0)->Rect();
+        CRect rcSecondRow = f.bar.GetButton(nNext)->Rect();
+        ASSERT_EQ(rcFirst.Height(), rcSecondRow.Height());
+        EXPECT_EQ(rcSecondRow.top - rcFirst.bottom, c.nGap) << c.pLook->m_lpszClassName;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
 // The chevron's tip is the tool-bar options text of the build's language.
 TEST(ToolBar, TheChevronsTipIsTheToolbarOptionsText)
 {
@@ -1101,6 +1214,46 @@ bool SameRects(const CArray<RECT, RECT>& a, const CArray<RECT, RECT>& b, CPoint 
 }
 
 } // namespace
+
+// The row parts a hosted control finds are painted by the looks of their bar,
+// which may differ from the program's.
+TEST(ToolBar, RowBackgroundPartsArePaintedByTheLooksOfTheirBar)
+{
+    class COwnLooksBar : public CExtToolControlBar
+    {
+    public:
+        CRowBackgroundTheme m_looks;
+        CExtPaintManager* GetBridgePaintManager() override { return &m_looks; }
+    };
+    Fixture f;
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+    COwnLooksBar bar;
+    bar.m_looks.InitFonts();
+    bar.m_looks.InitTranslatedColors();
+    bar.m_looks.InitHelperBrushes();
+    ASSERT_TRUE(f.AddToolBar(bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    CEdit edit;
+    ASSERT_TRUE(
+        edit.CreateEx(WS_EX_CLIENTEDGE, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 18), &bar, 4323));
+    f.Show();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(bar.GetParentFrame()->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)));
+    CExtControlBar::BarBackgroundParts hosted;
+    ASSERT_TRUE(hosted.Collect(edit.m_hWnd));
+    ASSERT_GT(hosted.m_arrRects.GetSize(), 0);
+    bar.m_looks.m_rows.clear();
+    {
+        CClientDC dc(&bar);
+        hosted.Paint(&dc);
+    }
+    EXPECT_EQ((INT_PTR)bar.m_looks.m_rows.size(), hosted.m_arrRects.GetSize());
+    EXPECT_EQ(bar.m_looks.m_pLastBar, &bar);
+    f.frame.DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    PumpFrame(&f.frame, 20);
+}
 
 // A floating bar wrapped into rows gives one part per row, each with the index
 // of the button where its row ends and the last with the button count; the
@@ -1302,6 +1455,93 @@ TEST(MenuBar, ButtonAndMenuBarMenusAreOfferedToTheFrameToPrepare)
     ASSERT_TRUE(PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened));
     EXPECT_GE(f.frame.m_nPreparedLevels, 1);
     ::DestroyMenu(hMenu);
+}
+
+// The menu bar's default button is 22 x 19 while docked at the top or bottom,
+// 19 x 22 otherwise, floating too.
+TEST(MenuBar, DefaultButtonSizeIsWideOnlyWhileDockedHorizontally)
+{
+    MenuFixture f;
+    f.Show();
+    EXPECT_EQ(f.menuBar.GetDefaultButtonSize(), CSize(22, 19));
+    f.frame.DockControlBar(&f.menuBar, AFX_IDW_DOCKBAR_LEFT);
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(f.menuBar.IsDockedVertically());
+    EXPECT_EQ(f.menuBar.GetDefaultButtonSize(), CSize(19, 22));
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&f.menuBar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(f.menuBar.IsFloating());
+    EXPECT_EQ(f.menuBar.GetDefaultButtonSize(), CSize(19, 22));
+}
+
+// A top-level item without sub-menu whose command the profile lacks gets a
+// command only from a bar that creates missing commands; the commands the
+// bar makes are marked as its own and basic.
+TEST(MenuBar, APlainItemGetsAMissingCommandOnlyWhenTheBarCreatesThem)
+{
+    const UINT ID_PLAIN = 22390;
+    for (bool bCreate : {false, true}) {
+        MenuFixture f;
+        if (bCreate)
+            f.menuBar.m_nOptions1 |= CExtMenuControlBar::MO1_CREATE_MISSING;
+        ASSERT_TRUE(f.menuBar.GetMenu() != NULL);
+        ASSERT_TRUE(::AppendMenu(f.menuBar.GetMenu()->GetSafeHmenu(), MF_STRING, ID_PLAIN, _T("&Plain")));
+        ASSERT_TRUE(f.menuBar.UpdateMenuBar(false));
+        EXPECT_EQ(f.menuBar.GetButtonID(4), ID_PLAIN) << bCreate;
+        CExtCmdItem* pPlain = g_CmdManager->GetCommand(PROFILE, ID_PLAIN);
+        if (!bCreate) {
+            EXPECT_TRUE(pPlain == NULL);
+        } else {
+            ASSERT_TRUE(pPlain != NULL);
+            EXPECT_EQ(pPlain->m_dwStateFlags & 0x51, 0x50u);
+            EXPECT_EQ(pPlain->m_sMenuText, _T("&Plain"));
+        }
+        CExtCmdItem* pFile = g_CmdManager->GetCommand(PROFILE, f.menuBar.GetButtonID(0));
+        ASSERT_TRUE(pFile != NULL);
+        EXPECT_EQ(pFile->m_dwStateFlags & 0x50, 0x50u);
+        // The next rebuild removes what this one made.
+        f.menuBar.m_nOptions1 &= ~CExtMenuControlBar::MO1_CREATE_MISSING;
+        ASSERT_TRUE(f.menuBar.UpdateMenuBar(false));
+        EXPECT_TRUE(g_CmdManager->GetCommand(PROFILE, ID_PLAIN) == NULL);
+    }
+}
+
+// A menu bar with a help accelerator (F1) takes the key, down and up, while
+// the pointer stands on a tool-bar button of its frame; elsewhere the key
+// goes on.
+TEST(MenuBar, TheHelpAcceleratorOverAToolBarButtonIsTheMenuBars)
+{
+    class CHelpKeyMenuBar : public CExtMenuControlBar
+    {
+    public:
+        const ACCEL* GetHelpAccelerator() override
+        {
+            static const ACCEL a = {FVIRTKEY, VK_F1, 0};
+            return &a;
+        }
+    };
+    Fixture f(640, true);
+    CHelpKeyMenuBar menuBar;
+    f.frame.m_pMenuBar = &menuBar;
+    ASSERT_TRUE(menuBar.Create(_T("Menu"), &f.frame, AFX_IDW_DIALOGBAR + 1, BAR_STYLE));
+    f.frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CRect rc = f.bar.GetButton(0)->Rect();
+    f.bar.ClientToScreen(&rc);
+    f.PointAt(rc.CenterPoint(), f.bar.m_hWnd);
+    f.Tap(VK_F1);
+    const std::vector<std::pair<UINT, WPARAM>> both = {{WM_KEYDOWN, VK_F1}, {WM_KEYUP, VK_F1}};
+    EXPECT_EQ(f.frame.m_barKeys, both);
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.m_barKeys.clear();
+    f.PointAt(CPoint(rcFrame.CenterPoint().x, rcFrame.bottom - 20), f.frame.m_hWnd);
+    f.Tap(VK_F1);
+    EXPECT_TRUE(f.frame.m_barKeys.empty());
+    f.frame.m_pMenuBar = NULL;
 }
 
 // With the resource manager's right-to-left setting the menu bar lists the
@@ -2252,6 +2492,31 @@ TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
 
 // Tool bars and the menu bar are button bars; the control bar and the
 // panel bar are not.
+// The buttons of a panel bar sit 2 pixels off the edge it is docked along:
+// down in a bar docked at the top, right in one docked at the left.
+TEST(PanelBar, ItsButtonsMoveTwoPixelsAwayFromTheEdgeItIsDockedAlong)
+{
+    const struct
+    {
+        UINT nDockBar;
+        CPoint ptFirst;
+    } cases[] = {{AFX_IDW_DOCKBAR_TOP, CPoint(0, 2)}, {AFX_IDW_DOCKBAR_LEFT, CPoint(2, 0)}};
+    for (const auto& c : cases) {
+        Fixture f;
+        CExtPanelControlBar panel;
+        ASSERT_TRUE(panel.Create(_T("Info"), &f.frame, AFX_IDW_TOOLBAR + 7, BAR_STYLE));
+        panel.EnableDocking(CBRS_ALIGN_ANY);
+        CEdit edit;
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 120, 120), &panel, 4711));
+        f.frame.DockControlBar(&panel, c.nDockBar);
+        ASSERT_TRUE(panel.InsertButton(0, ID_TB_NEW, true));
+        f.Show();
+        ASSERT_EQ(panel.IsDockedVertically() != FALSE, c.nDockBar == AFX_IDW_DOCKBAR_LEFT);
+        ASSERT_TRUE(panel.GetButton(0)->IsVisible()) << c.nDockBar;
+        EXPECT_EQ(panel.GetButton(0)->Rect().TopLeft(), c.ptFirst) << c.nDockBar;
+    }
+}
+
 TEST(PanelBar, IsNoButtonBarUnlikeTheToolBars)
 {
     CExtControlBar control;
@@ -2336,6 +2601,8 @@ TEST(LedButton, ReplacesAButtonShowsItsIconAndTipAndTellsTheHostWhileThePointerI
     EXPECT_EQ(f.frame.Count(ID_TB_OPEN), 0);
     EXPECT_EQ(pLED->GetStyle() & (TBBS_PRESSED | TBBS_CHECKED), 0u);
     EXPECT_FALSE(pLED->IsPushed());
+    // Nor hot while the pointer stays on it.
+    EXPECT_FALSE(pLED->IsHover());
     // Leaving it: the idle prompt.
     f.frame.m_prompts.clear();
     CRect rcFrame;
@@ -3121,7 +3388,7 @@ namespace {
 
 // Keys typed by the real keyboard from a timer, so that they also reach a menu
 // that runs its own message loop: each tick types the next key once the
-// tracked menu has opened.
+// tracked menu has opened. VK_LBUTTON lets the left mouse button go.
 struct TimedKeys
 {
     static std::vector<WORD> s_keys;
@@ -3139,6 +3406,14 @@ struct TimedKeys
             return;
         if (s_next >= s_keys.size()) {
             ::KillTimer(NULL, id);
+            return;
+        }
+        if (s_keys[s_next] == VK_LBUTTON) {
+            ++s_next;
+            INPUT up = {};
+            up.type = INPUT_MOUSE;
+            up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            ::SendInput(1, &up, sizeof(INPUT));
             return;
         }
         INPUT in[2] = {};
@@ -3161,16 +3436,27 @@ std::vector<WORD> TimedKeys::s_keys;
 size_t TimedKeys::s_next = 0;
 int TimedKeys::s_nReadyTicks = 0;
 
+// The test bar with a colour button in place of Bold, black at first; NULL
+// when it could not be set up.
+CExtBarColorButton* AddColorButtonForBold(Fixture& f)
+{
+    if (!f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR))
+        return NULL;
+    auto* pColor = new CExtBarColorButton(&f.bar, ID_TB_BOLD, 0, RGB(255, 0, 0), RGB(0, 0, 0), 77);
+    if (!f.bar.RemoveButton(3) || !f.bar.InsertSpecButton(3, pColor)) {
+        delete pColor;
+        return NULL;
+    }
+    return pColor;
+}
+
 } // namespace
 
 TEST(ColorButton, AColourChosenInItsPopupReachesTheTargetAndTheIcon)
 {
     Fixture f;
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    // The colour button takes the place of Bold; black is its colour at first.
-    auto* pColor = new CExtBarColorButton(&f.bar, ID_TB_BOLD, 0, RGB(255, 0, 0), RGB(0, 0, 0), 77);
-    ASSERT_TRUE(f.bar.RemoveButton(3));
-    ASSERT_TRUE(f.bar.InsertSpecButton(3, pColor));
+    CExtBarColorButton* pColor = AddColorButtonForBold(f);
+    ASSERT_TRUE(pColor != NULL);
     pColor->UpdateIcon();
     f.Show();
     ASSERT_TRUE(pColor->GetIconPtr() != NULL);
@@ -3204,6 +3490,38 @@ TEST(ColorButton, AColourChosenInItsPopupReachesTheTargetAndTheIcon)
     pColor->ModifyStyle(TBBS_DISABLED);
     EXPECT_EQ(pColor->TrackButtonMenu(0, 0, false, false), (UINT)-1);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST(ColorButton, AfterItsPopupTheButtonIsReleasedAndTheNextClickElsewhereCounts)
+{
+    Fixture f;
+    CExtBarColorButton* pColor = AddColorButtonForBold(f);
+    ASSERT_TRUE(pColor != NULL);
+    CButton other;
+    ASSERT_TRUE(
+        other.Create(_T("OK"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 200, 280, 230), &f.frame, ID_TB_SAVE));
+    f.Show();
+    // The user presses the button, lets it go while the popup shows and
+    // chooses a colour with the keys.
+    CRect rc = pColor->Rect();
+    f.bar.ClientToScreen(&rc);
+    {
+        TimedKeys keys({VK_LBUTTON, VK_RIGHT, VK_RETURN});
+        f.PressAt(rc.CenterPoint(), f.bar.m_hWnd);
+        PumpFrameUntil(&f.frame, [&f] { return !f.frame.m_colors.empty(); });
+    }
+    PumpFrame(&f.frame, 50);
+    ASSERT_EQ(f.frame.m_colors.size(), 1u);
+    EXPECT_NE(::GetCapture(), f.bar.m_hWnd);
+    EXPECT_EQ(pColor->GetStyle() & TBBS_PRESSED, 0u);
+    EXPECT_FALSE(pColor->IsPushed());
+    // A click on another window reaches it.
+    CRect rcOther;
+    other.GetWindowRect(&rcOther);
+    f.ClickAt(rcOther.CenterPoint(), other.m_hWnd);
+    PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_TB_SAVE) > 0; });
+    EXPECT_EQ(f.frame.Count(ID_TB_SAVE), 1);
+    EXPECT_EQ(pColor->GetStyle() & TBBS_PRESSED, 0u);
 }
 
 TEST(ColorButton, PictureKindsKeepMagentaSeeThroughAndPaintTheColourBarUnderIt)
@@ -3523,6 +3841,20 @@ TEST(SliderButton, PartsFollowRangePositionPageAndArrows)
         EXPECT_EQ(btn.GetPartRect(S::PART_PAGE_FORWARD), c.rcForward) << i;
         EXPECT_EQ(btn.GetPartRect(S::PART_ARROW_BACK), c.rcArrowBack) << i;
         EXPECT_EQ(btn.GetPartRect(S::PART_ARROW_FORWARD), c.rcArrowForward) << i;
+    }
+    // Arrows of 20 pixels leave a channel of 10 (x 50..60): the thumb is as long as an arrow.
+    {
+        S btnLong(NULL, ID_TB_HELP, 0, 100, 0, 0, 20, 20, 50, 50);
+        btnLong.SetRect(CRect(0, 0, 80, 20));
+        EXPECT_EQ(btnLong.GetPartRect(S::PART_THUMB), CRect(50, 0, 70, 20));
+    }
+    // Arrows longer than half the track keep their length; no channel is left for a thumb.
+    {
+        S btnWide(NULL, ID_TB_HELP, 0, 100, 0, 0, 30, 30, 50, 50);
+        btnWide.SetRect(CRect(0, 0, 80, 20));
+        EXPECT_EQ(btnWide.GetPartRect(S::PART_ARROW_BACK), CRect(30, 0, 60, 20));
+        EXPECT_EQ(btnWide.GetPartRect(S::PART_ARROW_FORWARD), CRect(50, 0, 80, 20));
+        EXPECT_TRUE(btnWide.GetPartRect(S::PART_THUMB).IsRectEmpty());
     }
     // Setters answer the old value; a total below the position pulls the position down.
     S btn(NULL, ID_TB_HELP, 0, 100, 80, 0, 0, 0, 50, 50);
