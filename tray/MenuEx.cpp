@@ -341,6 +341,8 @@ void CMenuEx::PaintSideStrip(CDC* pDC, int nMenuHeight)
     HDC hDC = pDC->GetSafeHdc();
     int m = m_nMargin;
     int w = m_nSideWidth, h = m_nSideHeight;
+    // A cutting height the branding library gives outside its bitmap would make the strip
+    // read rows above or below the picture: it is held to the bitmap's height.
     int nCut = std::clamp(m_nCuttingHeight, 0, h);
     RECT rcStrip = {0, 0, w + 2 * m, nMenuHeight};
     HBRUSH hMenuBrush = ::CreateSolidBrush(::GetSysColor(COLOR_MENU));

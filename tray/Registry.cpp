@@ -48,8 +48,8 @@ BOOL CRegistry::ReadString(LPCSTR pszValueName, CString& strValue)
 
 void CRegistry::Close()
 {
-    // Only a key this object opened is closed, never the root it was given.
-    if (m_hKey != NULL && !m_strKey.IsEmpty())
+    // A predefined root held since construction is closed as well; the registry ignores that.
+    if (m_hKey != NULL)
         ::RegCloseKey(m_hKey);
     m_hKey = NULL;
 }

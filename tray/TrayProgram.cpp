@@ -10,8 +10,9 @@
 
 namespace {
 
-// The tray callback message, registered before the program's entry runs.
-const UINT g_nTrayMessage = ::RegisterWindowMessageA("WM_USER_SYSTRAY_ICON-{4A6C405C-9E94-4bcf-905D-E17AF94CF1FA}");
+// The tray callback message: the program registers it before its entry runs,
+// right after GDI+ has started (CTrayProgram::RegisterTrayMessage).
+UINT g_nTrayMessage = 0;
 
 // Copies as many whole characters of pszSource as fit into cch characters with the terminator.
 void CopyCut(char* pszTarget, int cch, LPCSTR pszSource)
@@ -145,9 +146,16 @@ void CTrayProgram::Shutdown()
     m_hDeviceList = NULL;
 }
 
+UINT CTrayProgram::RegisterTrayMessage()
+{
+    g_nTrayMessage = ::RegisterWindowMessageA("WM_USER_SYSTRAY_ICON-{4A6C405C-9E94-4bcf-905D-E17AF94CF1FA}");
+    return g_nTrayMessage;
+}
+
 UINT CTrayProgram::GetTrayMessage()
 {
-    return g_nTrayMessage;
+    // A program that did not register it first (a test) registers it now.
+    return g_nTrayMessage != 0 ? g_nTrayMessage : RegisterTrayMessage();
 }
 
 int CTrayProgram::WinMain(HINSTANCE hInstance, int nCmdShow)
@@ -160,6 +168,9 @@ int CTrayProgram::WinMain(HINSTANCE hInstance, int nCmdShow)
         ::DispatchMessageA(&msg);
     }
     End();
+    // The window and its device notifications end here, not in the static
+    // destruction: by then the USB layer they are registered with may be gone
+    // (the program crashed at exit when they were left to it).
     Shutdown();
     return (int)msg.wParam;
 }
@@ -311,17 +322,21 @@ BOOL CTrayProgram::ReadDevice(int k, CUsbIo& io)
         UINT nPrefix;
         char* pszTarget;
     } strings[2] = {{desc[15], IDS_TRAY_NAME_PREFIX, dev.szName}, {desc[16], IDS_TRAY_SERIAL_PREFIX, dev.szSerial}};
+    // Both strings are read; either failing empties the slot (a serial read after a failed
+    // name stays in the emptied slot, which gets no icon).
+    BOOL bRead = TRUE;
     for (auto& s : strings) {
         WCHAR text[257] = {}; // 514 bytes: the header and up to 127 characters with room for the end
         DWORD dwCount = 256;
         if (io.ReadStringDescriptor(text, dwCount, s.index, 0) != 0) {
             ClearDeviceSlot((BYTE)k);
-            return FALSE;
+            bRead = FALSE;
+            continue;
         }
         text[LOBYTE(text[0]) / 2] = 0; // element 0 holds the length and type bytes
         TrayComposeText(s.pszTarget, sizeof(dev.szName), CStringEx(s.nPrefix), text + 1);
     }
-    return TRUE;
+    return bRead;
 }
 
 void CTrayProgram::RemoveTrayIcons()
@@ -349,7 +364,7 @@ void CTrayProgram::AddTrayIcons()
         rec.hWnd = m_hWnd;
         rec.uID = k + 1;
         rec.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-        rec.uCallbackMessage = g_nTrayMessage;
+        rec.uCallbackMessage = GetTrayMessage();
         rec.hIcon = (HICON)::LoadImageA(m_hInstance, MAKEINTRESOURCEA(IDI_TRAY_TESTER), IMAGE_ICON, 16, 16,
                                         LR_DEFAULTCOLOR);
         CopyCut(rec.szTip, sizeof(rec.szTip), dev.szSerial);
@@ -416,10 +431,12 @@ void CTrayProgram::StartOperatingSoftware()
 
 void CTrayProgram::OpenManual()
 {
-    char szFolder[MAX_PATH];
+    char szFolder[MAX_PATH] = "";
+    // A longer path is taken as far as it was read.
     DWORD n = ::GetModuleFileNameA(NULL, szFolder, MAX_PATH - 1);
-    if (n == 0 || n >= MAX_PATH - 1)
+    if (n == 0)
         return;
+    szFolder[min(n, (DWORD)MAX_PATH - 1)] = 0;
     char* pSlash = strrchr(szFolder, '\\');
     if (pSlash != NULL)
         *pSlash = 0;
@@ -463,7 +480,7 @@ LRESULT CALLBACK CTrayProgram::TrayWndProc(HWND hWnd, UINT message, WPARAM wPara
 
 LRESULT CTrayProgram::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == g_nTrayMessage)
+    if (message == GetTrayMessage())
         return OnTrayIconNotify((UINT)wParam, (UINT)lParam);
     switch (message) {
         case WM_CLOSE:

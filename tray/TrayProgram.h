@@ -61,6 +61,8 @@ public:
     const TRAYDEVICE& GetDevice(int nSlot) const { return m_Devices[nSlot]; }
     CMenuEx& GetMenu() { return m_Menu; }
     CTrayLogoDLL& GetLogoDLL() { return m_LogoDLL; }
+    // Registers the tray callback message; the program does it once GDI+ runs.
+    static UINT RegisterTrayMessage();
     static UINT GetTrayMessage();
 
 protected:

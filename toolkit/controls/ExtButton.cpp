@@ -170,8 +170,9 @@ bool CExtButton::IsButtonEnabled() const
         return false;
     if (::IsWindowEnabled(m_hWnd))
         return true;
-    // A disabled button counts as enabled only on an ActiveX container in design mode,
-    // and the framework hosts no ActiveX containers.
+    // A disabled button would count as enabled under an ActiveX control in design mode;
+    // the class library here has no OLE control containment (no control sites, no
+    // ambient user-mode property), so no parent can be one.
     return false;
 }
 
@@ -520,6 +521,8 @@ void CExtButton::OnMouseMoveImpl()
         AnimationPhase1(bBegun, nEvent);
     }
     Repaint();
+    // Not on the hover's end: the pointer has left the button, and a tip shown then
+    // would stand over a button nobody points at until another tip replaces it.
     CExtPopupMenuTipWnd* pTip = GetTipWnd();
     if (bHover && pTip != NULL && m_bToolTipActive && !m_strToolTipText.IsEmpty() && !IsMenuTrackingNow()) {
         RECT rc;

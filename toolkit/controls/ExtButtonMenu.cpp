@@ -104,13 +104,16 @@ bool CExtButton::TrackDropDownMenu(bool bByKeyboard)
     if (bByKeyboard)
         dwFlags |= CExtPopupMenuWnd::TPMX_SELECT_ANY;
     if (!GetMenuSelectionMode()) {
-        pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcWnd, this, PaintIntoMenuCallback, NULL, false);
+        if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcWnd, this, PaintIntoMenuCallback, NULL, false))
+            CExtPopupMenuWnd::DeleteUntrackedMenu(pPopup);
         return true;
     }
     dwFlags |= CExtPopupMenuWnd::TPMX_DO_MESSAGE_LOOP | CExtPopupMenuWnd::TPMX_NO_WM_COMMAND;
     UINT nCmdId = 0;
-    if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcWnd, this, PaintIntoMenuCallback, &nCmdId, false))
+    if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcWnd, this, PaintIntoMenuCallback, &nCmdId, false)) {
+        CExtPopupMenuWnd::DeleteUntrackedMenu(pPopup);
         return true;
+    }
     if (nCmdId != 0 && ::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
         ApplySelectedCommand(nCmdId);
     return true;

@@ -212,9 +212,21 @@ CExtComboBoxBase::~CExtComboBoxBase()
 
 void CExtComboBoxBase::RemoveAllRecords()
 {
+    DropListReferences(NULL);
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
         delete m_arrItems[i];
     m_arrItems.RemoveAll();
+}
+
+void CExtComboBoxBase::DropListReferences(const LB_ITEM* pRecord)
+{
+    if (m_pAutoCompleteList == NULL)
+        return;
+    CArray<CExtComboBoxFilterPopupListBox::LB_ITEM*, CExtComboBoxFilterPopupListBox::LB_ITEM*>& arr =
+        m_pAutoCompleteList->m_arrItems;
+    for (INT_PTR i = 0; i < arr.GetSize(); i++)
+        if (pRecord == NULL || arr[i]->m_pComboItem == pRecord)
+            arr[i]->m_pComboItem = NULL;
 }
 
 int CExtComboBoxBase::FindItemRecord(const void* pRecord) const
@@ -591,7 +603,7 @@ void CExtComboBoxBase::PaintListItem(CDC& dc, const RECT& rcItem, CSize sizeMarg
 
 void CExtComboBoxBase::MeasureItem(LPMEASUREITEMSTRUCT pMIS)
 {
-    if (pMIS == NULL)
+    if (pMIS == NULL || !HasStrings())
         return;
     pMIS->itemWidth = pMIS->itemHeight = 16;
     if ((int)pMIS->itemID < 0)
@@ -859,8 +871,10 @@ LRESULT CExtComboBoxBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         case CB_DELETESTRING: {
             LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
-            if (lResult != CB_ERR)
+            if (lResult != CB_ERR) {
+                DropListReferences(GetItemRecord((int)wParam));
                 DeleteRecordAt(m_arrItems, wParam);
+            }
             return lResult;
         }
         case CB_RESETCONTENT: {

@@ -213,6 +213,8 @@ protected:
         m_nOptions = (BYTE)(bOn ? (m_nOptions | nOption) : (m_nOptions & ~nOption));
     }
     void RemoveAllRecords();
+    // The auto-complete list's entries that stand for pRecord (NULL: for any record) let go of it.
+    void DropListReferences(const LB_ITEM* pRecord);
     void NotifyParent(UINT nCode);
     bool HasStrings() const { return (GetStyle() & CBS_HASSTRINGS) != 0; }
     void PreSubclassWindow() override;

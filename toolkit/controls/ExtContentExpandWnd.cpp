@@ -278,17 +278,24 @@ bool CExtContentExpandWnd::CalcRegions()
         }
     }
     if ((m_dwExpandFlags & ECWAF_DRAW_RED_DOTS) != 0) {
-        if ((m_dwExpandFlags & ECWAF_DRAW_RED_ARROWS) == 0) {
-            if (bVertical)
-                ::InflateRect(&m_rcWindow, 2, 0);
-            else
-                ::InflateRect(&m_rcWindow, 0, 2);
+        // Without arrows the dots run the marker's whole length on a band 1 pixel
+        // before and 2 pixels after the line; with arrows they stay between them.
+        const bool bArrows = (m_dwExpandFlags & ECWAF_DRAW_RED_ARROWS) != 0;
+        if (!bArrows) {
+            if (bVertical) {
+                m_rcWindow.left -= 1;
+                m_rcWindow.right += 2;
+            } else {
+                m_rcWindow.top -= 1;
+                m_rcWindow.bottom += 2;
+            }
         }
         const int cx = m_rcWindow.right - m_rcWindow.left, cy = m_rcWindow.bottom - m_rcWindow.top;
+        const int nEnd = bArrows ? 12 : 0;
         if (bVertical)
-            AddDots(m_rgnOutline, RECT{cx / 2 - 2, 12, cx / 2 + 2, cy - 12}, false, true);
+            AddDots(m_rgnOutline, RECT{cx / 2 - 2, nEnd, cx / 2 + 2, cy - nEnd}, false, true);
         else
-            AddDots(m_rgnOutline, RECT{12, cy / 2 - 2, cx - 12, cy / 2 + 2}, true, false);
+            AddDots(m_rgnOutline, RECT{nEnd, cy / 2 - 2, cx - nEnd, cy / 2 + 2}, true, false);
     }
     if (m_rgnOutline.GetSafeHandle() == NULL)
         m_rgnOutline.CreateRectRgn(0, 0, 0, 0);

@@ -77,7 +77,9 @@ bool CExtEditBase::IsReadOnly() const
 
 bool CExtEditBase::IsEnabledLook() const
 {
-    // The platform layer hosts no ActiveX controls: the look follows the window's enabled state.
+    // Under an ActiveX control in design mode a disabled edit would look enabled; the class
+    // library here has no OLE control containment (no control sites, no ambient user-mode
+    // property), so the look follows the window's enabled state.
     return m_hWnd != NULL && ::IsWindowEnabled(m_hWnd);
 }
 
@@ -442,8 +444,10 @@ bool CExtEditBase::ShowContextMenu(CPoint ptScreen)
         ptScreen = rcClient.CenterPoint();
     SetFocus();
     HWND hWnd = m_hWnd;
-    if (!pPopup->TrackPopupMenu(0x880, ptScreen.x, ptScreen.y, NULL, this))
+    if (!pPopup->TrackPopupMenu(0x880, ptScreen.x, ptScreen.y, NULL, this)) {
+        CExtPopupMenuWnd::DeleteUntrackedMenu(pPopup);
         return false;
+    }
     if (::IsWindow(hWnd))
         ::RedrawWindow(hWnd, NULL, NULL,
                        RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);

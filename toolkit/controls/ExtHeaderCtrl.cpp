@@ -33,7 +33,9 @@ HCURSOR LoadToolkitCursor(UINT nId)
 
 CExtHeaderCtrl::CExtHeaderCtrl()
     : m_bShowTipsOverHeader(true), m_nDividerHalfExtent(2), m_nAdvancedTipStyle(4), m_nHoverItem(-1), m_nHoverOrder(-1),
-      m_nPressedItem(-1), m_nPressedOrder(-1), m_nWidthAtPress(-32767), m_nTrackFlags(0), m_bDragging(false)
+      m_nPressedItem(-1), m_nPressedOrder(-1), m_nWidthAtPress(-32767), m_nTrackFlags(0), m_hCursorNormal(NULL),
+      m_hCursorDivider(NULL), m_hCursorDividerHidden(NULL), m_hCursorDrag(NULL), m_hCursorNoDrop(NULL),
+      m_bDragging(false)
 {
     m_ptPressed.x = m_ptPressed.y = -32767;
     m_hCursorNormal = ::LoadCursor(NULL, IDC_ARROW);
@@ -424,7 +426,7 @@ int CExtHeaderCtrl::HitTest(POINT pt, bool* pbOnButton, bool* pbOnDivider, bool 
         return -1;
     HDHITTESTINFO hti = {};
     hti.pt = pt;
-    int nItem = (int)OnHitTestMessage(&hti);
+    int nItem = (int)SendMessage(HDM_HITTEST, 0, (LPARAM)&hti);
     if (nItem < 0)
         return -1;
     RECT rcItem;
@@ -581,7 +583,7 @@ int CExtHeaderCtrl::DropTargetFromPoint(int x, int y)
     POINT pt = {x, y};
     HDHITTESTINFO hti = {};
     hti.pt = pt;
-    int nItem = (int)OnHitTestMessage(&hti);
+    int nItem = (int)SendMessage(HDM_HITTEST, 0, (LPARAM)&hti);
     if (nItem >= 0) {
         RECT rc;
         GetItemRect(nItem, &rc);
@@ -761,11 +763,13 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
+    // A header destroyed during the drag, and perhaps deleted with its window, has
+    // closed the drag windows itself (WM_DESTROY): nothing of it is touched here.
+    if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
+        return;
     m_wndDropMarker.Deactivate();
     m_wndDragPicture.Deactivate();
     m_bDragging = false;
-    if (!::IsWindow(hWnd))
-        return;
     CancelTracking();
     UpdateCursor();
     if (nTarget >= 0)
@@ -964,6 +968,12 @@ LRESULT CExtHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_MBUTTONDBLCLK: return 0;
         case WM_CANCELMODE:
         case WM_CAPTURECHANGED: CancelTracking(); return CHeaderCtrl::WindowProc(message, wParam, lParam);
+        case WM_DESTROY:
+            // The drag windows close with the header, whose drag loop then ends.
+            m_wndDropMarker.Deactivate();
+            m_wndDragPicture.Deactivate();
+            m_bDragging = false;
+            break;
         default: break;
     }
     return CHeaderCtrl::WindowProc(message, wParam, lParam);

@@ -43,9 +43,6 @@ public:
     CExtHeaderCtrl();
     ~CExtHeaderCtrl() override;
 
-    bool m_bShowTipsOverHeader;
-    int m_nDividerHalfExtent; // width of the divider zone at each item edge
-    int m_nAdvancedTipStyle;  // 0: no tips, else the tip shape
 
     // The shared tip window, or null with tip shape 0.
     virtual CExtPopupMenuTipWnd* GetTipWnd();
@@ -86,14 +83,29 @@ public:
 
     void OnPaintManagerChanged(CExtPaintManager* pPM) override;
 
+    // The state in its fixed order; the settings are public, the tracking state is the header's own.
+    bool m_bShowTipsOverHeader;
+
 protected:
     CExtListCtrlDataSortOrder m_sortOrder;
+
+public:
+    int m_nDividerHalfExtent; // width of the divider zone at each item edge
+
+protected:
     CArray<EXTENDED_ITEM_DATA*, EXTENDED_ITEM_DATA*> m_arrExtendedData;
+
+public:
+    int m_nAdvancedTipStyle; // 0: no tips, else the tip shape
+
+protected:
     POINT m_ptPressed;
     int m_nHoverItem, m_nHoverOrder, m_nPressedItem, m_nPressedOrder, m_nWidthAtPress;
     BYTE m_nTrackFlags;
-    bool m_bDragging;
     HCURSOR m_hCursorNormal, m_hCursorDivider, m_hCursorDividerHidden, m_hCursorDrag, m_hCursorNoDrop;
+    // A column drag's state: its flag and its two windows (picture and drop marker) live
+    // as long as the header, which closes them when it is destroyed during a drag.
+    bool m_bDragging;
     CExtContentExpandWnd m_wndDragPicture, m_wndDropMarker;
 
     void ResetTracking();

@@ -333,13 +333,16 @@ LRESULT CExtLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             int nLen = m_sText.GetLength();
             if (message == WM_GETTEXT) {
+                // The answer is what was copied, not the whole length: a caller with a
+                // short buffer would otherwise read past the end of what it got.
                 LPTSTR p = (LPTSTR)lParam;
                 int nMax = (int)wParam;
                 if (p == NULL || nMax <= 0)
-                    return nLen;
+                    return 0;
                 memset(p, 0, (size_t)nMax * sizeof(TCHAR));
                 int nCopy = nLen < nMax - 1 ? nLen : nMax - 1;
                 memcpy(p, (LPCTSTR)m_sText, (size_t)nCopy * sizeof(TCHAR));
+                return nCopy;
             }
             return nLen;
         }

@@ -34,6 +34,11 @@ RECT CExtProgressWnd::CalcBarRect(const RECT& rcInner) const
     const bool bHorz = (GetStyle() & PBS_VERTICAL) == 0, bSmooth = (GetStyle() & PBS_SMOOTH) != 0;
     const int w = rcInner.right - rcInner.left, h = rcInner.bottom - rcInner.top;
     RECT rc = rcInner;
+    // A range of 0 has no bar: in endless mode MulDiv's -1 would put one over the border.
+    if (nRange == 0) {
+        ::SetRectEmpty(&rc);
+        return rc;
+    }
     if ((m_nOptions & EPO_ENDLESS) == 0) {
         if (bHorz)
             rc.right = rc.left + ::MulDiv(w, nPos, nRange);

@@ -66,7 +66,7 @@ void CExtScrollBar::OnContextMenuRequest(CPoint ptScreen)
             pPopup->ItemInsertSpecificWithIcon(it.nCmd, -1, bHorz ? it.lpszHorz : it.lpszVert, NULL, NULL);
     }
     if (!pPopup->TrackPopupMenu(0x20000500, ptScreen.x, ptScreen.y))
-        delete pPopup;
+        CExtPopupMenuWnd::DeleteUntrackedMenu(pPopup);
 }
 
 void CExtScrollBar::OnScrollCommand(UINT nCmd)

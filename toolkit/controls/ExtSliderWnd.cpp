@@ -6,7 +6,7 @@
 
 IMPLEMENT_DYNCREATE(CExtSliderWnd, CSliderCtrl)
 
-CExtSliderWnd::CExtSliderWnd() : m_clrBackground((COLORREF)-1), m_nLook(ELS_PLATFORM), m_clrBrush((COLORREF)-1)
+CExtSliderWnd::CExtSliderWnd() : m_clrBackground((COLORREF)-1), m_clrBrush((COLORREF)-1), m_nLook(ELS_PLATFORM)
 {
     InstallBridge(true);
 }

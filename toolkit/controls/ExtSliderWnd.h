@@ -20,6 +20,12 @@ public:
     ~CExtSliderWnd() override;
 
     COLORREF m_clrBackground; // -1: the theme's
+
+protected:
+    COLORREF m_clrBrush; // the colour of m_brushBackground; 0 while it is a pattern brush
+    CBrush m_brushBackground;
+
+public:
     int m_nLook;
 
     virtual bool PaintChannel(CDC& dc, const RECT& rc, UINT nItemState);
@@ -30,8 +36,6 @@ public:
     HBRUSH GetBackgroundBrush(CDC& dc);
 
 protected:
-    COLORREF m_clrBrush;
-    CBrush m_brushBackground;
     void Refresh();
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -735,6 +735,15 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
     return TRUE;
 }
 
+void CExtPopupMenuWnd::DeleteUntrackedMenu(CExtPopupMenuWnd* pPopup)
+{
+    CExtPopupMenuSite& site = g_PopupMenuSite;
+    if (pPopup == NULL || g_listPopupMenus.Find(pPopup) == NULL || site.GetTopMenu() == pPopup
+        || site.IsClosingMenu(pPopup))
+        return;
+    delete pPopup;
+}
+
 void CExtPopupMenuWnd::ResetState()
 {
     m_nCurIndex = -1;

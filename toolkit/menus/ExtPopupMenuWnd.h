@@ -704,6 +704,9 @@ public:
     static bool IsKeyThrottled();
     static CExtPopupMenuWnd* GetTrackedMenu();
     static void CancelMenuTracking();
+    // After a TrackPopupMenu that answered FALSE: the menu site has deleted a menu it
+    // took; one it never took is still the caller's and is deleted here.
+    static void DeleteUntrackedMenu(CExtPopupMenuWnd* pPopup);
     static void PumpPendingMessages(bool bIdle = false);
     static bool IsWindowsShareVisibleAncestor(HWND hWnd, HWND hWndOther, bool bRequireEnabled = false,
                                               bool bRequireVisible = true, bool bFailWhileMenuTracks = false);

@@ -183,9 +183,7 @@ bool CExtWSSystemMenu::Track(HWND hWnd, CWnd* pWndCookie, const POINT* pPoint, b
         pt.x += pPopup->GetShadowSize();
     RECT rcExclude = {pt.x, pt.y, pt.x, pt.y};
     if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcExclude, NULL, NULL, NULL)) {
-        // A menu that never reached the menu site is still ours.
-        if (g_listPopupMenus.Find(pPopup) != NULL && g_PopupMenuSite.GetTopMenu() != pPopup)
-            delete pPopup;
+        CExtPopupMenuWnd::DeleteUntrackedMenu(pPopup);
         return false;
     }
     return CExtPopupMenuWnd::IsMenuTracking();

@@ -20,6 +20,7 @@ private:
 };
 
 CGdiplusSession s_Gdiplus;
+[[maybe_unused]] const UINT s_nTrayMessage = CTrayProgram::RegisterTrayMessage();
 CTrayProgram s_Tray;
 
 } // namespace

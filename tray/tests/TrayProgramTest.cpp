@@ -185,6 +185,33 @@ public:
     DWORD BulkOut(BYTE, const BYTE*, DWORD) override { return 0xE0000004; }
 };
 
+// A tester whose product name cannot be read; its serial number can.
+class CNamelessTester : public COtherDevice
+{
+public:
+    DWORD GetDescriptor(BYTE type, BYTE index, WORD lang, BYTE* pOut, DWORD* pdwLen) override
+    {
+        if (type == 1) {
+            static const BYTE dev[18] = {18, 1, 0, 2, 0, 0, 0, 64, 0x09, 0x12, 0x07, 0x00, 0, 1, 1, 2, 3, 1};
+            DWORD n = std::min<DWORD>(18, *pdwLen);
+            memcpy(pOut, dev, n);
+            *pdwLen = n;
+            return 0;
+        }
+        if (type != 3 || index != 3)
+            return 0xE0000004;
+        static const char szSerial[] = "71301-00/2009";
+        BYTE desc[2 + 2 * (sizeof(szSerial) - 1)] = {(BYTE)sizeof(desc), 3};
+        for (size_t i = 0; i + 1 < sizeof(szSerial); i++)
+            desc[2 + 2 * i] = (BYTE)szSerial[i];
+        DWORD n = std::min<DWORD>(sizeof(desc), *pdwLen);
+        memcpy(pOut, desc, n);
+        *pdwLen = n;
+        (void)lang;
+        return 0;
+    }
+};
+
 // Acts on a window of a class on the test's thread (the menu and the message
 // box run modal loops of their own).
 class CWindowDriver : public afxtest::WindowDriver
@@ -381,6 +408,23 @@ TEST_F(TrayTest, OtherDevicesLeaveTheirSlotsEmptyAndOneThatCannotBeOpenedEndsThe
     m_pTray.reset();
     rejected.Unplug();
     CUsbEmuBus::Get()->Unplug(&other);
+}
+
+// A tester whose name cannot be read gets no icon; its serial number is still
+// read into the emptied slot, and the testers after it are scanned.
+TEST_F(TrayTest, ATesterWhoseNameCannotBeReadGetsNoIconAndTheScanGoesOn)
+{
+    CNamelessTester nameless;
+    CUsbEmuBus::Get()->Plug(&nameless);
+    ASSERT_EQ(PlugTesters("71301-00/2010"), 1);
+    CRecordingTray& tray = StartTray();
+    using Icons = std::map<UINT, std::string>;
+    EXPECT_EQ(tray.Shown(), (Icons{{2, Serial("71301-00/2010")}}));
+    EXPECT_EQ(tray.GetDevice(0).nIndex, -1);
+    EXPECT_STREQ(tray.GetDevice(0).szName, "");
+    EXPECT_EQ(std::string(tray.GetDevice(0).szSerial), Serial("71301-00/2009"));
+    m_pTray.reset();
+    CUsbEmuBus::Get()->Unplug(&nameless);
 }
 
 TEST_F(TrayTest, LongDeviceStringsAreCutToTheirFields)

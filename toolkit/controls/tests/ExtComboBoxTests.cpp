@@ -672,6 +672,54 @@ TEST(ExtComboBox, AutoCompleteListHoverDrawingAndOutsideEvents)
     CExtPopupMenuWnd::g_pfnIsBarDragging = pfnOld;
 }
 
+// The auto-complete list's entries let go of the combo's records the combo
+// deletes: one string, all of them, and all at the end of the window.
+TEST(ExtComboBox, TheAutoCompleteListLetsGoOfRecordsTheComboDeletes)
+{
+    for (UINT nMsg : {(UINT)CB_DELETESTRING, (UINT)CB_RESETCONTENT, (UINT)WM_DESTROY}) {
+        SCOPED_TRACE(nMsg);
+        ComboHost host;
+        ASSERT_TRUE(host.Open(CBS_DROPDOWN | CBS_AUTOHSCROLL, {"ondra 1", "ondra 2", "ondra 3"}));
+        host.combo.SetAutoComplete(false);
+        host.combo.SetAutoCompleteList(true);
+        host.combo.ShowAutoCompleteList(_T("ond"));
+        CExtComboBoxFilterPopupListBox* pList = host.combo.m_pAutoCompleteList;
+        ASSERT_TRUE(pList != NULL);
+        ASSERT_EQ(pList->GetCount(), 3);
+        for (int i = 0; i < 3; i++)
+            ASSERT_EQ(pList->ItemRecord(i), host.combo.GetItemRecord(i)) << i;
+        if (nMsg == WM_DESTROY)
+            host.combo.DestroyWindow();
+        else
+            host.combo.SendMessage(nMsg, 1, 0);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(pList->ItemRecord(i) == NULL, nMsg != CB_DELETESTRING || i == 1) << i;
+        if (pList->m_hWnd != NULL)
+            pList->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+}
+
+// Without CBS_HASSTRINGS the combo measures nothing.
+TEST(ExtComboBox, AComboWithoutStringsMeasuresNothing)
+{
+    struct CMeasureCombo : CExtComboBox
+    {
+        using CExtComboBox::MeasureItem;
+    };
+    afxtest::ParentWnd parent;
+    CMeasureCombo combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, CRect(5, 5, 200, 150),
+                             &parent.wnd, 300));
+    MEASUREITEMSTRUCT mis = {};
+    mis.CtlType = ODT_COMBOBOX;
+    mis.itemID = (UINT)-1;
+    mis.itemWidth = mis.itemHeight = 99;
+    combo.MeasureItem(&mis);
+    EXPECT_EQ(mis.itemWidth, 99u);
+    EXPECT_EQ(mis.itemHeight, 99u);
+    combo.DestroyWindow();
+}
+
 // The combo's own end of window only lets go of the hooks and the item
 // records: the auto-complete list is left to the outside-event rule, which
 // does not apply to a hidden combo, so its list keeps its place and no size

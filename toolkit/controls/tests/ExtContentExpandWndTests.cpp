@@ -196,3 +196,39 @@ TEST(ExtContentExpandWnd, OutlineDotsAreRoundAndTheShadowBeginsWithAStep)
     }
     owner.DestroyWindow();
 }
+
+// A dotted marker without arrows: a band 1 pixel before and 2 after the line,
+// dots every 8 pixels along the marker's whole length.
+TEST(ExtContentExpandWnd, ADottedMarkerWithoutArrowsDotsItsWholeLength)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), _T("owner"), WS_POPUP | WS_VISIBLE, 100, 100, 300,
+                               200, NULL, NULL));
+    const struct
+    {
+        const char* name;
+        RECT rcLine;
+        RECT rcWindow; // screen
+        POINT ptFirstDot, ptGap; // window coordinates
+    } cases[] = {
+        {"vertical", {50, 20, 50, 120}, {149, 120, 152, 220}, {0, 3}, {0, 7}},
+        {"horizontal", {20, 50, 120, 50}, {120, 149, 220, 152}, {5, 0}, {9, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExtContentExpandWnd marker;
+        ASSERT_TRUE(marker.Activate(c.rcLine, &owner,
+                                    CExtContentExpandWnd::ECWAF_DRAW_RED_DOTS | CExtContentExpandWnd::ECWAF_NO_CAPTURE,
+                                    NULL, NULL));
+        CRect rcWindow;
+        marker.GetWindowRect(&rcWindow);
+        EXPECT_EQ(rcWindow, CRect(c.rcWindow));
+        CRgn rgn;
+        rgn.CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetWindowRgn(marker.m_hWnd, (HRGN)rgn.GetSafeHandle()), ERROR);
+        EXPECT_TRUE(rgn.PtInRegion(c.ptFirstDot));
+        EXPECT_FALSE(rgn.PtInRegion(c.ptGap));
+        marker.Deactivate();
+    }
+    owner.DestroyWindow();
+}

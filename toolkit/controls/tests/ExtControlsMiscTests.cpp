@@ -237,6 +237,14 @@ TEST(ExtProgressWnd, BarGeometryForValues)
     progress.SetPos(0);
     rc = progress.CalcBarRect(rcInner);
     EXPECT_EQ(rc.left, 2);
+    // A range of 0 paints no bar, in either mode.
+    progress.SetRange32(5, 5);
+    for (BYTE nMode : {(BYTE)CExtProgressWnd::EPO_ENDLESS, (BYTE)0}) {
+        progress.m_nOptions = (BYTE)((progress.m_nOptions & ~CExtProgressWnd::EPO_ENDLESS) | nMode);
+        rc = progress.CalcBarRect(rcInner);
+        EXPECT_TRUE(::IsRectEmpty(&rc)) << (int)nMode;
+    }
+    progress.SetRange32(0, 100);
     // Painted: the bar colour reaches the middle at 50 %, the background stays right of it.
     progress.m_nOptions = 0x0F;
     progress.m_clrBar = RGB(0, 128, 0);

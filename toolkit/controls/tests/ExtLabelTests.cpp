@@ -84,12 +84,15 @@ TEST(ExtLabel, KeepsItsOwnTextAndReadsThePlatformTextOnce)
     char sz[32] = {};
     ::DefWindowProc(h, WM_GETTEXT, 31, (LPARAM)sz);
     EXPECT_STREQ(sz, "vorher");
-    // A short buffer gets what fits, zero-terminated; the answer is the full length.
+    // A short buffer gets what fits, zero-terminated; the answer is the count copied,
+    // so a caller reads no further than what it got.
     char small[6];
     memset(small, 'x', sizeof(small));
-    EXPECT_EQ(::SendMessage(h, WM_GETTEXT, 5, (LPARAM)small), 13);
+    EXPECT_EQ(::SendMessage(h, WM_GETTEXT, 5, (LPARAM)small), 4);
     EXPECT_STREQ(small, "Mess");
     EXPECT_EQ(small[5], 'x');
+    EXPECT_EQ(::SendMessage(h, WM_GETTEXT, 0, (LPARAM)small), 0);
+    EXPECT_EQ(::SendMessage(h, WM_GETTEXT, 32, (LPARAM)sz), 13);
     label.UnsubclassWindow();
     ::DestroyWindow(h);
 }

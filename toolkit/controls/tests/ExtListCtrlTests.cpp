@@ -4,6 +4,8 @@
 // double-click, and the column state archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -711,6 +713,21 @@ public:
     void PostMove(int x, int y) { PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
 };
 
+// Three columns "Col 0" to "Col 2", 100 pixels wide each.
+void InsertThreeColumns(CHeaderCtrl& header)
+{
+    for (int i = 0; i < 3; i++) {
+        HDITEM hdi = {};
+        hdi.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        hdi.cxy = 100;
+        hdi.fmt = HDF_LEFT | HDF_STRING;
+        TCHAR szText[8];
+        wsprintf(szText, _T("Col %d"), i);
+        hdi.pszText = szText;
+        header.InsertItem(i, &hdi);
+    }
+}
+
 class HeaderHost : public CWnd
 {
 public:
@@ -723,16 +740,7 @@ public:
             return false;
         if (!header.Create(WS_CHILD | WS_VISIBLE | HDS_HORZ | HDS_DRAGDROP, CRect(5, 5, 325, 30), this, 1))
             return false;
-        for (int i = 0; i < 3; i++) {
-            HDITEM hdi = {};
-            hdi.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
-            hdi.cxy = 100;
-            hdi.fmt = HDF_LEFT | HDF_STRING;
-            TCHAR szText[8];
-            wsprintf(szText, _T("Col %d"), i);
-            hdi.pszText = szText;
-            header.InsertItem(i, &hdi);
-        }
+        InsertThreeColumns(header);
         realinput::Front(m_hWnd);
         afxtest::PumpUntil([] { return false; }, 50);
         return true;
@@ -791,6 +799,76 @@ TEST(ExtHeaderCtrl, DragPictureFollowsThePointerAndEscapeDropsAtTheTarget)
     EXPECT_EQ(header.pictures[2].left - header.pictures[0].left, 20);
     EXPECT_EQ(host.Order(), (std::vector<int>{1, 2, 0}));
     EXPECT_FALSE(header.IsDragging());
+}
+
+namespace {
+
+// A header whose storage outlives its deletion, filled with a mark when it is
+// deleted: a write after the deletion shows as a changed byte.
+class CDeletedMarkHeader : public CProbeHeader
+{
+public:
+    static constexpr unsigned char MARK = 0xA5;
+    static void* s_pBlock;
+    static size_t s_nBlock;
+    static void* operator new(size_t n)
+    {
+        s_pBlock = ::operator new(n);
+        s_nBlock = n;
+        return s_pBlock;
+    }
+    static void operator delete(void* p, size_t n) { memset(p, MARK, n); }
+    static bool MarkIntact()
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(s_pBlock);
+        return std::all_of(p, p + s_nBlock, [](unsigned char c) { return c == MARK; });
+    }
+};
+void* CDeletedMarkHeader::s_pBlock = NULL;
+size_t CDeletedMarkHeader::s_nBlock = 0;
+
+} // namespace
+
+// A header destroyed and deleted by its owner while a column is dragged: the
+// drag windows close with it and the drag touches nothing of it afterwards.
+TEST(ExtHeaderCtrl, AHeaderDeletedDuringADragIsNotTouchedAfterwards)
+{
+    // The owner destroys and deletes its header on WM_APP, dispatched by the drag's loop.
+    struct DeletingHost : CWnd
+    {
+        CDeletedMarkHeader* pHeader = NULL;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_APP && pHeader != NULL) {
+                pHeader->DestroyWindow();
+                delete pHeader;
+                pHeader = NULL;
+                return 0;
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } host;
+    LPCTSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+    ASSERT_TRUE(host.CreateEx(WS_EX_TOPMOST, lpszClass, _T("Header test"), WS_POPUP | WS_VISIBLE, 80, 80, 340, 60,
+                              NULL, NULL));
+    CDeletedMarkHeader* pHeader = new CDeletedMarkHeader;
+    host.pHeader = pHeader;
+    ASSERT_TRUE(pHeader->Create(WS_CHILD | WS_VISIBLE | HDS_HORZ | HDS_DRAGDROP, CRect(5, 5, 325, 30), &host, 1));
+    InsertThreeColumns(*pHeader);
+    HWND hWndPicture = NULL;
+    pHeader->onFirstTarget = [&](CProbeHeader& header) { hWndPicture = header.Picture(); };
+    POINT pt = {40, 12};
+    pHeader->ClientToScreen(&pt);
+    pHeader->PostMove(60, 12);
+    host.PostMessage(WM_APP);
+    pHeader->DoDragItem(0, pt.x, pt.y, false);
+    afxtest::PumpUntil([] { return false; }, 30);
+    EXPECT_TRUE(host.pHeader == NULL);
+    EXPECT_TRUE(hWndPicture != NULL);
+    EXPECT_FALSE(::IsWindow(hWndPicture));
+    EXPECT_TRUE(CDeletedMarkHeader::MarkIntact());
+    ::operator delete(CDeletedMarkHeader::s_pBlock);
+    host.DestroyWindow();
 }
 
 // Losing the capture or a cancel-mode message ends the press even while the column is dragged.

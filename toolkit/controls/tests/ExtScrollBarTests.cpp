@@ -816,6 +816,46 @@ TEST(ExtScrollBar, RightClickOpensTheScrollMenu)
 
 namespace {
 
+// Answers the menu's prepare notice with a cancel, as a command receiver may.
+WNDPROC g_pfnBarProc = NULL;
+LRESULT CALLBACK CancellingBarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu) {
+        reinterpret_cast<CExtPopupMenuWnd::PrepareMenuData*>(wParam)->m_nResult |=
+            CExtPopupMenuWnd::PrepareMenuData::CANCEL;
+        return 0;
+    }
+    return ::CallWindowProc(g_pfnBarProc, hWnd, message, wParam, lParam);
+}
+
+} // namespace
+
+// The menu site deletes a menu whose tracking it had taken and that failed;
+// the bar must not delete it a second time.
+TEST(ExtScrollBar, AScrollMenuThatTheReceiverCancelsIsDeletedOnce)
+{
+    ThemeScope<CExtPaintManager> theme;
+    BarFixture f;
+    f.SetInfo(0, 100, 10, 50);
+    f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_CONTEXT_MENU;
+    const INT_PTR nMenusBefore = g_listPopupMenus.GetCount();
+    g_pfnBarProc = (WNDPROC)::SetWindowLongPtr(f.bar.m_hWnd, GWLP_WNDPROC, (LONG_PTR)CancellingBarProc);
+    f.bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 120));
+    afxtest::PumpFor(30);
+    ::SetWindowLongPtr(f.bar.m_hWnd, GWLP_WNDPROC, (LONG_PTR)g_pfnBarProc);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(g_listPopupMenus.GetCount(), nMenusBefore);
+    EXPECT_TRUE(::HeapValidate(::GetProcessHeap(), 0, NULL));
+    // The bar still opens its menu afterwards.
+    f.bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 120));
+    afxtest::PumpFor(30);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(30);
+}
+
+namespace {
+
 // A horizontal zoom bar in a parent window of its own, its range 0 to 100.
 struct ZoomBarFixture
 {

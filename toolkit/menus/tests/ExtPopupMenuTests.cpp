@@ -592,6 +592,47 @@ TEST_F(PopupMenu, SeparatorsAtTheEndsAreNotDisplayed)
     delete p;
 }
 
+// A failed tracking leaves the menu to its caller only where the menu site
+// never took it: a receiver gone before the tracking (never taken) and a
+// receiver that cancels the prepared menu (taken and deleted by the site).
+TEST_F(PopupMenu, AFailedTrackingLeavesOnlyAMenuTheSiteNeverTookToItsCaller)
+{
+    const INT_PTR nMenusBefore = g_listPopupMenus.GetCount();
+    CWnd wndGone;
+    ASSERT_TRUE(wndGone.CreateEx(0, AfxRegisterWndClass(0), _T("gone"), WS_POPUP, CRect(0, 0, 10, 10), NULL, 0));
+    CExtPopupMenuWnd* p = new CExtPopupMenuWnd;
+    ASSERT_TRUE(p->CreatePopupMenu(wndGone.m_hWnd));
+    ASSERT_TRUE(p->ItemInsertSpecific(2301, -1, _T("&One")));
+    wndGone.DestroyWindow();
+    EXPECT_FALSE(p->TrackPopupMenu(0, 100, 100));
+    EXPECT_EQ(g_listPopupMenus.GetCount(), nMenusBefore + 1);
+    CExtPopupMenuWnd::DeleteUntrackedMenu(p);
+    EXPECT_EQ(g_listPopupMenus.GetCount(), nMenusBefore);
+
+    struct CancellingReceiver : CWnd
+    {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu) {
+                reinterpret_cast<CExtPopupMenuWnd::PrepareMenuData*>(wParam)->m_nResult |=
+                    CExtPopupMenuWnd::PrepareMenuData::CANCEL;
+                return 0;
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } wndCancel;
+    ASSERT_TRUE(wndCancel.CreateEx(0, AfxRegisterWndClass(0), _T("cancel"), WS_POPUP, CRect(0, 0, 10, 10), NULL, 0));
+    p = new CExtPopupMenuWnd;
+    ASSERT_TRUE(p->CreatePopupMenu(wndCancel.m_hWnd));
+    ASSERT_TRUE(p->ItemInsertSpecific(2301, -1, _T("&One")));
+    EXPECT_FALSE(p->TrackPopupMenu(0, 100, 100));
+    EXPECT_EQ(g_listPopupMenus.GetCount(), nMenusBefore);
+    CExtPopupMenuWnd::DeleteUntrackedMenu(p); // gone already: nothing to do
+    EXPECT_EQ(g_listPopupMenus.GetCount(), nMenusBefore);
+    EXPECT_TRUE(::HeapValidate(::GetProcessHeap(), 0, NULL));
+    wndCancel.DestroyWindow();
+}
+
 // Built from a platform menu: two separators in a row give one record, and a
 // text item without a command id becomes a separator record.
 TEST_F(PopupMenu, RepeatedSeparatorsAndItemsWithoutIdBuildSeparators)
