@@ -1850,6 +1850,41 @@ TEST_F(RxView, TheTriggerPagesDataRadixLeavesNoChangeMarks)
     pDoc->m_pDaten->m_pListe->SetTrigger(&t);
 }
 
+// The trigger page of an extended identifier switched to "standard": the
+// applied trigger waits for the highest standard identifier the page shows.
+TEST_F(RxView, TheTriggerSwitchedFromExtendedToStandardTakesTheIdentifierItShows)
+{
+    CCANMonitorRxView* pView = Open(1, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+    pStore->GetTrigger(&t);
+    t.nMode = CANRX_TRIGGER_ID;
+    t.bExtended = TRUE;
+    t.nID = 0x12345;
+    pStore->SetTrigger(&t);
+    afxtest::WindowDriver driver(::GetCurrentThreadId(), "#32770", [&](HWND hSheet) {
+        HWND hPage = NULL;
+        WaitFromDriver([&] {
+            hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+            return hPage != NULL && ::GetDlgItem(hPage, 1262) != NULL;
+        });
+        ClickFromDriver(hPage, 1268);
+        WaitFromDriver([&] { return ::IsWindowEnabled(::GetDlgItem(hPage, 1262)) != FALSE; });
+        ClickFromDriver(hPage, 1262);
+        WaitFromDriver([&] { return IsChecked(hPage, 1262); });
+        ClickFromDriver(hSheet, IDOK);
+    });
+    pView->SendMessage(WM_COMMAND, ID_CANRX_TRIGGER);
+    EXPECT_TRUE(driver.Acted());
+    pStore->GetTrigger(&t);
+    EXPECT_TRUE(t.bEnable);
+    EXPECT_FALSE(t.bExtended);
+    EXPECT_EQ(t.nID, 0x7FFu);
+    t.bEnable = FALSE;
+    pStore->SetTrigger(&t);
+}
+
 // The row images of the transmit list are square and as high as a row of the
 // list in its font, like the receive list's trigger image.
 TEST_F(TxView, TheRowImagesAndTheHeaderFollowTheListFont)
