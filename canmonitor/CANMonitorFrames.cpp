@@ -21,6 +21,9 @@
 #include "widgets/FolderBrowser.h"
 #include "widgets/Snapper.h"
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // Menu bar and tool bar share the bar id and the style.
@@ -139,8 +142,7 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnDestroyWnd)
 ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
-CCANMonitorFrame::CCANMonitorFrame()
-    : m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL), m_bDestroyWhenEnabled(FALSE)
+CCANMonitorFrame::CCANMonitorFrame() : m_bFirstActivation(TRUE), m_hStatusIcon(NULL), m_bDestroyWhenEnabled(FALSE)
 {
     memset(&m_wpDefault, 0, sizeof(m_wpDefault));
 }
@@ -264,9 +266,9 @@ void CCANMonitorFrame::SetStatusIcon(UINT nIcon)
 
 void CCANMonitorFrame::SetLEDState(UINT nIcon)
 {
-    if (nIcon == m_nLEDState)
+    if (nIcon == GetLEDIcon())
         return;
-    m_nLEDState = nIcon;
+    SetLEDIcon(nIcon);
     for (const LED_STATE& s : kLEDStates)
         if (s.nIcon == nIcon)
             m_strLEDText = CStringEx(s.nText);
@@ -288,7 +290,6 @@ BOOL CCANMonitorFrame::TakeModelStatus(BYTE& nChanged)
     if (g_pVELKModell->IsConnected() != pDoc->m_bConnected) {
         pDoc->m_bConnected = g_pVELKModell->IsConnected();
         pDoc->m_bControllerActive = FALSE;
-        pDoc->m_bStatus3 = FALSE;
         bConnectionChanged = TRUE;
         SetStatusText(CStringEx(pDoc->m_bConnected ? AFX_IDS_IDLEMESSAGE : IDS_CANMON_BUS_NO_TESTER));
     }
@@ -490,6 +491,35 @@ LRESULT CCANMonitorFrame::OnDestroyWnd(WPARAM wParam, LPARAM)
     return 1;
 }
 
+void CCANMonitorFrame::EndModalWindows()
+{
+    struct ENUM
+    {
+        HWND hFrame;
+        std::vector<HWND> dialogs;
+    } e = {m_hWnd, {}};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            ENUM* p = reinterpret_cast<ENUM*>(lParam);
+            char szClass[16] = "";
+            if (!::IsWindowVisible(hWnd) || !::GetClassNameA(hWnd, szClass, sizeof(szClass))
+                || strcmp(szClass, "#32770") != 0)
+                return TRUE;
+            for (HWND hOwner = ::GetWindow(hWnd, GW_OWNER); hOwner != NULL; hOwner = ::GetWindow(hOwner, GW_OWNER))
+                if (hOwner == p->hFrame) {
+                    p->dialogs.push_back(hWnd);
+                    break;
+                }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&e));
+    // Topmost first: a question over a file dialog ends before the dialog.
+    for (HWND hDlg : e.dialogs)
+        if (::IsWindow(hDlg))
+            ::SendMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+}
+
 void CCANMonitorFrame::OnEnable(BOOL bEnable)
 {
     CExtNCW<CFrameWnd>::OnEnable(bEnable);
@@ -506,6 +536,8 @@ void CCANMonitorFrame::OnEnable(BOOL bEnable)
 IMPLEMENT_DYNCREATE(CCANMonitorTxFrameWnd, CCANMonitorFrame)
 
 BEGIN_MESSAGE_MAP(CCANMonitorTxFrameWnd, CCANMonitorFrame)
+ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnTxCanCloseFrame)
+ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnTxDestroyWnd)
 ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
 ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCANMonitorInfoChanged)
 ON_REGISTERED_MESSAGE(WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, OnSendCANMessageReturn)
@@ -513,7 +545,7 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, OnCyclicCANMess
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
-CCANMonitorTxFrameWnd::CCANMonitorTxFrameWnd() : m_pLEDButton(NULL)
+CCANMonitorTxFrameWnd::CCANMonitorTxFrameWnd() : m_nLEDState(0), m_pLEDButton(NULL)
 {}
 
 UINT CCANMonitorTxFrameWnd::GetResourceId() const
@@ -561,6 +593,23 @@ LRESULT CCANMonitorTxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
         pView->EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive && !pDoc->m_bBusOff);
     SelectLEDState();
     return 0;
+}
+
+// The application waits for the answer and then for the thread's end: a
+// font, file or question window of this monitor that still ran would keep
+// the frame (and the application) waiting until the user closed it. The
+// frame ends them first, as the receive frame ends its find dialog and
+// options sheet.
+LRESULT CCANMonitorTxFrameWnd::OnTxCanCloseFrame(WPARAM wParam, LPARAM lParam)
+{
+    EndModalWindows();
+    return OnCanCloseFrame(wParam, lParam);
+}
+
+LRESULT CCANMonitorTxFrameWnd::OnTxDestroyWnd(WPARAM wParam, LPARAM lParam)
+{
+    EndModalWindows();
+    return OnDestroyWnd(wParam, lParam);
 }
 
 LRESULT CCANMonitorTxFrameWnd::OnCANMonitorInfoChanged(WPARAM, LPARAM)
@@ -639,7 +688,8 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnRxCanCloseFrame)
 END_MESSAGE_MAP()
 
 CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd()
-    : m_nStored(0), m_nViewUpdates(0), m_pLED(NULL), m_nTimer(0), m_bUpdatePending(FALSE), m_tLastViewUpdate(0)
+    : m_nLEDIcon(0), m_nTimer(0), m_bUpdatePending(FALSE), m_pLED(NULL), m_nStored(0), m_nViewUpdates(0),
+      m_tLastViewUpdate(0)
 {}
 
 UINT CCANMonitorRxFrameWnd::GetResourceId() const

@@ -56,7 +56,7 @@ public:
     void SetStatusText(LPCTSTR lpszText);
     void SetStatusIcon(UINT nIcon); // 0: none
     void SetLEDState(UINT nIcon);
-    UINT GetLEDState() const { return m_nLEDState; }
+    UINT GetLEDState() const { return GetLEDIcon(); }
     CString GetStatusText() const;
     CCANMonitorDoc* GetMonitorDoc();
     // The menu the menu bar shows, or null while the menu bar has no window.
@@ -75,6 +75,9 @@ protected:
     // The LED in the tool bar (owned by the bar); null until created.
     virtual CExtBarButtonLED* GetLED() const = 0;
     virtual void SetLED(CExtBarButtonLED* pLED) = 0;
+    // The icon resource the LED shows now (343 to 347); 0 at construction.
+    virtual UINT GetLEDIcon() const = 0;
+    virtual void SetLEDIcon(UINT nIcon) = 0;
     // Tool-bar resource (also the template id), profile name, system-menu item
     // and the thread message that ends this monitor.
     virtual UINT GetResourceId() const = 0;
@@ -92,12 +95,14 @@ protected:
     void SavePlacement();
     // Back to the default place, without activation.
     void MoveToDefault();
+    // Ends the dialogs and message boxes that this frame's thread shows for
+    // it (Cancel); their loops end once the current message has been handled.
+    void EndModalWindows();
     // A status prompt of the frame's own: the text in pane 0, the id
     // remembered as the last and the tracked one; the id shown before.
     LRESULT ShowMessageString(WPARAM nID, LPCTSTR lpszText);
 
     BOOL m_bFirstActivation;
-    UINT m_nLEDState;
     CString m_strLEDText;
     WINDOWPLACEMENT m_wpDefault;
     HICON m_hStatusIcon;
@@ -128,12 +133,16 @@ class CCANMonitorTxFrameWnd : public CCANMonitorFrame
 public:
     CCANMonitorTxFrameWnd();
 
+    // The icon resource the LED shows now (343 to 347).
+    UINT m_nLEDState;
     // The LED in the tool bar (owned by the bar); null until created.
     CExtBarButtonLED* m_pLEDButton;
 
 protected:
     CExtBarButtonLED* GetLED() const override { return m_pLEDButton; }
     void SetLED(CExtBarButtonLED* pLED) override { m_pLEDButton = pLED; }
+    UINT GetLEDIcon() const override { return m_nLEDState; }
+    void SetLEDIcon(UINT nIcon) override { m_nLEDState = nIcon; }
     UINT GetResourceId() const override;
     LPCTSTR GetProfileName() const override { return "CCANMonitorTxFrameWnd"; }
     UINT GetResetPositionId() const override;
@@ -143,6 +152,8 @@ protected:
     BOOL IsDefaultBehindMainWnd() const override { return TRUE; }
     BOOL HasBorderlessStatusPane() const override { return FALSE; }
 
+    afx_msg LRESULT OnTxCanCloseFrame(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTxDestroyWnd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCANMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSendCANMessageReturn(WPARAM wParam, LPARAM lParam);
@@ -171,16 +182,27 @@ public:
     afx_msg LRESULT OnCANMessageReceived(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetControllerConfiguration(WPARAM wParam, LPARAM lParam);
 
+protected:
+    // The icon resource the LED shows now (343 to 347).
+    UINT m_nLEDIcon;
+    // Trigger and stop text of the status bar; empty while no trigger has fired.
+    CString m_strStatus;
+    UINT_PTR m_nTimer;
+    BOOL m_bUpdatePending;
+
+public:
+    // The LED in the tool bar (owned by the bar); null until created.
+    CExtBarButtonLED* m_pLED;
     // Frames stored since the start of the thread, and the view updates of
     // the timer that had new frames to show (benchmark, tests).
     volatile LONG m_nStored;
     volatile LONG m_nViewUpdates;
-    // The LED in the tool bar (owned by the bar); null until created.
-    CExtBarButtonLED* m_pLED;
 
 protected:
     CExtBarButtonLED* GetLED() const override { return m_pLED; }
     void SetLED(CExtBarButtonLED* pLED) override { m_pLED = pLED; }
+    UINT GetLEDIcon() const override { return m_nLEDIcon; }
+    void SetLEDIcon(UINT nIcon) override { m_nLEDIcon = nIcon; }
     UINT GetResourceId() const override;
     LPCTSTR GetProfileName() const override { return "CCANMonitorRxFrameWnd"; }
     UINT GetResetPositionId() const override;
@@ -199,9 +221,6 @@ protected:
 
     static const UINT kViewUpdateMs = 100;
 
-    CString m_strStatus;
-    UINT_PTR m_nTimer;
-    BOOL m_bUpdatePending;
     ULONGLONG m_tLastViewUpdate;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

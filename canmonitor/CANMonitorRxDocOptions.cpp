@@ -131,22 +131,28 @@ BOOL CCANMonitorRxDocOptions3::OnInitDialog()
 
 void CCANMonitorRxDocOptions3::SetupIDEdit()
 {
-    SetupIDEdit(m_editID, m_bCANIDHex, m_Trigger.bExtended, m_Trigger.nID);
+    m_Trigger.nID = SetupIDEdit(m_editID, m_bCANIDHex, m_Trigger.bExtended, m_Trigger.nID);
 }
 
-void CCANMonitorRxDocOptions3::SetupIDEdit(CEditReplace& edit, BOOL bHex, BOOL bExtended, DWORD nID)
+DWORD CCANMonitorRxDocOptions3::SetupIDEdit(CEditReplace& edit, BOOL bHex, BOOL bExtended, DWORD nID,
+                                            BOOL bVariableLength)
 {
     if (bHex)
-        edit.SetMode(CEditReplace::MODE_HEX, TRUE);
+        edit.SetMode(CEditReplace::MODE_HEX, bVariableLength);
     else if (!bExtended)
-        edit.SetMode(CEditReplace::MODE_DEZ, TRUE);
+        edit.SetMode(CEditReplace::MODE_DEZ, bVariableLength);
     else
         edit.SetFormat("0123456789", CEditReplace::MODE_DEZ, 3, TRUE, ' ', '0', FALSE);
     const DWORD nMax = bExtended ? kMaxExtendedID : kMaxStandardID;
     edit.SetLimitText(canmon::GetDigitCount(nMax, bHex ? 16 : 10));
     edit.SetMin(0);
     edit.SetMax(nMax);
-    edit.SetValue(nID, FALSE);
+    // An extended identifier switched to standard: the highest standard one
+    // (the edit alone would cut its digits to the limit). The edit sends no
+    // change notice for it, so the caller takes the value shown here, or the
+    // trigger or search would keep an identifier no standard frame has.
+    edit.SetValue(nID < nMax ? nID : nMax, FALSE);
+    return edit.GetValue();
 }
 
 CString CCANMonitorRxDocOptions3::FormatPattern(const BYTE* pPattern, int nPatternBytes, BOOL bHex)
@@ -361,9 +367,9 @@ BOOL CCANMonitorRxDocOptions3::OnApply()
         pStore->RearmTrigger(TRUE);
     }
     bChanged |= pStore->SetCANIDHex(m_bCANIDHex);
-    bChanged |= pStore->SetDataHex(m_bDataHex);
-    if (bChanged)
-        m_pDoc->OnDisplayFormatChanged();
+    const BOOL bDataRadixChanged = pStore->SetDataHex(m_bDataHex);
+    if (bChanged || bDataRadixChanged)
+        m_pDoc->OnDisplayFormatChanged(bDataRadixChanged);
     return CTreeExtResizablePropertyPage::OnApply();
 }
 

@@ -49,8 +49,9 @@ public:
     // Reads the eight groups back: a group with an 'X' is a wildcard, the
     // others are counted in nPatternBytes. FALSE when a group mixes 'X' and digits.
     static BOOL ParsePattern(const CString& strText, BOOL bHex, BYTE* pPattern, BYTE& nPatternBytes);
-    // The identifier edit for a format and identifier type, showing nID.
-    static void SetupIDEdit(CEditReplace& edit, BOOL bHex, BOOL bExtended, DWORD nID);
+    // The identifier edit for a format and identifier type, showing nID; the
+    // identifier it holds now (nID, or the type's highest when nID is above it).
+    static DWORD SetupIDEdit(CEditReplace& edit, BOOL bHex, BOOL bExtended, DWORD nID, BOOL bVariableLength = TRUE);
 
 protected:
     afx_msg void OnEnableClicked();

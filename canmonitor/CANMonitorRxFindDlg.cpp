@@ -6,6 +6,7 @@
 #include "canmonitor/CANMonitorRxFindDlg.h"
 #include "canmonitor/CANMonitorResource.h"
 #include "canmonitor/CANMonitorRxDocDaten.h"
+#include "canmonitor/CANMonitorRxDocOptions.h"
 #include "canmonitor/CANMonitorThreads.h"
 #include "canmonitor/CANMonitorUtil.h"
 #include "base/StringEx.h"
@@ -24,6 +25,8 @@ BOOL IsWildcardChar(char c)
 
 } // namespace
 
+IMPLEMENT_DYNAMIC(CCANMonitorRxFindDlg, CExtResizableDialog)
+
 BEGIN_MESSAGE_MAP(CCANMonitorRxFindDlg, CExtResizableDialog)
 ON_CONTROL(CBN_SELCHANGE, IDC_CANMON_FIND_IN, OnSelChangeSearchIn)
 ON_CONTROL(EN_CHANGE, IDC_CANMON_FIND_ID, OnChangeID)
@@ -37,7 +40,7 @@ ON_CONTROL(BN_CLICKED, IDC_CANMON_FIND_DOWN, OnDirection)
 END_MESSAGE_MAP()
 
 CCANMonitorRxFindDlg::CCANMonitorRxFindDlg()
-    : CExtNCW<CExtResizableDialog>(IDD_CANMON_FIND, nullptr), m_pDoc(nullptr), m_bInitialising(TRUE), m_editData("")
+    : CExtNCW<CExtResizableDialog>(IDD_CANMON_FIND, nullptr), m_bInitialising(TRUE), m_editData(""), m_pDoc(nullptr)
 {
     memset(&m_Search, 0, sizeof(m_Search));
     m_Search.bFromSelection = 1;
@@ -116,19 +119,8 @@ CCANMonitorRxMessageListe* CCANMonitorRxFindDlg::GetStore() const
 
 void CCANMonitorRxFindDlg::SetupIDEdit()
 {
-    const BYTE nType = m_Search.bExtended ? 1 : 0;
-    const DWORD nMax = canmon::GetMaxID(nType);
-    const UINT nRadix = m_Search.bIDHex ? 16 : 10;
-    if (m_Search.bIDHex)
-        m_editID.SetMode(CEditReplace::MODE_HEX, FALSE);
-    else if (!m_Search.bExtended)
-        m_editID.SetMode(CEditReplace::MODE_DEZ, FALSE);
-    else
-        m_editID.SetFormat("0123456789", CEditReplace::MODE_DEZ, 3, TRUE, ' ', '0', FALSE);
-    m_editID.SetLimitText(canmon::GetDigitCount(nMax, nRadix));
-    m_editID.SetMin(0);
-    m_editID.SetMax(nMax);
-    m_editID.SetValue(m_Search.nID, FALSE);
+    m_Search.nID =
+        CCANMonitorRxDocOptions3::SetupIDEdit(m_editID, m_Search.bIDHex, m_Search.bExtended, m_Search.nID, FALSE);
 }
 
 // The fixed bytes as values, every other field as wildcard letters; with the
@@ -263,7 +255,7 @@ void CCANMonitorRxFindDlg::OnFormat()
         return;
     FillCombo();
     if (m_pDoc != nullptr)
-        m_pDoc->OnDisplayFormatChanged();
+        m_pDoc->OnDisplayFormatChanged(m_Search.nSearchIn != kSearchID);
 }
 
 void CCANMonitorRxFindDlg::OnIDType()

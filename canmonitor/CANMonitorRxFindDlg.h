@@ -18,21 +18,23 @@ class CCANMonitorRxDoc;
 
 class CCANMonitorRxFindDlg : public CExtNCW<CExtResizableDialog>
 {
+    DECLARE_DYNAMIC(CCANMonitorRxFindDlg)
+
 public:
     CCANMonitorRxFindDlg();
     ~CCANMonitorRxFindDlg() override;
 
-    // Runs the dialog on a copy of the request; IDABORT without one.
-    INT_PTR DoModal(const _STRUCT_CANRX_SEARCH* pSearch);
-    void GetSearch(_STRUCT_CANRX_SEARCH* pSearch) const;
-
-    // The document whose list display radix the format radios switch; null:
-    // the radios only change the dialog's own record.
-    CCANMonitorRxDoc* m_pDoc;
-
 protected:
+    DECLARE_MESSAGE_MAP()
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+
+public:
+    // Runs the dialog on a copy of the request; IDABORT without one.
+    virtual INT_PTR DoModal(const _STRUCT_CANRX_SEARCH* pSearch);
+    void GetSearch(_STRUCT_CANRX_SEARCH* pSearch) const;
+
+protected:
     CCANMonitorRxMessageListe* GetStore() const;
     void SetupIDEdit();
     void FillDataEdit();
@@ -64,5 +66,9 @@ protected:
     CExtRadioButton m_btnExtended;
     CExtRadioButton m_btnUp;
     CExtRadioButton m_btnDown;
-    DECLARE_MESSAGE_MAP()
+
+public:
+    // The document whose list display radix the format radios switch; null:
+    // the radios only change the dialog's own record.
+    CCANMonitorRxDoc* m_pDoc;
 };

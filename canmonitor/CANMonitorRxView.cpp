@@ -661,7 +661,7 @@ void CCANMonitorRxView::OnUpdateIDHex(CCmdUI* pCmdUI)
 
 void CCANMonitorRxView::OnDataHex()
 {
-    m_arrCustomDraw.RemoveAll();
+    ForgetChangeMarks();
     Redisplay(GetStore()->SetDataHex(!GetStore()->IsDataHex()));
 }
 

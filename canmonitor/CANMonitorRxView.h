@@ -88,6 +88,8 @@ protected:
     CCANRxChangeHighlight m_arrCustomDraw;
 
 public:
+    // The overwrite list's rows record their texts anew, without highlight.
+    void ForgetChangeMarks() { m_arrCustomDraw.RemoveAll(); }
     _STRUCT_CANRX_SEARCH m_Search;
 
 protected:

@@ -64,7 +64,7 @@ BOOL CWinThreadEx::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         case CCommandLineInfo::FileNew:
             if (!OnCmdMsg(ID_FILE_NEW, 0, NULL, NULL) && m_pDocManager != NULL)
                 m_pDocManager->OnFileNew();
-            return m_pMainWnd != NULL || (m_pDocManager != NULL && m_pDocManager->GetDocumentCount() > 0);
+            return m_pMainWnd != NULL;
         case CCommandLineInfo::FileOpen:
             return m_pDocManager != NULL && m_pDocManager->OpenDocumentFile(rCmdInfo.m_strFileName, TRUE) != NULL;
         default: return FALSE;
@@ -268,7 +268,8 @@ const CANMONITOR_THREAD_KIND& CCANMonitorRx::GetKind() const
     return kind;
 }
 
-const UINT CCANMonitorRx::s_nMsgGetConfiguration = ::RegisterWindowMessageA("CCANMonitorRx::GetControllerConfiguration");
+const UINT CCANMonitorRx::s_nMsgGetConfiguration =
+    ::RegisterWindowMessageA("WM_USER_CANMONITOR_GETCONTROLLERCONFIGURATION-{BCDEC981-84B5-4DBD-806E-B3969D363684}");
 
 BOOL CCANMonitorRx::QueryControllerConfiguration(_STRUCT_CANCONTROLLER_CONFIG& config)
 {
@@ -461,12 +462,22 @@ CWnd* CCANMonitorRxDoc::GetFrame()
     return pView != NULL ? pView->GetParentFrame() : NULL;
 }
 
-void CCANMonitorRxDoc::OnDisplayFormatChanged()
+void CCANMonitorRxDoc::OnDisplayFormatChanged(BOOL bDataRadixChanged)
 {
+    if (bDataRadixChanged)
+        ForgetChangeMarks();
     if (CWnd* pFrame = GetFrame())
         pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     UpdateAllViews(NULL, 1);
     SetModifiedFlag(TRUE);
+}
+
+void CCANMonitorRxDoc::ForgetChangeMarks()
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos != NULL)
+        if (CCANMonitorRxView* pView = DYNAMIC_DOWNCAST(CCANMonitorRxView, GetNextView(pos)))
+            pView->ForgetChangeMarks();
 }
 
 void CCANMonitorRxDoc::RecreateDaten()

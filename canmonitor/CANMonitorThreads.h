@@ -18,17 +18,20 @@ public:
     CWinThreadEx();
     ~CWinThreadEx() override;
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
+public:
     BOOL InitInstance() override;
     int ExitInstance() override;
 
     // The process's command line, as the program sees it.
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // TRUE when the thread has a main window afterwards (file new) or a
+    // document was opened (file open); FALSE for every other command.
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     CDocManagerEx* m_pDocManager;
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };
 
 // What differs between the two monitor threads.
@@ -173,8 +176,11 @@ public:
     // The frame of the document's view (NULL without a view).
     CWnd* GetFrame();
     // After a change of the display formats: the frame's command states, the
-    // views' columns (hint 1) and the modified flag.
-    void OnDisplayFormatChanged();
+    // views' columns (hint 1) and the modified flag. A new data radix also
+    // empties the views' change records (the texts change in every row).
+    void OnDisplayFormatChanged(BOOL bDataRadixChanged);
+    // Empties the change records of the views.
+    void ForgetChangeMarks();
 
     BOOL& m_bReceivePaused = m_bStatus3;
     CCANMonitorRxDocDaten* m_pDaten;

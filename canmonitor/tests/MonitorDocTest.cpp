@@ -7,6 +7,8 @@
 #include "platform/afx/testing/WindowDriver.h"
 #include "platform/afx/testing/afxtest.h"
 
+#include <cctype>
+
 // Counts the view callbacks the document makes.
 class CMonitorDocZaehlView : public CView
 {
@@ -88,5 +90,31 @@ TEST(MonitorDoc, AFailedLoadGivesTheViewsANewDataObjectAndTheirInitialUpdate)
         EXPECT_EQ(pView->m_nInitial, f.nInitial) << f.pszName;
         pFrame->DestroyWindow();
         delete pDoc;
+    }
+}
+
+// The receive monitor's question for its controller configuration is named as
+// every message of the program: the upper-case message name, a hyphen and a
+// GUID in braces.
+TEST(MonitorMessages, TheConfigurationQuestionIsNamedAsEveryMessage)
+{
+    char szName[256] = "";
+    ASSERT_GT(::GetClipboardFormatNameA(CCANMonitorRx::s_nMsgGetConfiguration, szName, sizeof(szName)), 0);
+    const std::string strName = szName;
+    const size_t nHyphen = strName.find('-');
+    ASSERT_NE(nHyphen, std::string::npos) << strName;
+    ASSERT_GT(nHyphen, 0u) << strName;
+    for (size_t i = 0; i < nHyphen; ++i)
+        EXPECT_TRUE(isupper((unsigned char)strName[i]) || isdigit((unsigned char)strName[i]) || strName[i] == '_')
+            << strName;
+    const std::string strGuid = strName.substr(nHyphen + 1);
+    ASSERT_EQ(strGuid.size(), 38u) << strName;
+    EXPECT_EQ(strGuid.front(), '{');
+    EXPECT_EQ(strGuid.back(), '}');
+    for (size_t i = 1; i < 37; ++i) {
+        if (i == 9 || i == 14 || i == 19 || i == 24)
+            EXPECT_EQ(strGuid[i], '-') << strName;
+        else
+            EXPECT_TRUE(isxdigit((unsigned char)strGuid[i])) << strName;
     }
 }

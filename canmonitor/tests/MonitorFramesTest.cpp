@@ -40,6 +40,12 @@ public:
     HWND hMain = NULL;
 };
 
+// The icon of a frame's status pane, null when none shows.
+HICON StatusIcon(CCANMonitorFrame* pFrame)
+{
+    return (HICON)pFrame->m_wndStatusBar.SendMessage(SB_GETICON, 0, 0);
+}
+
 std::vector<HWND> s_Frames;
 
 LRESULT CALLBACK ForwardProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
@@ -229,15 +235,21 @@ TEST_F(FramesOnTester, LEDAndSendButtonsFollowTheControllerStatusBits)
     EXPECT_FALSE(SendButtonsEnabled());
 }
 
-namespace {
-
-// The icon of the status pane, null when none shows.
-HICON StatusIcon(CCANMonitorFrame* pFrame)
+// A change of the connection takes over the connected state and clears the
+// controller's; the pending transmission is the tester's word and stays until
+// the tester reports otherwise.
+TEST_F(FramesOnTester, AConnectionChangeKeepsThePendingTransmission)
 {
-    return (HICON)pFrame->m_wndStatusBar.SendMessage(SB_GETICON, 0, 0);
+    pTester->SetCanControllerFlags(0x10);
+    ASSERT_TRUE(Pump([&] { return pTxDoc->m_bTransmitPending != FALSE; }));
+    pTester->Unplug();
+    ASSERT_TRUE(Pump([&] { return pTx->GetLEDState() == IDI_CANMON_LED_NOTESTER; }));
+    EXPECT_FALSE(pTxDoc->m_bConnected);
+    EXPECT_FALSE(pTxDoc->m_bControllerActive);
+    EXPECT_TRUE(pTxDoc->m_bTransmitPending);
+    EXPECT_EQ(std::string(pTx->GetStatusText()), cmtest::IsGerman() ? "Kein Ondrafix vorhanden" : "No Ondrafix found");
+    EXPECT_EQ(StatusIcon(pTx), (HICON)NULL);
 }
-
-} // namespace
 
 // The tester refused a one-time transmission (its buffer full): the transmit
 // frame's status pane says so with its icon; an accepted one changes nothing.

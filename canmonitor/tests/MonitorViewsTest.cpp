@@ -31,6 +31,8 @@
 
 #include <intrin.h>
 #include <string>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -1669,6 +1671,218 @@ TEST_F(RxView, FindDialogAsTheUserWorksIt)
     EXPECT_EQ(std::string(CStringEx(IDS_CANMON_NOTE)), strCaption);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetNextItem(2, LVNI_SELECTED), -1);
+}
+
+namespace {
+
+// A click on a row of the list (the pointer's press and release).
+void ClickRow(CListCtrl& list, int nRow)
+{
+    CRect rc;
+    list.GetItemRect(nRow, rc, LVIR_LABEL);
+    POINT pt = {rc.left + 4, rc.CenterPoint().y};
+    list.ClientToScreen(&pt);
+    Click(pt);
+}
+
+// A click from the driver's thread on the middle of a dialog control.
+void ClickFromDriver(HWND hDlg, int nID)
+{
+    const POINT pt = ControlPoint(hDlg, nID);
+    ::SetCursorPos(pt.x, pt.y);
+    WaitFromDriver([&] {
+        POINT now = {};
+        return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y;
+    });
+    realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
+    realinput::SendButton(MOUSEEVENTF_LEFTUP);
+}
+
+// A drop-down list of a dialog given the next item with the keyboard: a
+// click opens it, the arrow goes down one item, Enter takes it.
+void NextComboItem(HWND hDlg, int nID)
+{
+    HWND hCombo = ::GetDlgItem(hDlg, nID);
+    const LRESULT nBefore = ::SendMessageA(hCombo, CB_GETCURSEL, 0, 0);
+    ClickFromDriver(hDlg, nID);
+    WaitFromDriver([&] { return ::SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) != 0; });
+    realinput::SendKey(VK_DOWN);
+    realinput::SendKey(VK_RETURN);
+    WaitFromDriver([&] {
+        return ::SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) == 0
+               && ::SendMessageA(hCombo, CB_GETCURSEL, 0, 0) != nBefore;
+    });
+}
+
+} // namespace
+
+// The find dialog taken from an extended row and switched to "standard" shows
+// the highest standard identifier, and the search looks for that one: the
+// row of 0x7FF is found, not "can not be found" for an identifier no standard
+// frame has.
+TEST_F(RxView, FindSwitchedFromExtendedToStandardSearchesTheIdentifierItShows)
+{
+    CCANMonitorRxView* pView = Open(2, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    pStore->AddMessage(cmtest::Record(1, 2, TRUE, FALSE, 2, 0x12345, {1, 2}).data(), nullptr);
+    pStore->AddMessage(cmtest::Record(1, 3, FALSE, FALSE, 2, 0x7FF, {1, 2}).data(), nullptr);
+    pDoc->UpdateAllViews(NULL, 0);
+    CListCtrl& list = pView->GetListCtrl();
+    ASSERT_TRUE(Pump([&] { return list.GetItemCount() == 4; }));
+    ClickRow(list, 2);
+    ASSERT_TRUE(Pump([&] { return list.GetNextItem(-1, LVNI_SELECTED) == 2; }));
+    std::vector<std::string> seen;
+    auto note = [&](bool b, const char* pszWhat) {
+        if (!b)
+            seen.push_back(pszWhat);
+    };
+    std::string strBox;
+    std::unique_ptr<afxtest::WindowDriver> box;
+    const DWORD dwThread = ::GetCurrentThreadId();
+    afxtest::WindowDriver driver(::GetCurrentThreadId(), "#32770", [&](HWND hDlg) {
+        note(WaitFromDriver([&] { return IsChecked(hDlg, 1260) || IsChecked(hDlg, 1261); }), "dialog filled");
+        note(IsChecked(hDlg, 1263), "extended from the row");
+        ClickFromDriver(hDlg, 1262);
+        note(WaitFromDriver([&] { return IsChecked(hDlg, 1262); }), "standard");
+        note(WaitFromDriver([&] {
+                 char sz[32] = "";
+                 ::GetDlgItemTextA(hDlg, 1256, sz, sizeof(sz));
+                 std::string str = sz;
+                 str.erase(std::remove(str.begin(), str.end(), ' '), str.end());
+                 return strtoul(str.c_str(), NULL, 16) == 0x7FF;
+             }),
+             "7FF shown");
+        ClickFromDriver(hDlg, IDOK);
+        note(WaitFromDriver([&] { return !::IsWindow(hDlg); }), "dialog closed");
+        // A message box that says the identifier was not found.
+        box.reset(new afxtest::WindowDriver(dwThread, "#32770", [&](HWND hBox) {
+            char szText[256] = "";
+            ::GetDlgItemTextA(hBox, 0xFFFF, szText, sizeof(szText));
+            strBox = szText;
+            ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+        }));
+    });
+    pView->SendMessage(WM_COMMAND, ID_CANRX_FIND);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_TRUE(seen.empty()) << testing::PrintToString(seen);
+    PumpFor(200);
+    if (box != nullptr && !box->Done())
+        Pump([&] { return box->Done(); }, 15000);
+    EXPECT_EQ(strBox, "");
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    EXPECT_EQ(pView->m_Search.nID, 0x7FFu);
+    EXPECT_EQ(pView->m_Search.bExtended, 0);
+}
+
+namespace {
+
+// The overwrite list of 3 rows drawn once (their texts recorded), then the
+// data radix switched by fSwitch: no row shows a change mark afterwards, in
+// the new radix as before.
+template <class M, class F>
+void ExpectNoMarksAfterTheRadixSwitch(CCANMonitorRxDoc* pDoc, M marked, F fSwitch)
+{
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    ASSERT_TRUE(pStore->IsDataHex());
+    for (int nRow = 0; nRow < 3; nRow++)
+        EXPECT_EQ(marked(nRow), 0) << nRow;
+    fSwitch();
+    EXPECT_FALSE(pStore->IsDataHex());
+    for (int nRow = 0; nRow < 3; nRow++)
+        EXPECT_EQ(marked(nRow), 0) << nRow;
+    pStore->SetDataHex(TRUE);
+    pStore->SetViewMode(0);
+}
+
+} // namespace
+
+// The data radix switched by the find dialog's format button: the texts of
+// the new radix are recorded without marks.
+TEST_F(RxView, TheFindDialogsDataRadixLeavesNoChangeMarks)
+{
+    CCANMonitorRxView* pView = OpenOverwrite(3);
+    ASSERT_NE(pView, nullptr);
+    ExpectNoMarksAfterTheRadixSwitch(
+        pDoc, [&](int nRow) { return MarkedPixels(pView, nRow); },
+        [&] {
+            afxtest::WindowDriver driver(::GetCurrentThreadId(), "#32770", [&](HWND hDlg) {
+                WaitFromDriver([&] { return IsChecked(hDlg, 1260) || IsChecked(hDlg, 1261); });
+                NextComboItem(hDlg, 1257);
+                WaitFromDriver([&] { return ::IsWindowVisible(::GetDlgItem(hDlg, 1258)) != FALSE; });
+                ClickFromDriver(hDlg, 1272);
+                WaitFromDriver([&] { return IsChecked(hDlg, 1272); });
+                ClickFromDriver(hDlg, IDCANCEL);
+            });
+            pView->SendMessage(WM_COMMAND, ID_CANRX_FIND);
+            EXPECT_TRUE(driver.Acted());
+        });
+}
+
+// The data radix switched on the trigger page of the options sheet.
+TEST_F(RxView, TheTriggerPagesDataRadixLeavesNoChangeMarks)
+{
+    CCANMonitorRxView* pView = OpenOverwrite(3);
+    ASSERT_NE(pView, nullptr);
+    ExpectNoMarksAfterTheRadixSwitch(
+        pDoc, [&](int nRow) { return MarkedPixels(pView, nRow); },
+        [&] {
+            afxtest::WindowDriver driver(::GetCurrentThreadId(), "#32770", [&](HWND hSheet) {
+                HWND hPage = NULL;
+                WaitFromDriver([&] {
+                    hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+                    return hPage != NULL && ::GetDlgItem(hPage, 1272) != NULL;
+                });
+                ClickFromDriver(hPage, 1268);
+                WaitFromDriver([&] { return ::IsWindowEnabled(::GetDlgItem(hPage, 1272)) != FALSE; });
+                NextComboItem(hPage, 1272);
+                WaitFromDriver([&] { return ::IsWindowVisible(::GetDlgItem(hPage, 1273)) != FALSE; });
+                ClickFromDriver(hPage, 1277);
+                WaitFromDriver([&] { return IsChecked(hPage, 1277); });
+                ClickFromDriver(hSheet, IDOK);
+            });
+            pView->SendMessage(WM_COMMAND, ID_CANRX_TRIGGER);
+            EXPECT_TRUE(driver.Acted());
+        });
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+    pDoc->m_pDaten->m_pListe->GetTrigger(&t);
+    t.bEnable = FALSE;
+    pDoc->m_pDaten->m_pListe->SetTrigger(&t);
+}
+
+// The trigger page of an extended identifier switched to "standard": the
+// applied trigger waits for the highest standard identifier the page shows.
+TEST_F(RxView, TheTriggerSwitchedFromExtendedToStandardTakesTheIdentifierItShows)
+{
+    CCANMonitorRxView* pView = Open(1, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+    pStore->GetTrigger(&t);
+    t.nMode = CANRX_TRIGGER_ID;
+    t.bExtended = TRUE;
+    t.nID = 0x12345;
+    pStore->SetTrigger(&t);
+    afxtest::WindowDriver driver(::GetCurrentThreadId(), "#32770", [&](HWND hSheet) {
+        HWND hPage = NULL;
+        WaitFromDriver([&] {
+            hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+            return hPage != NULL && ::GetDlgItem(hPage, 1262) != NULL;
+        });
+        ClickFromDriver(hPage, 1268);
+        WaitFromDriver([&] { return ::IsWindowEnabled(::GetDlgItem(hPage, 1262)) != FALSE; });
+        ClickFromDriver(hPage, 1262);
+        WaitFromDriver([&] { return IsChecked(hPage, 1262); });
+        ClickFromDriver(hSheet, IDOK);
+    });
+    pView->SendMessage(WM_COMMAND, ID_CANRX_TRIGGER);
+    EXPECT_TRUE(driver.Acted());
+    pStore->GetTrigger(&t);
+    EXPECT_TRUE(t.bEnable);
+    EXPECT_FALSE(t.bExtended);
+    EXPECT_EQ(t.nID, 0x7FFu);
+    t.bEnable = FALSE;
+    pStore->SetTrigger(&t);
 }
 
 // The row images of the transmit list are square and as high as a row of the

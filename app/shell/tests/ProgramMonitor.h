@@ -184,6 +184,69 @@ struct MonitorWindows
         const RECT rcBar = WindowRect(Bar(hFrame, true));
         return !idle.empty() && afxtest::PumpUntil([&] { return ScreenPixels(rcBar) == idle; }, 10000);
     }
+    // A real click on a frame's close box at the caption's right end.
+    static ::testing::AssertionResult ClickCloseBox(HWND hFrame)
+    {
+        RECT rc;
+        ::GetWindowRect(hFrame, &rc);
+        const int nBorder = ::GetSystemMetrics(SM_CXSIZEFRAME) + ::GetSystemMetrics(SM_CXPADDEDBORDER);
+        POINT pt = {rc.right - nBorder - ::GetSystemMetrics(SM_CXSIZE) / 2,
+                    rc.top + ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+        const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
+        ::SetCursorPos(pt.x, pt.y);
+        // The press goes once the frame finds its close box under the pointer.
+        if (!afxtest::PumpUntil([&] {
+                POINT now = {};
+                DWORD_PTR nHit = HTNOWHERE;
+                return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y && ::WindowFromPoint(pt) == hFrame
+                       && ::SendMessageTimeoutA(hFrame, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y), SMTO_NORMAL, 5000,
+                                                &nHit)
+                       && nHit == HTCLOSE;
+            }))
+            return ::testing::AssertionFailure() << "the close box is not under the pointer";
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(1, &in[0], sizeof(INPUT));
+        // The release goes once the frame holds the mouse for its pressed
+        // close box: one that came earlier would reach its caption instead.
+        const bool bHeld = afxtest::PumpUntil([&] {
+            GUITHREADINFO gti = {};
+            gti.cbSize = sizeof(gti);
+            return ::GetGUIThreadInfo(dwThread, &gti) && gti.hwndCapture == hFrame;
+        });
+        ::SendInput(1, &in[1], sizeof(INPUT));
+        if (!bHeld)
+            return ::testing::AssertionFailure() << "the frame did not take the press on its close box";
+        return ::testing::AssertionSuccess();
+    }
+    // File > Exit of a frame in front, chosen with the keyboard: Alt enters
+    // the menu bar, the mnemonic opens "File", the arrow up goes round to its
+    // last item, "Exit".
+    ::testing::AssertionResult ExitByMenu(HWND hFrame)
+    {
+        if (!PressAltOnMenuBar(hFrame, IdleMenuBar(hFrame)))
+            return ::testing::AssertionFailure() << "the menu bar did not take Alt";
+        PressKey(Lang() == "en" ? 'F' : 'D');
+        const RECT rcMenu = WaitForMenu();
+        if (::IsRectEmpty(&rcMenu))
+            return ::testing::AssertionFailure() << "Alt and the mnemonic opened no menu";
+        if (!PressMenuKey(rcMenu, VK_UP) || !PressMenuKey(rcMenu, VK_RETURN))
+            return ::testing::AssertionFailure() << "the menu did not take the keys";
+        return ::testing::AssertionSuccess();
+    }
+    // Waits until the thread of a destroyed frame has ended.
+    static bool ThreadEnds(DWORD dwThread)
+    {
+        HANDLE hThread = ::OpenThread(SYNCHRONIZE, FALSE, dwThread);
+        if (hThread == NULL)
+            return true;
+        const bool bEnded =
+            afxtest::PumpUntil([&] { return ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }, 20000);
+        ::CloseHandle(hThread);
+        return bEnded;
+    }
     // Asked again while another window keeps the foreground, as BringToFront.
     bool Foreground(HWND hFrame)
     {

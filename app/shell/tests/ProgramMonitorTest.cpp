@@ -207,45 +207,13 @@ TEST_F(MonitorTest, MonitorClosedByItsCloseBoxOpensAgainWithOneCommand)
         ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000)) << nRound;
         ::SetForegroundWindow(hRx);
         afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hRx; }, 5000);
-        // A real click on the close box at the caption's right end.
-        RECT rc;
-        ::GetWindowRect(hRx, &rc);
-        const int nBorder = ::GetSystemMetrics(SM_CXSIZEFRAME) + ::GetSystemMetrics(SM_CXPADDEDBORDER);
-        POINT pt = {rc.right - nBorder - ::GetSystemMetrics(SM_CXSIZE) / 2,
-                    rc.top + ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
         const DWORD dwThread = ::GetWindowThreadProcessId(hRx, NULL);
-        ::SetCursorPos(pt.x, pt.y);
-        // The press goes once the frame finds its close box under the pointer.
-        ASSERT_TRUE(afxtest::PumpUntil([&] {
-            POINT now = {};
-            DWORD_PTR nHit = HTNOWHERE;
-            return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y && ::WindowFromPoint(pt) == hRx
-                   && ::SendMessageTimeoutA(hRx, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y), SMTO_NORMAL, 5000, &nHit)
-                   && nHit == HTCLOSE;
-        })) << nRound;
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_MOUSE;
-        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(1, &in[0], sizeof(INPUT));
-        // The release goes once the frame holds the mouse for its pressed
-        // close box: one that came earlier would reach its caption instead.
-        ASSERT_TRUE(afxtest::PumpUntil([&] {
-            GUITHREADINFO gti = {};
-            gti.cbSize = sizeof(gti);
-            return ::GetGUIThreadInfo(dwThread, &gti) && gti.hwndCapture == hRx;
-        })) << nRound;
-        ::SendInput(1, &in[1], sizeof(INPUT));
+        ASSERT_TRUE(ClickCloseBox(hRx)) << nRound;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(RxTitle()) == NULL; }, 20000)) << nRound;
         // The next command goes once the monitor's thread has ended: its end
         // comes after the close it posted to the application, which the
         // command then follows in the application's queue.
-        HANDLE hThread = ::OpenThread(SYNCHRONIZE, FALSE, dwThread);
-        if (hThread != NULL) {
-            EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }, 20000))
-                << nRound;
-            ::CloseHandle(hThread);
-        }
+        EXPECT_TRUE(ThreadEnds(dwThread)) << nRound;
     }
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -262,11 +230,7 @@ TEST_F(MonitorTest, AfterBothMonitorsClosedAltAndALetterOpenTheMainMenu)
         ASSERT_TRUE(BringWindowToFront(hFrame, [] { return true; }, 10000)) << InputStateText(velk);
         ::PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
-        HANDLE hThread = ::OpenThread(SYNCHRONIZE, FALSE, dwThread);
-        if (hThread != NULL) {
-            EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }, 20000));
-            ::CloseHandle(hThread);
-        }
+        EXPECT_TRUE(ThreadEnds(dwThread));
     }
     // No click and no request to come to the front: what the platform
     // gave the main frame when the last monitor went is what counts.
@@ -281,6 +245,172 @@ TEST_F(MonitorTest, AfterBothMonitorsClosedAltAndALetterOpenTheMainMenu)
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
+
+// How a monitor is closed: File > Exit with the keyboard or a click on its
+// close box; with bChanged its document is changed first (a click on a tool-bar
+// button of its own), and the save question is answered with a click on No.
+struct MONITOR_CLOSE
+{
+    bool bTx;
+    bool bCloseBox;
+    bool bChanged;
+};
+
+struct CLOSE_CASE
+{
+    const char* pszName;
+    std::vector<MONITOR_CLOSE> steps;
+};
+
+class MonitorCloseTest : public MonitorTest, public ::testing::WithParamInterface<CLOSE_CASE>
+{};
+
+// However a monitor goes, the main frame is the active window in front
+// afterwards, and a real Alt+letter opens its menu without a click first.
+TEST_P(MonitorCloseTest, MainFrameIsActiveAndTakesAltLetterAfterTheMonitorsClosed)
+{
+    const CLOSE_CASE& c = GetParam();
+    ParkPointer();
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    bool bTx = false, bRx = false;
+    for (const MONITOR_CLOSE& step : c.steps)
+        (step.bTx ? bTx : bRx) = true;
+    // Each monitor chosen in the main frame's CAN monitor menu with the keys.
+    for (bool bTxItem : {true, false}) {
+        if (!(bTxItem ? bTx : bRx))
+            continue;
+        ASSERT_TRUE(BringToFront(velk)) << InputStateText(velk);
+        ASSERT_TRUE(PressAltOnMenuBar(velk.m_hMain, IdleMenuBar(velk.m_hMain)));
+        PressKey('C');
+        const RECT rcMenu = WaitForMenu();
+        ASSERT_FALSE(::IsRectEmpty(&rcMenu)) << "Alt and C opened no menu";
+        if (!bTxItem)
+            ASSERT_TRUE(PressMenuKey(rcMenu, VK_DOWN));
+        ASSERT_TRUE(PressMenuKey(rcMenu, VK_RETURN));
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] { return (bTxItem ? (hTx = FindFrame(TxTitle())) : (hRx = FindFrame(RxTitle()))) != NULL; }, 30000));
+    }
+    for (const MONITOR_CLOSE& step : c.steps) {
+        SCOPED_TRACE(step.bTx ? "transmit" : "receive");
+        HWND hFrame = step.bTx ? hTx : hRx;
+        const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
+        ASSERT_TRUE(BringWindowToFront(
+            hFrame, [] { return true; }, 10000))
+            << InputStateText(velk);
+        if (step.bChanged) {
+            HWND hBar = Bar(hFrame, false);
+            ClickAt(hBar, ItemRect(velk, hBar, TB_GETRECT, step.bTx ? 32911 : 32877));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(hFrame).rfind("*", 0) == 0; }, 10000))
+                << WindowText(hFrame);
+        }
+        if (step.bCloseBox)
+            ASSERT_TRUE(ClickCloseBox(hFrame));
+        else
+            ASSERT_TRUE(ExitByMenu(hFrame));
+        if (step.bChanged) {
+            HWND hBox = WaitForDialogWith(IDNO);
+            ASSERT_NE(hBox, (HWND)NULL) << "no save question";
+            HWND hNo = ::GetDlgItem(hBox, IDNO);
+            RECT rcNo = {};
+            ::GetClientRect(hNo, &rcNo);
+            ClickAt(hNo, rcNo);
+        }
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
+        EXPECT_TRUE(ThreadEnds(dwThread));
+    }
+    // No click and no request to come to the front: what the program gave
+    // the main frame when the last monitor went is what counts.
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return ::GetForegroundWindow() == velk.m_hMain && MainHasKeyboardFocus(velk); }, 10000))
+        << InputStateText(velk);
+    EXPECT_TRUE(SettleThread(velk.m_hMain));
+    const WORD vkFile = Lang() == "en" ? 'F' : 'D';
+    EXPECT_TRUE(realinput::Chord(
+        {VK_MENU}, vkFile, [&] { return ShownPopupMenu(velk) != NULL; }, 5000))
+        << InputStateText(velk);
+    SaveShot(NULL, std::string("monitor-closed-") + c.pszName);
+    if (ShownPopupMenu(velk) != NULL)
+        PressKey(VK_ESCAPE);
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, MonitorCloseTest,
+    ::testing::Values(CLOSE_CASE{"TxCloseBox", {{true, true, false}}}, CLOSE_CASE{"RxCloseBox", {{false, true, false}}},
+                      CLOSE_CASE{"TxMenu", {{true, false, false}}}, CLOSE_CASE{"RxMenu", {{false, false, false}}},
+                      CLOSE_CASE{"TxCloseBoxSaveNo", {{true, true, true}}},
+                      CLOSE_CASE{"TxMenuSaveNo", {{true, false, true}}},
+                      CLOSE_CASE{"RxCloseBoxSaveNo", {{false, true, true}}},
+                      CLOSE_CASE{"RxMenuSaveNoThenTxCloseBoxSaveNo", {{false, false, true}, {true, true, true}}},
+                      CLOSE_CASE{"TxMenuThenRxCloseBox", {{true, false, false}, {false, true, false}}}),
+    [](const ::testing::TestParamInfo<CLOSE_CASE>& info) { return std::string(info.param.pszName); });
+
+// A modal window of the transmit monitor that shows while the monitor is
+// ended: its font dialog or its save question (after a click on its close
+// box with the list changed); ended by the main menu's switch or by the
+// program's end.
+struct MODAL_CASE
+{
+    const char* pszName;
+    bool bSaveQuestion;
+    bool bProgramEnd;
+};
+
+class MonitorModalTest : public MonitorTest, public ::testing::WithParamInterface<MODAL_CASE>
+{};
+
+// The monitor ends its modal window and goes; the main frame never waits for
+// a window the user has to close first.
+TEST_P(MonitorModalTest, TheTransmitMonitorGoesWhileItsModalWindowShows)
+{
+    const MODAL_CASE& c = GetParam();
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    velk.Command(32855);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 30000));
+    ASSERT_TRUE(BringWindowToFront(
+        hTx, [] { return true; }, 10000))
+        << InputStateText(velk);
+    const DWORD dwThread = ::GetWindowThreadProcessId(hTx, NULL);
+    HWND hModal = NULL;
+    if (c.bSaveQuestion) {
+        HWND hBar = Bar(hTx, false);
+        ClickAt(hBar, ItemRect(velk, hBar, TB_GETRECT, 32911));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(hTx).rfind("*", 0) == 0; }, 10000)) << WindowText(hTx);
+        ASSERT_TRUE(ClickCloseBox(hTx));
+        hModal = WaitForDialogWith(IDNO);
+    } else {
+        Send(hTx, 32991);
+        hModal = WaitForDialogWith(1136);
+    }
+    ASSERT_NE(hModal, (HWND)NULL);
+    if (c.bProgramEnd) {
+        EXPECT_TRUE(CloseWithoutSaving()) << velk.OtherWindowsText();
+        EXPECT_EQ(velk.ExitCode(), 0u);
+        return;
+    }
+    velk.Command(32855);
+    // Ended: hidden at once (its loop unwinds once the switch's own question
+    // below has been answered).
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hModal); }, 10000));
+    // The switch asks its own question about the changed list: No.
+    if (c.bSaveQuestion)
+        EXPECT_TRUE(AnswerSaveQuestion(IDNO, 10000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTx); }, 20000));
+    EXPECT_TRUE(ThreadEnds(dwThread));
+    DWORD_PTR r = 0;
+    EXPECT_NE(::SendMessageTimeoutA(velk.m_hMain, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &r), 0);
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, MonitorModalTest,
+                         ::testing::Values(MODAL_CASE{"FontDialogSwitchedOff", false, false},
+                                           MODAL_CASE{"FontDialogProgramEnd", false, true},
+                                           MODAL_CASE{"SaveQuestionSwitchedOff", true, false}),
+                         [](const ::testing::TestParamInfo<MODAL_CASE>& info) {
+                             return std::string(info.param.pszName);
+                         });
 
 TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
 {
@@ -1062,14 +1192,7 @@ TEST_F(MonitorTest, FileExitClosesTheMonitorAndTheProgramLivesOn)
         ASSERT_TRUE(afxtest::PumpUntil([&] { return (hFrame = FindFrame(strTitle)) != NULL; }, 30000));
         ::SetForegroundWindow(hFrame);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000));
-        // Alt enters the menu bar, the mnemonic opens "File", the arrow up
-        // goes round to its last item, "Exit".
-        ASSERT_TRUE(PressAltOnMenuBar(hFrame, IdleMenuBar(hFrame)));
-        PressKey(Lang() == "en" ? 'F' : 'D');
-        const RECT rcMenu = WaitForMenu();
-        ASSERT_FALSE(::IsRectEmpty(&rcMenu)) << "Alt and the mnemonic opened no menu";
-        ASSERT_TRUE(PressMenuKey(rcMenu, VK_UP));
-        ASSERT_TRUE(PressMenuKey(rcMenu, VK_RETURN));
+        ASSERT_TRUE(ExitByMenu(hFrame));
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
         // The program lives on: its main frame answers, and the monitor
         // opens again from it.
