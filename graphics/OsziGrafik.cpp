@@ -470,11 +470,13 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
     if (m_bExport) {
         CGrafikFont f11(11);
         SolidBrush schwarz(Color(255, 0, 0, 0));
+        // Turned about the rectangle's corner (1, 74): the text runs upwards
+        // through the gap left of the grid, x 1 .. 15, y 35 .. 74.
         GraphicsState st = g.Save();
-        g.TranslateTransform(1 + 7, 74 + 19.5f);
+        g.TranslateTransform(1, 74);
         g.RotateTransform(270);
-        DrawGrafikText(g, GrafikString(IDS_GRAFIK_500MV), f11, RectF(-19.5f, -7, 39, 14), &schwarz,
-                       StringAlignmentCenter, StringAlignmentCenter);
+        DrawGrafikText(g, GrafikString(IDS_GRAFIK_500MV), f11, RectF(0, 0, 39, 14), &schwarz, StringAlignmentCenter,
+                       StringAlignmentCenter);
         g.Restore(st);
     } else
         DrawMarke(g, m_nVorlauf, TRUE);

@@ -610,3 +610,32 @@ TEST(OsziGrafik, NarrowFieldNameKeepsTheDarkenedFieldColour)
     EXPECT_GT(nName, 3) << "name in the darkened field colour";
     EXPECT_EQ(nSchwarz, 0) << "no black name";
 }
+
+// The exported "phys." panel carries the voltage of one division upright in
+// the gap the grid leaves for it at the left edge, above the lower label.
+TEST(OsziGrafik, ExportedPhysPanelLabelsTheDivisionInItsGap)
+{
+    TestProjekt p(0);
+    COsziGrafik oszi;
+    oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, COsziGrafik::ZUSTAND_LEER, 642, NULL, NULL);
+    auto bild = Zeichne(640, 112, [&](Graphics& g) { oszi.Draw(g, TRUE, FALSE, FALSE); });
+    SpeichereBild(*bild, "oszi-export-phys");
+    int xMin = 10000, xMax = -1, yMin = 10000, yMax = -1;
+    for (int x = 0; x < 20; x++) {
+        for (int y = 22; y < 90; y++) {
+            if (IstDunkel(Pixel(*bild, x, y))) {
+                xMin = std::min(xMin, x);
+                xMax = std::max(xMax, x);
+                yMin = std::min(yMin, y);
+                yMax = std::max(yMax, y);
+            }
+        }
+    }
+    ASSERT_GE(xMax, 0) << "no label in the gap";
+    EXPECT_GE(xMin, 1);
+    EXPECT_LE(xMax, 15);
+    EXPECT_GE(yMin, 35);
+    EXPECT_LE(yMax, 74);
+    EXPECT_GT(yMax - yMin, xMax - xMin) << "the text runs upwards";
+    EXPECT_NEAR((yMin + yMax) / 2.0, 54.5, 4) << yMin << ".." << yMax;
+}
