@@ -1159,9 +1159,9 @@ void CPruefprotokoll::DrawWerteTabelle(Gdiplus::Graphics* g, BOOL bStoerabstand)
             astr[0] = FormatProzent(s->GetQualitaetswert(CMessObjektStoerabstand::MIN), TRUE);
             astr[1] = FormatProzent(s->GetQualitaetswert(CMessObjektStoerabstand::AKTUELL), TRUE);
             astr[2] = FormatProzent(s->GetQualitaetswert(CMessObjektStoerabstand::MAX), TRUE);
-            astr[3] = s->GetStoerspannungsabstandText(TRUE);
-            astr[4] = s->GetFlankeSteigendText(FALSE);
-            astr[5] = s->GetFlankeFallendText(FALSE);
+            astr[3] = s->GetStoerspannungsabstandText(FALSE);
+            astr[4] = s->GetFlankeSteigendText(TRUE);
+            astr[5] = s->GetFlankeFallendText(TRUE);
             astr[6] = s->GetBewertungText();
         }
         format.SetAlignment(Gdiplus::StringAlignmentNear);
