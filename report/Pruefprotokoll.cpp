@@ -1214,9 +1214,7 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
             DrawDruckText(g, strWert2, m_pFont9, RF(L2.GetRight(), y, PageXFromRight(0) - L2.GetRight(), h), &format);
         }
     };
-    // An imported recording's resolution may be none of the table's: it is
-    // printed in ms (as the graphic's hint shows it) instead of left blank.
-    block(y0, 772, m_pDaten->ResolutionShown(pAufzeichnung->wAufloesung), 0, 0, CString());
+    block(y0, 772, m_pDaten->GetAufloesungText(pAufzeichnung->wAufloesung), 0, 0, CString());
     block(y0 + h, 780, FormatDauer(pObjekt->GetGesamtlaufzeit(), FALSE), 0, 0, CString());
     block(y0 + 3 * h, 777, FormatDatum(start), 8000, 779, FormatDatum(ende));
     block(y0 + 4 * h, 776, FormatUhrzeit(start, FALSE), 8000, 778, FormatUhrzeit(ende, FALSE));

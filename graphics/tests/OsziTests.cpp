@@ -548,17 +548,17 @@ TEST(OnlineTriggerGrafik, PressedButtonShowsTheTimeOfTheSlotUnderTheCursor)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return g.owner.nInvalidate > 0; })) << "the changed cursor posts a redraw";
 }
 
-// The hint's last line is the recording's resolution: the project's name for
-// it, or its milliseconds when the project offers no such resolution (an
-// imported observation's), never an empty line.
-TEST(OnlineTriggerGrafik, TimeStampHintNamesTheResolutionOfAnyRecording)
+// The hint's last line is the recording's resolution by the project's name
+// for it, empty when the project offers no such resolution (an imported
+// observation's).
+TEST(OnlineTriggerGrafik, TimeStampHintNamesTheResolutionByTheProjectsTable)
 {
     struct Case
     {
         WORD wAufloesung;
         const char* pszText;
     };
-    const Case cases[] = {{100, "100 ms"}, {10, "10 ms"}, {1000, "1 s"}, {60000, "1 min"}, {5, "5 ms"}, {1500, "1500 ms"}};
+    const Case cases[] = {{100, "100 ms"}, {10, "10 ms"}, {1000, "1 s"}, {60000, "1 min"}, {5, ""}, {1500, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wAufloesung);
         OTProjekt p(300);
