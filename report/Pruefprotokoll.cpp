@@ -99,6 +99,32 @@ CPruefprotokoll::~CPruefprotokoll()
         EndPrinting(NULL, NULL);
 }
 
+CPruefprotokoll* CPruefprotokoll::GetDruckauftrag(CVELKDoc* pDoc)
+{
+    if (pDoc == NULL || !pDoc->GetDruckLayout().bRessourcenAngelegt)
+        return NULL;
+    return static_cast<CPruefprotokoll*>(pDoc->GetDruckLayout().pRessourcen);
+}
+
+CPruefprotokoll* CPruefprotokoll::BeginneDruckauftrag(CVELKDoc* pDoc)
+{
+    if (pDoc == NULL)
+        return NULL;
+    if (CPruefprotokoll* p = GetDruckauftrag(pDoc))
+        return p;
+    ::_STRUCT_DRUCKLAYOUT& layout = pDoc->GetDruckLayout();
+    layout.pRessourcen = new CPruefprotokoll(pDoc);
+    // The document shows the logo and updates its views itself.
+    layout.pfnFreigeben = [](::_STRUCT_DRUCKLAYOUT* pLayout) {
+        auto* p = static_cast<CPruefprotokoll*>(pLayout->pRessourcen);
+        pLayout->pRessourcen = NULL;
+        p->FreeRessourcen();
+        delete p;
+    };
+    layout.bRessourcenAngelegt = TRUE;
+    return static_cast<CPruefprotokoll*>(layout.pRessourcen);
+}
+
 BOOL CPruefprotokoll::IsPapierformatOK(int nBreiteHmm, int nHoeheHmm)
 {
     return nBreiteHmm >= 20000 && nHoeheHmm >= 27000 && nHoeheHmm >= nBreiteHmm;

@@ -387,14 +387,14 @@ TEST_F(ViewsTest, OneNodeViewShowsTheTriggerSymbolOnlyWithANodeChosen)
     pTeilnehmer->SetCurSel(0);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), -1);
-    EXPECT_FALSE(apViews[2]->IsTriggerSymbolShown());
+    EXPECT_FALSE(apViews[2]->HatTriggerSymbol());
     pTeilnehmer->SetCurSel(2);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), 1);
-    EXPECT_TRUE(apViews[2]->IsTriggerSymbolShown());
-    EXPECT_TRUE(apViews[3]->IsTriggerSymbolShown());
-    EXPECT_FALSE(apViews[1]->IsTriggerSymbolShown());
-    EXPECT_FALSE(apViews[0]->IsTriggerSymbolShown());
+    EXPECT_TRUE(apViews[2]->HatTriggerSymbol());
+    EXPECT_TRUE(apViews[3]->HatTriggerSymbol());
+    EXPECT_FALSE(apViews[1]->HatTriggerSymbol());
+    EXPECT_FALSE(apViews[0]->HatTriggerSymbol());
 }
 
 // The online-trigger view sets the model's measurement commands on an update
@@ -1286,6 +1286,8 @@ struct GezeigterHinweis
     VIEW_HINWEIS hinweis = {};
     std::vector<VIEW_HINWEIS_TEXT> texte;
     bool bOffen = true;
+    // The window object is gone (a closed window may still fade out).
+    bool bZerstoert = false;
 };
 std::vector<std::shared_ptr<GezeigterHinweis>> g_aHinweise;
 
@@ -1293,7 +1295,11 @@ class CTestHinweis : public CViewHinweisFenster
 {
 public:
     explicit CTestHinweis(std::shared_ptr<GezeigterHinweis> p) : m_p(std::move(p)) {}
-    ~CTestHinweis() override { m_p->bOffen = false; }
+    ~CTestHinweis() override
+    {
+        m_p->bOffen = false;
+        m_p->bZerstoert = true;
+    }
     BOOL IsOffen() const override { return m_p->bOffen; }
     void SetText(int nItem, LPCTSTR pszText, BOOL) override { m_p->texte.at((size_t)nItem).strText = pszText; }
     void Schliessen() override { m_p->bOffen = false; }
@@ -1911,4 +1917,57 @@ TEST_F(ViewsTest, ToolkitPagePreparationIsTheViewsOwn)
     EXPECT_EQ(view.nVorbereitet, 1);
     EXPECT_EQ(view.pDCGesehen, &dc);
     EXPECT_EQ(view.pInfoGesehen, &info);
+}
+
+// The online-trigger view holds each of its controls as its own object, the
+// value fields and the resolution label among them.
+TEST_F(ViewsTest, OnlineTriggerViewHoldsEachOfItsControls)
+{
+    CVELKFormViewEx* pView = apViews[3];
+    std::vector<int> ids = {1069, 1117, 1121, 1169, 1184, 1186, 1187};
+    for (int id = 1170; id <= 1177; id++)
+        ids.push_back(id);
+    for (int id = 1138; id <= 1145; id++)
+        ids.push_back(id);
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        HWND h = ::GetDlgItem(pView->m_hWnd, id);
+        ASSERT_NE(h, nullptr);
+        EXPECT_NE(CWnd::FromHandlePermanent(h), nullptr);
+    }
+}
+
+// The one-node view's progress window goes with the view's window at once,
+// not fading out over a view that is gone.
+TEST_F(ViewsTest, OneNodeViewDestroysItsProgressWindowWithItsWindow)
+{
+    g_pfnViewHinweisZeigen = MerkeHinweis;
+    g_aHinweise.clear();
+    Daten()->AddTeilnehmer(-1);
+    Daten()->GetTeilnehmerListe()->SetSelIndex(-1);
+    CCreateContext context;
+    context.m_pCurrentDoc = Doc();
+    CVELKFormViewEx* pView = new CVELKView3;
+    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), Frame(), IDD_VELK_VIEW3 + 100, &context));
+    pView->OnInitialUpdate();
+    pView->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
+    ASSERT_EQ(g_aHinweise.size(), 1u);
+    ASSERT_TRUE(g_aHinweise[0]->bOffen);
+    EXPECT_NE(g_aHinweise[0]->hinweis.pBild, nullptr);
+    EXPECT_NE(g_aHinweise[0]->hinweis.hIcon, nullptr);
+    static bool s_bZerstoertBeiNcDestroy;
+    static std::shared_ptr<GezeigterHinweis> s_pHinweis;
+    static WNDPROC s_pfnAlt;
+    s_pHinweis = g_aHinweise[0];
+    s_bZerstoertBeiNcDestroy = false;
+    s_pfnAlt = (WNDPROC)::SetWindowLongPtr(
+        pView->m_hWnd, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l)->LRESULT {
+            if (m == WM_NCDESTROY)
+                s_bZerstoertBeiNcDestroy = s_pHinweis->bZerstoert;
+            return ::CallWindowProc(s_pfnAlt, h, m, w, l);
+        });
+    pView->DestroyWindow();
+    EXPECT_TRUE(s_bZerstoertBeiNcDestroy);
+    s_pHinweis.reset();
+    g_pfnViewHinweisZeigen = NULL;
 }
