@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -1319,6 +1320,26 @@ CViewHinweisFenster* MerkeHinweis(const VIEW_HINWEIS& h)
 
 BOOL g_bMailGesendet = FALSE;
 
+// Destroys pWnd's window and gives what fnFrage answers when the window gets
+// its last message.
+bool DestroyAndAskAtNcDestroy(CWnd* pWnd, std::function<bool()> fnFrage)
+{
+    static std::function<bool()> s_fnFrage;
+    static bool s_bAntwort;
+    static WNDPROC s_pfnAlt;
+    s_fnFrage = std::move(fnFrage);
+    s_bAntwort = false;
+    s_pfnAlt = (WNDPROC)::SetWindowLongPtr(
+        pWnd->m_hWnd, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l)->LRESULT {
+            if (m == WM_NCDESTROY)
+                s_bAntwort = s_fnFrage();
+            return ::CallWindowProc(s_pfnAlt, h, m, w, l);
+        });
+    pWnd->DestroyWindow();
+    s_fnFrage = nullptr;
+    return s_bAntwort;
+}
+
 BOOL TestMail(CString& strEmpfaenger)
 {
     strEmpfaenger = "pruefer@example.com";
@@ -1458,21 +1479,9 @@ TEST_F(ViewsTest, OnlineTriggerViewDestroysItsMailNoteWithItsWindow)
     ASSERT_EQ(g_aHinweise.size(), 1u);
     ASSERT_TRUE(g_aHinweise[0]->bOffen);
     // Whether the note was still open when the view's window got its last message.
-    static bool s_bOffenBeiNcDestroy;
-    static std::shared_ptr<GezeigterHinweis> s_pHinweis;
-    static WNDPROC s_pfnAlt;
-    s_pHinweis = g_aHinweise[0];
-    s_bOffenBeiNcDestroy = true;
-    s_pfnAlt = (WNDPROC)::SetWindowLongPtr(pView->m_hWnd, GWLP_WNDPROC,
-                                           (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-                                               if (m == WM_NCDESTROY)
-                                                   s_bOffenBeiNcDestroy = s_pHinweis->bOffen;
-                                               return ::CallWindowProc(s_pfnAlt, h, m, w, l);
-                                           });
-    pView->DestroyWindow();
-    EXPECT_FALSE(s_bOffenBeiNcDestroy);
+    const std::shared_ptr<GezeigterHinweis> pHinweis = g_aHinweise[0];
+    EXPECT_FALSE(DestroyAndAskAtNcDestroy(pView, [&] { return pHinweis->bOffen; }));
     EXPECT_FALSE(g_aHinweise[0]->bOffen);
-    s_pHinweis.reset();
     g_pfnViewHinweisZeigen = NULL;
     g_pfnViewScreenshotMail = NULL;
     g_bMailGesendet = FALSE;
@@ -1955,19 +1964,7 @@ TEST_F(ViewsTest, OneNodeViewDestroysItsProgressWindowWithItsWindow)
     ASSERT_TRUE(g_aHinweise[0]->bOffen);
     EXPECT_NE(g_aHinweise[0]->hinweis.pBild, nullptr);
     EXPECT_NE(g_aHinweise[0]->hinweis.hIcon, nullptr);
-    static bool s_bZerstoertBeiNcDestroy;
-    static std::shared_ptr<GezeigterHinweis> s_pHinweis;
-    static WNDPROC s_pfnAlt;
-    s_pHinweis = g_aHinweise[0];
-    s_bZerstoertBeiNcDestroy = false;
-    s_pfnAlt = (WNDPROC)::SetWindowLongPtr(
-        pView->m_hWnd, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l)->LRESULT {
-            if (m == WM_NCDESTROY)
-                s_bZerstoertBeiNcDestroy = s_pHinweis->bZerstoert;
-            return ::CallWindowProc(s_pfnAlt, h, m, w, l);
-        });
-    pView->DestroyWindow();
-    EXPECT_TRUE(s_bZerstoertBeiNcDestroy);
-    s_pHinweis.reset();
+    const std::shared_ptr<GezeigterHinweis> pHinweis = g_aHinweise[0];
+    EXPECT_TRUE(DestroyAndAskAtNcDestroy(pView, [&] { return pHinweis->bZerstoert; }));
     g_pfnViewHinweisZeigen = NULL;
 }
