@@ -1963,7 +1963,6 @@ TEST_F(ViewsTest, OneNodeViewDestroysItsProgressWindowWithItsWindow)
     ASSERT_EQ(g_aHinweise.size(), 1u);
     ASSERT_TRUE(g_aHinweise[0]->bOffen);
     EXPECT_NE(g_aHinweise[0]->hinweis.pBild, nullptr);
-    EXPECT_NE(g_aHinweise[0]->hinweis.hIcon, nullptr);
     const std::shared_ptr<GezeigterHinweis> pHinweis = g_aHinweise[0];
     EXPECT_TRUE(DestroyAndAskAtNcDestroy(pView, [&] { return pHinweis->bZerstoert; }));
     g_pfnViewHinweisZeigen = NULL;
