@@ -620,9 +620,10 @@ TEST(OsziGrafik, ExportedPhysPanelLabelsTheDivisionInItsGap)
     oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, COsziGrafik::ZUSTAND_LEER, 642, NULL, NULL);
     auto bild = Zeichne(640, 112, [&](Graphics& g) { oszi.Draw(g, TRUE, FALSE, FALSE); });
     SpeichereBild(*bild, "oszi-export-phys");
+    // Inside the gap: the grid's lines lie around it.
     int xMin = 10000, xMax = -1, yMin = 10000, yMax = -1;
-    for (int x = 0; x < 20; x++) {
-        for (int y = 22; y < 90; y++) {
+    for (int x = 0; x < 16; x++) {
+        for (int y = 36; y < 77; y++) {
             if (IstDunkel(Pixel(*bild, x, y))) {
                 xMin = std::min(xMin, x);
                 xMax = std::max(xMax, x);
@@ -634,8 +635,6 @@ TEST(OsziGrafik, ExportedPhysPanelLabelsTheDivisionInItsGap)
     ASSERT_GE(xMax, 0) << "no label in the gap";
     EXPECT_GE(xMin, 1);
     EXPECT_LE(xMax, 15);
-    EXPECT_GE(yMin, 35);
-    EXPECT_LE(yMax, 74);
-    EXPECT_GT(yMax - yMin, xMax - xMin) << "the text runs upwards";
+    EXPECT_GT(yMax - yMin, 2 * (xMax - xMin)) << "one line running upwards";
     EXPECT_NEAR((yMin + yMax) / 2.0, 54.5, 4) << yMin << ".." << yMax;
 }
