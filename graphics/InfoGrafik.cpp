@@ -109,12 +109,13 @@ void CInfoGrafikBasis::Draw(Graphics& g)
         DrawGrafikText(g, s, bFett ? fett.Get() : normal.Get(), rc, &schwarz, StringAlignmentCenter,
                        StringAlignmentCenter);
     };
+    // Columns: minimum, current, maximum; the texts are held the other way round.
     for (int c = 0; c < 3; c++) {
         Text(m_astrKopf[c], m_aKopf[c], c == 1);
         if (m_bVergleich)
-            Text(m_astrVergleich[c], m_aLinks[c], c == 1);
-        Text(m_astrWert[c], m_aWert[c], c == 1);
-        Text(m_astrZeit[c], m_aZeit[c], c == 1);
+            Text(m_astrVergleich[2 - c], m_aLinks[c], c == 1);
+        Text(m_astrWert[2 - c], m_aWert[c], c == 1);
+        Text(m_astrZeit[2 - c], m_aZeit[c], c == 1);
     }
     Text(GrafikString(IDS_GRAFIK_QUALITAETSWERT), m_rcZeile1, FALSE);
     Text(GrafikString(IDS_GRAFIK_ZEITSTEMPEL), m_rcZeile2, FALSE);
@@ -130,21 +131,21 @@ void CInfoQualitaetsfaktorGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, int nAnsicht
     if (m_bVergleich) {
         CMessObjektQualitaetsfaktor* pV = AsQualitaetsfaktor(pT->GetMessObjekt(nVergleichAnsicht));
         if (pV != NULL) {
-            m_astrVergleich[0] = Wert(pV->GetQualitaetswertMin());
+            m_astrVergleich[0] = Wert(pV->GetQualitaetswertMax());
             m_astrVergleich[1] = Wert(pV->GetQualitaetswert());
-            m_astrVergleich[2] = Wert(pV->GetQualitaetswertMax());
+            m_astrVergleich[2] = Wert(pV->GetQualitaetswertMin());
         }
     }
     CMessObjektQualitaetsfaktor* pQ = AsQualitaetsfaktor(pT->GetMessObjekt(nAnsicht));
     if (pQ == NULL)
         return;
-    m_astrWert[0] = Wert(pQ->GetQualitaetswertMin());
+    m_astrWert[0] = Wert(pQ->GetQualitaetswertMax());
     m_astrWert[1] = Wert(pQ->GetQualitaetswert());
-    m_astrWert[2] = Wert(pQ->GetQualitaetswertMax());
+    m_astrWert[2] = Wert(pQ->GetQualitaetswertMin());
     if (!m_bVergleich) {
-        m_astrZeit[0] = Zeit(pQ->GetQualitaetswertMin(), pQ->GetZeitMin());
+        m_astrZeit[0] = Zeit(pQ->GetQualitaetswertMax(), pQ->GetZeitMax());
         m_astrZeit[1] = Zeit(pQ->GetQualitaetswert(), pQ->GetZeitAktuell());
-        m_astrZeit[2] = Zeit(pQ->GetQualitaetswertMax(), pQ->GetZeitMax());
+        m_astrZeit[2] = Zeit(pQ->GetQualitaetswertMin(), pQ->GetZeitMin());
     }
 }
 
@@ -155,10 +156,10 @@ void CInfoStoerabstandGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, int nAnsicht)
     CMessObjektStoerabstand* pS = pT != NULL ? AsStoerabstand(pT->GetMessObjekt(nAnsicht)) : NULL;
     if (pS == NULL)
         return;
-    const int an[3] = {pS->GetQualitaetswert(CMessObjektStoerabstand::MIN),
+    const int an[3] = {pS->GetQualitaetswert(CMessObjektStoerabstand::MAX),
                        pS->GetQualitaetswert(CMessObjektStoerabstand::AKTUELL),
-                       pS->GetQualitaetswert(CMessObjektStoerabstand::MAX)};
-    const _STRUCT_ZEITSTEMPEL* az[3] = {&pS->GetZeitMin(), &pS->GetZeitAktuell(), &pS->GetZeitMax()};
+                       pS->GetQualitaetswert(CMessObjektStoerabstand::MIN)};
+    const _STRUCT_ZEITSTEMPEL* az[3] = {&pS->GetZeitMax(), &pS->GetZeitAktuell(), &pS->GetZeitMin()};
     for (int i = 0; i < 3; i++) {
         m_astrWert[i] = Wert(an[i]);
         m_astrZeit[i] = Zeit(an[i], *az[i]);

@@ -38,7 +38,8 @@ protected:
     Gdiplus::RectF m_rcZeile2;
     Gdiplus::RectF m_aZeit[3];
     CStringEx m_astrKopf[3];
-    CStringEx m_astrVergleich[3]; // minimum, current, maximum
+    // Each: maximum, current, minimum (drawn from the right to the left column).
+    CStringEx m_astrVergleich[3];
     CStringEx m_astrWert[3];
     CStringEx m_astrZeit[3];
     Gdiplus::ARGB m_acrFarbe[11];

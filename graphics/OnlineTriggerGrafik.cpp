@@ -125,9 +125,7 @@ void COnlineTriggerGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int
         m_Start = pA->Startzeit;
         m_wAufloesung = pA->wAufloesung;
     }
-    // A resolution the project has no name for (an imported observation's)
-    // is shown in milliseconds: an empty line would say the recording has none.
-    m_strAufloesung = pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->ResolutionShown(m_wAufloesung) : CString();
+    m_strAufloesung = pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->GetAufloesungText(m_wAufloesung) : CString();
     if (!(bVonScroll && nSlots > 0)) {
         if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL) {
             SCROLLINFO si = {};

@@ -470,11 +470,16 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
     if (m_bExport) {
         CGrafikFont f11(11);
         SolidBrush schwarz(Color(255, 0, 0, 0));
+        // Turned about the corner (1, 74) of the rectangle 39 x 14: the text
+        // runs upwards through the gap left of the grid, x 1 .. 15, y 35 .. 74.
+        // Centred on the rectangle's middle rather than held in it: the
+        // platform's stand-in for Tahoma draws it wider than 39 pixels, which
+        // would wrap "mV" onto the grid or cut it.
         GraphicsState st = g.Save();
-        g.TranslateTransform(1 + 7, 74 + 19.5f);
+        g.TranslateTransform(1, 74);
         g.RotateTransform(270);
-        DrawGrafikText(g, GrafikString(IDS_GRAFIK_500MV), f11, RectF(-19.5f, -7, 39, 14), &schwarz,
-                       StringAlignmentCenter, StringAlignmentCenter);
+        DrawGrafikText(g, GrafikString(IDS_GRAFIK_500MV), f11, PointF(19.5f, 7), &schwarz, StringAlignmentCenter,
+                       StringAlignmentCenter);
         g.Restore(st);
     } else
         DrawMarke(g, m_nVorlauf, TRUE);

@@ -105,9 +105,9 @@ public:
     int GetQualitaetswert() const { return m_nAktuell; }
     int GetQualitaetswertMin() const { return m_nMin; }
     int GetQualitaetswertMax() const { return m_nMax; }
-    CString GetMinText(BOOL bOhneEinheit = FALSE) const { return FormatProzent(m_nMin, !bOhneEinheit); }
-    CString GetAktuellText(BOOL bOhneEinheit = FALSE) const { return FormatProzent(m_nAktuell, !bOhneEinheit); }
-    CString GetMaxText(BOOL bOhneEinheit = FALSE) const { return FormatProzent(m_nMax, !bOhneEinheit); }
+    CString GetMinText(BOOL bEinheit = TRUE) const { return FormatProzent(m_nMin, bEinheit); }
+    CString GetAktuellText(BOOL bEinheit = TRUE) const { return FormatProzent(m_nAktuell, bEinheit); }
+    CString GetMaxText(BOOL bEinheit = TRUE) const { return FormatProzent(m_nMax, bEinheit); }
     const _STRUCT_ZEITSTEMPEL& GetZeitMin() const { return m_ZeitMin; }
     const _STRUCT_ZEITSTEMPEL& GetZeitAktuell() const { return m_ZeitAktuell; }
     const _STRUCT_ZEITSTEMPEL& GetZeitMax() const { return m_ZeitMax; }
@@ -159,18 +159,9 @@ public:
     int GetFlankeSteigend(int i = AKTUELL) const { return m_anWerte2[i]; }
     int GetFlankeFallend(int i = AKTUELL) const { return m_anWerte2[3 + i]; }
     int GetMarginA() const { return m_anWerte1[3 + MAX]; }
-    CString GetStoerspannungsabstandText(BOOL bOhneEinheit = FALSE) const
-    {
-        return FormatSpannung(m_anWerte1[4], !bOhneEinheit);
-    }
-    CString GetFlankeSteigendText(BOOL bOhneEinheit = FALSE) const
-    {
-        return FormatBitzeit64(m_anWerte2[1], !bOhneEinheit);
-    }
-    CString GetFlankeFallendText(BOOL bOhneEinheit = FALSE) const
-    {
-        return FormatBitzeit64(m_anWerte2[4], !bOhneEinheit);
-    }
+    CString GetStoerspannungsabstandText(BOOL bEinheit = TRUE) const { return FormatSpannung(m_anWerte1[4], bEinheit); }
+    CString GetFlankeSteigendText(BOOL bEinheit = TRUE) const { return FormatBitzeit64(m_anWerte2[1], bEinheit); }
+    CString GetFlankeFallendText(BOOL bEinheit = TRUE) const { return FormatBitzeit64(m_anWerte2[4], bEinheit); }
     const _STRUCT_ZEITSTEMPEL& GetZeitMin() const { return m_ZeitMin; }
     const _STRUCT_ZEITSTEMPEL& GetZeitAktuell() const { return m_ZeitAktuell; }
     const _STRUCT_ZEITSTEMPEL& GetZeitMax() const { return m_ZeitMax; }

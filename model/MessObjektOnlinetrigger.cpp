@@ -267,6 +267,8 @@ DWORD CMessObjektOnlinetrigger::GetFehlerdauer(int nKanal) const
     INT_PTR i = 0;
     for (; i + 1 < da.GetSize(); i += 2)
         dwSumme += da[i + 1] - da[i];
+    // An open start past the slot count (a damaged file) would wrap the
+    // unsigned difference into a duration of billions of slots: it adds nothing.
     if (i < da.GetSize() && m_Aufzeichnung.dwSlots >= da[i])
         dwSumme += m_Aufzeichnung.dwSlots - da[i];
     return dwSumme;

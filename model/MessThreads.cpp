@@ -476,8 +476,9 @@ UINT ThreadProc_Logger(LPVOID pParam)
                     state = STATE_THREAD_EXIT;
                     break;
                 }
-                WaitForEvents(START_STOP_TIMEOUT, 2, t.hStop, t.State(EVENT_IDLE));
-                state = STATE_THREAD_EXIT;
+                r = WaitForEvents(START_STOP_TIMEOUT, 2, t.hStop, t.State(EVENT_IDLE));
+                if (r == WAIT_OBJECT_0 || r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT)
+                    state = STATE_THREAD_EXIT;
                 break;
             default:
                 t.Log("STATE_THREAD_EXIT");

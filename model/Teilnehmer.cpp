@@ -133,7 +133,7 @@ void CTeilnehmer::CreateMessObjekt(DWORD dwID, int nArt)
     CMessObjekt* pNeu = NULL;
     if (nArt == MESSART_STANDARD)
         pNeu = AsMessObjekt(new CMessObjektAlle(dwID));
-    else if (IsOnlineTriggerDummy()) {
+    else if (IsKindOf(RUNTIME_CLASS(CTeilnehmerOnlineTriggerDummy))) {
         if (nArt == MESSART_ONLINETRIGGER)
             pNeu = new CMessObjektOnlinetrigger(dwID);
     } else if (nArt == MESSART_QUALITAETSFAKTOR)

@@ -51,8 +51,6 @@ public:
     WORD GetADCSamplesVorlauf() const { return m_wADCSamplesVorlauf; }
     BOOL SetADCSamplesVorlauf(WORD* pwVorlauf);
 
-    virtual BOOL IsOnlineTriggerDummy() const { return FALSE; }
-
 protected:
     void InitTyp(UINT nDefaultNameID, int nIDTyp, DWORD dwID, BOOL bMessObjekte);
 
@@ -118,7 +116,6 @@ class CTeilnehmerOnlineTriggerDummy : public CTeilnehmer
     DECLARE_SERIAL(CTeilnehmerOnlineTriggerDummy)
 public:
     explicit CTeilnehmerOnlineTriggerDummy(BOOL bMessObjekte = TRUE);
-    BOOL IsOnlineTriggerDummy() const override { return TRUE; }
 };
 
 // A node of the CAN type (1..4) with its measurement objects, or NULL.

@@ -18,8 +18,10 @@ class CTeilnehmer;
 #define VELKDOC_UPDATE_TEILNEHMERLISTE 0x0001 // node list of the one-node view
 #define VELKDOC_UPDATE_MESSUNGENLISTE 0x0002  // measurement lists
 
-// Print layout of the test record. The document only owns it; the printing
-// allocates its resources, sets the flag and the release function.
+// The test record of a print job under way: the view that begins the job
+// makes it (pRessourcen), sets the flag and the release function; the
+// document's EndPrinting releases it, also from the destructor when the job
+// never ended.
 struct _STRUCT_DRUCKLAYOUT
 {
     _STRUCT_DRUCKLAYOUT() : bRessourcenAngelegt(FALSE), pfnFreigeben(NULL), pRessourcen(NULL) {}

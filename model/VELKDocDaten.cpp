@@ -15,6 +15,18 @@ const _STRUCT_BAUDRATE_ENTRY g_BaudrateScanEntry = {
 
 namespace {
 
+// The row of the CAN type's default baud rate in its table: 500 kbit/s, for
+// J1939 250 kbit/s.
+int StandardBaudrateIndex(int nCanTyp)
+{
+    switch (nCanTyp) {
+        case CANTYP_CAN: return 7;
+        case CANTYP_CANOPEN: return 5;
+        case CANTYP_DEVICENET: return 2;
+        default: return 0;
+    }
+}
+
 struct STANDARDRATE
 {
     int nKBit;
@@ -461,7 +473,7 @@ BOOL CVELKDocDaten::ValidateBaudrateIndex(CDocument* pDoc)
         g_ModelHooks.pfnMessageBox(strText, nType);
     else
         ::MessageBoxA(NULL, strText, NULL, nType);
-    m_nBaudrateIndex = GetStandardBaudrateIndex();
+    m_nBaudrateIndex = StandardBaudrateIndex(m_nCanTyp);
     if (pDoc != NULL)
         pDoc->SetModifiedFlag(TRUE);
     return TRUE;
@@ -504,14 +516,6 @@ CString CVELKDocDaten::GetAufloesungText(WORD wAufloesung) const
         }
     }
     return CString();
-}
-
-CString CVELKDocDaten::ResolutionShown(WORD wAufloesung) const
-{
-    CString str = GetAufloesungText(wAufloesung);
-    if (str.IsEmpty() && wAufloesung != 0)
-        str.Format("%u ms", static_cast<unsigned>(wAufloesung));
-    return str;
 }
 
 WORD CVELKDocDaten::GetAufloesungIntervall() const
@@ -926,7 +930,7 @@ void CVELKDocDatenCAN::ResetDefaults()
         for (int i = 0; i < pZusatz->GetSize(); i++)
             m_daBaudraten.Add(pZusatz->GetAt(i));
     }
-    m_nBaudrateIndex = GetStandardBaudrateIndex();
+    m_nBaudrateIndex = StandardBaudrateIndex(m_nCanTyp);
 }
 
 IMPLEMENT_SERIAL(CVELKDocDatenCANopen, CVELKDocDaten, VERSIONABLE_SCHEMA | 4)
@@ -947,7 +951,7 @@ void CVELKDocDatenCANopen::ResetDefaults()
     CVELKDocDaten::ResetDefaults();
     for (int nKBit : {10, 20, 50, 125, 250, 500, 800, 1000})
         AddBaudrateStandard(nKBit);
-    m_nBaudrateIndex = GetStandardBaudrateIndex();
+    m_nBaudrateIndex = StandardBaudrateIndex(m_nCanTyp);
 }
 
 IMPLEMENT_SERIAL(CVELKDocDatenDeviceNet, CVELKDocDaten, VERSIONABLE_SCHEMA | 4)
@@ -971,7 +975,7 @@ void CVELKDocDatenDeviceNet::ResetDefaults()
     m_dLaufzeitProMeter = 4.3;
     for (int nKBit : {125, 250, 500})
         AddBaudrateStandard(nKBit);
-    m_nBaudrateIndex = GetStandardBaudrateIndex();
+    m_nBaudrateIndex = StandardBaudrateIndex(m_nCanTyp);
 }
 
 IMPLEMENT_SERIAL(CVELKDocDatenJ1939, CVELKDocDaten, VERSIONABLE_SCHEMA | 4)
@@ -992,7 +996,7 @@ void CVELKDocDatenJ1939::ResetDefaults()
     CVELKDocDaten::ResetDefaults();
     for (int nKBit : {250, 500})
         AddBaudrateStandard(nKBit);
-    m_nBaudrateIndex = GetStandardBaudrateIndex();
+    m_nBaudrateIndex = StandardBaudrateIndex(m_nCanTyp);
 }
 
 CVELKDocDaten* CreateDocDaten(int nCanTyp)

@@ -278,9 +278,6 @@ public:
     CStringEx GetTimeoutText(BOOL bOhnePrefix = FALSE) const;
     CStringEx GetTimeoutMeldung() const;
     CString GetAufloesungText(WORD wAufloesung) const;
-    // The table's name of the resolution or, for one the table does not offer
-    // (an imported recording's own), the value in ms; empty for 0.
-    CString ResolutionShown(WORD wAufloesung) const;
     WORD GetAufloesungIntervall() const;
     _STRUCT_TIMEOUT_ENTRY GetTimeoutEntry(int nIndex) const { return m_daTimeouts.GetAt(nIndex); }
     _STRUCT_RESOLUTION_ENTRY GetAufloesungEntry(int nIndex) const { return m_daAufloesungen.GetAt(nIndex); }
@@ -310,7 +307,6 @@ public:
                                     int nArt, int nAnsicht);
 
 protected:
-    virtual int GetStandardBaudrateIndex() const { return 0; }
     void AddBaudrate(LPCSTR pszText, int nBaudrate, LPCSTR pszTiming, WORD wParameter, WORD wMin, WORD wMax);
     void AddBaudrateStandard(int nKBit);
     void LinkAnsichten();
@@ -367,9 +363,6 @@ public:
     void ResetDefaults() override;
     void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
     void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
-
-protected:
-    int GetStandardBaudrateIndex() const override { return 7; }
 };
 
 class CVELKDocDatenCANopen : public CVELKDocDaten
@@ -381,9 +374,6 @@ public:
     void ResetDefaults() override;
     void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
     void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
-
-protected:
-    int GetStandardBaudrateIndex() const override { return 5; }
 };
 
 class CVELKDocDatenDeviceNet : public CVELKDocDaten
@@ -395,9 +385,6 @@ public:
     void ResetDefaults() override;
     void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
     void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
-
-protected:
-    int GetStandardBaudrateIndex() const override { return 2; }
 };
 
 class CVELKDocDatenJ1939 : public CVELKDocDaten
@@ -409,9 +396,6 @@ public:
     void ResetDefaults() override;
     void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
     void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
-
-protected:
-    int GetStandardBaudrateIndex() const override { return 0; }
 };
 
 // Project data of the CAN type (1..4), NULL for another code.

@@ -372,9 +372,9 @@ void CCSVDatei::WriteQualitaetswert()
         const CMessObjektQualitaetsfaktor* pObjekt =
             AsQualitaetsfaktor(p->GetMessObjektByID(static_cast<DWORD>(m_nMessungID)));
         WriteFormat("%s;", (LPCTSTR)p->GetDisplayName());
-        WriteFormat("%s;", pObjekt != NULL ? (LPCTSTR)pObjekt->GetMinText(TRUE) : "");
-        WriteFormat("%s;", pObjekt != NULL ? (LPCTSTR)pObjekt->GetAktuellText(TRUE) : "");
-        WriteFormat("%s;", pObjekt != NULL ? (LPCTSTR)pObjekt->GetMaxText(TRUE) : "");
+        WriteFormat("%s;", pObjekt != NULL ? (LPCTSTR)pObjekt->GetMinText(FALSE) : "");
+        WriteFormat("%s;", pObjekt != NULL ? (LPCTSTR)pObjekt->GetAktuellText(FALSE) : "");
+        WriteFormat("%s;", pObjekt != NULL ? (LPCTSTR)pObjekt->GetMaxText(FALSE) : "");
         WriteFormat("%s\r\n", pObjekt != NULL ? (LPCTSTR)pObjekt->GetBewertungText() : "");
     }
     WriteEnde();
@@ -399,9 +399,9 @@ void CCSVDatei::WriteStoerabstand()
             astr[0] = FormatProzent(pObjekt->GetQualitaetswert(CMessObjektStoerabstand::MIN), FALSE);
             astr[1] = FormatProzent(pObjekt->GetQualitaetswert(CMessObjektStoerabstand::AKTUELL), FALSE);
             astr[2] = FormatProzent(pObjekt->GetQualitaetswert(CMessObjektStoerabstand::MAX), FALSE);
-            astr[3] = pObjekt->GetStoerspannungsabstandText(TRUE);
-            astr[4] = pObjekt->GetFlankeSteigendText(TRUE);
-            astr[5] = pObjekt->GetFlankeFallendText(TRUE);
+            astr[3] = pObjekt->GetStoerspannungsabstandText(FALSE);
+            astr[4] = pObjekt->GetFlankeSteigendText(FALSE);
+            astr[5] = pObjekt->GetFlankeFallendText(FALSE);
             astr[6] = pObjekt->GetBewertungText();
         }
         WriteFormat("%s;", (LPCTSTR)p->GetDisplayName());

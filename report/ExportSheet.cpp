@@ -37,6 +37,23 @@ CString ExportMessungsTeil(CVELKDoc* pDoc, int nMessungID)
 
 namespace {
 
+// Gives h to the clipboard, opened on pWnd and emptied, as nFormat. The
+// clipboard owns h once it took it; otherwise it is freed with pfnFree and
+// the answer is FALSE.
+BOOL PutOnClipboard(CWnd* pWnd, UINT nFormat, HANDLE h, void (*pfnFree)(HANDLE))
+{
+    if (!pWnd->OpenClipboard()) {
+        pfnFree(h);
+        return FALSE;
+    }
+    ::EmptyClipboard();
+    const BOOL bGenommen = ::SetClipboardData(nFormat, h) != NULL;
+    if (!bGenommen)
+        pfnFree(h);
+    ::CloseClipboard();
+    return bGenommen;
+}
+
 // The check boxes of the CSV page in the order of the settings block.
 const UINT CSV_BOXEN[CSV_SCHALTER] = {1181, 1055, 1056, 1057, 1066, 1064, 1065, 1060, 1073, 1074, 1075, 1180};
 // The address and tester check boxes with the buttons that change their data.
@@ -127,6 +144,9 @@ void CPropertyPageExportCSV::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 1307, m_wndMessungText);
     DDX_Control(pDX, 1069, m_comboMessung);
     DDX_Control(pDX, 1183, m_wndOptionen);
+    static const UINT anSchalter[11] = {1055, 1058, 1056, 1059, 1064, 1065, 1060, 1073, 1074, 1075, 1180};
+    for (int i = 0; i < 11; i++)
+        DDX_Control(pDX, anSchalter[i], m_abtnSchalter[i]);
     for (int i = 0; i < CSV_SCHALTER; i++) {
         int n = m_Einstellungen.adwSchalter[i] ? 1 : 0;
         DDX_Check(pDX, CSV_BOXEN[i], n);
@@ -262,14 +282,7 @@ BOOL CPropertyPageExportCSV::CopyToClipboard()
         return FALSE;
     memcpy(::GlobalLock(h), (LPCTSTR)strText, strText.GetLength());
     ::GlobalUnlock(h);
-    if (!OpenClipboard()) {
-        ::GlobalFree(h);
-        return FALSE;
-    }
-    ::EmptyClipboard();
-    ::SetClipboardData(CF_TEXT, h);
-    ::CloseClipboard();
-    return TRUE;
+    return PutOnClipboard(this, CF_TEXT, h, [](HANDLE hBlock) { ::GlobalFree(hBlock); });
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -331,6 +344,7 @@ void CPropertyPageExportGrafik::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 1070, m_comboTeilnehmer);
     DDX_Control(pDX, 1183, m_wndOptionen);
     DDX_Control(pDX, 1184, m_wndVorschauLinie);
+    DDX_Control(pDX, 1299, m_wndBereichText);
     DDX_Control(pDX, 1071, m_comboBereich);
     DDX_Control(pDX, 1297, m_wndVorschau);
 }
@@ -444,9 +458,8 @@ void CPropertyPageExportGrafik::UpdateControls()
             break;
         default: break;
     }
-    for (UINT nID : {1299u, 1071u})
-        if (CWnd* p = GetDlgItem(nID))
-            p->EnableWindow(bDaten && m_nArt != 2);
+    m_wndBereichText.EnableWindow(bDaten && m_nArt != 2);
+    m_comboBereich.EnableWindow(bDaten && m_nArt != 2);
     auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
     if (CWnd* pOK = pSheet->GetDlgItem(IDOK)) {
         pOK->SetWindowText(CStringEx(IsAlleTeilnehmer() ? 592 : 571));
@@ -505,16 +518,7 @@ BOOL CPropertyPageExportGrafik::CopyToClipboard()
         CScopedSelect bild(dcBild.m_hDC, hBitmap);
         g_pfnExportGrafik(m_pDoc, m_nArt, m_nMessungID, m_nTeilnehmer, CString(), &dcBild, NULL);
     }
-    if (!OpenClipboard()) {
-        ::DeleteObject(hBitmap);
-        return FALSE;
-    }
-    ::EmptyClipboard();
-    // The clipboard owns the bitmap once it took it.
-    if (::SetClipboardData(CF_BITMAP, hBitmap) == NULL)
-        ::DeleteObject(hBitmap);
-    ::CloseClipboard();
-    return TRUE;
+    return PutOnClipboard(this, CF_BITMAP, hBitmap, [](HANDLE hBild) { ::DeleteObject(hBild); });
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -580,8 +584,12 @@ BOOL CTreePropSheetExport::OnInitDialog()
     return bResult;
 }
 
+BOOL (*g_pfnExportZielWaehlen)(CTreePropSheetExport* pSheet, CString& strZiel) = NULL;
+
 BOOL CTreePropSheetExport::WaehleZiel(CString& strZiel)
 {
+    if (g_pfnExportZielWaehlen != NULL)
+        return g_pfnExportZielWaehlen(this, strZiel);
     if (m_bProTeilnehmer) {
         CFolderBrowserTypen typen(m_pTypen);
         IFolderBrowserTypes* pAlt = CFolderBrowser::g_pExportTypes;

@@ -77,6 +77,8 @@ protected:
     CStaticPlus m_wndMessungText;
     CSepComboBox m_comboMessung;
     CGroupLine m_wndOptionen;
+    // 1055, 1058, 1056, 1059, 1064, 1065, 1060, 1073, 1074, 1075, 1180.
+    CButton m_abtnSchalter[11];
     DECLARE_MESSAGE_MAP()
 };
 
@@ -117,10 +119,15 @@ protected:
     CSepComboBox m_comboTeilnehmer;
     CGroupLine m_wndOptionen;
     CGroupLine m_wndVorschauLinie;
+    CStatic m_wndBereichText;
     CCheckComboBox m_comboBereich;
     CStaticExportGrafik m_wndVorschau;
     DECLARE_MESSAGE_MAP()
 };
+
+// Chooses the destination of an export instead of the sheet's save or folder
+// dialog (tests); FALSE: cancelled. NULL: the dialogs ask the user.
+extern BOOL (*g_pfnExportZielWaehlen)(CTreePropSheetExport* pSheet, CString& strZiel);
 
 class CTreePropSheetExport : public CTreePropSheet
 {
@@ -134,15 +141,14 @@ public:
     // Records the view index and the selection to restore, then runs modally.
     virtual INT_PTR SetAusgabe(int nAnsicht);
 
+    CPropertyPageExportCSV m_SeiteCSV;
+    CPropertyPageExportGrafik m_SeiteGrafik;
     int m_nAnsicht;
     int m_nGespeicherteMessungID;
     int m_nGespeicherterTeilnehmer;
     int m_nExportArt;
     CString m_strDateiname;
     BOOL m_bProTeilnehmer;
-
-    CPropertyPageExportCSV m_SeiteCSV;
-    CPropertyPageExportGrafik m_SeiteGrafik;
     CExtButton m_btnKopieren;
     CExportGrafikTypes* m_pTypen;
 
@@ -154,8 +160,8 @@ protected:
     afx_msg void OnOK();
     afx_msg void OnCopyToClipboard();
     // Asks for the destination, starting with the proposed name; FALSE when
-    // the user cancels. A test replaces the dialog.
-    virtual BOOL WaehleZiel(CString& strZiel);
+    // the user cancels.
+    BOOL WaehleZiel(CString& strZiel);
 
     CVELKDoc* m_pDoc;
     DECLARE_MESSAGE_MAP()

@@ -99,6 +99,32 @@ CPruefprotokoll::~CPruefprotokoll()
         EndPrinting(NULL, NULL);
 }
 
+CPruefprotokoll* CPruefprotokoll::GetDruckauftrag(CVELKDoc* pDoc)
+{
+    if (pDoc == NULL || !pDoc->GetDruckLayout().bRessourcenAngelegt)
+        return NULL;
+    return static_cast<CPruefprotokoll*>(pDoc->GetDruckLayout().pRessourcen);
+}
+
+CPruefprotokoll* CPruefprotokoll::BeginneDruckauftrag(CVELKDoc* pDoc)
+{
+    if (pDoc == NULL)
+        return NULL;
+    if (CPruefprotokoll* p = GetDruckauftrag(pDoc))
+        return p;
+    ::_STRUCT_DRUCKLAYOUT& layout = pDoc->GetDruckLayout();
+    layout.pRessourcen = new CPruefprotokoll(pDoc);
+    // The document shows the logo and updates its views itself.
+    layout.pfnFreigeben = [](::_STRUCT_DRUCKLAYOUT* pLayout) {
+        auto* p = static_cast<CPruefprotokoll*>(pLayout->pRessourcen);
+        pLayout->pRessourcen = NULL;
+        p->FreeRessourcen();
+        delete p;
+    };
+    layout.bRessourcenAngelegt = TRUE;
+    return static_cast<CPruefprotokoll*>(layout.pRessourcen);
+}
+
 BOOL CPruefprotokoll::IsPapierformatOK(int nBreiteHmm, int nHoeheHmm)
 {
     return nBreiteHmm >= 20000 && nHoeheHmm >= 27000 && nHoeheHmm >= nBreiteHmm;
@@ -1159,9 +1185,9 @@ void CPruefprotokoll::DrawWerteTabelle(Gdiplus::Graphics* g, BOOL bStoerabstand)
             astr[0] = FormatProzent(s->GetQualitaetswert(CMessObjektStoerabstand::MIN), TRUE);
             astr[1] = FormatProzent(s->GetQualitaetswert(CMessObjektStoerabstand::AKTUELL), TRUE);
             astr[2] = FormatProzent(s->GetQualitaetswert(CMessObjektStoerabstand::MAX), TRUE);
-            astr[3] = s->GetStoerspannungsabstandText(TRUE);
-            astr[4] = s->GetFlankeSteigendText(FALSE);
-            astr[5] = s->GetFlankeFallendText(FALSE);
+            astr[3] = s->GetStoerspannungsabstandText(FALSE);
+            astr[4] = s->GetFlankeSteigendText(TRUE);
+            astr[5] = s->GetFlankeFallendText(TRUE);
             astr[6] = s->GetBewertungText();
         }
         format.SetAlignment(Gdiplus::StringAlignmentNear);
@@ -1214,9 +1240,7 @@ void CPruefprotokoll::DrawOnlineTrigger(Gdiplus::Graphics* g, CPrintInfo*)
             DrawDruckText(g, strWert2, m_pFont9, RF(L2.GetRight(), y, PageXFromRight(0) - L2.GetRight(), h), &format);
         }
     };
-    // An imported recording's resolution may be none of the table's: it is
-    // printed in ms (as the graphic's hint shows it) instead of left blank.
-    block(y0, 772, m_pDaten->ResolutionShown(pAufzeichnung->wAufloesung), 0, 0, CString());
+    block(y0, 772, m_pDaten->GetAufloesungText(pAufzeichnung->wAufloesung), 0, 0, CString());
     block(y0 + h, 780, FormatDauer(pObjekt->GetGesamtlaufzeit(), FALSE), 0, 0, CString());
     block(y0 + 3 * h, 777, FormatDatum(start), 8000, 779, FormatDatum(ende));
     block(y0 + 4 * h, 776, FormatUhrzeit(start, FALSE), 8000, 778, FormatUhrzeit(ende, FALSE));

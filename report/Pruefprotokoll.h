@@ -116,6 +116,13 @@ public:
     explicit CPruefprotokoll(CVELKDoc* pDoc);
     virtual ~CPruefprotokoll();
 
+    // The record of the document's print job under way, NULL without one.
+    static CPruefprotokoll* GetDruckauftrag(CVELKDoc* pDoc);
+    // The same, made for a new job when there is none: the document owns it
+    // and its EndPrinting frees it (CVELKDoc::EndPrinting, also when the
+    // document goes while the job is still under way).
+    static CPruefprotokoll* BeginneDruckauftrag(CVELKDoc* pDoc);
+
     // Print callbacks. BeginPrinting checks the paper (message 223 and FALSE
     // when it is smaller than A4 portrait) and creates the fonts, brushes and
     // pen; the first PrintPruefprotokoll of a job counts the pages.

@@ -301,7 +301,7 @@ static BOOL GrafikMessungAktiv()
 
 CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
     : CFormViewEx(nIDTemplate), m_nTemplateId(nIDTemplate), m_bInit(TRUE), m_bUebernehmenAktiv(FALSE),
-      m_nUebernehmenArt(0), m_pProtokoll(NULL)
+      m_nUebernehmenArt(0)
 {
     // The graphics ask the device model through the views.
     if (g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex == NULL)
@@ -312,8 +312,11 @@ CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
 }
 
 CVELKFormViewEx::~CVELKFormViewEx()
+{}
+
+CPruefprotokoll* CVELKFormViewEx::GetPruefprotokoll()
 {
-    delete m_pProtokoll;
+    return CPruefprotokoll::GetDruckauftrag(GetVELKDoc());
 }
 
 // Print, print direct and preview of the platform go to the view's own
@@ -359,28 +362,22 @@ BOOL CVELKFormViewEx::OnPreparePrinting(CPrintInfo* pInfo)
 
 void CVELKFormViewEx::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
-    CVELKDoc* pDoc = GetVELKDoc();
-    if (m_pProtokoll == NULL && pDoc != NULL)
-        m_pProtokoll = new CPruefprotokoll(pDoc);
-    if (m_pProtokoll != NULL)
-        m_pProtokoll->BeginPrinting(pDC, pInfo);
+    if (CPruefprotokoll* p = CPruefprotokoll::BeginneDruckauftrag(GetVELKDoc()))
+        p->BeginPrinting(pDC, pInfo);
     CExtPPVW_Printable::OnPpvBeginPrinting(pDC, pInfo);
 }
 
 void CVELKFormViewEx::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (m_pProtokoll != NULL)
-        m_pProtokoll->DruckeSeite(pDC, pInfo, this);
+    if (CPruefprotokoll* p = GetPruefprotokoll())
+        p->DruckeSeite(pDC, pInfo, this);
     CExtPPVW_Printable::OnPpvPrint(pDC, pInfo);
 }
 
 void CVELKFormViewEx::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (m_pProtokoll != NULL) {
-        m_pProtokoll->EndPrinting(pDC, pInfo);
-        delete m_pProtokoll;
-        m_pProtokoll = NULL;
-    }
+    if (CVELKDoc* pDoc = GetVELKDoc())
+        pDoc->EndPrinting(pDC, pInfo);
     CExtPPVW_Printable::OnPpvEndPrinting(pDC, pInfo);
 }
 

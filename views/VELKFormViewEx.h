@@ -179,8 +179,6 @@ protected:
 
 public:
     ~CVELKFormViewEx() override;
-    // TRUE when the main frame shows the trigger symbol for this view.
-    virtual BOOL IsTriggerSymbolShown() { return FALSE; }
 
     // Printing hooks of every view: the printed output is the test record of
     // the document, in the platform's printing loop and in the toolkit's
@@ -196,8 +194,8 @@ public:
     // The platform's print ids reach the view's own print and preview
     // commands while no preview is open.
     BOOL OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    // The record of the print or preview under way (NULL: none).
-    CPruefprotokoll* GetPruefprotokoll() const { return m_pProtokoll; }
+    // The document's test record of the print job under way, NULL without one.
+    CPruefprotokoll* GetPruefprotokoll();
 
     UINT GetTemplateId() const { return m_nTemplateId; }
     // The frame fits itself to this size (the template's window size).
@@ -236,6 +234,11 @@ protected:
     virtual void OnStopp() {}
     virtual void OnAbbruch() {}
 
+public:
+    // TRUE when the main frame shows the trigger symbol for this view.
+    virtual BOOL HatTriggerSymbol() { return FALSE; }
+
+protected:
     // Marks the document modified and updates every view and pane.
     void DocGeaendert(DWORD dwHint = 0);
     // The view is the frame's active view (or there is no main window).
@@ -314,7 +317,6 @@ protected:
     BOOL m_bUebernehmenAktiv;
     int m_nUebernehmenArt;
     std::map<int, HWND> m_mapControls; // of FindControl
-    CPruefprotokoll* m_pProtokoll;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -40,7 +40,7 @@ void CVELKView3::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_VIEW_MESSUNG2, m_cbTeilnehmer);
 }
 
-BOOL CVELKView3::IsTriggerSymbolShown()
+BOOL CVELKView3::HatTriggerSymbol()
 {
     CVELKDocDaten* pDaten = GetDocDaten();
     return pDaten != NULL && pDaten->GetTeilnehmerListe()->GetSelIndex() >= 0;
@@ -127,7 +127,7 @@ void CVELKView3::OnInitialUpdate()
     SelectByValue(m_cbMessung, (int)pDaten->GetMessungenListe()->GetAktuelleMessungID(3));
     pDaten->InitTeilnehmerAuswahl(&m_cbTeilnehmer);
     pDaten->FillTeilnehmerAuswahl(&m_cbTeilnehmer, TRUE, CStringEx(IDS_VIEWS_AUTOMATISCH_ALLE));
-    SelectNode();
+    SelectNode(FALSE);
     BindeGrafiken();
     UpdateMessungCommands();
     UpdateUebernehmenButton();
@@ -251,7 +251,7 @@ void CVELKView3::OnTimer(UINT_PTR nIDEvent)
 
 void CVELKView3::OnDestroy()
 {
-    m_Fortschritt.Schliessen();
+    m_Fortschritt.Zerstoeren();
     if (m_nFortschrittTimer != 0)
         KillTimer(m_nFortschrittTimer);
     m_nFortschrittTimer = 0;

@@ -52,9 +52,12 @@ void CVELKView4::DoDataExchange(CDataExchange* pDX)
         DDX_Control(pDX, IDC_VIEW4_KANAL0 + i, m_aKanal[i]);
     DDX_Control(pDX, IDC_VIEW4_CANSTOPP, m_chkCanStopp);
     DDX_Control(pDX, IDC_VIEW4_EMAIL, m_chkEMail);
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 4; i++) {
+        DDX_Control(pDX, IDC_VIEW4_WERT0 + i, m_aWert[i]);
         DDX_Control(pDX, IDC_VIEW4_SPIN0 + i, m_aSpin[i]);
+    }
     DDX_Control(pDX, IDC_VIEW4_SCROLL, m_sbGrafik);
+    DDX_Control(pDX, IDC_VIEW4_AUFLOESUNG_LABEL, m_stAufloesung);
 }
 
 void CVELKView4::InitControlsOnce()
@@ -187,11 +190,9 @@ void CVELKView4::EnableSettings(BOOL bEnable)
     m_chkEMail.EnableWindow(bEnable);
     for (int i = 0; i < 4; i++) {
         m_aSpin[i].EnableWindow(bEnable);
-        if (CWnd* pWnd = FindControl(IDC_VIEW4_WERT0 + i))
-            pWnd->EnableWindow(bEnable);
+        m_aWert[i].EnableWindow(bEnable);
     }
-    if (CWnd* pWnd = FindControl(IDC_VIEW4_AUFLOESUNG_LABEL))
-        pWnd->EnableWindow(bEnable);
+    m_stAufloesung.EnableWindow(bEnable);
     m_cbAufloesung.EnableWindow(bEnable);
 }
 
@@ -288,11 +289,12 @@ void CVELKView4::OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
 
 void CVELKView4::OnDraw(CDC* pDC)
 {
+    m_bGezeichnet = TRUE;
     if (pDC->IsPrinting())
         return;
     ZeichneFlaeche(pDC, m_Symbol, TRUE, [this](Gdiplus::Graphics& g) { m_SymbolGrafik.Draw(g); });
     // The scroll bar paints itself over the online-trigger graphic.
-    if (m_sbGrafik.GetSafeHwnd() != NULL && m_sbGrafik.IsWindowVisible()) {
+    if (m_brSymbol.GetSafeHandle() != NULL && m_sbGrafik.GetSafeHwnd() != NULL) {
         CRect rcScroll;
         m_sbGrafik.GetWindowRect(&rcScroll);
         ScreenToClient(&rcScroll);
@@ -397,7 +399,7 @@ void CVELKView4::BaueSymbolPinsel()
 HBRUSH CVELKView4::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     HBRUSH hbr = CVELKFormViewEx::OnCtlColor(pDC, pWnd, nCtlColor);
-    if (nCtlColor != CTLCOLOR_STATIC || pWnd == NULL)
+    if (!m_bGezeichnet || nCtlColor != CTLCOLOR_STATIC || pWnd == NULL)
         return hbr;
     CRect rc;
     pWnd->GetWindowRect(&rc);

@@ -199,6 +199,9 @@ BOOL ExportiereBild(const CString& strDatei, CDC* pDC, CRect* pRect, int cx, int
         return FALSE;
     }
     if (pDC != NULL) {
+        // The clipboard's bitmap comes new and black, and the graphics leave
+        // their background clear: without white first the copy shows the
+        // black texts and lines on black.
         Graphics g(pDC->m_hDC);
         SolidBrush weiss(Color(255, 255, 255, 255));
         g.FillRectangle(&weiss, 0, 0, cx, cy);

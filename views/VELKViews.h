@@ -169,7 +169,7 @@ public:
     CVELKView3();
     ~CVELKView3() override;
 
-    BOOL IsTriggerSymbolShown() override;
+    BOOL HatTriggerSymbol() override;
     COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
     CVoltmeterGrafik& GetVoltmeterGrafik() { return m_VoltmeterGrafik; }
     CFlankenGrafik& GetFlankenGrafik() { return m_FlankenGrafik; }
@@ -248,7 +248,7 @@ public:
     CVELKView4();
     ~CVELKView4() override;
 
-    BOOL IsTriggerSymbolShown() override { return TRUE; }
+    BOOL HatTriggerSymbol() override { return TRUE; }
     COnlineTriggerGrafik& GetOnlineTriggerGrafik() { return m_GrafikOT; }
     COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
 
@@ -311,11 +311,15 @@ protected:
     CRect m_rcWertSpalte;
     CStaticTriggerGrafik m_SymbolGrafik;
     CBrush m_brSymbol;
+    // Set by the first drawing: the statics take the background brush after it.
+    BOOL m_bGezeichnet = FALSE;
     COnlineTriggerGrafik m_GrafikOT;
     COsziGrafik m_OsziGrafik;
     CButton m_aKanal[8];
     CButton m_chkCanStopp;
     CButton m_chkEMail;
+    CStatic m_aWert[4];
+    CStatic m_stAufloesung;
     // The note of an e-mail sent after a trigger event.
     CViewHinweis m_EMailHinweis;
     CSpinButtonCtrl m_aSpin[4];

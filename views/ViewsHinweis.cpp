@@ -11,7 +11,13 @@ void (*g_pfnViewInfoBarDocument)() = NULL;
 void (*g_pfnViewInfoBarUpdate)(CView* pSender, LPARAM lHint, CObject* pHint) = NULL;
 
 CViewHinweis::CViewHinweis() : m_pFenster(NULL), m_pBild(NULL), m_hIcon(NULL)
-{}
+{
+    CGdiPlusBitmapResource bild;
+    if (bild.Load(IDB_VIEWS_HINWEIS, "PNG"))
+        m_pBild = bild.GetBitmap()->Clone(0, 0, (INT)bild.GetBitmap()->GetWidth(), (INT)bild.GetBitmap()->GetHeight(),
+                                          PixelFormat32bppARGB);
+    m_hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_VIEWS_PROGRAMM), IMAGE_ICON, 48, 48, 0);
+}
 
 CViewHinweis::~CViewHinweis()
 {
@@ -30,15 +36,6 @@ BOOL CViewHinweis::Zeigen(CWnd* pParent, UINT nAnzeigeZeit, DWORD dwFlags, UINT 
     m_pFenster = NULL;
     if (g_pfnViewHinweisZeigen == NULL)
         return FALSE;
-    if (m_pBild == NULL) {
-        CGdiPlusBitmapResource bild;
-        if (bild.Load(IDB_VIEWS_HINWEIS, "PNG"))
-            m_pBild = bild.GetBitmap()->Clone(0, 0, (INT)bild.GetBitmap()->GetWidth(),
-                                              (INT)bild.GetBitmap()->GetHeight(), PixelFormat32bppARGB);
-    }
-    if (m_hIcon == NULL)
-        m_hIcon =
-            (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_VIEWS_PROGRAMM), IMAGE_ICON, 48, 48, 0);
     const VIEW_HINWEIS hinweis = {pParent, nAnzeigeZeit, dwFlags, nFade, nFade, 25, m_pBild, m_hIcon, pTexte, nTexte};
     m_pFenster = g_pfnViewHinweisZeigen(hinweis);
     return m_pFenster != NULL;

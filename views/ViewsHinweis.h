@@ -73,7 +73,7 @@ extern void (*g_pfnViewInfoBarDocument)();
 extern void (*g_pfnViewInfoBarUpdate)(CView* pSender, LPARAM lHint, CObject* pHint);
 
 // A view's notice window with the views' picture (PNG 300) and the
-// program's icon (101 at 48 x 48), both loaded at the first show.
+// program's icon (101 at 48 x 48), both loaded at construction.
 class CViewHinweis
 {
 public:

@@ -496,7 +496,7 @@ void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
 {
     CView* pView = GetActiveView();
     BOOL bShow = pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx))
-                 && static_cast<CVELKFormViewEx*>(pView)->IsTriggerSymbolShown();
+                 && static_cast<CVELKFormViewEx*>(pView)->HatTriggerSymbol();
     int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TRIGGER);
     if (nIndex >= 0)
         m_wndStatusBar.SetPaneIcon(nIndex, bShow ? m_ahIcons[bFlash ? 4 : 5] : NULL);

@@ -265,9 +265,10 @@ TEST(InfoGrafik, ValuesSitAtTheBottomRightOfAnyRectangle)
     for (SIZE sz : {SIZE{400, 120}, SIZE{700, 300}}) {
         CInfoQualitaetsfaktorGrafik info;
         info.SetDaten(&p.doc, {0, 0, sz.cx, sz.cy}, 1, 2);
+        // Held as maximum, current, minimum.
+        EXPECT_STREQ(info.GetWertText(0), " 100 %");
         EXPECT_STREQ(info.GetWertText(1), " 87 %");
-        EXPECT_STREQ(info.GetWertText(0), "  5 %");
-        EXPECT_STREQ(info.GetWertText(2), " 100 %");
+        EXPECT_STREQ(info.GetWertText(2), "  5 %");
         RectF rc = info.GetWertZelle(1);
         EXPECT_EQ(rc.X, sz.cx - 189.0f);
         EXPECT_EQ(rc.Y, sz.cy - 78.0f);

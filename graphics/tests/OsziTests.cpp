@@ -548,17 +548,17 @@ TEST(OnlineTriggerGrafik, PressedButtonShowsTheTimeOfTheSlotUnderTheCursor)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return g.owner.nInvalidate > 0; })) << "the changed cursor posts a redraw";
 }
 
-// The hint's last line is the recording's resolution: the project's name for
-// it, or its milliseconds when the project offers no such resolution (an
-// imported observation's), never an empty line.
-TEST(OnlineTriggerGrafik, TimeStampHintNamesTheResolutionOfAnyRecording)
+// The hint's last line is the recording's resolution by the project's name
+// for it, empty when the project offers no such resolution (an imported
+// observation's).
+TEST(OnlineTriggerGrafik, TimeStampHintNamesTheResolutionByTheProjectsTable)
 {
     struct Case
     {
         WORD wAufloesung;
         const char* pszText;
     };
-    const Case cases[] = {{100, "100 ms"}, {10, "10 ms"}, {1000, "1 s"}, {60000, "1 min"}, {5, "5 ms"}, {1500, "1500 ms"}};
+    const Case cases[] = {{100, "100 ms"}, {10, "10 ms"}, {1000, "1 s"}, {60000, "1 min"}, {5, ""}, {1500, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wAufloesung);
         OTProjekt p(300);
@@ -609,4 +609,32 @@ TEST(OsziGrafik, NarrowFieldNameKeepsTheDarkenedFieldColour)
         }
     EXPECT_GT(nName, 3) << "name in the darkened field colour";
     EXPECT_EQ(nSchwarz, 0) << "no black name";
+}
+
+// The exported "phys." panel carries the voltage of one division upright in
+// the gap the grid leaves for it at the left edge, above the lower label.
+TEST(OsziGrafik, ExportedPhysPanelLabelsTheDivisionInItsGap)
+{
+    TestProjekt p(0);
+    COsziGrafik oszi;
+    oszi.SetParameter(&p.doc, 0, 0, 769, 143, NULL, COsziGrafik::ZUSTAND_LEER, 642, NULL, NULL);
+    auto bild = Zeichne(640, 112, [&](Graphics& g) { oszi.Draw(g, TRUE, FALSE, FALSE); });
+    SpeichereBild(*bild, "oszi-export-phys");
+    // Inside the gap: the grid's lines lie around it.
+    int xMin = 10000, xMax = -1, yMin = 10000, yMax = -1;
+    for (int x = 0; x < 16; x++) {
+        for (int y = 36; y < 77; y++) {
+            if (IstDunkel(Pixel(*bild, x, y))) {
+                xMin = std::min(xMin, x);
+                xMax = std::max(xMax, x);
+                yMin = std::min(yMin, y);
+                yMax = std::max(yMax, y);
+            }
+        }
+    }
+    ASSERT_GE(xMax, 0) << "no label in the gap";
+    EXPECT_GE(xMin, 1);
+    EXPECT_LE(xMax, 15);
+    EXPECT_GT(yMax - yMin, 2 * (xMax - xMin)) << "one line running upwards";
+    EXPECT_NEAR((yMin + yMax) / 2.0, 54.5, 4) << yMin << ".." << yMax;
 }

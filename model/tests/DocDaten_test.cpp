@@ -332,9 +332,6 @@ TEST_F(DocDaten, TextsOfTablesAndNumbers)
     EXPECT_EQ(CString(d.GetTimeoutMeldung()).Left(31), "W\xE4hrend der Timeoutzeit von 'un");
     EXPECT_EQ(d.GetAufloesungText(1000), "1 s");
     EXPECT_EQ(d.GetAufloesungText(7), "");
-    EXPECT_EQ(d.ResolutionShown(1000), "1 s");
-    EXPECT_EQ(d.ResolutionShown(7), "7 ms");
-    EXPECT_EQ(d.ResolutionShown(0), "");
     EXPECT_EQ(d.GetAufloesungIntervall(), 100);
     d.SetOnlineTriggerAufloesung(30000);
     EXPECT_EQ(d.GetAufloesungIntervall(), 1000);

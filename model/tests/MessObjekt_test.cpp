@@ -238,3 +238,43 @@ TEST_F(MessObjekt, QualityArchiveFormIsByteExact)
     erwartet.insert(erwartet.end(), felder, felder + sizeof(felder));
     EXPECT_EQ(Hex(bytes), Hex(erwartet));
 }
+
+// The value texts' flag asks for the unit: TRUE appends it, FALSE leaves the
+// bare number (as the export's cells take it); without the flag the unit shows.
+TEST_F(MessObjekt, ValueTextsCarryTheUnitWhenTheFlagIsSet)
+{
+    CMessObjektQualitaetsfaktor q(1);
+    q.SetQualitaetsfaktorDaten(M3(100, 700)); // 68 %
+    CMessObjektStoerabstand s(2);
+    std::unique_ptr<_STRUCT_M2_READDATA> m2(new _STRUCT_M2_READDATA());
+    m2->Status.wQualitaet = 900;
+    m2->Status.bStoerabstand = 150; // 2350 mV
+    m2->Status.bFlankeSteigend = 10;
+    m2->Status.bFlankeFallend = 12;
+    s.SetStoerabstandDaten(*m2);
+    const CString d = Dezimal();
+    const struct
+    {
+        const char* pszWas;
+        CString strMit, strOhne, strVorgabe;
+    } faelle[] = {
+        {"min", q.GetMinText(TRUE), q.GetMinText(FALSE), q.GetMinText()},
+        {"current", q.GetAktuellText(TRUE), q.GetAktuellText(FALSE), q.GetAktuellText()},
+        {"max", q.GetMaxText(TRUE), q.GetMaxText(FALSE), q.GetMaxText()},
+        {"margin", s.GetStoerspannungsabstandText(TRUE), s.GetStoerspannungsabstandText(FALSE),
+         s.GetStoerspannungsabstandText()},
+        {"rising", s.GetFlankeSteigendText(TRUE), s.GetFlankeSteigendText(FALSE), s.GetFlankeSteigendText()},
+        {"falling", s.GetFlankeFallendText(TRUE), s.GetFlankeFallendText(FALSE), s.GetFlankeFallendText()},
+    };
+    const char* apszMit[] = {" 68 %", " 68 %", " 68 %", nullptr, "10/64", "12/64"};
+    const char* apszOhne[] = {" 68", " 68", " 68", nullptr, "10", "12"};
+    for (int i = 0; i < 6; i++) {
+        const auto& f = faelle[i];
+        SCOPED_TRACE(f.pszWas);
+        const CString strMit = apszMit[i] != nullptr ? CString(apszMit[i]) : "2" + d + "35 V";
+        const CString strOhne = apszOhne[i] != nullptr ? CString(apszOhne[i]) : "2" + d + "35";
+        EXPECT_EQ(f.strMit, strMit);
+        EXPECT_EQ(f.strOhne, strOhne);
+        EXPECT_EQ(f.strVorgabe, strMit);
+    }
+}

@@ -104,6 +104,12 @@ public:
     // Runs on the standing sheet before OK is pressed.
     std::function<void(CTestSheet&)> pruefe;
 
+    // The destination, in place of the sheet's dialogs.
+    static BOOL WaehleTestZiel(CTreePropSheetExport* pSheet, CString& str)
+    {
+        return static_cast<CTestSheet*>(pSheet)->Ziel(str);
+    }
+
 protected:
     BOOL OnInitDialog() override
     {
@@ -114,7 +120,7 @@ protected:
         PostMessage(WM_COMMAND, IDOK);
         return b;
     }
-    BOOL WaehleZiel(CString& str) override
+    BOOL Ziel(CString& str)
     {
         strVorschlag = m_strDateiname;
         if (m_bProTeilnehmer) {
@@ -185,6 +191,7 @@ protected:
     void SetUp() override
     {
         s_aAufrufe.clear();
+        g_pfnExportZielWaehlen = CTestSheet::WaehleTestZiel;
         g_pfnExportGrafik = ExportGrafikStub;
         g_pfnExportOsziGrafikenAlleTeilnehmer = ExportAlleStub;
         SetzeSprache();
@@ -226,6 +233,7 @@ protected:
         m_pModell.reset();
         g_pfnExportGrafik = NULL;
         g_pfnExportOsziGrafikenAlleTeilnehmer = NULL;
+        g_pfnExportZielWaehlen = NULL;
         g_ModelHooks.pfnGetDocDaten = NULL;
         s_pDaten = nullptr;
         m_pDoc.reset();
@@ -936,4 +944,83 @@ TEST_F(ExportSheet, PreviewShowsTheAllNodesTextAndTheNoDataHintInsteadOfAGraphic
     }
     g_pfnExportVorschau = NULL;
     EXPECT_TRUE(fehler.empty()) << ::testing::PrintToString(fehler);
+}
+
+namespace {
+
+// A clipboard owner that closes the clipboard of whoever empties it, so that
+// the data given next is refused.
+class CClipboardThief : public CWnd
+{
+public:
+    CClipboardThief()
+    {
+        EXPECT_TRUE(CreateEx(0, AfxRegisterWndClass(0), "thief", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+        EXPECT_TRUE(OpenClipboard());
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    ~CClipboardThief() override { DestroyWindow(); }
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+    {
+        if (m == WM_DESTROYCLIPBOARD) {
+            ::CloseClipboard();
+            return 0;
+        }
+        return CWnd::WindowProc(m, w, l);
+    }
+};
+
+} // namespace
+
+// A clipboard that refuses the text or the picture leaves the copy failed on
+// both pages.
+TEST_F(ExportSheet, CopyRefusedByTheClipboardFails)
+{
+    WaehleTeilnehmerUndQualitaet();
+    AppTypen();
+    for (int nSeite : {0, 1}) {
+        SCOPED_TRACE(nSeite);
+        BOOL bKopiert = TRUE;
+        {
+            CTestSheet sheet(nSeite);
+            sheet.strOrdner = m_strOrdner;
+            sheet.nSeite = nSeite;
+            sheet.pruefe = [&](CTestSheet& s) {
+                CClipboardThief thief;
+                bKopiert = nSeite == 0 ? s.m_SeiteCSV.CopyToClipboard() : s.m_SeiteGrafik.CopyToClipboard();
+            };
+            EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
+        }
+        EXPECT_FALSE(bKopiert);
+    }
+}
+
+// Each page holds its controls as its own objects: the CSV page its check
+// and push buttons, the graphics page its area label.
+TEST_F(ExportSheet, PagesHoldTheirControls)
+{
+    AppTypen();
+    for (int nSeite : {0, 1}) {
+        SCOPED_TRACE(nSeite);
+        std::vector<UINT> ids;
+        CTestSheet sheet(nSeite);
+        sheet.strOrdner = m_strOrdner;
+        sheet.nSeite = nSeite;
+        sheet.pruefe = [&](CTestSheet& s) {
+            CWnd* pSeite = nSeite == 0 ? static_cast<CWnd*>(&s.m_SeiteCSV) : &s.m_SeiteGrafik;
+            const std::vector<UINT> soll =
+                nSeite == 0 ? std::vector<UINT>{1307, 1069, 1183, 1055, 1058, 1056, 1059,
+                                                1064, 1065, 1060, 1073, 1074, 1075, 1180}
+                            : std::vector<UINT>{1069, 1295, 1307, 1070, 1183, 1184, 1299, 1071, 1297};
+            for (UINT id : soll) {
+                HWND h = ::GetDlgItem(pSeite->m_hWnd, (int)id);
+                if (h == NULL || CWnd::FromHandlePermanent(h) == NULL)
+                    ids.push_back(id);
+            }
+            s.PostMessage(WM_COMMAND, IDCANCEL);
+        };
+        sheet.SetAusgabe(1);
+        EXPECT_TRUE(ids.empty()) << ids.size() << " controls without their object, first " << ids[0];
+    }
 }

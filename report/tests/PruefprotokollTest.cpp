@@ -1232,24 +1232,25 @@ TEST_F(PruefprotokollDruck, SignalNoiseTableHeaderShowsTheEdgeSymbols)
     }
 }
 
-TEST_F(PruefprotokollDruck, ResolutionLineNamesTheTableEntryOrAnImportedRecordingsOwnValue)
+TEST_F(PruefprotokollDruck, ResolutionLineNamesTheTableEntryAndNothingElse)
 {
     REQUIRE_PRINTER();
     BaueProjekt(1);
     m_pDoc->SetAusgabeAuswahl(0, -1);
     Einstellungen({10});
-    // 5 ms is no entry of the project's table: an imported recording's own.
+    // 5 ms is no entry of the project's table (an imported recording's own):
+    // the project has no text for it.
     const struct
     {
         WORD wAufloesung;
         const char* pszText;
-    } faelle[] = {{1000, "1 s"}, {5, "5 ms"}};
+    } faelle[] = {{1000, " 1 s "}, {5, " "}};
     for (const auto& f : faelle) {
         AsOnlinetrigger(m_pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjektByID(0))->GetKanaele()->wAufloesung =
             f.wAufloesung;
         const std::vector<std::string> seiten = Drucke();
         ASSERT_EQ(1u, seiten.size());
-        EXPECT_TRUE(Enthaelt(seiten[0], S(772) + " " + f.pszText + " " + S(780))) << f.wAufloesung << "\n" << seiten[0];
+        EXPECT_TRUE(Enthaelt(seiten[0], S(772) + f.pszText + S(780))) << f.wAufloesung << "\n" << seiten[0];
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -387,14 +388,14 @@ TEST_F(ViewsTest, OneNodeViewShowsTheTriggerSymbolOnlyWithANodeChosen)
     pTeilnehmer->SetCurSel(0);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), -1);
-    EXPECT_FALSE(apViews[2]->IsTriggerSymbolShown());
+    EXPECT_FALSE(apViews[2]->HatTriggerSymbol());
     pTeilnehmer->SetCurSel(2);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), 1);
-    EXPECT_TRUE(apViews[2]->IsTriggerSymbolShown());
-    EXPECT_TRUE(apViews[3]->IsTriggerSymbolShown());
-    EXPECT_FALSE(apViews[1]->IsTriggerSymbolShown());
-    EXPECT_FALSE(apViews[0]->IsTriggerSymbolShown());
+    EXPECT_TRUE(apViews[2]->HatTriggerSymbol());
+    EXPECT_TRUE(apViews[3]->HatTriggerSymbol());
+    EXPECT_FALSE(apViews[1]->HatTriggerSymbol());
+    EXPECT_FALSE(apViews[0]->HatTriggerSymbol());
 }
 
 // The online-trigger view sets the model's measurement commands on an update
@@ -1286,6 +1287,8 @@ struct GezeigterHinweis
     VIEW_HINWEIS hinweis = {};
     std::vector<VIEW_HINWEIS_TEXT> texte;
     bool bOffen = true;
+    // The window object is gone (a closed window may still fade out).
+    bool bZerstoert = false;
 };
 std::vector<std::shared_ptr<GezeigterHinweis>> g_aHinweise;
 
@@ -1293,7 +1296,11 @@ class CTestHinweis : public CViewHinweisFenster
 {
 public:
     explicit CTestHinweis(std::shared_ptr<GezeigterHinweis> p) : m_p(std::move(p)) {}
-    ~CTestHinweis() override { m_p->bOffen = false; }
+    ~CTestHinweis() override
+    {
+        m_p->bOffen = false;
+        m_p->bZerstoert = true;
+    }
     BOOL IsOffen() const override { return m_p->bOffen; }
     void SetText(int nItem, LPCTSTR pszText, BOOL) override { m_p->texte.at((size_t)nItem).strText = pszText; }
     void Schliessen() override { m_p->bOffen = false; }
@@ -1312,6 +1319,26 @@ CViewHinweisFenster* MerkeHinweis(const VIEW_HINWEIS& h)
 }
 
 BOOL g_bMailGesendet = FALSE;
+
+// Destroys pWnd's window and gives what fnFrage answers when the window gets
+// its last message.
+bool DestroyAndAskAtNcDestroy(CWnd* pWnd, std::function<bool()> fnFrage)
+{
+    static std::function<bool()> s_fnFrage;
+    static bool s_bAntwort;
+    static WNDPROC s_pfnAlt;
+    s_fnFrage = std::move(fnFrage);
+    s_bAntwort = false;
+    s_pfnAlt = (WNDPROC)::SetWindowLongPtr(
+        pWnd->m_hWnd, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l)->LRESULT {
+            if (m == WM_NCDESTROY)
+                s_bAntwort = s_fnFrage();
+            return ::CallWindowProc(s_pfnAlt, h, m, w, l);
+        });
+    pWnd->DestroyWindow();
+    s_fnFrage = nullptr;
+    return s_bAntwort;
+}
 
 BOOL TestMail(CString& strEmpfaenger)
 {
@@ -1452,21 +1479,9 @@ TEST_F(ViewsTest, OnlineTriggerViewDestroysItsMailNoteWithItsWindow)
     ASSERT_EQ(g_aHinweise.size(), 1u);
     ASSERT_TRUE(g_aHinweise[0]->bOffen);
     // Whether the note was still open when the view's window got its last message.
-    static bool s_bOffenBeiNcDestroy;
-    static std::shared_ptr<GezeigterHinweis> s_pHinweis;
-    static WNDPROC s_pfnAlt;
-    s_pHinweis = g_aHinweise[0];
-    s_bOffenBeiNcDestroy = true;
-    s_pfnAlt = (WNDPROC)::SetWindowLongPtr(pView->m_hWnd, GWLP_WNDPROC,
-                                           (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-                                               if (m == WM_NCDESTROY)
-                                                   s_bOffenBeiNcDestroy = s_pHinweis->bOffen;
-                                               return ::CallWindowProc(s_pfnAlt, h, m, w, l);
-                                           });
-    pView->DestroyWindow();
-    EXPECT_FALSE(s_bOffenBeiNcDestroy);
+    const std::shared_ptr<GezeigterHinweis> pHinweis = g_aHinweise[0];
+    EXPECT_FALSE(DestroyAndAskAtNcDestroy(pView, [&] { return pHinweis->bOffen; }));
     EXPECT_FALSE(g_aHinweise[0]->bOffen);
-    s_pHinweis.reset();
     g_pfnViewHinweisZeigen = NULL;
     g_pfnViewScreenshotMail = NULL;
     g_bMailGesendet = FALSE;
@@ -1911,4 +1926,44 @@ TEST_F(ViewsTest, ToolkitPagePreparationIsTheViewsOwn)
     EXPECT_EQ(view.nVorbereitet, 1);
     EXPECT_EQ(view.pDCGesehen, &dc);
     EXPECT_EQ(view.pInfoGesehen, &info);
+}
+
+// The online-trigger view holds each of its controls as its own object, the
+// value fields and the resolution label among them.
+TEST_F(ViewsTest, OnlineTriggerViewHoldsEachOfItsControls)
+{
+    CVELKFormViewEx* pView = apViews[3];
+    std::vector<int> ids = {1069, 1117, 1121, 1169, 1184, 1186, 1187};
+    for (int id = 1170; id <= 1177; id++)
+        ids.push_back(id);
+    for (int id = 1138; id <= 1145; id++)
+        ids.push_back(id);
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        HWND h = ::GetDlgItem(pView->m_hWnd, id);
+        ASSERT_NE(h, nullptr);
+        EXPECT_NE(CWnd::FromHandlePermanent(h), nullptr);
+    }
+}
+
+// The one-node view's progress window goes with the view's window at once,
+// not fading out over a view that is gone.
+TEST_F(ViewsTest, OneNodeViewDestroysItsProgressWindowWithItsWindow)
+{
+    g_pfnViewHinweisZeigen = MerkeHinweis;
+    g_aHinweise.clear();
+    Daten()->AddTeilnehmer(-1);
+    Daten()->GetTeilnehmerListe()->SetSelIndex(-1);
+    CCreateContext context;
+    context.m_pCurrentDoc = Doc();
+    CVELKFormViewEx* pView = new CVELKView3;
+    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), Frame(), IDD_VELK_VIEW3 + 100, &context));
+    pView->OnInitialUpdate();
+    pView->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
+    ASSERT_EQ(g_aHinweise.size(), 1u);
+    ASSERT_TRUE(g_aHinweise[0]->bOffen);
+    EXPECT_NE(g_aHinweise[0]->hinweis.pBild, nullptr);
+    const std::shared_ptr<GezeigterHinweis> pHinweis = g_aHinweise[0];
+    EXPECT_TRUE(DestroyAndAskAtNcDestroy(pView, [&] { return pHinweis->bZerstoert; }));
+    g_pfnViewHinweisZeigen = NULL;
 }
