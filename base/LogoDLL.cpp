@@ -3,6 +3,8 @@
 
 #include "base/VersionInfo.h"
 
+#include <new>
+
 static CLogoDLL* s_pLogoDLL = NULL;
 
 CLogoDLL& VELKLogoDLL()
@@ -91,24 +93,40 @@ int CLogoDLL::SetLanguage(int nLanguage) const
     return pfn != NULL ? pfn(nLanguage) : 0;
 }
 
+// Calls a text export. The library builds its string in the storage given
+// here with its own copy of the string class (its empty text is the
+// library's own static block), so the program takes a copy of the characters
+// and never destroys the library's object: like its images and arrays, the
+// library keeps what it returns.
+static CString RufeText(const CLogoDLL* pDLL, LPCSTR pszName)
+{
+    typedef CString(__cdecl * PFN)();
+    PFN pfn = reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(pDLL->GetExport(pszName)));
+    if (pfn == NULL)
+        return CString();
+    alignas(CString) unsigned char abErgebnis[sizeof(CString)];
+    const CString* pErgebnis = new (abErgebnis) CString(pfn());
+    return CString((LPCSTR)*pErgebnis, pErgebnis->GetLength());
+}
+
 CString CLogoDLL::GetHerstellerText() const
 {
-    return Rufe<CString>(this, "GetHerstellerText", CString());
+    return RufeText(this, "GetHerstellerText");
 }
 
 CString CLogoDLL::GetFirmenAnschrift() const
 {
-    return Rufe<CString>(this, "GetFirmenAnschrift", CString());
+    return RufeText(this, "GetFirmenAnschrift");
 }
 
 CString CLogoDLL::GetInternetAdresse() const
 {
-    return Rufe<CString>(this, "GetInternetAdresse", CString());
+    return RufeText(this, "GetInternetAdresse");
 }
 
 CString CLogoDLL::GetEMailAdresse() const
 {
-    return Rufe<CString>(this, "GetEMailAdresse", CString());
+    return RufeText(this, "GetEMailAdresse");
 }
 
 const CDynamicArray<CLogoDLL::_ENUM_CANTYP>* CLogoDLL::GetAvailableCanTyps() const

@@ -119,9 +119,8 @@ BOOL SendNotificationMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, con
     return bResult;
 }
 
-BOOL SendImageMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, LPCTSTR lpszImageTitle,
-                   ZANWRITEIMAGEPROC pfnWriteImage, void* pContext, CString& sLog, CZANSMTPConnection* pConnection,
-                   ZANCLOCKPROC pfnClock)
+BOOL SendImageMailBy(LPCTSTR lpszHtml, LPCTSTR lpszImageTitle, ZANWRITEIMAGEPROC pfnWriteImage, void* pWriteContext,
+                     ZANSENDPARTPROC pfnSend, void* pSendContext, CString& sLog)
 {
     char szDir[MAX_PATH + 1];
     char szPath[MAX_PATH + 1];
@@ -129,9 +128,33 @@ BOOL SendImageMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, LPCTSTR lp
     if (dwDir == 0 || dwDir > MAX_PATH || GetTempFileNameA(szDir, "VEL", 0, szPath) == 0)
         return FALSE;
     BOOL bResult = FALSE;
-    if (pfnWriteImage != NULL && pfnWriteImage(szPath, pContext))
-        bResult = SendNotificationMail(settings, lpszHtml, MakeInlineImagePart(szPath, lpszImageTitle), sLog,
-                                       pConnection, pfnClock);
+    if (pfnWriteImage != NULL && pfnWriteImage(szPath, pWriteContext))
+        bResult = pfnSend(lpszHtml, MakeInlineImagePart(szPath, lpszImageTitle), sLog, pSendContext);
     DeleteFileA(szPath);
     return bResult;
+}
+
+namespace {
+
+struct SENDER
+{
+    const ZANMailSettings& settings;
+    CZANSMTPConnection* pConnection;
+    ZANCLOCKPROC pfnClock;
+};
+
+BOOL SendWithSettings(LPCTSTR lpszHtml, const CZANSMTPBodyPart& inlinePart, CString& sLog, void* pContext)
+{
+    const SENDER* p = static_cast<const SENDER*>(pContext);
+    return SendNotificationMail(p->settings, lpszHtml, inlinePart, sLog, p->pConnection, p->pfnClock);
+}
+
+} // namespace
+
+BOOL SendImageMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, LPCTSTR lpszImageTitle,
+                   ZANWRITEIMAGEPROC pfnWriteImage, void* pContext, CString& sLog, CZANSMTPConnection* pConnection,
+                   ZANCLOCKPROC pfnClock)
+{
+    SENDER sender{settings, pConnection, pfnClock};
+    return SendImageMailBy(lpszHtml, lpszImageTitle, pfnWriteImage, pContext, SendWithSettings, &sender, sLog);
 }

@@ -46,11 +46,18 @@ BOOL SendNotificationMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, con
 // Writes the picture (a JPEG) into the file; FALSE when it cannot.
 typedef BOOL (*ZANWRITEIMAGEPROC)(LPCTSTR lpszPath, void* pContext);
 
+// Sends the HTML body with the inline part; sLog as SendNotificationMail's.
+typedef BOOL (*ZANSENDPARTPROC)(LPCTSTR lpszHtml, const CZANSMTPBodyPart& inlinePart, CString& sLog, void* pContext);
+
 // A mail with a picture made for it: the picture is written into a new
 // temporary file ("VEL" prefix in the temporary folder), attached inline
-// under lpszImageTitle and sent with SendNotificationMail; the file is
-// deleted afterwards, also when writing or sending failed. Nothing is sent
-// when the picture cannot be written.
+// under lpszImageTitle and sent by pfnSend; the file is deleted afterwards,
+// also when writing or sending failed. Nothing is sent when the picture
+// cannot be written.
+BOOL SendImageMailBy(LPCTSTR lpszHtml, LPCTSTR lpszImageTitle, ZANWRITEIMAGEPROC pfnWriteImage, void* pWriteContext,
+                     ZANSENDPARTPROC pfnSend, void* pSendContext, CString& sLog);
+
+// SendImageMailBy with SendNotificationMail as the sender.
 BOOL SendImageMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, LPCTSTR lpszImageTitle,
                    ZANWRITEIMAGEPROC pfnWriteImage, void* pContext, CString& sLog,
                    CZANSMTPConnection* pConnection = NULL, ZANCLOCKPROC pfnClock = NULL);

@@ -8,8 +8,8 @@
 #include "model/VELKDoc.h"
 
 BEGIN_MESSAGE_MAP(CMessungUebernehmenDlg, CThemedDialog)
-ON_CONTROL(BN_CLICKED, IDC_UEBERNEHMEN_NEU, OnModus)
-ON_CONTROL(BN_CLICKED, IDC_UEBERNEHMEN_VORHANDEN, OnModus)
+ON_CONTROL(BN_CLICKED, IDC_UEBERNEHMEN_NEU, UpdateModus)
+ON_CONTROL(BN_CLICKED, IDC_UEBERNEHMEN_VORHANDEN, UpdateModus)
 ON_CONTROL(CBN_SELCHANGE, IDC_UEBERNEHMEN_MESSUNG, OnSelChangeMessung)
 ON_CONTROL(EN_CHANGE, IDC_UEBERNEHMEN_KOMMENTAR, OnChangeKommentar)
 ON_WM_DESTROY()
@@ -142,11 +142,6 @@ void CMessungUebernehmenDlg::UpdateKommentar()
     m_bFuelle = TRUE;
     m_wndKommentar.SetWindowText(*pText);
     m_bFuelle = FALSE;
-}
-
-void CMessungUebernehmenDlg::OnModus()
-{
-    UpdateModus();
 }
 
 void CMessungUebernehmenDlg::OnSelChangeMessung()

@@ -37,10 +37,10 @@ protected:
 
     CVELKDocDaten* GetDaten() const;
     void FillMessorte();
-    void UpdateModus();
+    // Both radio buttons' clicks: the mode follows the new-measurement button.
+    afx_msg void UpdateModus();
     void UpdateKommentar();
 
-    afx_msg void OnModus();
     afx_msg void OnSelChangeMessung();
     afx_msg void OnChangeKommentar();
     afx_msg void OnDestroy();

@@ -142,7 +142,7 @@ void StarteUpdate(CWnd* pParent, BOOL bFpga)
     // The dialog starts in the program's folder, not at the program file.
     if (char* pTrenner = strrchr(szProgramm, '\\'))
         *pTrenner = '\0';
-    CFileDialog dlg(TRUE, NULL, NULL, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+    CFileDialog dlg(TRUE, NULL, NULL, OFN_HIDEREADONLY,
                     CStringEx(bFpga ? IDS_UPDATE_FILTER_FPGA : IDS_UPDATE_FILTER_FIRMWARE), pParent);
     dlg.m_ofn.lpstrInitialDir = szProgramm;
     if (dlg.DoModal() != IDOK)

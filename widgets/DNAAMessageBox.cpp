@@ -10,6 +10,8 @@ ON_WM_CREATE()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
+void (*CDNAAMessageBox::g_pfnBeforeShow)() = NULL;
+
 CDNAAMessageBox::CDNAAMessageBox(CWnd* pParent) : m_pParent(pParent), m_nStyle(0), m_lpszKey(NULL)
 {}
 
@@ -26,6 +28,8 @@ int CDNAAMessageBox::DoMessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nS
     if (lpszKey != NULL && pApp != NULL && pApp->GetProfileInt(GetSection(), lpszKey, 0) != 0)
         return nDefault;
     m_nStyle = nStyle;
+    if (g_pfnBeforeShow != NULL)
+        g_pfnBeforeShow();
     // The next window of this thread is the message box: it becomes this object.
     AfxHookWindowCreate(this);
     HWND hWndOwner = m_pParent != NULL ? m_pParent->GetSafeHwnd() : NULL;

@@ -16,6 +16,10 @@ public:
         IDC_DONOTASK = 666
     };
     static LPCTSTR GetSection() { return _T("DoNotAskAgainMessageBox"); }
+    // Called before a box shows (not for a stored answer): the program hides
+    // its tips and brings its bars up to date, so that nothing of before the
+    // question stays on screen beside it. NULL: nothing.
+    static void (*g_pfnBeforeShow)();
 
     explicit CDNAAMessageBox(CWnd* pParent);
     ~CDNAAMessageBox() override;

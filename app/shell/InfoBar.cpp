@@ -18,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+IMPLEMENT_DYNAMIC(CVELKDialogBarDlg, CExtResizableDialog)
+
 BEGIN_MESSAGE_MAP(CVELKDialogBarDlg, CExtResizableDialog)
 ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
 ON_WM_DESTROY()

@@ -33,6 +33,8 @@ protected:
 
 class CVELKDialogBarDlg : public CExtResizableDialog
 {
+    DECLARE_DYNAMIC(CVELKDialogBarDlg)
+
 public:
     CVELKDialogBarDlg();
 

@@ -33,6 +33,8 @@
 #define IDC_VELK_PROGRESS 1017
 #define BAR_STYLE 0x5640283C
 #define STATUSBAR_STYLE 0x50008200
+// Posted to itself: the stop/abort button is exchanged.
+#define WM_VELK_STOPABBRUCH (WM_APP + 0x2D2)
 
 static BYTE s_bLetzterTrigger = 0;
 
@@ -56,6 +58,7 @@ ON_REGISTERED_MESSAGE(WM_USER_SHOWCANTYPNOTSUPPORTEDDLG, OnShowCanTypNotSupporte
 ON_REGISTERED_MESSAGE(WM_USER_OPENABOUTDLG, OnOpenAboutDlg)
 ON_REGISTERED_MESSAGE(WM_USER_CLOSEABOUTDL, OnCloseAboutDlg)
 ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_BEFORE_CHANGING, OnThemeSwitchBeforeChanging)
+ON_MESSAGE(WM_VELK_STOPABBRUCH, OnStopAbortButton)
 ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_AFTER_CHANGING, OnThemeSwitchAfterChanging)
 ON_COMMAND(ID_VELK_THEMELIST, OnThemeList)
 ON_UPDATE_COMMAND_UI(ID_VELK_THEMELIST, OnUpdateThemeList)
@@ -63,7 +66,7 @@ ON_COMMAND(ID_APP_ABOUT, OnAbout)
 ON_COMMAND(ID_VELK_INFO_GROSS, OnAbout)
 ON_COMMAND(ID_HELP, OnManual)
 ON_COMMAND(ID_CONTEXT_HELP, OnManual)
-ON_COMMAND(ID_DEFAULT_HELP, OnManual)
+ON_COMMAND(ID_HELP_FINDER, OnManual)
 ON_COMMAND(ID_VELK_HANDBUCH_GROSS, OnManual)
 ON_COMMAND(ID_VELK_ANSICHT1, OnView1)
 ON_COMMAND(ID_VELK_ANSICHT2, OnView2)
@@ -130,7 +133,7 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pAboutDlg(NULL), m_nFlashTimer(0), m_nProgressTimer(0), m_pProgress(NULL), m_dwProgressStart(0),
-      m_sizeLogo(0, 0), m_bHoldLayout(false)
+      m_sizeLogo(0, 0), m_bHoldLayout(false), m_bStopAbortPosted(false)
 {
     for (auto& p : m_apViews)
         p = NULL;
@@ -502,24 +505,49 @@ void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
         m_wndStatusBar.SetPaneIcon(nIndex, bShow ? m_ahIcons[bFlash ? 4 : 5] : NULL);
 }
 
-// Called at creation and with every status change, not from the update
-// handlers of stop and abort: those run inside the tool bar's update loop,
-// which still holds the button that the exchange would delete.
+// The command the stop/abort button at index 14 must carry instead of its
+// own; 0 when it carries the right one (or there is no such button).
+static UINT StopAbortExchange(CVELKToolBar& bar)
+{
+    if (g_pVELKModell == NULL || bar.GetSafeHwnd() == NULL)
+        return 0;
+    UINT nWant = g_pVELKModell->GetEnableFlag(2) ? ID_VELK_STOPP_GROSS : ID_VELK_ABBRUCH_GROSS;
+    CExtBarButton* pButton = bar.GetButton(14);
+    if (pButton == NULL)
+        return 0;
+    UINT nHas = pButton->GetCmdID(false);
+    return (nHas == ID_VELK_STOPP_GROSS || nHas == ID_VELK_ABBRUCH_GROSS) && nHas != nWant ? nWant : 0;
+}
+
 void CMainFrame::UpdateStopAbortButton()
 {
-    if (g_pVELKModell == NULL || m_wndToolBar.GetSafeHwnd() == NULL)
+    UINT nWant = StopAbortExchange(m_wndToolBar);
+    if (nWant == 0)
         return;
-    const int nIndex = 14;
-    UINT nWant = g_pVELKModell->GetEnableFlag(2) ? ID_VELK_STOPP_GROSS : ID_VELK_ABBRUCH_GROSS;
-    CExtBarButton* pButton = m_wndToolBar.GetButton(nIndex);
-    if (pButton == NULL)
-        return;
-    UINT nHas = pButton->GetCmdID(false);
-    if ((nHas == ID_VELK_STOPP_GROSS || nHas == ID_VELK_ABBRUCH_GROSS) && nHas != nWant) {
-        m_wndToolBar.RemoveButton(nIndex, false);
-        m_wndToolBar.InsertButton(nIndex, nWant, true);
-        RecalcLayout(TRUE);
-    }
+    m_wndToolBar.RemoveButton(14, false);
+    m_wndToolBar.InsertButton(14, nWant, true);
+    RecalcLayout(TRUE);
+}
+
+// Stop's and abort's update handlers are the active view's; after them the
+// frame asks for the exchange. It is posted: the update runs inside the tool
+// bar's loop over its buttons, which would go on with the deleted button.
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    BOOL bResult = CExtNCW<CFrameWnd>::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (nCode == CN_UPDATE_COMMAND_UI && pHandlerInfo == NULL
+        && (nID == ID_VELK_STOPP || nID == ID_VELK_ABBRUCH || nID == ID_VELK_STOPP_GROSS
+            || nID == ID_VELK_ABBRUCH_GROSS)
+        && !m_bStopAbortPosted && StopAbortExchange(m_wndToolBar) != 0)
+        m_bStopAbortPosted = PostMessage(WM_VELK_STOPABBRUCH) != FALSE;
+    return bResult;
+}
+
+LRESULT CMainFrame::OnStopAbortButton(WPARAM, LPARAM)
+{
+    m_bStopAbortPosted = false;
+    UpdateStopAbortButton();
+    return 0;
 }
 
 int CMainFrame::EnumDoNotAskAgainAnswers()

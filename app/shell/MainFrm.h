@@ -50,6 +50,9 @@ public:
     UINT GetActiveTemplateId() const;
     void ShowTriggerSymbol(BOOL bFlash);
     void UpdateStopAbortButton();
+    // The routing of stop's and abort's update: the button follows once the
+    // bars' update has ended.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     static int EnumDoNotAskAgainAnswers();
     static void ResetDoNotAskAgainAnswers();
@@ -79,6 +82,7 @@ protected:
     afx_msg LRESULT OnOpenAboutDlg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCloseAboutDlg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnThemeSwitchBeforeChanging(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStopAbortButton(WPARAM wParam, LPARAM lParam);
 
     // Commands.
     afx_msg void OnAbout();
@@ -171,6 +175,8 @@ protected:
     CMenu m_menuTheme;
     // While set, a layout request waits for the one that ends the creation.
     bool m_bHoldLayout;
+    // An exchange of the stop/abort button is posted and not yet done.
+    bool m_bStopAbortPosted;
 
     DECLARE_MESSAGE_MAP()
 };

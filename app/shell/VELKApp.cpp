@@ -706,10 +706,22 @@ BOOL WriteSplashPicture(LPCTSTR lpszPath, void*)
 
 } // namespace
 
+BOOL CVELKApp::SendNotificationMail(LPCTSTR lpszHtml, const CZANSMTPBodyPart& inlinePart, CString& strLog)
+{
+    BOOL bResult = ::SendNotificationMail(MailSettings(m_Options), lpszHtml, inlinePart, strLog);
+    if (!bResult && !strLog.IsEmpty())
+        PrintOut1("%s\r\n", (LPCSTR)strLog);
+    return bResult;
+}
+
+static BOOL SendByApp(LPCTSTR lpszHtml, const CZANSMTPBodyPart& inlinePart, CString& strLog, void* pApp)
+{
+    return static_cast<CVELKApp*>(pApp)->SendNotificationMail(lpszHtml, inlinePart, strLog);
+}
+
 // A notification mail with one picture that pfnWrite makes; the body comes
-// from the main window's document. The mail library sends it (temporary
-// picture, message, SMTP dialogue, log text); a failure's text goes to the
-// debug window here.
+// from the main window's document. The mail library makes the temporary
+// picture and its part; the application sends it.
 static BOOL SendPictureMail(CVELKApp* pApp, BOOL bTrigger, LPCTSTR lpszImageTitle, ZANWRITEIMAGEPROC pfnWrite,
                             CString& strLog)
 {
@@ -718,11 +730,7 @@ static BOOL SendPictureMail(CVELKApp* pApp, BOOL bTrigger, LPCTSTR lpszImageTitl
     if (pDoc == NULL)
         return FALSE;
     const CString strHtml = bTrigger ? pDoc->GetTriggerMailHtml() : pDoc->GetTestMailHtml();
-    BOOL bResult =
-        SendImageMail(CVELKApp::MailSettings(pApp->m_Options), strHtml, lpszImageTitle, pfnWrite, NULL, strLog);
-    if (!bResult && !strLog.IsEmpty())
-        pApp->PrintOut1("%s\r\n", (LPCSTR)strLog);
-    return bResult;
+    return SendImageMailBy(strHtml, lpszImageTitle, pfnWrite, NULL, SendByApp, pApp, strLog);
 }
 
 BOOL CVELKApp::SendScreenshotMail()

@@ -17,6 +17,7 @@ class CExportGrafikTypes;
 class COutputWin;
 class CVELKAppHost;
 struct ZANMailSettings;
+class CZANSMTPBodyPart;
 class CVELKLogQueue;
 
 // The options record: filled from the registry at start, read and written
@@ -105,6 +106,10 @@ public:
     // into a message box; the temporary picture is deleted in any case.
     BOOL SendScreenshotMail();
     BOOL SendTestMail(CString& strLog);
+    // Sends the notification mail (the options' server, addresses and
+    // login) with the HTML body and the inline part; the server's replies go
+    // into the log text, a failure's text also to the debug window.
+    BOOL SendNotificationMail(LPCTSTR lpszHtml, const CZANSMTPBodyPart& inlinePart, CString& strLog);
     // The mail settings of the options record (server, addresses, subject,
     // login) with the program's X-Mailer.
     static ZANMailSettings MailSettings(const _STRUCT_OPTIONS& o);

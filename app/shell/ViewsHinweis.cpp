@@ -6,6 +6,8 @@
 #include "app/shell/MainFrm.h"
 #include "app/shell/SplashScreen.h"
 #include "app/shell/VELKApp.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "widgets/DNAAMessageBox.h"
 #include "views/VELKFormViewEx.h"
 #include "views/ViewsHinweis.h"
 
@@ -111,10 +113,30 @@ void PopToolTips()
         pApp->m_HintToolTip.SendMessage(TTM_TRACKACTIVATE, FALSE, 0);
 }
 
+// Before a question box: no tip of the program stays over it (the platform's
+// tips, the application's two, the toolkit's tip windows of the bars), and
+// the bars show the state the question is about (a measurement that has just
+// ended no longer shows stop).
+void VorFrage()
+{
+    PopToolTips();
+    CWnd::CancelToolTips(TRUE);
+    auto& tips = CExtPopupMenuTipWnd::g_listAllTips;
+    for (POSITION pos = tips.GetHeadPosition(); pos != NULL;) {
+        CExtPopupMenuTipWnd* pTip = tips.GetNext(pos);
+        if (pTip != NULL && pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible())
+            pTip->Hide();
+    }
+    if (CWnd* pMain = AfxGetMainWnd())
+        if (pMain->GetSafeHwnd() != NULL)
+            pMain->SendMessageToDescendants(WM_IDLEUPDATECMDUI, (WPARAM)TRUE, 0, TRUE, TRUE);
+}
+
 } // namespace
 
 void InstallViewHinweisHooks()
 {
+    CDNAAMessageBox::g_pfnBeforeShow = VorFrage;
     g_pfnViewHinweisZeigen = HinweisZeigen;
     g_pfnViewScreenshotMail = ScreenshotMail;
     g_pfnViewMonitorButtons = MonitorButtons;

@@ -136,3 +136,30 @@ TEST(LogoDLL, ExportsAreCalledAndMissingOnesFallBack)
     logo.Free();
     EXPECT_EQ(logo.GetDefaultCanTyp(), CANTYP_CAN);
 }
+
+// Texts the library returns stay the library's: its empty text (its own
+// static block) and its other texts are copied, never released by the
+// program, and a copy outlives the library.
+TEST(LogoDLL, TextsFromTheLibraryAreCopiedAndLeftToIt)
+{
+    CLogoDLL logo(s_szTestLogo);
+    ASSERT_TRUE(logo.Load());
+    typedef int(__cdecl * PFN)();
+    PFN pfnRefs = reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(logo.GetExport("TestLeerRefs")));
+    ASSERT_NE(pfnRefs, nullptr);
+    for (int i = 0; i < 3; i++) {
+        CString strLeer = logo.GetEMailAdresse();
+        EXPECT_TRUE(strLeer.IsEmpty());
+        strLeer += "x";
+        EXPECT_EQ(strLeer, CString("x"));
+    }
+    EXPECT_EQ(pfnRefs(), -1);
+    EXPECT_TRUE(::HeapValidate(::GetProcessHeap(), 0, NULL));
+    CString strHersteller = logo.GetHerstellerText();
+    CString strLeer = logo.GetEMailAdresse();
+    logo.Free();
+    EXPECT_EQ(strHersteller, CString("Testhersteller GmbH"));
+    EXPECT_TRUE(strLeer.IsEmpty());
+    strLeer = "y";
+    EXPECT_EQ(strLeer, CString("y"));
+}

@@ -770,10 +770,67 @@ protected:
     }
 };
 
+// The user's pointer on a control of the dialog: a radio button on its box,
+// anything else in its middle; waits until the click has been handled.
+void KlickeEcht(HWND hDlg, int nID)
+{
+    HWND hControl = ::GetDlgItem(hDlg, nID);
+    RECT rc;
+    ::GetWindowRect(hControl, &rc);
+    const bool bRadio = (::SendMessage(hControl, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0;
+    realinput::Click(POINT{bRadio ? rc.left + 6 : (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+// Text typed on the keyboard into the control that has the focus.
+void TippeEcht(const char* pszText)
+{
+    for (const char* p = pszText; *p != 0; p++) {
+        SHORT vk = ::VkKeyScanA(*p);
+        const bool bShift = (vk & 0x100) != 0;
+        if (bShift)
+            realinput::Key(VK_SHIFT, false);
+        realinput::Type((WORD)(vk & 0xFF));
+        if (bShift)
+            realinput::Key(VK_SHIFT, true);
+    }
+    afxtest::PumpUntil([] { return false; }, 60);
+}
+
+bool Gesetzt(HWND hDlg, int nID)
+{
+    return ::SendMessage(::GetDlgItem(hDlg, nID), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// What the dialog shows of its two modes.
+struct MODUSBILD
+{
+    bool bNeu, bVorhanden;                         // the radio buttons' checks
+    bool bTextNeu, bOrt, bTextVorhanden, bMessung; // enabled
+    bool operator==(const MODUSBILD&) const = default;
+};
+
+void PrintTo(const MODUSBILD& b, std::ostream* os)
+{
+    *os << "{checked " << b.bNeu << b.bVorhanden << ", enabled " << b.bTextNeu << b.bOrt << b.bTextVorhanden
+        << b.bMessung << "}";
+}
+
+MODUSBILD Modusbild(HWND h)
+{
+    auto an = [h](int nID) { return ::IsWindowEnabled(::GetDlgItem(h, nID)) != FALSE; };
+    return MODUSBILD{Gesetzt(h, IDC_UEBERNEHMEN_NEU),    Gesetzt(h, IDC_UEBERNEHMEN_VORHANDEN),
+                     an(IDC_UEBERNEHMEN_TEXT_NEU),       an(IDC_UEBERNEHMEN_MESSORT),
+                     an(IDC_UEBERNEHMEN_TEXT_VORHANDEN), an(IDC_UEBERNEHMEN_MESSUNG)};
+}
+
+const MODUSBILD g_ModusNeu{true, false, true, true, false, false};
+const MODUSBILD g_ModusVorhanden{false, true, false, false, true, true};
+
 TEST_F(UebernehmenTest, NewMeasurementAtATypedLocation)
 {
     Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 1", "alt");
-    std::string strUhr;
+    std::string strUhr, strKommentarVorhanden, strKommentarNeu;
+    MODUSBILD bildVorhanden{}, bildNeu{};
     BOOL bVorhandenAn = TRUE;
     BOOL bOK = FALSE;
     MitDialog(
@@ -781,22 +838,25 @@ TEST_F(UebernehmenTest, NewMeasurementAtATypedLocation)
         [&](HWND h) {
             strUhr = Text(::GetDlgItem(h, IDC_UEBERNEHMEN_UHR));
             bVorhandenAn = ::IsWindowEnabled(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN));
-            HWND hOrt = ::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT);
-            ::SetWindowTextA(hOrt, "Schrank 4");
-            Tippe(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR), "neu gemessen");
+            KlickeEcht(h, IDC_UEBERNEHMEN_MESSORT);
+            TippeEcht("Schrank 4");
+            KlickeEcht(h, IDC_UEBERNEHMEN_KOMMENTAR);
+            TippeEcht("neu gemessen");
             // The other mode and back keeps the typed comment.
-            ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_NEU), BM_SETCHECK, BST_UNCHECKED, 0);
-            ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_SETCHECK, BST_CHECKED, 0);
-            Klick(h, IDC_UEBERNEHMEN_VORHANDEN);
-            EXPECT_EQ("alt", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
-            ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_SETCHECK, BST_UNCHECKED, 0);
-            ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_NEU), BM_SETCHECK, BST_CHECKED, 0);
-            Klick(h, IDC_UEBERNEHMEN_NEU);
-            EXPECT_EQ("neu gemessen", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
-            ::PostMessage(h, WM_COMMAND, IDOK, 0);
+            KlickeEcht(h, IDC_UEBERNEHMEN_VORHANDEN);
+            bildVorhanden = Modusbild(h);
+            strKommentarVorhanden = Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR));
+            KlickeEcht(h, IDC_UEBERNEHMEN_NEU);
+            bildNeu = Modusbild(h);
+            strKommentarNeu = Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR));
+            KlickeEcht(h, IDOK);
         },
         [&]() { bOK = Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
     ASSERT_TRUE(g_bErledigt);
+    EXPECT_EQ(g_ModusVorhanden, bildVorhanden);
+    EXPECT_EQ("alt", strKommentarVorhanden);
+    EXPECT_EQ(g_ModusNeu, bildNeu);
+    EXPECT_EQ("neu gemessen", strKommentarNeu);
     EXPECT_TRUE(bOK);
     EXPECT_TRUE(bVorhandenAn);
     EXPECT_EQ(std::string(FormatDatumUhrzeit(GetAktuellerZeitstempel(), FALSE)).substr(0, 10), strUhr.substr(0, 10));
@@ -812,6 +872,40 @@ TEST_F(UebernehmenTest, NewMeasurementAtATypedLocation)
     // only read by the dialog, never changed.
     EXPECT_STREQ("", Daten()->GetMessungUebernehmen().strName);
     EXPECT_EQ(0u, Daten()->GetMessungUebernehmen().dwModus);
+}
+
+// The existing measurement chosen with the pointer: the dialog shows that
+// mode alone, and OK takes the values over into that measurement with its
+// comment as edited; no new measurement is made.
+TEST_F(UebernehmenTest, TakeOverIntoAnExistingMeasurement)
+{
+    Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 1", "alt");
+    const DWORD dwAlt = 1;
+    MODUSBILD bild{};
+    BOOL bOK = FALSE;
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            KlickeEcht(h, IDC_UEBERNEHMEN_VORHANDEN);
+            bild = Modusbild(h);
+            KlickeEcht(h, IDC_UEBERNEHMEN_KOMMENTAR);
+            TippeEcht("X");
+            KlickeEcht(h, IDOK);
+        },
+        [&]() { bOK = Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+    ASSERT_TRUE(g_bErledigt);
+    EXPECT_EQ(g_ModusVorhanden, bild);
+    EXPECT_TRUE(bOK);
+    EXPECT_EQ(2, Messungen()->GetCount());
+    EXPECT_EQ(dwAlt, Messungen()->GetAktuelleMessungID(1));
+    _STRUCT_MESSUNG_INTERN m;
+    ASSERT_TRUE(Messungen()->GetMessungByID(dwAlt, m));
+    EXPECT_STREQ("Halle 1", m.strMessort);
+    EXPECT_EQ(1u, Daten()->GetMessungUebernehmen().dwModus);
+    EXPECT_EQ(dwAlt, Daten()->GetMessungUebernehmen().dwMessungID);
+    // The click put the caret behind the stored comment.
+    EXPECT_NE(std::string(m.strKommentar).find('X'), std::string::npos) << m.strKommentar;
+    EXPECT_EQ(0, std::string(m.strKommentar).find("alt")) << m.strKommentar;
 }
 
 TEST_F(UebernehmenTest, CancelChangesNothingAndAnEmptyKindOffersOnlyANewMeasurement)
@@ -874,34 +968,34 @@ TEST_F(UebernehmenTest, ClickedModeMovesTheFocusOnlyForANewMeasurement)
 {
     Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 1", "eins");
     BOOL bStartImOrt = FALSE, bNeuImOrt = FALSE, bMessungAn = FALSE;
+    bool bNeuGeloescht = false, bVorhandenGeloescht = false;
     HWND hVorhanden = NULL, hFokusVorhanden = NULL;
     MitDialog(
         MitControl(IDC_UEBERNEHMEN_RAHMEN),
         [&](HWND h) {
             HWND hOrt = ::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT);
             auto ImOrt = [hOrt] { return ::GetFocus() == hOrt || ::IsChild(hOrt, ::GetFocus()); };
-            // The other button is cleared first: Wine's automatic radio buttons
-            // of this template do not clear each other.
-            auto Klicke = [h](int nID, int nAnderer) {
-                ::SendMessage(::GetDlgItem(h, nAnderer), BM_SETCHECK, BST_UNCHECKED, 0);
+            auto Klicke = [h](int nID) {
+                KlickeEcht(h, nID);
                 HWND hKnopf = ::GetDlgItem(h, nID);
-                RECT rc;
-                ::GetWindowRect(hKnopf, &rc);
-                realinput::Click(POINT{rc.left + 6, (rc.top + rc.bottom) / 2});
                 afxtest::PumpUntil([hKnopf] { return ::SendMessage(hKnopf, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000);
             };
             hVorhanden = ::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN);
             bStartImOrt = ImOrt();
-            Klicke(IDC_UEBERNEHMEN_VORHANDEN, IDC_UEBERNEHMEN_NEU);
+            Klicke(IDC_UEBERNEHMEN_VORHANDEN);
+            bNeuGeloescht = !Gesetzt(h, IDC_UEBERNEHMEN_NEU);
             bMessungAn = ::IsWindowEnabled(::GetDlgItem(h, IDC_UEBERNEHMEN_MESSUNG));
             hFokusVorhanden = ::GetFocus();
-            Klicke(IDC_UEBERNEHMEN_NEU, IDC_UEBERNEHMEN_VORHANDEN);
+            Klicke(IDC_UEBERNEHMEN_NEU);
+            bVorhandenGeloescht = !Gesetzt(h, IDC_UEBERNEHMEN_VORHANDEN);
             bNeuImOrt = ImOrt();
             ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
         },
         [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
     ASSERT_TRUE(g_bErledigt);
     EXPECT_TRUE(bStartImOrt);
+    EXPECT_TRUE(bNeuGeloescht);
+    EXPECT_TRUE(bVorhandenGeloescht);
     EXPECT_TRUE(bMessungAn);
     EXPECT_EQ(hVorhanden, hFokusVorhanden);
     EXPECT_TRUE(bNeuImOrt);

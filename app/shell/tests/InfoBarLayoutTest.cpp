@@ -255,3 +255,15 @@ TEST(InfoBar, EveryFieldRegistersItsTipOnTheToolTip)
     EXPECT_EQ(tip.GetToolCount(), 0);
     tip.DestroyWindow();
 }
+
+// The dialog names its own class at run time (IsKindOf and the dynamic
+// casts of the framework go by it).
+TEST(InfoBar, DialogNamesItsClass)
+{
+    InfoBarInParent bar;
+    ASSERT_TRUE(bar.Create());
+    CRuntimeClass* pClass = bar.dlg.GetRuntimeClass();
+    ASSERT_NE(pClass, nullptr);
+    EXPECT_STREQ(pClass->m_lpszClassName, "CVELKDialogBarDlg");
+    EXPECT_TRUE(pClass->IsDerivedFrom(RUNTIME_CLASS(CExtResizableDialog)));
+}

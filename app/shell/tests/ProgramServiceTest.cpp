@@ -448,6 +448,16 @@ struct UpdateTest : ServiceTest
         ::PostMessageA(m_hAbout, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(m_hAbout); }));
     }
+    // The update refuses the file with the conversion error before it writes
+    // anything; then the about box is closed.
+    void ExpectRefused()
+    {
+        std::string strBox = ErrorBox();
+        EXPECT_NE(strBox.find(Lang() == "en" ? "converting" : "Konvertieren"), std::string::npos) << strBox;
+        ASSERT_TRUE(UpdateEnds());
+        EXPECT_EQ(std::vector<unsigned char>(100, 0xFF), Dump(0x60000, 100));
+        ASSERT_NO_FATAL_FAILURE(CloseAbout());
+    }
 };
 
 // "No" to the update question, or Cancel in the file dialog after "Yes",
@@ -529,11 +539,18 @@ TEST_F(UpdateTest, CorruptHexFileIsRefusedBeforeAnythingIsWritten)
     std::string strPath = TempPath("velk_update_bad.h86");
     WriteText(strPath, text);
     ASSERT_NO_FATAL_FAILURE(StartUpdate(1002, strPath));
-    std::string strBox = ErrorBox();
-    EXPECT_NE(strBox.find(Lang() == "en" ? "converting" : "Konvertieren"), std::string::npos) << strBox;
-    ASSERT_TRUE(UpdateEnds());
-    EXPECT_EQ(std::vector<unsigned char>(100, 0xFF), Dump(0x60000, 100));
-    ASSERT_NO_FATAL_FAILURE(CloseAbout());
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused());
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// A typed name of a file that is not there is taken by the file dialog; the
+// update reports that it cannot read it and writes nothing.
+TEST_F(UpdateTest, MissingFileIsReportedByTheUpdate)
+{
+    std::string strPath = TempPath("velk_update_fehlt.h86");
+    ::DeleteFileA(strPath.c_str());
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(1002, strPath));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused());
     EXPECT_TRUE(velk.CloseAndWait());
 }
 

@@ -36,6 +36,23 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     EXPECT_EQ(nBoxes, 1);
     ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
+    // The frame's other help commands: context help and the help finder open
+    // the manual as well; the default-help command is not one of them.
+    const struct
+    {
+        UINT nID;
+        bool bManual;
+    } aHilfe[] = {{57669, true}, {57667, true}, {57671, false}};
+    for (const auto& h : aHilfe) {
+        velk.Command(h.nID);
+        hBox = NULL;
+        bool bBox = afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strManual)) != NULL; }, 3000);
+        EXPECT_EQ(h.bManual, bBox) << h.nID;
+        if (bBox) {
+            ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
+        }
+    }
 
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);

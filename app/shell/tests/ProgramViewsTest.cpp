@@ -26,6 +26,30 @@ HWND ShowMeasurementList(CVelkProcess& velk)
     return afxtest::PumpUntil([&] { return ::IsWindowVisible(hListe) != FALSE; }) ? hListe : NULL;
 }
 
+// Text typed on the keyboard into the program's window that has the focus
+// (letters, digits and blanks; capitals with the shift key).
+void TypeText(const char* pszText)
+{
+    for (const char* p = pszText; *p != 0; p++) {
+        const SHORT vk = ::VkKeyScanA(*p);
+        const bool bShift = (vk & 0x100) != 0;
+        if (bShift)
+            realinput::Key(VK_SHIFT, false);
+        realinput::Type((WORD)(vk & 0xFF));
+        if (bShift)
+            realinput::Key(VK_SHIFT, true);
+    }
+    afxtest::PumpFor(100);
+}
+
+// A real click in the middle of a window of the program.
+void ClickWindow(HWND hWnd)
+{
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    ClickAt(hWnd, rc);
+}
+
 int SelectedRow(HWND hList)
 {
     return (int)SendToProgram(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
@@ -176,11 +200,15 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     // No online-trigger measurement is stored yet: only a new one can be made.
     EXPECT_EQ(SendToProgram(::GetDlgItem(hTake, 1119), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hTake, 1120)));
-    SendToProgram(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Linie 3");
+    HWND hOrt = ::FindWindowExA(::GetDlgItem(hTake, 1122), NULL, "Edit", NULL);
+    ASSERT_NE(hOrt, nullptr);
+    ClickWindow(hOrt);
+    TypeText("Linie 3");
     HWND hKommentar = ::GetDlgItem(hTake, 1068);
-    SendToProgram(hKommentar, WM_SETTEXT, 0, (LPARAM) "Import");
-    SendToProgram(hTake, WM_COMMAND, MAKEWPARAM(1068, EN_CHANGE), (LPARAM)hKommentar);
-    ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
+    ClickWindow(hKommentar);
+    TypeText("Import");
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(hKommentar) == "Import"; })) << WindowText(hKommentar);
+    ClickWindow(::GetDlgItem(hTake, IDOK));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
     // The view's recording list offers the stored measurement beside the standard one.
     HWND hAufnahmen = ::GetDlgItem(ViewWnd(velk), 1069);
@@ -226,6 +254,77 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
         AnswerBox(velk, Lang() == "en" ? "Note: delete measurement" : "Hinweis: Messung löschen", IDYES, 10000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return SendToProgram(hListe, LVM_GETITEMCOUNT, 0, 0) == 1; }));
     ::DeleteFileA(strXml.c_str());
+
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// Two recordings taken over by the pointer and the keyboard: the first into a
+// new measurement at a typed location, the second into that measurement
+// (the take-over dialog's second mode). The list then holds the standard
+// measurement and the one stored measurement only.
+TEST_F(ProgramTest, TakeOverIntoAnExistingMeasurementByThePointer)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
+    auto klicke = ClickWindow;
+    // The radio button on its box.
+    auto klickeKnopf = [](HWND hKnopf) {
+        RECT rc;
+        ::GetClientRect(hKnopf, &rc);
+        rc.right = rc.left + 12;
+        ClickAt(hKnopf, rc);
+    };
+    auto gesetzt = [](HWND hKnopf) { return SendToProgram(hKnopf, BM_GETCHECK) == BST_CHECKED; };
+    // A single recording, "yes" to the question: the take-over dialog.
+    auto aufnahme = [&]() -> HWND {
+        if (!afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000) || !BringToFront(velk))
+            return NULL;
+        RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 32978);
+        ClickAt(velk.ToolBar(), rc);
+        HWND hBox = NULL;
+        if (!afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(UebernehmenCaption())) != NULL; }, 60000))
+            return NULL;
+        ::SetCursorPos(0, 0);
+        klicke(::GetDlgItem(hBox, IDYES));
+        HWND hTake = NULL;
+        afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; });
+        return hTake;
+    };
+
+    HWND hTake = aufnahme();
+    ASSERT_NE(hTake, nullptr);
+    EXPECT_TRUE(gesetzt(::GetDlgItem(hTake, 1119)));
+    HWND hOrtEdit = ::FindWindowExA(::GetDlgItem(hTake, 1122), NULL, "Edit", NULL);
+    ASSERT_NE(hOrtEdit, nullptr);
+    klicke(hOrtEdit);
+    TypeText("Ort 7");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(hOrtEdit) == "Ort 7"; })) << WindowText(hOrtEdit);
+    klicke(::GetDlgItem(hTake, IDOK));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
+
+    hTake = aufnahme();
+    ASSERT_NE(hTake, nullptr);
+    HWND hNeu = ::GetDlgItem(hTake, 1119), hVorhanden = ::GetDlgItem(hTake, 1120);
+    ASSERT_TRUE(::IsWindowEnabled(hVorhanden));
+    klickeKnopf(hVorhanden);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return gesetzt(hVorhanden); }));
+    afxtest::PumpFor(300);
+    SaveShot(hTake, "take-over-existing");
+    EXPECT_FALSE(gesetzt(hNeu));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hTake, 1122)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hTake, 1069)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hTake, 1125)));
+    EXPECT_NE(ComboSelText(::GetDlgItem(hTake, 1069)).find("Ort 7"), std::string::npos)
+        << ComboSelText(::GetDlgItem(hTake, 1069));
+    klicke(::GetDlgItem(hTake, IDOK));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
+
+    HWND hListe = ShowMeasurementList(velk);
+    ASSERT_NE(hListe, nullptr);
+    EXPECT_EQ(SendToProgram(hListe, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(ListText(velk, hListe, 1, 1), "Ort 7");
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -413,6 +512,83 @@ TEST_F(ProgramTest, OnlineTriggerChannelMenuHidesAndShowsTheChannels)
     ASSERT_TRUE(menu(2));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ColouredPixels(rcKanaele) == nAlle; })) << ColouredPixels(rcKanaele);
 
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// A recording stopped while it waits for a trigger that cannot come (no
+// trigger channel chosen): the large tool bar puts Abort in Stop's place
+// at once, and Abort ends the recording. All by the pointer.
+TEST_F(ProgramTest, StopOffersAbortInTheToolBarAtOnce)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
+    ASSERT_TRUE(BringToFront(velk));
+    HWND hView = ViewWnd(velk);
+    for (int i = 0; i < 8; i++) {
+        HWND hKanal = ::GetDlgItem(hView, 1170 + i);
+        ASSERT_NE(hKanal, nullptr) << i;
+        if (SendToProgram(hKanal, BM_GETCHECK) != BST_CHECKED)
+            continue;
+        RECT rc;
+        ::GetClientRect(hKanal, &rc);
+        ClickAt(hKanal, rc);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return SendToProgram(hKanal, BM_GETCHECK) != BST_CHECKED; }, 5000)) << i;
+    }
+    auto klicke = [&](UINT nID) {
+        RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, nID);
+        ASSERT_FALSE(::IsRectEmpty(&rc)) << nID;
+        ClickAt(velk.ToolBar(), rc);
+    };
+    klicke(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    klicke(32980);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 10000));
+    EXPECT_FALSE(velk.HasButton(32980));
+    EXPECT_FALSE(velk.ButtonEnabled(32978));
+    if (velk.HasButton(32981))
+        klicke(32981);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// A single recording started by the pointer on the Start button, which stays
+// there: when the take-over question for the ended recording comes, no tip
+// of the program shows beside it and the tool bar offers Start again, with
+// nothing to stop or abort.
+TEST_F(ProgramTest, TakeOverQuestionShowsWithoutTipsAndWithTheBarsOfTheEnd)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(BringToFront(velk));
+    RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 32978);
+    ASSERT_FALSE(::IsRectEmpty(&rc));
+    ClickAt(velk.ToolBar(), rc);
+    HWND hBox = NULL;
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(UebernehmenCaption())) != NULL; }, 60000));
+    // What the question shows beside it once it is up.
+    afxtest::PumpFor(1500);
+    std::vector<std::string> tips;
+    for (HWND h : velk.Visible()) {
+        char szKlasse[64] = "";
+        ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+        if ((strcmp(szKlasse, "tooltips_class32") == 0 || strcmp(szKlasse, "Lumbra-PopupMenuTip") == 0)
+            && !WindowText(h).empty())
+            tips.push_back(WindowText(h));
+    }
+    SaveShot(NULL, "take-over-question");
+    EXPECT_TRUE(tips.empty()) << tips[0];
+    EXPECT_TRUE(velk.ButtonEnabled(32978));
+    EXPECT_FALSE(velk.HasButton(32980) && velk.ButtonEnabled(32980));
+    EXPECT_FALSE(velk.HasButton(32981) && velk.ButtonEnabled(32981));
+    ::SetCursorPos(0, 0);
+    ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }

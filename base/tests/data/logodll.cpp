@@ -48,3 +48,16 @@ extern "C" __declspec(dllexport) CString GetHerstellerText()
 {
     return CString("Testhersteller GmbH");
 }
+
+// The library's empty text: its own static empty block.
+extern "C" __declspec(dllexport) CString GetEMailAdresse()
+{
+    return CString();
+}
+
+// The reference count of the library's static empty block (-1 while no one
+// has written to it).
+extern "C" __declspec(dllexport) int TestLeerRefs()
+{
+    return afxStringNilData.header.nRefs;
+}
