@@ -340,7 +340,11 @@ void CExtMiniDockFrameWnd::PaintNcFrame(CDC& dc)
     else
         rcText.right = m_rcCloseButton.left;
     rcText.DeflateRect(2, 0);
-    CObject* pSource = pSingle != NULL ? static_cast<CObject*>(pSingle) : static_cast<CObject*>(this);
+    // The caption belongs to the one visible bar, else to the container of the
+    // bars floating together, else to the frame itself.
+    CObject* pSource = pSingle != NULL ? static_cast<CObject*>(pSingle)
+                       : pBar != NULL  ? static_cast<CObject*>(pBar)
+                                       : static_cast<CObject*>(this);
     CExtPaintManager::BarCaptionPaintData_t bcpd(pSource, m_rcCaptionArea, rcText, bActive, true, false,
                                                  pBar != NULL && !pBar->IsFixedMode(), strCaption,
                                                  g_ResourceManager->IsRightToLeft());

@@ -55,7 +55,7 @@ void AddDot(CRgn& rgn, int x, int y)
 
 // The shadow pieces: each edge's strip begins with a step, the bottom strip
 // runs on under the corner.
-const int kShadowStep[4 * 4] = {
+const UINT kShadowStep[4 * 4] = {
     0, 0, 0, 1, //
     0, 0, 1, 1, //
     0, 1, 1, 1, //

@@ -16,7 +16,7 @@
 GlyphPattern_t::GlyphPattern_t() : m_cx(0), m_cy(0), m_nColors(1), m_pBits(NULL), m_bOwnBits(false)
 {}
 
-GlyphPattern_t::GlyphPattern_t(int cx, int cy, int nColors, const int* pBits)
+GlyphPattern_t::GlyphPattern_t(int cx, int cy, int nColors, const UINT* pBits)
     : m_cx(cx), m_cy(cy), m_nColors(nColors), m_pBits(pBits), m_bOwnBits(false)
 {}
 
@@ -47,10 +47,10 @@ bool GlyphPattern_t::CopyFrom(const GlyphPattern_t& src)
         return true;
     Clear();
     if (src.m_pBits != NULL && src.m_cx > 0 && src.m_cy > 0) {
-        int* p = new (std::nothrow) int[(size_t)src.m_cx * src.m_cy];
+        UINT* p = new (std::nothrow) UINT[(size_t)src.m_cx * src.m_cy];
         if (p == NULL)
             return false;
-        memcpy(p, src.m_pBits, sizeof(int) * (size_t)src.m_cx * src.m_cy);
+        memcpy(p, src.m_pBits, sizeof(UINT) * (size_t)src.m_cx * src.m_cy);
         m_pBits = p;
         m_bOwnBits = true;
     }
@@ -65,7 +65,7 @@ void GlyphPattern_t::Rotate(int nAngle)
     if ((nAngle != 90 && nAngle != 180 && nAngle != 270) || m_pBits == NULL || m_cx <= 0 || m_cy <= 0)
         return;
     const size_t n = (size_t)m_cx * m_cy;
-    int* pNew = new (std::nothrow) int[n];
+    UINT* pNew = new (std::nothrow) UINT[n];
     if (pNew == NULL)
         return;
     const int cxNew = nAngle == 180 ? m_cx : m_cy, cyNew = nAngle == 180 ? m_cy : m_cx;
@@ -292,9 +292,9 @@ struct GlyphSource
 class GlyphStore
 {
 public:
-    const int* Parse(const GlyphSource& src)
+    const UINT* Parse(const GlyphSource& src)
     {
-        std::vector<int> v;
+        std::vector<UINT> v;
         v.reserve((size_t)src.cx * src.cy);
         for (const char* p = src.rows; *p; ++p) {
             switch (*p) {
@@ -311,7 +311,7 @@ public:
     }
 
 private:
-    std::vector<std::vector<int>> m_store;
+    std::vector<std::vector<UINT>> m_store;
 };
 
 class GlyphTable

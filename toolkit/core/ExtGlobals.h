@@ -11,8 +11,8 @@ class GlyphPattern_t
 public:
     // Empty: 0 x 0, one colour, no cells.
     GlyphPattern_t();
-    // Borrows the bits.
-    GlyphPattern_t(int cx, int cy, int nColors, const int* pBits);
+    // Borrows the cells (unsigned 32-bit colour indexes, row by row).
+    GlyphPattern_t(int cx, int cy, int nColors, const UINT* pBits);
     // Copy rotated by 90, 180 or 270 degrees (clockwise on screen); owns its bits.
     GlyphPattern_t(const GlyphPattern_t& source, int nAngle);
     virtual ~GlyphPattern_t();
@@ -23,7 +23,7 @@ public:
     // The cell at (x, y); 0 outside the pattern or without cells.
     int GetAt(int x, int y) const;
     int GetValue(int x, int y) const { return GetAt(x, y); }
-    const int* GetBits() const { return m_pBits; }
+    const UINT* GetBits() const { return m_pBits; }
     bool OwnsBits() const { return m_bOwnBits; }
 
     // Takes a private copy of the source's cells and sizes; false (and empty)
@@ -48,7 +48,7 @@ public:
 
 private:
     int m_cx, m_cy, m_nColors;
-    const int* m_pBits;
+    const UINT* m_pBits;
     bool m_bOwnBits;
     GlyphPattern_t(const GlyphPattern_t&) = delete;
     void operator=(const GlyphPattern_t&) = delete;

@@ -396,10 +396,10 @@ void CExtPaintManager::PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& d
     PaintPushButton(dc, data);
 }
 
-void CExtPaintManager::PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText, RECT& rcFocus,
+void CExtPaintManager::PaintPushButtonIcon(CDC& dc, RECT& rcContent, RECT& rcText, RECT& rcFocus,
                                            PushButtonPaintData_t& data)
 {
-    if (IsEmptyRect(data.rect) || IsEmptyRect(rcClient))
+    if (IsEmptyRect(data.rect) || IsEmptyRect(rcContent))
         return;
     const bool bMenu = ExtPaintGetPopupMenu(data.source) != NULL;
     if (data.icon == NULL || data.icon->IsEmpty()) {
@@ -423,10 +423,10 @@ void CExtPaintManager::PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText
                 clrGlyph = data.textColorNormal;
         }
         if (data.sysCmdGlyph != 0)
-            PaintSysCmdGlyph(dc, data.sysCmdGlyph, rcClient, false, data.pushed, data.enabled, clrGlyph);
+            PaintSysCmdGlyph(dc, data.sysCmdGlyph, rcContent, false, data.pushed, data.enabled, clrGlyph);
     } else {
         RECT rcIconMargins = data.iconMargins;
-        PaintIcon(dc, data.horizontal, data.icon, rcClient, data.pushed, data.enabled, data.hover, data.iconAlign,
+        PaintIcon(dc, data.horizontal, data.icon, rcContent, data.pushed, data.enabled, data.hover, data.iconAlign,
                   data.rightToLeft && data.horizontal, NULL, &rcText, &rcIconMargins, data.iconEffectColor);
     }
     if (data.focusMode == 0)

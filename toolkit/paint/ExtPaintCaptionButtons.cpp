@@ -1,5 +1,5 @@
 // The themes' caption buttons of control bars and the glyphs of window
-// commands, drawn from the 9 x 9 two-colour caption glyph table.
+// commands, drawn from the toolkit's indexed glyph table.
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
@@ -8,56 +8,6 @@
 #include "toolkit/core/ExtGlobals.h"
 
 #include <vssym32.h>
-
-namespace {
-
-// The 9 x 9 two-colour caption glyphs by index: per row three hex digits of a
-// nine-bit mask, the leftmost cell in bit 8 (1 drawn, 0 transparent).
-struct CaptionGlyph
-{
-    int nIndex;
-    int cells[81];
-};
-
-constexpr CaptionGlyph Glyph(int nIndex, const char* pszRows)
-{
-    CaptionGlyph g{nIndex, {}};
-    for (int r = 0; r < 9; ++r) {
-        int nMask = 0;
-        for (int k = 0; k < 3; ++k) {
-            const char ch = pszRows[r * 4 + k];
-            nMask = nMask * 16 + (ch <= '9' ? ch - '0' : ch - 'A' + 10);
-        }
-        for (int c = 0; c < 9; ++c)
-            g.cells[r * 9 + c] = (nMask >> (8 - c)) & 1;
-    }
-    return g;
-}
-
-constexpr CaptionGlyph g_captionGlyphs[] = {
-    Glyph(1, "000 183 0C6 06C 038 06C 0C6 183 000"),  Glyph(3, "000 000 000 0FE 07C 038 010 000 000"),
-    Glyph(6, "000 000 000 000 000 000 0FE 0FE 000"),  Glyph(7, "03F 03F 021 1F9 1F9 10F 108 108 1F8"),
-    Glyph(8, "1FF 1FF 101 101 101 101 101 101 1FF"),  Glyph(9, "07C 0C6 0C6 00C 018 018 000 018 018"),
-    Glyph(16, "000 082 044 028 010 028 044 082 000"), Glyph(21, "000 0C6 06C 038 038 06C 0C6 000 000"),
-};
-
-} // namespace
-
-// Indexes: 1 close, 3 arrow down, 6 minimize, 7 restore, 8 maximize, 9 help,
-// 16 thin close, 21 small close; null for any other.
-const GlyphPattern_t* ExtGetCaptionGlyph(int nIndex)
-{
-    static const GlyphPattern_t s_patterns[] = {
-        {9, 9, 2, g_captionGlyphs[0].cells}, {9, 9, 2, g_captionGlyphs[1].cells}, {9, 9, 2, g_captionGlyphs[2].cells},
-        {9, 9, 2, g_captionGlyphs[3].cells}, {9, 9, 2, g_captionGlyphs[4].cells}, {9, 9, 2, g_captionGlyphs[5].cells},
-        {9, 9, 2, g_captionGlyphs[6].cells}, {9, 9, 2, g_captionGlyphs[7].cells},
-    };
-    static_assert(_countof(s_patterns) == _countof(g_captionGlyphs));
-    for (size_t i = 0; i < _countof(g_captionGlyphs); ++i)
-        if (g_captionGlyphs[i].nIndex == nIndex)
-            return &s_patterns[i];
-    return NULL;
-}
 
 void CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT nSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
                                         bool bEnabled, COLORREF clrForce)
@@ -71,7 +21,7 @@ void CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT nSysCmdID, const RECT& rcI
         case SC_CONTEXTHELP: nGlyph = 9; break;
         default: return;
     }
-    const GlyphPattern_t& glyph = *ExtGetCaptionGlyph(nGlyph);
+    const GlyphPattern_t& glyph = *ExtGetIndexedGlyph(nGlyph);
     RECT r = rcItem;
     if (bPushed) {
         SIZE off = GetPushedOffset();
@@ -116,7 +66,7 @@ void CExtPaintManager::PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_t& data)
     r.left -= 1;
     r.top -= 1;
     dc.FillSolidRect(&r, clrFace);
-    if (const GlyphPattern_t* pGlyph = ExtGetCaptionGlyph(data.glyph)) {
+    if (const GlyphPattern_t* pGlyph = ExtGetIndexedGlyph(data.glyph)) {
         CRect rGlyph = r;
         if (bPushed)
             rGlyph.OffsetRect(1, 1);
@@ -181,7 +131,7 @@ void PaintFlatNcAreaButton(CExtPaintManager& pm, CDC& dc, CExtPaintManager::NcAr
         r.top += 1;
     if (data.glyph == 1 && data.Has(Data::BAR_RESIZABLE) && !data.Has(Data::BAR_FLOATING))
         data.glyph = 16;
-    if (const GlyphPattern_t* pGlyph = ExtGetCaptionGlyph(data.glyph)) {
+    if (const GlyphPattern_t* pGlyph = ExtGetIndexedGlyph(data.glyph)) {
         COLORREF colors[2] = {(COLORREF)-1, clrGlyph};
         pm.PaintGlyphCentered(dc, r, *pGlyph, colors);
     }
@@ -280,7 +230,7 @@ void CExtPaintManagerNativeXP::PaintNcAreaButton(CDC& dc, NcAreaButtonPaintData_
                                                                       : COLOR_HIGHLIGHTTEXT);
     if (bIsPushed)
         r.OffsetRect(1, 1);
-    if (const GlyphPattern_t* pGlyph = ExtGetCaptionGlyph(data.glyph)) {
+    if (const GlyphPattern_t* pGlyph = ExtGetIndexedGlyph(data.glyph)) {
         COLORREF colors[2] = {(COLORREF)-1, clrGlyph};
         PaintGlyphCentered(dc, r, *pGlyph, colors);
     }

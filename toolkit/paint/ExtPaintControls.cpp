@@ -11,43 +11,15 @@ COLORREF (*CExtPaintManager::g_pfnGetComboBkColor)(CObject*) = NULL;
 
 namespace {
 
-// Base sort arrows, 10 x 10: 1 plain outline, 2 light edge, 3 dark edge.
-const int kArrowUpBase[10 * 10] = {
-    0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 2, 0, 0, 0, 0, 0, 0, 3,
-    0, 0, 2, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0,
-    2, 0, 0, 3, 0, 0, 0, 0, 0, 0, 2, 0, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-};
-const int kArrowDownBase[10 * 10] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 0, 3, 0, 0, 0, 0, 0, 0, 2, 0, 0, 3, 0, 0,
-    0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 3, 0, 0, 2, 0,
-    0, 0, 0, 0, 0, 3, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
-};
-// XP and native sort arrow, 9 x 9: a filled triangle of 1, 3, 5 and 7 cells.
-const int kArrowUpFilled[9 * 9] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,
-    0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-};
-
-const GlyphPattern_t& GlyphArrowUpBase()
+// Sort arrows of the indexed glyph table: the base look's outlined pair
+// (ink 1 plain, 2 light edge, 3 dark edge) and the filled triangles.
+const GlyphPattern_t& SortArrowBase(bool bAscending)
 {
-    static const GlyphPattern_t g(10, 10, 4, kArrowUpBase);
-    return g;
+    return *ExtGetIndexedGlyph(bAscending ? 41 : 42);
 }
-const GlyphPattern_t& GlyphArrowDownBase()
+const GlyphPattern_t& SortArrowFilled(bool bAscending)
 {
-    static const GlyphPattern_t g(10, 10, 4, kArrowDownBase);
-    return g;
-}
-const GlyphPattern_t& GlyphArrowUpFilled()
-{
-    static const GlyphPattern_t g(9, 9, 2, kArrowUpFilled);
-    return g;
-}
-const GlyphPattern_t& GlyphArrowDownFilled()
-{
-    static const GlyphPattern_t g(GlyphArrowUpFilled(), 180);
-    return g;
+    return *ExtGetIndexedGlyph(bAscending ? 2 : 3);
 }
 
 bool IsPartVisible(CDC& dc, const RECT& rc)
@@ -517,7 +489,7 @@ void CExtPaintManagerNativeXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, COb
     ux.CloseTheme(true);
 }
 
-void CExtPaintManager::PaintHeaderItem(HeaderItemPaintData_t& data)
+void CExtPaintManager::PaintHeaderItem(HeaderItemPaintData_t data)
 {
     CDC& dc = *data.DC;
     const COLORREF clrHighlight = GetColor(20, data.Source, data.LParam),
@@ -552,7 +524,7 @@ void CExtPaintManager::PaintHeaderItem(HeaderItemPaintData_t& data)
     PaintIconIn(this, dc, data.Icon, data.IconRect);
     if (data.Sorted && IsPartVisible(dc, data.SortArrowRect)) {
         COLORREF clrs[4] = {0, GetColor(16, data.Source, data.LParam), clrHighlight, clrDark};
-        PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpBase() : GlyphArrowDownBase(), clrs);
+        PaintGlyphCentered(dc, data.SortArrowRect, SortArrowBase(data.Ascending), clrs);
     }
     PaintHeaderText(this, data);
 }
@@ -574,7 +546,7 @@ static void PaintHeaderPartXP(CExtPaintManager* pPM, CDC& dc, const RECT& rc, bo
     dc.Draw3dRect(&rc, clrLight, clrShadow);
 }
 
-void CExtPaintManagerXP::PaintHeaderItem(HeaderItemPaintData_t& data)
+void CExtPaintManagerXP::PaintHeaderItem(HeaderItemPaintData_t data)
 {
     if (IsHighContrast()) {
         CExtPaintManager::PaintHeaderItem(data);
@@ -594,13 +566,13 @@ void CExtPaintManagerXP::PaintHeaderItem(HeaderItemPaintData_t& data)
     PaintIconIn(this, dc, data.Icon, data.IconRect);
     if (data.Sorted && IsPartVisible(dc, data.SortArrowRect)) {
         COLORREF clrs[2] = {0, GetColor(bFacePressed ? 20 : 16, data.Source, data.LParam)};
-        PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpFilled() : GlyphArrowDownFilled(),
+        PaintGlyphCentered(dc, data.SortArrowRect, SortArrowFilled(data.Ascending),
                            clrs);
     }
     PaintHeaderText(this, data);
 }
 
-void CExtPaintManagerNativeXP::PaintHeaderItem(HeaderItemPaintData_t& data)
+void CExtPaintManagerNativeXP::PaintHeaderItem(HeaderItemPaintData_t data)
 {
     if (!IsThemed()) {
         CExtPaintManager::PaintHeaderItem(data);
@@ -631,7 +603,7 @@ void CExtPaintManagerNativeXP::PaintHeaderItem(HeaderItemPaintData_t& data)
     PaintIconIn(this, dc, data.Icon, data.IconRect);
     if (data.Sorted && IsPartVisible(dc, data.SortArrowRect)) {
         COLORREF clrs[2] = {0, GetColor(16, data.Source, data.LParam)};
-        PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpFilled() : GlyphArrowDownFilled(),
+        PaintGlyphCentered(dc, data.SortArrowRect, SortArrowFilled(data.Ascending),
                            clrs);
     }
     PaintHeaderText(this, data);

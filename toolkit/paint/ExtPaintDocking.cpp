@@ -686,6 +686,8 @@ void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_
     int nSaved = dc.SaveDC();
     dc.ExcludeClipRect(&data.ClientRect);
     dc.FillSolidRect(&rcWnd, ::GetSysColor(COLOR_BTNFACE));
+    // A theme class that does not open leaves the base drawing.
+    bool bThemed = true;
     if (!data.Has(D::FLOATING) && !data.Has(D::RESIZABLE)) {
         IExtPaintBar* pBar = BarOf(data.Source);
         HWND hDockBar = pBar != NULL ? pBar->PaintBar_GetDockBar() : NULL;
@@ -697,7 +699,7 @@ void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_
             ::GetWindowRect(hBar, &rcBar);
             rcDock.OffsetRect(-rcBar.left, -rcBar.top);
             AdjustControlBarClientRect(data.Source, rcDock);
-            DrawNativePart(dc, data.Source, L"REBAR", 0, 0, rcDock, &rcWnd);
+            bThemed = DrawNativePart(dc, data.Source, L"REBAR", 0, 0, rcDock, &rcWnd);
             // The rebar's edge colour (property 3806), where the style has one, frames the bar.
             CExtUxTheme& ux = g_PaintManager.m_UxTheme;
             if (ux.OpenThemeData(hBar, L"REBAR") != NULL) {
@@ -722,10 +724,12 @@ void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_
             {12, {rcWnd.left, rcCl.bottom, rcWnd.right, rcWnd.bottom}},
         };
         for (const auto& s : strips)
-            if (s.rc.right > s.rc.left && s.rc.bottom > s.rc.top)
-                DrawNativePart(dc, data.Source, L"WINDOW", s.nPart, nState, s.rc);
+            if (bThemed && s.rc.right > s.rc.left && s.rc.bottom > s.rc.top)
+                bThemed = DrawNativePart(dc, data.Source, L"WINDOW", s.nPart, nState, s.rc);
     }
     dc.RestoreDC(nSaved);
+    if (!bThemed)
+        CExtPaintManager::PaintDockBarClientArea(dc, data);
 }
 
 void CExtPaintManagerNativeXP::PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data)
@@ -1126,7 +1130,7 @@ void CExtPaintManagerOffice2007_Impl::PaintGripper(CDC& dc, BarCaptionPaintData_
     const bool bFloating = data.Has(D::FLOATING_CAPTION);
     bool bActive = data.Has(D::ACTIVE), bResizable = data.Has(D::RESIZABLE);
     // A floating tool bar or dynamic bar: never active, never resizable.
-    if (bFloating && (!bResizable || ExtPaintIsKindOf(data.Source, "CExtDynamicControlBar")))
+    if (bFloating && (!bResizable || ExtPaintIsKindOf(data.Source, "CExtDynControlBar")))
         bActive = bResizable = false;
     const bool bSide = data.Has(D::SIDE_GRIPPER);
     const CRect rc(data.CaptionRect);

@@ -208,7 +208,7 @@ public:
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data);
     virtual void PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& data);
     virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data);
-    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcIcon, RECT& rcText, PushButtonPaintData_t& data);
+    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcContent, RECT& rcText, RECT& rcFocus, PushButtonPaintData_t& data);
     virtual SIZE GetCheckButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const;
     virtual SIZE GetRadioButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const;
     virtual void PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_t& data, int cxBox, int cyBox,
@@ -222,7 +222,7 @@ public:
     virtual void PaintDragRect(CDC& dc, const RECT& rc);
     virtual int GetMenuSpareMetric() const;
     virtual void EmptyPaintHook(CDC& dc, const RECT& rc, CObject* p1, LPARAM l1, LPARAM l2, LPARAM l3);
-    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data);
+    virtual void PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data);
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data);
     virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data);
     virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
@@ -316,7 +316,7 @@ public:
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data);
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void GetHeaderItemMargins(RECT& rc, int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
-    virtual void PaintHeaderItem(HeaderItemPaintData_t& data);
+    virtual void PaintHeaderItem(HeaderItemPaintData_t data);
     virtual void GetHeaderItemIconMargins(int& nBefore, int& nAfter, int nCol, int nColCount, CObject* pHelper = NULL,
                                           LPARAM lParam = 0);
     virtual int GetHeaderSortArrowSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
@@ -506,7 +506,7 @@ public:
     // push-button painter (bXPButton: the XP one, not the theme's own).
     void PaintControlFrameExXP(CDC& dc, ControlFrameExPaintData_t& data, int nButtonWidth, bool bXPButton);
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
-    virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
+    virtual void PaintHeaderItem(HeaderItemPaintData_t data) override;
     virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data) override;
     BYTE m_nXpStyleFlags;
     int m_nIdxClrMlaNormLeft, m_nIdxClrMlaNormRight, m_nIdxClrMlaNormMiddle;
@@ -549,7 +549,7 @@ public:
                                        LPARAM lParam = 0) override;
     virtual bool IsMenuCombinedWithExcludeArea(CObject* pHelper = NULL) override;
     virtual bool IsExpandMenuCombinable() override;
-    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
                                         bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
@@ -617,7 +617,7 @@ public:
     virtual COLORREF GetMenuFrameFillColor(CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void InitTranslatedColors() override;
     virtual SIZE GetPushedOffset() override;
-    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
     virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
                                         bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0) override;
@@ -630,7 +630,7 @@ public:
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
-    virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
+    virtual void PaintHeaderItem(HeaderItemPaintData_t data) override;
     virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data) override;
     virtual bool PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
                                     LPARAM lParam = 0) override;
@@ -674,7 +674,7 @@ public:
     // Visual-style push buttons, edit frames and progress bars (ExtPaintManagerNativeXPThemed.cpp).
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data) override;
-    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText, RECT& rcFocus,
+    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcContent, RECT& rcText, RECT& rcFocus,
                                      PushButtonPaintData_t& data) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
     virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;
@@ -802,10 +802,9 @@ public:
     HMODULE m_hUser32;
     FARPROC m_pfnAnimateWindow, m_pfnSetLayeredWindowAttributes, m_pfnUpdateLayeredWindow, m_pfnPrintWindow;
     BYTE m_nLayeredFlags;
-    // Bit 0: toolkit scroll bars over the non-client scroll bars of standard
-    // controls (on by default; never before Windows 2000).
-    BYTE m_nNcScrollBarFlags = 1;
-    bool IsNcScrollBarsEnabled() const { return (m_nNcScrollBarFlags & 1) != 0 && IsWin2000OrLater(); }
+    // Toolkit scroll bars over the non-client scroll bars of standard
+    // controls: bit 3 of the DPI flags (cleared before Windows 2000).
+    bool IsNcScrollBarsEnabled() const { return (m_nDpiFlags & 0x08) != 0; }
 
 private:
     // Installs the theme (the default one for NULL); with bOnlyIfNone only
@@ -1238,10 +1237,6 @@ struct CExtPaintManager::HeaderItemPaintData_t
           DrawTextFlags(nDrawTextFlags), LParam(0)
     {}
 };
-// A 9 x 9 two-colour glyph of the caption glyph table (1 close, 3 arrow down,
-// 6 minimize, 7 restore, 8 maximize, 9 help, 16 thin close, 21 small close);
-// null for other indices.
-const GlyphPattern_t* ExtGetCaptionGlyph(int nIndex);
 
 // The object that paints itself into a popup menu right now (a push button
 // with its drop-down menu open), else null; themes read it.

@@ -46,16 +46,16 @@ void DrawMenuText(CDC& dc, LPCTSTR lpszText, const RECT& rc, bool bEnabled, DWOR
 
 } // namespace
 
-bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
+void CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
 {
-    return PaintMenuItemClassic(*this, dc, data, false);
+    PaintMenuItemClassic(*this, dc, data, false);
 }
 
-bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuItemPaintData_t& data, bool bNative)
+void PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuItemPaintData_t& data, bool bNative)
 {
     typedef CExtPaintManager::MenuItemPaintData_t Data;
     if (::IsRectEmpty(&data.ItemRect))
-        return false;
+        return;
     bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
     bool bEnabled = data.Has(Data::ENABLED);
     bool bSelected = data.Has(Data::SELECTED);
@@ -245,7 +245,6 @@ bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuI
     }
     pm.PaintMenuItemIcon(dc, data);
     pm.PaintMenuItemInPlaceArea(dc, data);
-    return true;
 }
 
 void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool bSplit, COLORREF clr)

@@ -342,13 +342,12 @@ void CExtPaintManagerNativeXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& d
 
 // With visual styles the themed item first, else the classic item in the native look;
 // without them the base item.
-bool CExtPaintManagerNativeXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
+void CExtPaintManagerNativeXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
 {
     if (!IsThemed())
-        return CExtPaintManager::PaintMenuItemFull(dc, data);
-    if (PaintMenuItemThemed(SourceWindow(data.Source), dc, data))
-        return true;
-    return PaintMenuItemClassic(*this, dc, data, true);
+        CExtPaintManager::PaintMenuItemFull(dc, data);
+    else if (!PaintMenuItemThemed(SourceWindow(data.Source), dc, data))
+        PaintMenuItemClassic(*this, dc, data, true);
 }
 
 // With visual styles the themed separator first, else a line in the button

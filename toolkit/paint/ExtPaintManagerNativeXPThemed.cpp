@@ -178,16 +178,16 @@ void CExtPaintManagerNativeXP::PaintPushButtonText(CDC& dc, RECT& rcText, PushBu
 }
 
 // The caption glyph of a button without icon keeps its own colours.
-void CExtPaintManagerNativeXP::PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText, RECT& rcFocus,
+void CExtPaintManagerNativeXP::PaintPushButtonIcon(CDC& dc, RECT& rcContent, RECT& rcText, RECT& rcFocus,
                                                    PushButtonPaintData_t& data)
 {
     if (!IsThemed() || !ExtPaintIsKindOf(data.source, "CExtBarMdiRightButton")) {
-        CExtPaintManager::PaintPushButtonIcon(dc, rcClient, rcText, rcFocus, data);
+        CExtPaintManager::PaintPushButtonIcon(dc, rcContent, rcText, rcFocus, data);
         return;
     }
     PushButtonPaintData_t copy = data;
     copy.textColorNormal = copy.textColorHover = copy.textColorPressed = copy.textColorDisabled = (COLORREF)-1;
-    CExtPaintManager::PaintPushButtonIcon(dc, rcClient, rcText, rcFocus, copy);
+    CExtPaintManager::PaintPushButtonIcon(dc, rcContent, rcText, rcFocus, copy);
 }
 
 void CExtPaintManagerNativeXP::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)

@@ -630,7 +630,6 @@ CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
         m_rcPushButtonPadding[i] = R3;
     m_rcMenuResizePadding[0] = m_rcMenuResizePadding[1] = R0;
     m_clrTipGradient[0] = 0xFFFFFF, m_clrTipGradient[1] = 0xF0DBCC;
-    m_clrDropDownArrow[0] = m_clrDropDownArrow[1] = NONE;
     Load(m_bmpTipFrame, 29238, "KP");
     if (Load(m_bmpProgressBar[0], 29515))
         m_bmpProgressBar[1].CreateRotated(m_bmpProgressBar[0], 270, 1, 182, 8, true, false);
@@ -793,7 +792,6 @@ void CExtPaintManagerOffice2007_Impl::LoadSkinSet(const SkinSet& s)
     m_rcMenuBorderBandPadding = s.menuBorderBandPadding;
     Load(m_bmpMenuBorderBand, s.menuBorderBand, "K");
     Load(m_bmpSizeGrip, s.sizeGrip, s.sizeGripPrep);
-    m_clrDropDownArrow[0] = s.dropDownArrow[0], m_clrDropDownArrow[1] = s.dropDownArrow[1];
     m_clrDropDownArrowEnabled = s.dropDownArrow[0], m_clrDropDownArrowDisabled = s.dropDownArrow[1];
     if (s.overrideColor != NONE)
         m_clrForceSplitterBk = s.overrideColor;

@@ -99,7 +99,7 @@ public:
     virtual bool PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
 
     // Popup menus (ExtPaintManagerOffice2007Menu.cpp).
-    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintDockingCaptionText(CDC& dc, const RECT& rc, LPCTSTR lpszText, CObject* pHelper,
@@ -183,7 +183,6 @@ public:
     CExtBitmap m_bmpMenuBorderBand;
     CExtBitmap m_bmpSizeGrip;
     CExtBitmap m_bmpProgressBar[2], m_bmpProgressTrack[2]; // upright, turned by 270 degrees
-    COLORREF m_clrDropDownArrow[2];
 
     // One variant's skin set (the column of the variant tables).
     struct SkinSet;
@@ -285,7 +284,7 @@ public:
     CExtPaintManagerOffice2010_Impl();
     virtual void PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& data) override;
     virtual bool PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
-    CExtBitmap m_bmpIcons[3]; // loaded, never drawn
+    CExtBitmap m_bmpIcons[3]; // not loaded: nothing draws them
 };
 
 class CExtPaintManagerOffice2010_R1 : public CExtPaintManagerOffice2010_Impl

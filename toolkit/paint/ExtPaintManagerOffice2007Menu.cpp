@@ -85,9 +85,16 @@ bool CExtPaintManagerOffice2007_Impl::PaintMenuItemSkin(CDC& dc, MenuItemPaintDa
     bmpMain.AlphaBlendSkinParts(hDC, rcMain, srcMain, padMain, 2, true, false);
     bmpArrow.AlphaBlendSkinParts(hDC, rcArrow, srcArrow, padArrow, 2, true, false);
     if (data.Has(MenuItemPaintData_t::POPUP)) {
-        CExtBitmap& bmpGlyph = m_bmpMenuItem[4];
+        const bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+        // Right to left the arrow points the other way.
+        CExtBitmap bmpMirrored;
+        if (bRTL) {
+            bmpMirrored = m_bmpMenuItem[4];
+            bmpMirrored.FlipHorizontal();
+        }
+        CExtBitmap& bmpGlyph = bRTL ? bmpMirrored : m_bmpMenuItem[4];
         SIZE sz = bmpGlyph.GetSize();
-        RECT rcGlyphArea = ExtPaintIsRightToLeftMenu(data.Source) ? rcMain : rcArrow;
+        RECT rcGlyphArea = bRTL ? rcMain : rcArrow;
         int x = rcGlyphArea.left + (rcGlyphArea.right - rcGlyphArea.left - sz.cx) / 2;
         int y = rcGlyphArea.top + (rcGlyphArea.bottom - rcGlyphArea.top - sz.cy) / 2;
         bmpGlyph.AlphaBlend(hDC, x, y, sz.cx, sz.cy);
@@ -120,13 +127,13 @@ bool CExtPaintManagerOffice2007_Impl::PaintMenuItemCheckFrame(CDC& dc, MenuItemP
     return true;
 }
 
-bool CExtPaintManagerOffice2007_Impl::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
+void CExtPaintManagerOffice2007_Impl::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
 {
     // The skin's menu text colour in menus tracked with the skinned look.
     if (!IsHighContrast() && data.Has(MenuItemPaintData_t::ENABLED) && data.CustomTextColor == NONE
         && m_clrMenuText != NONE && IsSkinTrackedMenu(data.Source))
         data.CustomTextColor = m_clrMenuText;
-    return CExtPaintManagerOffice2007Base::PaintMenuItemFull(dc, data);
+    CExtPaintManagerOffice2007Base::PaintMenuItemFull(dc, data);
 }
 
 RECT CExtPaintManagerOffice2007_Impl::GetPopupMenuBorders(RECT& rc, CObject* pHelper, LPARAM lParam)

@@ -73,10 +73,9 @@ void CExtPaintManagerRecorder::PaintDockingCaptionText(CDC&, const RECT& rc, LPC
 {
     Record("PaintDockingCaptionText", &rc, pHelper);
 }
-bool CExtPaintManagerRecorder::PaintMenuItemFull(CDC&, MenuItemPaintData_t&)
+void CExtPaintManagerRecorder::PaintMenuItemFull(CDC&, MenuItemPaintData_t&)
 {
     Record("PaintMenuItemFull", NULL, NULL);
-    return m_bAnswer;
 }
 void CExtPaintManagerRecorder::PaintScrollBar(CDC&, PAINTSCROLLBARDATA& data)
 {
@@ -85,7 +84,7 @@ void CExtPaintManagerRecorder::PaintScrollBar(CDC&, PAINTSCROLLBARDATA& data)
     m_nLastScrollBarDataFlags = data.m_nFlags;
     m_rcLastScrollBarThumb = data.m_rcThumb;
 }
-void CExtPaintManagerRecorder::PaintHeaderItem(HeaderItemPaintData_t&)
+void CExtPaintManagerRecorder::PaintHeaderItem(HeaderItemPaintData_t)
 {
     Record("PaintHeaderItem", NULL, NULL);
 }

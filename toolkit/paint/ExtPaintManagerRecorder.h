@@ -41,9 +41,9 @@ public:
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
     virtual void PaintDockingCaptionText(CDC& dc, const RECT& rc, LPCTSTR lpszText, CObject* pHelper,
                                          LPARAM lParam = 0) override;
-    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual void PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data) override;
-    virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
+    virtual void PaintHeaderItem(HeaderItemPaintData_t data) override;
     virtual void PaintDockerBkgnd(CDC& dc, CObject* pHelper, LPARAM lUnused, const RECT& rc) override;
     virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
                                 LPARAM lParam = 0) override;

@@ -125,6 +125,16 @@ void MakeOffice2003GreyLook(CExtPaintManager& pm, CExtBitmap& bmp)
     bmp.AdjustAlpha(pm.GetScrollBarSkinLightness());
 }
 
+// The Office 2003 family's disabled icon: grey in the look's own grey-text
+// colour, its alpha lowered as the glyph skins lower theirs. (The glyph skins'
+// tint, the skin colour's hue and saturation, makes a saturated picture of an
+// icon in the Luna Blue looks that reads as enabled.)
+void MakeOffice2003DisabledLook(CExtPaintManager& pm, CExtBitmap& bmp)
+{
+    bmp.MakeGrayscale(pm.GetColor(1017));
+    bmp.AdjustAlpha(pm.GetScrollBarSkinColor() == COLORREF(-1) ? -0.7 : pm.GetScrollBarSkinLightness());
+}
+
 // The icon's disabled image: a 32-bit copy of its main image in the look;
 // false when the icon keeps a disabled image of its own.
 template <class Look>
@@ -176,5 +186,5 @@ bool CExtPaintManagerXP::BuildIconDisabledImage(CExtCmdIcon* pIcon)
 
 bool CExtPaintManagerOffice2003::BuildIconDisabledImage(CExtCmdIcon* pIcon)
 {
-    return BuildDisabledImage(pIcon, [this](CExtBitmap& bmp) { MakeOffice2003GreyLook(*this, bmp); });
+    return BuildDisabledImage(pIcon, [this](CExtBitmap& bmp) { MakeOffice2003DisabledLook(*this, bmp); });
 }

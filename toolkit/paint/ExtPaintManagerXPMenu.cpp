@@ -80,10 +80,10 @@ void CExtPaintManagerXP::PaintMenuGutterLines(CDC& dc, const MenuItemPaintData_t
     FillMenuSolid(dc, RECT{x2, rcIconColumn.top, x2 + 1, rcIconColumn.bottom}, clrOuter);
 }
 
-bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
+void CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
 {
     if (::IsRectEmpty(&data.ItemRect))
-        return false;
+        return;
     bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
     bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED), bSelected = data.Has(MenuItemPaintData_t::SELECTED);
     bool bSplit = data.Has2(MenuItemPaintData_t::SPLIT), bSubTracked = (data.SplitFlags & 1) != 0;
@@ -183,7 +183,6 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     }
     PaintMenuItemIcon(dc, data);
     PaintMenuItemInPlaceArea(dc, data);
-    return true;
 }
 
 // The separator row on the icon column and the rest of the row: a line from

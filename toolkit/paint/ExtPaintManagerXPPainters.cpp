@@ -84,8 +84,11 @@ void CExtPaintManagerXP::GetXpButtonColors(const PushButtonPaintData_t& data, bo
     nGradA = nGradB = -1;
     const bool bDefault = data.defaultButton;
     if (data.backgroundColor != (COLORREF)-1) {
+        // The caller's own face colour, flat in every state.
         F = D = data.backgroundColor;
-    } else if (!data.hover && !data.pushed && !data.indeterminate && !bDefault && !data.dropDownPushed) {
+        return;
+    }
+    if (!data.hover && !data.pushed && !data.indeterminate && !bDefault && !data.dropDownPushed) {
         F = D = data.flat ? C(1000) : ::GetSysColor(COLOR_BTNFACE);
     } else {
         F = D = C(1001);

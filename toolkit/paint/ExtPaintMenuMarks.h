@@ -9,7 +9,7 @@ void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bChecked, bool bIndeterm
 
 // The base theme's item painter; bNative gives the native look's variant under visual
 // styles (no row fills, the platform's menu colours, text always drawn by state).
-bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuItemPaintData_t& data, bool bNative);
+void PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuItemPaintData_t& data, bool bNative);
 
 // The large sub-menu arrow (with a leading bar for a split item) centred in its box.
 void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool bSplit, COLORREF clr);

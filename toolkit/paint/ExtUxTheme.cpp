@@ -123,6 +123,11 @@ struct OpenThemes : OpenThemeMap
 thread_local OpenThemes& t_openThemes = ExtThreadObject(new OpenThemes);
 } // namespace
 
+// The open handle, its class list and window are kept per thread, not as
+// members: the program's one wrapper serves the main thread, the output
+// window's and both CAN monitors' UI threads, which paint at the same time;
+// one shared handle would be closed or replaced by one thread while another
+// draws with it.
 CExtUxTheme::OpenTheme_t& CExtUxTheme::Open() const
 {
     OpenTheme_t*& pOpen = t_openThemes[this];

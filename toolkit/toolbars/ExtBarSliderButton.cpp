@@ -294,7 +294,7 @@ void CExtBarSliderButton::PaintPart(CDC& dc, int nPart, bool bHorz)
                                                          bActive, true, false, false, 0);
             data.noDropDownArrow = true;
             pPM->PaintPushButton(dc, data);
-            const GlyphPattern_t* pDown = ExtGetCaptionGlyph(3);
+            const GlyphPattern_t* pDown = ExtGetIndexedGlyph(3);
             if (pDown == NULL)
                 break;
             // The down arrow turned to point back or forward along the bar.

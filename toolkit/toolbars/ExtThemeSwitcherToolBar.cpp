@@ -96,6 +96,9 @@ bool CExtThemeSwitcherToolButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
     CExtPopupMenuWnd::MENUITEMDATA& mi = pPopup->ItemGetInfo(nPos);
     mi.Enable(!IsDisabled());
     // The current theme's check shows as a radio mark; the others stay unmarked.
+    // The radio flag is not set on every theme item: the menus draw a dot for
+    // the radio flag alone (what a command's SetRadio sets, e.g. the debug
+    // level items), so every theme would show as the current one.
     if (mi.IsChecked())
         mi.m_nStateFlags = (BYTE)((mi.m_nStateFlags & ~CExtPopupMenuWnd::MENUITEMDATA::SF_CHECKED)
                                   | CExtPopupMenuWnd::MENUITEMDATA::SF_RADIO);

@@ -552,3 +552,40 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
 }
 
 } // namespace
+
+// The measure buttons of the tool bar, disabled while the segment view is
+// shown, read as disabled in the look the program starts with: their
+// pictures are no more colourful than the bar around them.
+TEST_F(ProgramTest, DisabledMeasureButtonsReadAsDisabledInTheStartingLook)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
+    ASSERT_TRUE(BringToFront(velk));
+    auto chroma = [](DWORD c) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return std::max({r, g, b}) - std::min({r, g, b});
+    };
+    for (UINT nID : {32978u, 32979u, 32981u}) {
+        SCOPED_TRACE(nID);
+        ASSERT_TRUE(velk.HasButton(nID));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(nID); }, 20000));
+        RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, nID);
+        ASSERT_FALSE(::IsRectEmpty(&rc));
+        ::MapWindowPoints(velk.ToolBar(), NULL, (POINT*)&rc, 2);
+        ::RedrawWindow(velk.ToolBar(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        afxtest::PumpFor(300);
+        const ScreenImage img = ScreenImageOf(rc);
+        ASSERT_FALSE(img.Empty());
+        // The bar's own colours: the button's edge columns (an idle flat button has no face).
+        int nBar = 0;
+        for (int y = 0; y < img.cy; y++)
+            nBar = std::max({nBar, chroma(img.At(0, y)), chroma(img.At(img.cx - 1, y))});
+        int nPicture = 0;
+        for (int y = 0; y < img.cy; y++)
+            for (int x = 0; x < img.cx; x++)
+                nPicture = std::max(nPicture, chroma(img.At(x, y)));
+        EXPECT_LE(nPicture, nBar + 8) << "bar " << nBar;
+    }
+    SaveShot(velk.m_hMain, "disabled-measure-buttons");
+}

@@ -9,6 +9,7 @@
 #include "toolkit/core/ExtPmBridge.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManagerRecorder.h"
 #include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
@@ -634,4 +635,39 @@ TEST(FloatingFrame, ADoubleClickOnTheFrameDocksTheBar)
         Pump();
         EXPECT_EQ(!bar.IsFloating(), c.bDocked);
     }
+}
+
+// Two bars floating together in one frame: the frame's caption is painted for
+// their container (the looks draw it as a floating, inactive, fixed caption),
+// a frame with one bar for that bar.
+TEST(FloatingFrame, TheCaptionOfBarsFloatingTogetherIsTheirContainers)
+{
+    CExtPaintManagerRecorder* pPM = new CExtPaintManagerRecorder;
+    g_PaintManager.InstallPaintManager(pPM);
+    {
+        CDockFixture f(true);
+        CExtControlBar a, b;
+        CExtMiniDockFrameWnd* pMini = FloatBar(f, a, 4310, _T("Oben"), CPoint(300, 260));
+        ASSERT_NE(pMini, (CExtMiniDockFrameWnd*)NULL);
+        auto captionSource = [&]() -> CObject* {
+            pPM->Clear();
+            pMini->RedrawWindow(NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+            Pump();
+            const CExtPaintManagerRecorder::Call* pCall = pPM->Last("PaintGripper");
+            return pCall != NULL ? pCall->m_pHelper : NULL;
+        };
+        EXPECT_EQ(captionSource(), (CObject*)&a);
+        ASSERT_TRUE(f.CreateBar(b, 4311, _T("Unten")));
+        b.FloatControlBar(500, 300);
+        f.Layout();
+        ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
+        f.Layout();
+        CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+        ASSERT_NE(pDyn, (CExtDynControlBar*)NULL);
+        ASSERT_EQ(b.GetParentDynControlBar(), pDyn);
+        pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, a.GetParentFrame());
+        ASSERT_NE(pMini, (CExtMiniDockFrameWnd*)NULL);
+        EXPECT_EQ(captionSource(), (CObject*)pDyn);
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

@@ -356,15 +356,15 @@ TEST(ExtNcScrollBar, WithoutScrollStylesTheContainersStayHidden)
 TEST(ExtNcScrollBar, WithTheOptionOffNothingChanges)
 {
     ThemeScope<CExtPaintManager> theme;
-    BYTE nOld = g_PaintManager.m_nNcScrollBarFlags;
-    g_PaintManager.m_nNcScrollBarFlags = 0;
+    BYTE nOld = g_PaintManager.m_nDpiFlags;
+    g_PaintManager.m_nDpiFlags &= ~0x08;
     {
         EditFixtureNc f;
         for (int nKind = 0; nKind < NC::ENCSB_KIND_COUNT; ++nKind)
             EXPECT_TRUE(f.edit.NcsbGetContainer(nKind) == NULL);
         EXPECT_EQ(::FindWindowEx(f.parent.m_hWnd, NULL, _T("Lumbra-NCSB_ScrollContainer"), NULL), (HWND)NULL);
     }
-    g_PaintManager.m_nNcScrollBarFlags = nOld;
+    g_PaintManager.m_nDpiFlags = nOld;
 }
 
 TEST(ExtNcScrollBar, DestroyingTheControlRemovesTheContainers)

@@ -306,7 +306,7 @@ TEST(ExtImageListTest, LoadsStrip)
 }
 
 // 5 x 3 pattern with distinct cells 1..15, row by row.
-static const int g_arrCells5x3[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+static const UINT g_arrCells5x3[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 static std::string CellRows(const GlyphPattern_t& g)
 {
@@ -351,7 +351,7 @@ TEST(GlyphPattern, RotationTable)
     }
     // the borrowed table itself was never written
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(g_arrCells5x3[i], i + 1);
+        EXPECT_EQ(g_arrCells5x3[i], (UINT)i + 1);
     // a quarter turn: the top-right cell is the source's top-left one
     GlyphPattern_t q(src, 90);
     EXPECT_EQ(q.GetValue(2, 0), src.GetValue(0, 0));
@@ -413,7 +413,7 @@ TEST(GlyphPattern, GenerateRegion)
 {
     // .#.
     // ##.
-    static const int cells[6] = {0, 1, 0, 2, 1, 0};
+    static const UINT cells[6] = {0, 1, 0, 2, 1, 0};
     const GlyphPattern_t g(3, 2, 3, cells);
     HRGN hRgn = ::CreateRectRgn(0, 0, 50, 50); // replaced, not added to
     ASSERT_TRUE(g.GenerateRegion(hRgn));

@@ -64,10 +64,10 @@ public:
         ::SetRect(&rc, 3, 3, 3, 3);
         return rc;
     }
-    bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override
+    void PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override
     {
         m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2, data.MenuFlags});
-        return CExtPaintManager::PaintMenuItemFull(dc, data);
+        CExtPaintManager::PaintMenuItemFull(dc, data);
     }
     void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int n, bool b1, bool b2, CObject* p, LPARAM l) override
     {

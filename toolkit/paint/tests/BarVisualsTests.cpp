@@ -616,6 +616,41 @@ TEST(BarVisuals, Office2007CaptionsAndFrameTakeTheSkinColours)
     EXPECT_EQ(f.At(3, 3), Idx(1000));
 }
 
+// The container of several bars floating together, known to the looks by its class name.
+class CExtDynControlBar : public CFakeBar
+{
+    DECLARE_DYNAMIC(CExtDynControlBar)
+};
+IMPLEMENT_DYNAMIC(CExtDynControlBar, CWnd)
+
+// The caption of a floating container is neither active nor resizable:
+// the inactive gradient and the fixed-mode caption's text colour.
+TEST(BarVisuals, Office2007FloatingContainerCaptionIsNeitherActiveNorResizable)
+{
+    ScopedTheme<CIndexColors<CExtPaintManagerOffice2007_R2_LunaBlue>> pm;
+    pm->m_clrBarColors[1] = (COLORREF)-1;
+    pm->m_clrBarColors[2] = RGB(200, 0, 1);
+    pm->m_clrBarColors[3] = RGB(200, 0, 2);
+    pm->m_clrBarColors[4] = RGB(200, 0, 3);
+    CFakeBar bar;
+    bar.kind = IExtPaintBar::PB_CONTROL_BAR;
+    CExtDynControlBar container;
+    container.kind = IExtPaintBar::PB_CONTROL_BAR;
+    const struct
+    {
+        CObject* pSource;
+        COLORREF clrText;
+    } cases[] = {{&bar, RGB(200, 0, 1)}, {&container, RGB(200, 0, 3)}};
+    for (const auto& k : cases) {
+        CTestCanvas c(120, 20);
+        CExtPaintManager::BarCaptionPaintData_t data(k.pSource, CRect(0, 0, 120, 20), CRect(0, 0, 120, 20), true, true,
+                                                     false, true, _T("HHHHHHHH"), false);
+        pm->PaintGripper(c.dc(), data);
+        EXPECT_GT(c.Count(k.clrText), 10) << (k.pSource == &container);
+        EXPECT_EQ(c.At(119, 19) == Idx(3025), k.pSource == &bar) << (k.pSource == &container);
+    }
+}
+
 // The content-expand glyphs on a vertical bar: arrow at the left and chevron
 // at the right in XP, the other way round where bit 2 of the style flags is
 // set (the Office 2003 family falling back to XP).
@@ -808,5 +843,48 @@ TEST(BarVisuals, NativeDockedBarFrameTakesTheRebarEdgeColour)
         EXPECT_EQ(c.At(20, 10), RGB(1, 2, 3)); // the client area
     }
     g_hrEdge = S_OK;
+    ::DestroyWindow(hDock);
+}
+
+namespace {
+HTHEME WINAPI FakeOpenNothing(HWND, LPCWSTR)
+{
+    return NULL;
+}
+} // namespace
+
+// NativeXP with visual styles whose classes do not open: a docked fixed-mode
+// bar and a floating frame get the base frames (raised, and the two rings),
+// not a bare face.
+TEST(BarVisuals, NativeDockAreaFallsBackToTheBaseWhenItsClassDoesNotOpen)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    g_PaintManager.m_UxTheme.SetEntry(CExtUxTheme::ENTRY_OpenThemeData, Proc(FakeOpenNothing));
+    ScopedTheme<CIndexColors<CExtPaintManagerNativeXP>> pm;
+    ASSERT_TRUE(g_PaintManager.m_UxTheme.IsControlsThemingActive(true));
+    WindowedBar w(40, 24);
+    HWND hDock = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 200, 40, NULL, NULL, NULL, NULL);
+    w.bar.dockBar = hDock;
+    {
+        CTestCanvas c(40, 24);
+        CExtPaintManager::GripperPaintData_t data(&w.bar, CRect(0, 0, 40, 24), CRect(3, 3, 37, 21), false, false,
+                                                  false, false);
+        pm->PaintDockBarClientArea(c.dc(), data);
+        EXPECT_EQ(c.At(0, 0), Idx(1006));
+        EXPECT_EQ(c.At(39, 23), Idx(1009));
+        EXPECT_EQ(c.At(1, 1), Idx(1000));
+        EXPECT_EQ(c.At(20, 10), RGB(1, 2, 3));
+    }
+    {
+        CTestCanvas c(40, 24);
+        CExtPaintManager::GripperPaintData_t data(&w.bar, CRect(0, 0, 40, 24), CRect(3, 3, 37, 21), true, true, true,
+                                                  false);
+        pm->PaintDockBarClientArea(c.dc(), data);
+        EXPECT_EQ(c.At(0, 0), Idx(1000));
+        EXPECT_EQ(c.At(39, 23), Idx(1012));
+        EXPECT_EQ(c.At(1, 1), Idx(1006));
+        EXPECT_EQ(c.At(38, 22), Idx(1009));
+        EXPECT_EQ(c.At(20, 10), RGB(1, 2, 3));
+    }
     ::DestroyWindow(hDock);
 }

@@ -1,6 +1,7 @@
 // The themes' caption buttons and window-command glyphs, read back pixel by pixel.
 #include "PaintTestUtil.h"
 
+#include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
@@ -56,8 +57,102 @@ TEST(PaintCaptionButtons, SysCommandGlyphsByCommandAndState)
     CTestCanvas u(15, 15);
     pm->PaintSysCmdGlyph(u.dc(), SC_MOVE, rc, false, false, true);
     EXPECT_EQ(u.Count(RGB(1, 2, 3)), 15 * 15);
-    EXPECT_TRUE(ExtGetCaptionGlyph(2) == NULL);
-    EXPECT_EQ(ExtGetCaptionGlyph(16)->GetWidth(), 9);
+}
+
+namespace {
+
+// Pixels of rc on the canvas that differ from the glyph drawn centred in rc
+// (ink by cell value where a cell is set, the canvas colour elsewhere).
+int GlyphMismatches(const CTestCanvas& c, const RECT& rc, const GlyphPattern_t& glyph, const COLORREF* pInk,
+                    COLORREF clrCanvas)
+{
+    const int x0 = rc.left + (rc.right - rc.left - glyph.GetWidth()) / 2;
+    const int y0 = rc.top + (rc.bottom - rc.top - glyph.GetHeight()) / 2;
+    int nBad = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const bool bIn = x >= x0 && y >= y0 && x < x0 + glyph.GetWidth() && y < y0 + glyph.GetHeight();
+            const int nCell = bIn ? glyph.GetAt(x - x0, y - y0) : 0;
+            nBad += c.At(x, y) != (nCell == 0 ? clrCanvas : pInk[nCell]);
+        }
+    return nBad;
+}
+
+} // namespace
+
+// Window-command glyphs, caption buttons and sort arrows are the cells of the
+// indexed glyph table, pixel for pixel.
+TEST(PaintCaptionButtons, EveryDrawnGlyphIsTheIndexedTablesCell)
+{
+    const COLORREF CANVAS = RGB(1, 2, 3), INK = RGB(200, 0, 0);
+    const COLORREF ink[2] = {CANVAS, INK};
+    const RECT rc = {0, 0, 15, 15};
+    const struct
+    {
+        UINT nCmd;
+        int nGlyph;
+    } cmds[] = {{SC_CLOSE, 1}, {SC_MINIMIZE, 6}, {SC_RESTORE, 7}, {SC_MAXIMIZE, 8}, {SC_CONTEXTHELP, 9}};
+    {
+        ScopedTheme<CExtPaintManagerXP> pm;
+        for (const auto& k : cmds) {
+            CTestCanvas c(15, 15, CANVAS);
+            pm->PaintSysCmdGlyph(c.dc(), k.nCmd, rc, false, false, true, INK);
+            EXPECT_EQ(GlyphMismatches(c, rc, *ExtGetIndexedGlyph(k.nGlyph), ink, CANVAS), 0) << k.nGlyph;
+        }
+        // Caption buttons: the full, the thin and (base look) the small cross.
+        const RECT rcButton = {4, 4, 18, 18};
+        const struct
+        {
+            bool bResizable, bFloating;
+            int nGlyph;
+        } crosses[] = {{false, false, 1}, {true, false, 16}};
+        for (const auto& k : crosses) {
+            CTestCanvas c(24, 24, CANVAS);
+            CExtPaintManager::NcAreaButtonPaintData_t data(NULL, rcButton, 1, false, false, true, k.bResizable,
+                                                           false, k.bFloating);
+            pm->PaintNcAreaButton(c.dc(), data);
+            const COLORREF inkXp[2] = {CANVAS, pm->GetColor(k.bResizable ? 21 : 14)};
+            EXPECT_EQ(GlyphMismatches(c, rcButton, *ExtGetIndexedGlyph(k.nGlyph), inkXp, CANVAS), 0) << k.nGlyph;
+        }
+    }
+    ScopedTheme<CExtPaintManager> pm;
+    CTestCanvas c(24, 24, CANVAS);
+    const RECT rcButton = {4, 4, 18, 18};
+    CExtPaintManager::NcAreaButtonPaintData_t data(NULL, rcButton, 1, false, false, true, false, false, true);
+    pm->PaintNcAreaButton(c.dc(), data);
+    const COLORREF inkBase[2] = {::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_BTNTEXT)};
+    const RECT rcInside = {5, 5, 17, 17}; // inside the frame
+    EXPECT_EQ(GlyphMismatches(c, rcInside, *ExtGetIndexedGlyph(21), inkBase, ::GetSysColor(COLOR_BTNFACE)), 0);
+}
+
+// Header sort arrows: the base look's outlined pair (41 up, 42 down), the XP
+// family's filled triangles (2 up, 3 down).
+TEST(PaintCaptionButtons, SortArrowsAreTheIndexedTablesCells)
+{
+    const COLORREF CANVAS = RGB(1, 2, 3);
+    const RECT rcItem = {0, 0, 100, 24}, rcArrow = {60, 4, 75, 20}, rcText = {6, 2, 55, 22}, rcNone = {0, 0, 0, 0};
+    CExtCmdIcon none;
+    auto paint = [&](CExtPaintManager& pm, CTestCanvas& c, bool bAscending) {
+        CExtPaintManager::HeaderItemPaintData_t d(&c.dc(), rcItem, rcItem, rcNone, rcText, rcArrow, rcNone, rcNone,
+                                                  true, bAscending, 0, 1, none, none, false, false, false, NULL, NULL,
+                                                  DT_SINGLELINE);
+        pm.PaintHeaderItem(d);
+    };
+    for (bool bAscending : {true, false}) {
+        {
+            ScopedTheme<CExtPaintManager> pm;
+            CTestCanvas c(120, 24, CANVAS);
+            paint(*pm.p, c, bAscending);
+            const COLORREF ink[4] = {CANVAS, pm->GetColor(16), pm->GetColor(20), pm->GetColor(21)};
+            EXPECT_EQ(GlyphMismatches(c, rcArrow, *ExtGetIndexedGlyph(bAscending ? 41 : 42), ink, CANVAS), 0)
+                << bAscending;
+        }
+        ScopedTheme<CExtPaintManagerXP> pm;
+        CTestCanvas c(120, 24, CANVAS);
+        paint(*pm.p, c, bAscending);
+        const COLORREF ink[2] = {CANVAS, pm->GetColor(16)};
+        EXPECT_EQ(GlyphMismatches(c, rcArrow, *ExtGetIndexedGlyph(bAscending ? 2 : 3), ink, CANVAS), 0) << bAscending;
+    }
 }
 
 // The XP look: the glyph and its colour by the bar's state.
@@ -81,7 +176,7 @@ TEST(PaintCaptionButtons, XpCloseButtonFollowsTheBarState)
                                                        k.bFloating);
         pm->PaintNcAreaButton(c.dc(), data);
         EXPECT_EQ(data.glyph, k.nGlyph) << k.bResizable << k.bActive << k.bFloating;
-        const int nCells = k.nGlyph == 16 ? 13 : 27; // cells of the thin and the full cross
+        const int nCells = k.nGlyph == 16 ? 13 : 26; // cells of the thin and the full cross
         EXPECT_EQ(c.Count(pm->GetColor(k.nColor)), nCells) << k.bResizable << k.bActive << k.bFloating;
     }
     // Hovered: the face in colour 1001 inside a frame one pixel outside, a black glyph.
@@ -90,7 +185,7 @@ TEST(PaintCaptionButtons, XpCloseButtonFollowsTheBarState)
     pm->PaintNcAreaButton(h.dc(), hover);
     EXPECT_EQ(h.At(5, 5), pm->GetColor(1001));
     EXPECT_EQ(h.At(3, 3), pm->GetColor(2003));
-    EXPECT_EQ(h.Count(RGB(0, 0, 0)), 27);
+    EXPECT_EQ(h.Count(RGB(0, 0, 0)), 26);
 }
 
 TEST(PaintCaptionButtons, XpSysCommandGlyphHasAHoverShadowAndItsOwnDisabledColour)

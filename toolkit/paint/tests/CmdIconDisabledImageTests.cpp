@@ -6,6 +6,7 @@
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -52,13 +53,11 @@ void ExpectPixels(const CExtBitmap& bmp, const Rgba (&expected)[4], const char* 
 }
 
 // The Office 2003 family tints the grey g with the hue and saturation of its
-// skin colour taken at lightness 0.3.
+// grey-text colour (1017).
 Rgba Office2003Grey(CExtPaintManager& pm, BYTE g, BYTE a)
 {
     double dHue = 0, dSat = 0;
-    RGB2HLS(pm.GetScrollBarSkinColor(), &dHue, &dSat, NULL);
-    COLORREF clrTint = HLS2RGB(dHue, 0.3, dSat);
-    RGB2HLS(clrTint, &dHue, &dSat, NULL);
+    RGB2HLS(pm.GetColor(1017), &dHue, &dSat, NULL);
     COLORREF clr = HLS2RGB(dHue, g / 255.0, dSat);
     return Rgba{GetRValue(clr), GetGValue(clr), GetBValue(clr), a};
 }
@@ -101,6 +100,11 @@ TEST(CmdIconDisabledImage, EachThemeBuildsItsOwnLook)
             expected[1] = Office2003Grey(*pm, 255, a);
             expected[2] = Office2003Grey(*pm, 240, a);
             expected[3] = Office2003Grey(*pm, 28, a131);
+            // Grey as a disabled picture reads, whatever the look's own hue (the
+            // Luna Blue looks' skin colour is a saturated blue).
+            for (const Rgba& p : expected) {
+                EXPECT_LE(std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}), 16) << name << Describe(p);
+            }
         }
         // Asked through the icon, as a menu or tool bar paints a disabled command.
         CExtCmdIcon icon;

@@ -42,11 +42,10 @@ public:
             dc.FillSolidRect(&rc, HOOK_FILL);
         return selectionAnswer;
     }
-    bool PaintMenuItemFull(CDC& dc, Item& data) override
+    void PaintMenuItemFull(CDC& dc, Item& data) override
     {
         calls.push_back(std::string("item") + Describe(data));
         dc.FillSolidRect(&data.ItemRect, ITEM_FILL);
-        return true;
     }
     void PaintPushButton(CDC& dc, Button& b) override
     {

@@ -88,7 +88,7 @@ TEST(MenuFrame, LargeArrowMatchesItsCellInTheItemColour)
             D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, bSelected, false, false, false, true, false, false,
                 false, 0, NULL);
             d.Flags2 |= D::LARGE_ARROW | (bSplit ? D::SPLIT : 0);
-            EXPECT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+            pm->PaintMenuItemFull(c.dc(), d);
             const COLORREF clr = pm->GetColor(t.selectedColour && bSelected ? 1019 : 1018);
             // The box (103 - 2, 3) .. (117, 19): the cell 2 pixels in from its leading edge.
             EXPECT_EQ(CellMismatches(c, 103, 3, bSplit ? ARROW_BAR : ARROW, clr), "")
@@ -110,7 +110,7 @@ TEST(MenuFrame, SplitItemSeparatorStandsUpright)
         D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, false, false, false, false, true, false, false, false,
             0, NULL);
         d.Flags2 |= D::SPLIT;
-        EXPECT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        pm->PaintMenuItemFull(c.dc(), d);
     };
     {
         FakeThemes fake(g_PaintManager.m_UxTheme, false);
@@ -175,7 +175,7 @@ TEST(MenuFrame, XpFamilyLargeArrowSplitItemHasNoSplitMarks)
                     false, false, 0, NULL);
                 d.Flags2 |= D::LARGE_ARROW | (k == 1 ? D::SPLIT : 0);
                 d.SplitFlags = bSubTracked ? 1 : 0;
-                EXPECT_TRUE(pm->PaintMenuItemFull((k == 1 ? split : plain).dc(), d));
+                pm->PaintMenuItemFull((k == 1 ? split : plain).dc(), d);
             }
             // The glyph cell starts at x 103 (the box's leading edge 101, plus 2).
             int nDiff = 0;
@@ -300,7 +300,7 @@ TEST(MenuFrame, BaseSplitItemMarksItsArrowPartOnlyWhenTheSubMenuIsTracked)
             false, 0, NULL);
         d.Flags2 |= D::SPLIT;
         d.SplitFlags = cs.subTracked ? 1 : 0;
-        ASSERT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        pm->PaintMenuItemFull(c.dc(), d);
         EXPECT_EQ(c.At(50, 1), cs.command) << cs.selected << cs.subTracked;
         EXPECT_EQ(c.At(110, 1), cs.arrowPart) << cs.selected << cs.subTracked;
         // The split line at the arrow box's leading edge (x 101) only when not selected.
@@ -346,7 +346,7 @@ TEST(MenuFrame, BasePaintersFillRarelyUsedRowsWithTheFirstHelperBrush)
         CTestCanvas c(120, 22);
         D d(NULL, rc, rc, 20, _T(""), _T(""), NULL, false, false, false, false, false, true, true, false, false, 0,
             NULL);
-        ASSERT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        pm->PaintMenuItemFull(c.dc(), d);
         EXPECT_EQ(c.At(60, 10), clrMix);
     }
     {
@@ -355,7 +355,7 @@ TEST(MenuFrame, BasePaintersFillRarelyUsedRowsWithTheFirstHelperBrush)
         D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, true, false, false, false, true, true, false, false, 0,
             NULL);
         d.Flags2 |= D::SPLIT;
-        ASSERT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        pm->PaintMenuItemFull(c.dc(), d);
         EXPECT_EQ(c.At(118, 1), clrMix);
     }
     {
@@ -395,7 +395,7 @@ TEST(MenuFrame, NativeClassicItemUnderStylesLeavesTheRowToTheMenu)
         if (cs.split)
             d.Flags2 |= D::SPLIT;
         d.SplitFlags = cs.subTracked ? 1 : 0;
-        ASSERT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        pm->PaintMenuItemFull(c.dc(), d);
         const int xs[4] = {0, 50, 110, 119};
         const COLORREF want[4] = {cs.left, cs.middle, cs.arrowPart, cs.right};
         for (int i = 0; i < 4; ++i)

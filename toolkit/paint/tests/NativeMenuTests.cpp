@@ -245,7 +245,7 @@ TEST(NativeMenu, ThemedItems)
     g_hrDraw = S_OK;
     // the item painter offers the item to the themed painter first
     g_calls.clear();
-    EXPECT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+    pm->PaintMenuItemFull(c.dc(), d);
     EXPECT_FALSE(g_calls.empty());
 }
 

@@ -215,7 +215,7 @@ TEST(PaintPainters, PaintersRestoreTheDc)
     ::MoveToEx(h, 7, 9, NULL);
     RECT rc = {4, 4, 60, 40};
     const COLORREF colors[4] = {0, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
-    static const int bits[] = {1, 2, 3, 0};
+    static const UINT bits[] = {1, 2, 3, 0};
     const GlyphPattern_t glyph(2, 2, 4, bits);
     std::vector<std::pair<const char*, std::function<void(CExtPaintManager*)>>> painters = {
         {"gripper", [&](CExtPaintManager* p) { p->PaintResizingGripper(c.dc(), rc, NULL); }},
@@ -653,5 +653,39 @@ TEST(PaintPainters, ZoomBarInAStatusBarShowsTheBarsBackground)
     EXPECT_EQ(c2.At(0, 0), rec->GetColor(1000));
     zoom.DestroyWindow();
     status.DestroyWindow();
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// A push button with its own face colour keeps it flat when hovered or
+// pressed: the themes' gradient pairs are for their own faces only.
+TEST(PaintPainters, OwnFaceColourWinsOverTheGradientInEveryState)
+{
+    const COLORREF FACE = RGB(10, 200, 30);
+    const struct
+    {
+        const char* name;
+        CExtPaintManager* (*make)();
+    } looks[] = {
+        {"Office 2003", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2003; }},
+        {"Studio 2008", [] { return (CExtPaintManager*)new CExtPaintManagerStudio2008; }},
+        {"Office 2007", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2007_R2_LunaBlue; }},
+    };
+    const struct
+    {
+        bool bHover, bPushed;
+    } states[] = {{true, false}, {false, true}, {true, true}};
+    const RECT rc = {0, 0, 40, 24};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(look.make()));
+        for (const auto& k : states) {
+            CTestCanvas c(40, 24);
+            CExtPaintManager::PushButtonPaintData_t d(NULL, true, rc, _T(""), NULL, true, k.bHover, k.bPushed, false,
+                                                      true, false, false, false, 0, NULL, false, 0, false);
+            d.backgroundColor = FACE;
+            g_PaintManager->PaintPushButton(c.dc(), d);
+            EXPECT_EQ(c.Count(FACE), 40 * 24) << k.bHover << k.bPushed;
+        }
+    }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

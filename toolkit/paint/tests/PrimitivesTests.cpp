@@ -68,7 +68,7 @@ TEST(PaintPrimitives, TwoStepGradientSplits)
     EXPECT_EQ(c.At(10, 0), RGB(100, 166, 0));
 }
 
-static const int g_arrArrow[] = {1, 0, 0, 1, 2, 0, 1, 2, 3, 1, 2, 0, 1, 0, 0};
+static const UINT g_arrArrow[] = {1, 0, 0, 1, 2, 0, 1, 2, 3, 1, 2, 0, 1, 0, 0};
 static const GlyphPattern_t g_glyphArrow(3, 5, 4, g_arrArrow);
 
 TEST(PaintPrimitives, GlyphPixels)

@@ -248,7 +248,8 @@ class CSkinMenu : public CObject, public IExtPaintPopupMenu
 {
 public:
     DWORD own = 0, chain = 0;
-    bool PaintMenu_IsRightToLeft() const override { return false; }
+    bool rtl = false;
+    bool PaintMenu_IsRightToLeft() const override { return rtl; }
     DWORD PaintMenu_GetTrackFlags(bool bChain) const override { return bChain ? own | chain : own; }
 };
 
@@ -350,6 +351,46 @@ TEST(SkinnedThemes, MenuItemsShowTheSkinGutterAndCheckFrame)
         };
         EXPECT_TRUE(Near(ProbeIn(t.pClass, xFrame, yFrame + 8, checked), clrFrame));
         EXPECT_FALSE(Near(ProbeIn(g_pBaseClass, xFrame, yFrame + 8, checked), clrFrame));
+    }
+}
+
+// The sub-menu arrow of a skinned item points along the reading direction:
+// its widest column (the triangle's base) leads, its tip trails.
+TEST(SkinnedThemes, SubMenuArrowIsMirroredRightToLeft)
+{
+    Restore restore;
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        ASSERT_NE(pPM, (CExtPaintManagerOffice2007_Impl*)NULL);
+        for (bool bRTL : {false, true}) {
+            CSkinMenu menu;
+            menu.own = SKINNED_CHAIN;
+            menu.rtl = bRTL;
+            const RECT rc = {10, 10, 210, 32};
+            CTestCanvas plain(220, 40), popup(220, 40);
+            CExtPaintManager::MenuItemPaintData_t d = MenuItem(&menu, false, false, false);
+            ASSERT_TRUE(pPM->PaintMenuItemSkin(plain.dc(), d, rc));
+            CExtPaintManager::MenuItemPaintData_t p = MenuItem(&menu, false, false, true);
+            ASSERT_TRUE(pPM->PaintMenuItemSkin(popup.dc(), p, rc));
+            // Pixels the arrow changed, per column.
+            std::vector<int> ink(220, 0);
+            for (int x = 0; x < 220; ++x)
+                for (int y = 0; y < 40; ++y)
+                    ink[x] += plain.At(x, y) != popup.At(x, y);
+            int first = 0, last = 219;
+            while (first < 220 && ink[first] == 0)
+                ++first;
+            while (last >= 0 && ink[last] == 0)
+                --last;
+            ASSERT_LT(first, last) << bRTL;
+            // Right to left the arrow stands in the left 16 pixels.
+            EXPECT_EQ(bRTL, last < 10 + 16) << first << " " << last;
+            if (bRTL)
+                EXPECT_LT(ink[first], ink[last]) << first << " " << last;
+            else
+                EXPECT_GT(ink[first], ink[last]) << first << " " << last;
+        }
     }
 }
 
