@@ -503,8 +503,10 @@ protected:
         }
         HWND hWnd = this->GetSafeHwnd();
         LRESULT lr = Base::WindowProc(message, wParam, lParam);
+        // A window that deletes itself in PostNcDestroy is gone by now: ask the
+        // handle map, not the object.
         if ((message == WM_DESTROY || message == WM_NCDESTROY) && hWnd != NULL && ::IsWindow(hWnd)
-            && this->GetSafeHwnd() == hWnd)
+            && CWnd::FromHandlePermanent(hWnd) == this)
             m_mapAnchors.RemoveAll();
         return lr;
     }
