@@ -523,6 +523,11 @@ public:
     ~CExtResizableDialog() override;
 
     LPCTSTR GetWindowKindText() const override { return _T("Dialog"); }
+    // Shows the dialog with the show command; a dialog that places itself
+    // first overrides it.
+    virtual void Anzeigen(int nCmdShow) { ShowWindow(nCmdShow); }
+    // Centres the dialog over its owner.
+    virtual void ZentriereAufMonitor() { CenterWindow(); }
     bool RememberFocusedChild();
     static HWND NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFrom, bool bBackward);
 
