@@ -40,7 +40,13 @@ public:
     virtual void PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmpHeader);
     // A wizard-97 sheet paints its background and header band itself.
     bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
-    bool IsWizard97() const { return (m_psh.dwFlags & (PSH_WIZARD97 | 0x01000000)) != 0; }
+    // Header flags: wizard-97 (0x2000 of older headers, 0x01000000) and any wizard.
+    enum : DWORD
+    {
+        SHEET_WIZARD97_FLAGS = 0x1002000,
+        SHEET_WIZARD_FLAGS = 0x20 | 0x1002000,
+    };
+    bool IsWizard97() const { return (m_psh.dwFlags & SHEET_WIZARD97_FLAGS) != 0; }
     // The sheet's watermark bitmap (empty when none is named).
     bool LoadWatermark(CExtBitmap& bmp) const;
     void ArrangeActivePage(CPropertyPage* pPage = NULL);
