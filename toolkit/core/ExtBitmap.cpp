@@ -170,6 +170,7 @@ CExtBitmap::~CExtBitmap()
 
 bool CExtBitmap::AssignFromOther(const CExtBitmap& other, bool bThrow)
 {
+    // Its own source: emptying first would lose the image; it stays as it is.
     if (&other == this)
         return !IsEmpty();
     Empty();
