@@ -11,7 +11,7 @@ class CExtResizablePropertyPage : public CExtWA<CExtWS<CExtAPPG<CExtResPP>, 0x12
 public:
     CExtResizablePropertyPage();
     CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
-    LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
+    virtual LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
     // Paints the page's background; on a wizard-97 exterior page (no header) also the sheet's watermark.
     bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -31,7 +31,7 @@ class CExtResizablePropertySheet : public CExtWA<CExtWS<CExtAPSH<CExtResPS>, 0x1
 public:
     CExtResizablePropertySheet();
     CExtResizablePropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
-    LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
+    virtual LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
 
     virtual void FinishSheetSetup();
     virtual void OnSheetLayoutChanged() {}

@@ -419,3 +419,29 @@ TEST(ResizableSheet, FurtherTabControlGrowsWithTheSheet)
     EXPECT_EQ(RectIn(sheet.m_hWnd, hExtra), CRect(rcExtra.left, rcExtra.top, rcExtra.right + 100, rcExtra.bottom + 60));
     sheet.DestroyWindow();
 }
+
+namespace {
+class CKindPage : public CExtResizablePropertyPage
+{
+public:
+    LPCTSTR GetWindowKindText() const override { return _T("Page"); }
+};
+class CKindSheet : public CExtResizablePropertySheet
+{
+public:
+    LPCTSTR GetWindowKindText() const override { return _T("Sheet"); }
+};
+} // namespace
+
+// Pages and sheets answer "Dialog" as their kind; derived classes may answer otherwise.
+TEST(ResizableSheet, WindowKindTextIsVirtual)
+{
+    CExtResizablePropertyPage page;
+    CExtResizablePropertySheet sheet;
+    EXPECT_STREQ(static_cast<CExtResizablePropertyPage&>(page).GetWindowKindText(), _T("Dialog"));
+    EXPECT_STREQ(static_cast<CExtResizablePropertySheet&>(sheet).GetWindowKindText(), _T("Dialog"));
+    CKindPage kindPage;
+    CKindSheet kindSheet;
+    EXPECT_STREQ(static_cast<CExtResizablePropertyPage&>(kindPage).GetWindowKindText(), _T("Page"));
+    EXPECT_STREQ(static_cast<CExtResizablePropertySheet&>(kindSheet).GetWindowKindText(), _T("Sheet"));
+}
