@@ -16,11 +16,11 @@ public:
     std::vector<POINT> m_aSamples;
     std::vector<POINT> m_aGeglaettet;
     std::vector<POINT> m_aSteigung;
-    CString m_strGrob;     // "Grob: %.0f m"
-    CString m_strFein;     // "Fein: %.1f m"
-    CString m_strErgebnis; // "MW  : %.1f m"
-    int m_nMarkeY[2];      // 255 - start level, 255 - reflection cap
-    int m_nMarkeX[2];      // start index and reflection index, less the position
+    CString m_strGrob;         // "Grob: %.0f m"
+    CString m_strFein;         // "Fein: %.1f m"
+    CString m_strErgebnis;     // "MW  : %.1f m"
+    int m_nMarkeY[2] = {0, 0}; // 255 - start level, 255 - reflection cap
+    int m_nMarkeX[2] = {0, 0}; // start index and reflection index, less the position
 
     // Slider range: 0 to 4096 - plot width.
     static int SchiebeBereich(int nPlotBreite)

@@ -18,9 +18,9 @@ public:
     explicit CVerdrahtungstestDebugDlg(CWnd* pParent);
 
     // Shows the window; with several monitors on the one beside the primary.
-    // Not virtual: the toolkit's dialog base has no show or centring virtual.
-    void Anzeigen(int nCmdShow);
-    void ZentriereAufMonitor();
+    void Anzeigen(int nCmdShow) override;
+    // Centres the window on the full rectangle of the monitor that holds it.
+    void ZentriereAufMonitor() override;
     // With a block: keeps a copy; then (also with NULL) plots it from the slider position.
     void ZeigeImpuls(const _STRUCT_IMPULSANALYSE* pAnalyse);
     void Ausgabe(LPCTSTR pszText);

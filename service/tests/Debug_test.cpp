@@ -4,6 +4,8 @@
 #include "service/VerdrahtungstestDebug.h"
 
 #include <cfloat>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -33,6 +35,21 @@ TEST(ImpulsDarstellung, PlotFromTheSliderPosition)
     EXPECT_EQ(255 - 200, d.m_aModell[899].y);
     EXPECT_EQ(255 - 50, d.m_aSamples[150].y);
     EXPECT_EQ(3096, CImpulsDarstellung::SchiebeBereich(1000));
+}
+
+// The window paints its markers before the first analysis: they start at 0
+// whatever the memory held before.
+TEST(ImpulsDarstellung, MarkersStartAtZero)
+{
+    alignas(CImpulsDarstellung) unsigned char speicher[sizeof(CImpulsDarstellung)];
+    memset(speicher, 0xA5, sizeof(speicher));
+    auto* d = new (speicher) CImpulsDarstellung;
+    EXPECT_EQ(0, d->m_nMarkeY[0]);
+    EXPECT_EQ(0, d->m_nMarkeY[1]);
+    EXPECT_EQ(0, d->m_nMarkeX[0]);
+    EXPECT_EQ(0, d->m_nMarkeX[1]);
+    EXPECT_TRUE(d->m_aModell.empty());
+    d->~CImpulsDarstellung();
 }
 
 TEST(DebugLog, OldestCharactersGoInOneStep)

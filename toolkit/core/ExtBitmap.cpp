@@ -170,6 +170,7 @@ CExtBitmap::~CExtBitmap()
 
 bool CExtBitmap::AssignFromOther(const CExtBitmap& other, bool bThrow)
 {
+    // Its own source: emptying first would lose the image; it stays as it is.
     if (&other == this)
         return !IsEmpty();
     Empty();
@@ -638,11 +639,11 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
         LONG cyFile = bih.biHeight;
         // No block for an image without pixels, nor for one beyond the pixel limit.
         if (cx < 1 || cyFile == 0 || cyFile == LONG_MIN)
-            AfxThrowArchiveException(CArchiveException::badIndex);
+            AfxThrowUserException();
         int cy = cyFile < 0 ? -cyFile : cyFile;
         bool bTopDown = cyFile < 0;
         if ((ULONGLONG)cx * (ULONGLONG)cy > g_nMaxPixelCount)
-            AfxThrowArchiveException(CArchiveException::badIndex);
+            AfxThrowUserException();
         UINT stride = stat_Stride(cx, bpp);
         DWORD comp = bih.biCompression;
 
@@ -651,7 +652,7 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
             // RLE8 codes fill a byte per pixel: on fewer bits per pixel they would write past the rows.
             // Top-down RLE data is refused.
             if ((bRLE8 && bpp != 8) || ((bRLE8 || bRLE4) && bTopDown))
-                AfxThrowArchiveException(CArchiveException::badIndex);
+                AfxThrowUserException();
             UINT nMax = 1u << bpp;
             UINT nPal = (bih.biClrUsed >= 1 && bih.biClrUsed <= nMax) ? bih.biClrUsed : nMax;
             RGBQUAD pal[256];
@@ -661,7 +662,7 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
                 AfxThrowArchiveException(CArchiveException::endOfFile);
             pImage = stat_AllocImage(cx, cy, bpp, NULL, 0);
             if (pImage == NULL)
-                AfxThrowMemoryException();
+                AfxThrowUserException();
             pImage->biXPelsPerMeter = bih.biXPelsPerMeter;
             pImage->biYPelsPerMeter = bih.biYPelsPerMeter;
             memcpy((BYTE*)pImage + 40, pal, nPal * 4);
@@ -676,7 +677,7 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
             return pImage;
         }
         if (bpp != 16 && bpp != 24 && bpp != 32)
-            AfxThrowArchiveException(CArchiveException::badIndex);
+            AfxThrowUserException();
         DWORD masks[4] = {0, 0, 0, 0};
         if (comp == BI_BITFIELDS) {
             ReadExact(ar, masks, 12);
@@ -691,7 +692,7 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
             AfxThrowArchiveException(CArchiveException::endOfFile);
         pImage = stat_AllocImage(cx, cy, bpp, masks, 0);
         if (pImage == NULL)
-            AfxThrowMemoryException();
+            AfxThrowUserException();
         pImage->biXPelsPerMeter = bih.biXPelsPerMeter;
         pImage->biYPelsPerMeter = bih.biYPelsPerMeter;
         BYTE* bits = stat_Bits(pImage);

@@ -204,6 +204,7 @@ bool CExtBitmap::CreateRotated(const CExtBitmap& source, int nAngle, int nCount,
 
 bool CExtBitmap::CopyFromRect(const CExtBitmap& source, const RECT* pRect, bool bThrow)
 {
+    // Its own source: emptying first would lose the image; the part is taken from a copy.
     if (&source == this) {
         CExtBitmap copy(source);
         return CopyFromRect(copy, pRect, bThrow);

@@ -1097,8 +1097,10 @@ HRGN CExtBitmap::CreateSkinFrameRgn(bool bMirror, const RECT& D, const RECT& S, 
     HRGN hRgn = ::CreateRectRgnIndirect(&D);
     for (HRGN h : arr)
         if (h != NULL) {
-            if (hRgn)
-                ::CombineRgn(hRgn, hRgn, h, RGN_DIFF);
+            if (hRgn != NULL && ::CombineRgn(hRgn, hRgn, h, RGN_DIFF) == ERROR) {
+                ::DeleteObject(hRgn);
+                hRgn = NULL;
+            }
             ::DeleteObject(h);
         }
     return hRgn;

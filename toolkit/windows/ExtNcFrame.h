@@ -60,6 +60,10 @@ public:
     // Rebuilds the frame of the window for the current theme: skin region,
     // borders and caption, or the platform's frame when the theme draws none.
     virtual void ReapplyNcSkin();
+    // The normal rectangle of a placement in screen coordinates, given the
+    // window's rectangle and its monitor.
+    static RECT NormalRectOnScreen(const WINDOWPLACEMENT& wp, const RECT& rcWindow, const MONITORINFO& mi,
+                                   bool bToolWindow);
     CExtNcFrameImpl* m_pNcFrameImpl;
 };
 

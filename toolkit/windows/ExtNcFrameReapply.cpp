@@ -78,6 +78,19 @@ void RemaximizeForPlainFrame(HWND hWnd, const WINDOWPLACEMENT& wp)
 
 } // namespace
 
+RECT CExtPmBridgeNC::NormalRectOnScreen(const WINDOWPLACEMENT& wp, const RECT& rcWindow, const MONITORINFO& mi,
+                                        bool bToolWindow)
+{
+    RECT rc = wp.rcNormalPosition;
+    // Windows gives the normal rectangle of a window that is no tool window
+    // relative to its monitor's work area; Wine gives it on the screen, where
+    // a window shown normally already stands.
+    if (bToolWindow || ::EqualRect(&rc, &rcWindow))
+        return rc;
+    ::OffsetRect(&rc, mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top);
+    return rc;
+}
+
 void CExtPmBridgeNC::ReapplyNcSkin()
 {
     CExtNcFrameImpl* pFrame = m_pNcFrameImpl;
@@ -93,6 +106,8 @@ void CExtPmBridgeNC::ReapplyNcSkin()
     ::GetWindowPlacement(hWnd, &wp);
     if (!::IsWindowVisible(hWnd))
         wp.showCmd = SW_HIDE;
+    RECT rcWindow;
+    ::GetWindowRect(hWnd, &rcWindow);
     DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
     ::SetWindowLong(hWnd, GWL_STYLE, (LONG)(dwStyle | WS_CAPTION));
     HWND hWndFocus = ::GetFocus();
@@ -108,6 +123,8 @@ void CExtPmBridgeNC::ReapplyNcSkin()
             rc.right++;
         hWndCover = ::CreateWindowEx(WS_EX_NOACTIVATE, _T("Static"), _T(""), WS_POPUP | WS_DISABLED, rc.left, rc.top,
                                      rc.right - rc.left, rc.bottom - rc.top, hWnd, NULL, NULL, NULL);
+        if (hWndCover != NULL)
+            ::ShowWindow(hWndCover, SW_SHOWNOACTIVATE);
     }
     CExtNcFrameImpl::NcLock lock(*pFrame);
     ::SetWindowRgn(hWnd, NULL, TRUE);
@@ -141,7 +158,10 @@ void CExtPmBridgeNC::ReapplyNcSkin()
             const DWORD dwNow = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
             if ((dwNow & (WS_VISIBLE | WS_CHILD)) == WS_VISIBLE && wp.showCmd == SW_SHOWNORMAL
                 && g_PaintManager.IsWinXPOrLater()) {
-                const RECT& rcNormal = wp.rcNormalPosition;
+                MONITORINFO mi = {sizeof(mi)};
+                ::GetMonitorInfo(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &mi);
+                const bool bToolWindow = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
+                const RECT rcNormal = NormalRectOnScreen(wp, rcWindow, mi, bToolWindow);
                 const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOREDRAW;
                 const int cx = rcNormal.right - rcNormal.left, cy = rcNormal.bottom - rcNormal.top;
                 ::SetWindowPos(hWnd, NULL, rcNormal.left, rcNormal.top, cx + 1, cy, nFlags);

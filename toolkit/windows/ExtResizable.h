@@ -503,8 +503,10 @@ protected:
         }
         HWND hWnd = this->GetSafeHwnd();
         LRESULT lr = Base::WindowProc(message, wParam, lParam);
+        // A window that deletes itself in PostNcDestroy is gone by now: ask the
+        // handle map, not the object.
         if ((message == WM_DESTROY || message == WM_NCDESTROY) && hWnd != NULL && ::IsWindow(hWnd)
-            && this->GetSafeHwnd() == hWnd)
+            && CWnd::FromHandlePermanent(hWnd) == this)
             m_mapAnchors.RemoveAll();
         return lr;
     }
@@ -521,6 +523,11 @@ public:
     ~CExtResizableDialog() override;
 
     LPCTSTR GetWindowKindText() const override { return _T("Dialog"); }
+    // Shows the dialog with the show command; a dialog that places itself
+    // first overrides it.
+    virtual void Anzeigen(int nCmdShow) { ShowWindow(nCmdShow); }
+    // Centres the dialog over its owner.
+    virtual void ZentriereAufMonitor() { CenterWindow(); }
     bool RememberFocusedChild();
     static HWND NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFrom, bool bBackward);
 

@@ -295,7 +295,7 @@ void CExtResizablePropertySheet::SetupSheet()
             AddAnchor(h, CSize(0, 0), CSize(100, 100));
         } else if (ClassIs(h, _T("static"))) {
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
-            if ((m_psh.dwFlags & (PSH_WIZARD97 | 0x01000000)) != 0 && ::GetDlgCtrlID(h) == 0x3027)
+            if (IsWizard97() && ::GetDlgCtrlID(h) == 0x3027)
                 AddAnchor(h, CSize(0, 0), CSize(100, 0));
             else
                 AddAnchor(h, CSize(0, 100), CSize(100, 100));
@@ -359,7 +359,7 @@ void CExtResizablePropertySheet::ArrangeActivePage(CPropertyPage* pPage)
     if (m_hWnd == NULL)
         return;
     HWND hTab = (HWND)::SendMessage(m_hWnd, PSM_GETTABCONTROL, 0, 0);
-    if ((m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97 | 0x01000000)) != 0 || hTab == NULL) {
+    if ((m_psh.dwFlags & SHEET_WIZARD_FLAGS) != 0 || hTab == NULL) {
         if (pPage == NULL || pPage->GetSafeHwnd() == NULL)
             pPage = GetActivePage();
         HWND hPage = pPage != NULL ? pPage->GetSafeHwnd() : NULL;

@@ -11,7 +11,7 @@ class CExtResizablePropertyPage : public CExtWA<CExtWS<CExtAPPG<CExtResPP>, 0x12
 public:
     CExtResizablePropertyPage();
     CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
-    LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
+    virtual LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
     // Paints the page's background; on a wizard-97 exterior page (no header) also the sheet's watermark.
     bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -31,7 +31,7 @@ class CExtResizablePropertySheet : public CExtWA<CExtWS<CExtAPSH<CExtResPS>, 0x1
 public:
     CExtResizablePropertySheet();
     CExtResizablePropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
-    LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
+    virtual LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
 
     virtual void FinishSheetSetup();
     virtual void OnSheetLayoutChanged() {}
@@ -40,7 +40,13 @@ public:
     virtual void PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmpHeader);
     // A wizard-97 sheet paints its background and header band itself.
     bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
-    bool IsWizard97() const { return (m_psh.dwFlags & (PSH_WIZARD97 | 0x01000000)) != 0; }
+    // Header flags: wizard-97 (0x2000 of older headers, 0x01000000) and any wizard.
+    enum : DWORD
+    {
+        SHEET_WIZARD97_FLAGS = 0x1002000,
+        SHEET_WIZARD_FLAGS = 0x20 | 0x1002000,
+    };
+    bool IsWizard97() const { return (m_psh.dwFlags & SHEET_WIZARD97_FLAGS) != 0; }
     // The sheet's watermark bitmap (empty when none is named).
     bool LoadWatermark(CExtBitmap& bmp) const;
     void ArrangeActivePage(CPropertyPage* pPage = NULL);

@@ -313,7 +313,12 @@ TEST(ExtCmdIconTest, SerializeAndStates)
     BYTE a = 0;
     COLORREF c = dis.GetPixelColor(0, 0, &a);
     EXPECT_EQ(127, a);
-    EXPECT_EQ(GetRValue(c), GetGValue(c) + 0 * 0 + (GetRValue(c) - GetGValue(c)));
+    // Red in grey (76) tinted with the button face: its hue and saturation, the grey's lightness.
+    double fHue = 0, fSat = 0, fLight = 0, fUnused = 0;
+    RGB2HLS(::GetSysColor(COLOR_BTNFACE), &fHue, &fSat, &fUnused);
+    RGB2HLS(RGB(76, 76, 76), &fUnused, &fUnused, &fLight);
+    EXPECT_EQ(HLS2RGB(fHue, fLight, fSat), c);
+    EXPECT_NE(RGB(255, 0, 0), c);
     EXPECT_EQ(&back.m_bmpNormal, &back.GetStateBitmap(2, NULL));
 
     // an explicit disabled image survives regeneration

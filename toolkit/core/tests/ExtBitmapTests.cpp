@@ -697,3 +697,54 @@ TEST(ExtBitmapRead, Rle4AbsoluteRunFromLowNibble)
     EXPECT_EQ(RGB(0xD, 0, 0), bmp.GetPixelColor(2, 0));
     EXPECT_EQ(RGB(0, 0, 0), bmp.GetPixelColor(3, 0));
 }
+
+// Streams the reader refuses by itself raise the user exception when asked to
+// throw; a stream that ends early raises the archive's own exception.
+TEST(ExtBitmapRead, RefusedStreamsRaiseTheUserException)
+{
+    struct Case
+    {
+        const char* what;
+        LONG cx, cy;
+        WORD bpp;
+        DWORD comp;
+        bool bUser;
+    };
+    const Case cases[] = {
+        {"no width", 0, 2, 24, BI_RGB, true},
+        {"no height", 2, 0, 24, BI_RGB, true},
+        {"bit count 7", 2, 2, 7, BI_RGB, true},
+        {"RLE8 on 4 bits", 2, 2, 4, BI_RLE8, true},
+        {"top-down RLE8", 2, -2, 8, BI_RLE8, true},
+        {"rows missing", 2, 2, 24, BI_RGB, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> v(14 + 40, 0);
+        v[0] = 'B';
+        v[1] = 'M';
+        BITMAPINFOHEADER bih = {};
+        bih.biSize = 40;
+        bih.biWidth = c.cx;
+        bih.biHeight = c.cy;
+        bih.biPlanes = 1;
+        bih.biBitCount = c.bpp;
+        bih.biCompression = c.comp;
+        memcpy(&v[14], &bih, 40);
+        if (c.bpp <= 8)
+            v.resize(v.size() + ((size_t)4 << c.bpp), 0); // the palette
+        CExtBitmap bmp;
+        bool bUser = false, bArchive = false;
+        try {
+            bmp.LoadFromMemory(v.data(), (UINT)v.size(), false, true);
+        } catch (CException* e) {
+            bUser = e->IsKindOf(RUNTIME_CLASS(CUserException)) != FALSE;
+            bArchive = e->IsKindOf(RUNTIME_CLASS(CArchiveException)) != FALSE;
+            e->Delete();
+        }
+        EXPECT_EQ(c.bUser, bUser);
+        EXPECT_EQ(!c.bUser, bArchive);
+        EXPECT_TRUE(bmp.IsEmpty());
+        EXPECT_FALSE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), false, false));
+    }
+}

@@ -254,3 +254,114 @@ TEST_F(FrameReapply, PlainCaptionAfterTheSkinShowsTheFramesActiveState)
     other.DestroyWindow();
     pFrame->DestroyWindow();
 }
+
+namespace {
+// Whether a visible cover (a "Static" popup owned by the frame, at its window
+// rectangle) is up while the frame takes its new borders.
+class CoverSink : public CExtHookSink
+{
+public:
+    int m_nCalcSize = 0;
+    int m_nCovered = 0;
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override
+    {
+        if (message == WM_NCCALCSIZE) {
+            ++m_nCalcSize;
+            m_hWndFrame = hWnd;
+            m_bFound = false;
+            ::EnumThreadWindows(::GetCurrentThreadId(), &CoverSink::Check, (LPARAM)this);
+            if (m_bFound)
+                ++m_nCovered;
+        }
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    }
+
+private:
+    HWND m_hWndFrame = NULL;
+    bool m_bFound = false;
+    static BOOL CALLBACK Check(HWND hWnd, LPARAM lParam)
+    {
+        auto* pThis = (CoverSink*)lParam;
+        char szClass[16] = "";
+        ::GetClassName(hWnd, szClass, sizeof(szClass));
+        if (lstrcmpi(szClass, "Static") != 0 || ::GetWindow(hWnd, GW_OWNER) != pThis->m_hWndFrame
+            || !::IsWindowVisible(hWnd))
+            return TRUE;
+        CRect rcCover, rcFrame;
+        ::GetWindowRect(hWnd, &rcCover);
+        ::GetWindowRect(pThis->m_hWndFrame, &rcFrame);
+        if (rcCover.left == rcFrame.left && rcCover.top == rcFrame.top && rcCover.bottom == rcFrame.bottom)
+            pThis->m_bFound = true;
+        return TRUE;
+    }
+};
+} // namespace
+
+// A visible top-level frame is covered while it changes; the cover takes no
+// activation and is gone afterwards. (The frame keeps the style it had when
+// it was set up: a window taken over while shown.)
+TEST_F(FrameReapply, FrameIsCoveredWhileItChanges)
+{
+    HWND hWnd = ::CreateWindowEx(0, AfxRegisterWndClass(0), _T("Covered"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80,
+                                 300, 200, NULL, NULL, ::GetModuleHandle(NULL), NULL);
+    ASSERT_TRUE(hWnd != NULL);
+    CExtNCW<CWnd> frame;
+    ASSERT_TRUE(frame.SubclassWindow(hWnd));
+    ::SetForegroundWindow(hWnd);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetActiveWindow() == hWnd; }, 5000));
+    CExtNcFrameImpl* pFrame = &frame;
+    CoverSink sink;
+    ASSERT_TRUE(sink.SetupHookWndSink(hWnd));
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerOffice2007_R2_LunaBlue));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return pFrame->IsNcFrameSkinned(); }, 5000));
+    afxtest::PumpFor(50);
+    EXPECT_GT(sink.m_nCalcSize, 0);
+    EXPECT_GT(sink.m_nCovered, 0);
+    EXPECT_EQ(::GetActiveWindow(), hWnd);
+    HWND hWndLeft = ::GetWindow(hWnd, GW_ENABLEDPOPUP);
+    EXPECT_TRUE(hWndLeft == NULL || hWndLeft == hWnd);
+    bool bCoverLeft = false;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            char szClass[16] = "";
+            ::GetClassName(h, szClass, sizeof(szClass));
+            if (lstrcmpi(szClass, "Static") == 0 && ::GetWindow(h, GW_OWNER) != NULL)
+                *(bool*)l = true;
+            return TRUE;
+        },
+        (LPARAM)&bCoverLeft);
+    EXPECT_FALSE(bCoverLeft);
+    sink.RemoveAllWndHooks();
+    frame.DestroyWindow();
+}
+
+// A window shown normally is sized at its normal rectangle on the screen:
+// Windows gives that rectangle relative to the work area (task bar at the top
+// or on the left), Wine on the screen, tool windows always on the screen.
+TEST(FramePlacement, NormalRectangleOnTheScreen)
+{
+    MONITORINFO mi = {sizeof(mi)};
+    mi.rcMonitor = {0, 0, 1280, 1024};
+    mi.rcWork = {30, 40, 1280, 1024};
+    struct Case
+    {
+        RECT rcNormal;
+        RECT rcWindow;
+        bool bToolWindow;
+        RECT rcWanted;
+    };
+    const Case cases[] = {
+        {{30, 20, 430, 280}, {60, 60, 460, 320}, false, {60, 60, 460, 320}}, // workspace coordinates
+        {{60, 60, 460, 320}, {60, 60, 460, 320}, false, {60, 60, 460, 320}}, // already on the screen
+        {{30, 20, 430, 280}, {90, 90, 300, 200}, false, {60, 60, 460, 320}}, // window elsewhere (snapped)
+        {{60, 60, 460, 320}, {90, 90, 300, 200}, true, {60, 60, 460, 320}},  // tool window: screen
+    };
+    for (const Case& c : cases) {
+        WINDOWPLACEMENT wp = {sizeof(wp)};
+        wp.showCmd = SW_SHOWNORMAL;
+        wp.rcNormalPosition = c.rcNormal;
+        EXPECT_EQ(CRect(CExtPmBridgeNC::NormalRectOnScreen(wp, c.rcWindow, mi, c.bToolWindow)), CRect(c.rcWanted))
+            << c.rcNormal.left << "," << c.rcNormal.top << " tool " << c.bToolWindow;
+    }
+}

@@ -145,3 +145,75 @@ TEST(NcWindow, FrameSetupAndResetAreTheWindowsAttachmentAndTearDown)
     wnd.DestroyWindow();
     EXPECT_EQ(wnd.m_nDestroyed, 2);
 }
+
+namespace {
+
+// A dialog that deletes itself once its window is gone, as modeless tool
+// windows do. Its memory becomes unreadable at the delete, so any later read
+// of the object shows up as a fault the handler counts.
+class CSelfDeletingDialog : public CExtNCW<CExtResizableDialog>
+{
+public:
+    CSelfDeletingDialog() : CExtNCW<CExtResizableDialog>(700, (CWnd*)NULL) {}
+
+    static void* s_pBlock;
+    static size_t s_nBlock;
+    static bool s_bDeleted;
+    static LONG s_nTouched;
+
+    static void* operator new(size_t n)
+    {
+        s_nBlock = n;
+        s_pBlock = ::VirtualAlloc(NULL, n, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        return s_pBlock;
+    }
+    static void operator delete(void* p)
+    {
+        DWORD dwOld = 0;
+        ::VirtualProtect(p, s_nBlock, PAGE_NOACCESS, &dwOld);
+        s_bDeleted = true;
+    }
+
+    static LONG CALLBACK CountTouches(EXCEPTION_POINTERS* pInfo)
+    {
+        const EXCEPTION_RECORD* pRec = pInfo->ExceptionRecord;
+        if (!s_bDeleted || pRec->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || pRec->NumberParameters < 2)
+            return EXCEPTION_CONTINUE_SEARCH;
+        const ULONG_PTR nAddr = pRec->ExceptionInformation[1];
+        const ULONG_PTR nBlock = (ULONG_PTR)s_pBlock;
+        if (nAddr < nBlock || nAddr >= nBlock + s_nBlock)
+            return EXCEPTION_CONTINUE_SEARCH;
+        ++s_nTouched;
+        DWORD dwOld = 0;
+        ::VirtualProtect(s_pBlock, s_nBlock, PAGE_READWRITE, &dwOld);
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+void* CSelfDeletingDialog::s_pBlock = NULL;
+size_t CSelfDeletingDialog::s_nBlock = 0;
+bool CSelfDeletingDialog::s_bDeleted = false;
+LONG CSelfDeletingDialog::s_nTouched = 0;
+
+} // namespace
+
+TEST(NcWindow, SelfDeletingDialogIsNotTouchedAfterItsDestruction)
+{
+    PVOID hHandler = ::AddVectoredExceptionHandler(1, &CSelfDeletingDialog::CountTouches);
+    ASSERT_TRUE(hHandler != NULL);
+    auto* pDlg = new CSelfDeletingDialog;
+    ASSERT_TRUE(pDlg->Create(700, NULL));
+    ASSERT_TRUE(pDlg->AddAnchor(IDOK, CSize(100, 100)));
+    HWND hWnd = pDlg->m_hWnd;
+    pDlg->ShowWindow(SW_SHOW);
+    afxtest::PumpPending();
+    ::DestroyWindow(hWnd);
+    ::RemoveVectoredExceptionHandler(hHandler);
+    EXPECT_TRUE(CSelfDeletingDialog::s_bDeleted);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(0, CSelfDeletingDialog::s_nTouched);
+    ::VirtualFree(CSelfDeletingDialog::s_pBlock, 0, MEM_RELEASE);
+}

@@ -162,6 +162,41 @@ TEST(ResizableSheet, WizardHeaderBandAndTexts)
     sheet.DestroyWindow();
 }
 
+// Both header flags of a wizard-97 sheet (0x2000 of older headers and
+// 0x01000000) make the sheet paint its header band and keep the top divider
+// under it when the sheet grows.
+TEST(ResizableSheet, BothWizard97FlagsMakeAWizard97Sheet)
+{
+    for (DWORD dwFlag : {DWORD(0x2000), DWORD(0x01000000)}) {
+        SCOPED_TRACE(dwFlag);
+        CWizardSheet sheet;
+        CExtResizablePropertyPage page1(720), page2(730);
+        page1.m_strHeaderTitle = _T("Verkabelung");
+        page1.m_strHeaderSubTitle = _T("Schritt 1");
+        sheet.AddPage(&page1);
+        sheet.AddPage(&page2);
+        sheet.m_psh.dwFlags = (sheet.m_psh.dwFlags & ~DWORD(PSH_WIZARD97)) | PSH_WIZARD | PSH_HEADER | dwFlag;
+        ASSERT_TRUE(sheet.Create(NULL));
+        sheet.ShowWindow(SW_SHOWNA);
+        afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
+        EXPECT_TRUE(sheet.IsWizard97());
+        sheet.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        afxtest::PumpUntil([&] { return sheet.m_nHeaderPaints > 0; }, 1000);
+        EXPECT_GT(sheet.m_nHeaderPaints, 0);
+        HWND hDivider = ::GetDlgItem(sheet.m_hWnd, 0x3027);
+        ASSERT_TRUE(hDivider != NULL);
+        const CRect rcDivider = RectIn(sheet.m_hWnd, hDivider);
+        CRect rcSheet;
+        sheet.GetWindowRect(&rcSheet);
+        sheet.SetWindowPos(NULL, 0, 0, rcSheet.Width() + 40, rcSheet.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+        afxtest::PumpPending();
+        const CRect rcMoved = RectIn(sheet.m_hWnd, hDivider);
+        EXPECT_EQ(rcMoved.top, rcDivider.top);
+        EXPECT_EQ(rcMoved.Width(), rcDivider.Width() + 40);
+        sheet.DestroyWindow();
+    }
+}
+
 TEST(ResizableSheet, ExteriorWizardPageShowsTheWatermark)
 {
     CExtBitmap expect;
@@ -383,4 +418,30 @@ TEST(ResizableSheet, FurtherTabControlGrowsWithTheSheet)
     afxtest::PumpFor(100);
     EXPECT_EQ(RectIn(sheet.m_hWnd, hExtra), CRect(rcExtra.left, rcExtra.top, rcExtra.right + 100, rcExtra.bottom + 60));
     sheet.DestroyWindow();
+}
+
+namespace {
+class CKindPage : public CExtResizablePropertyPage
+{
+public:
+    LPCTSTR GetWindowKindText() const override { return _T("Page"); }
+};
+class CKindSheet : public CExtResizablePropertySheet
+{
+public:
+    LPCTSTR GetWindowKindText() const override { return _T("Sheet"); }
+};
+} // namespace
+
+// Pages and sheets answer "Dialog" as their kind; derived classes may answer otherwise.
+TEST(ResizableSheet, WindowKindTextIsVirtual)
+{
+    CExtResizablePropertyPage page;
+    CExtResizablePropertySheet sheet;
+    EXPECT_STREQ(static_cast<CExtResizablePropertyPage&>(page).GetWindowKindText(), _T("Dialog"));
+    EXPECT_STREQ(static_cast<CExtResizablePropertySheet&>(sheet).GetWindowKindText(), _T("Dialog"));
+    CKindPage kindPage;
+    CKindSheet kindSheet;
+    EXPECT_STREQ(static_cast<CExtResizablePropertyPage&>(kindPage).GetWindowKindText(), _T("Page"));
+    EXPECT_STREQ(static_cast<CExtResizablePropertySheet&>(kindSheet).GetWindowKindText(), _T("Sheet"));
 }

@@ -446,3 +446,53 @@ TEST(ResizableDialog, TheWatchFollowsTheFocusOnTheDialogItselfAndToAnotherThread
         dlg.DestroyWindow();
     }
 }
+
+namespace {
+// A dialog that shows itself centred, through the dialog base's virtuals.
+class CPlacingDialog : public CExtResizableDialog
+{
+public:
+    int m_nCentred = 0;
+    void ZentriereAufMonitor() override
+    {
+        ++m_nCentred;
+        SetWindowPos(NULL, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    void Anzeigen(int nCmdShow) override
+    {
+        ZentriereAufMonitor();
+        CExtResizableDialog::Anzeigen(nCmdShow);
+    }
+};
+} // namespace
+
+// Showing and centring go through the dialog base's virtuals; the base shows
+// with the command and centres over the owner.
+TEST(ResizableDialog, ShowAndCentreAreVirtualsOfTheBase)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), _T("owner"), WS_POPUP | WS_VISIBLE, CRect(100, 100, 700, 500),
+                               NULL, 0));
+    CExtResizableDialog plain;
+    ASSERT_TRUE(plain.Create(700, &owner));
+    CExtResizableDialog* pBase = &plain;
+    pBase->ZentriereAufMonitor();
+    CRect rc;
+    plain.GetWindowRect(&rc);
+    EXPECT_EQ(rc.CenterPoint(), CPoint(400, 300));
+    EXPECT_FALSE(plain.IsWindowVisible());
+    pBase->Anzeigen(SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(plain.IsWindowVisible());
+    plain.DestroyWindow();
+
+    CPlacingDialog placing;
+    ASSERT_TRUE(placing.Create(700, &owner));
+    pBase = &placing;
+    pBase->Anzeigen(SW_SHOWNOACTIVATE);
+    EXPECT_EQ(placing.m_nCentred, 1);
+    EXPECT_TRUE(placing.IsWindowVisible());
+    placing.GetWindowRect(&rc);
+    EXPECT_EQ(rc.TopLeft(), CPoint(40, 30));
+    placing.DestroyWindow();
+    owner.DestroyWindow();
+}
