@@ -110,6 +110,9 @@ public:
     bool LastJobCompleted() const { return m_bLastJobCompleted; }
     static bool g_bUserAbort;
 
+    // The job that could not start: the failure shown, the preview closed, the job ended.
+    void FailedStart();
+
     // The modeless printing dialog with document, page, printer and port; its
     // Cancel stops the job at the next page.
     class _PrintingDialog : public CExtNCW<CExtResizableDialog>

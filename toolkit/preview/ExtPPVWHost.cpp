@@ -235,8 +235,12 @@ bool CExtPPVW_HostWnd::RefreshForPrinter()
         return false;
     int nPage = (int)m_pPrintInfo->m_nCurPage;
     CExtPPVW_Printable* p = m_pPrintable;
+    // Attaching counts one page per screen, while the layout's pages stay on the screen: the label
+    // would count one of them. The layout's count is kept.
+    const int nPagesPerScreen = m_nPagesPerScreen;
     ReleasePrintState();
     AttachPrintable(p);
+    m_nPagesPerScreen = nPagesPerScreen;
     GoToPage(nPage, true);
     return true;
 }
