@@ -74,11 +74,15 @@ public:
     virtual bool IsPrinterAvailable();
     virtual bool CanPreview();
     virtual bool PreparePrinting(CPrintInfo* pInfo);
+    // A hook for derived views, without default behaviour.
+    virtual void OnPpvPrintingHook() {}
     virtual double GetProgressPercent(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos, int nRange,
                                       LPARAM l8, LPARAM l9);
     virtual bool UpdateProgress(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos, int nRange,
                                 LPARAM l8, LPARAM l9);
     virtual bool OnProgress(int, int, int, int, LPARAM, int, int, LPARAM, LPARAM, double) { return true; }
+    // A hook for derived views, without default behaviour.
+    virtual void OnPpvProgressHook(LPARAM) {}
     virtual void OnPpvBeginPrinting(CDC*, CPrintInfo*) {}
     virtual void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnPpvEndPrinting(CDC*, CPrintInfo*) { ClearCache(); }
@@ -109,6 +113,9 @@ public:
     // True when the last print job ran through all its pages (not cancelled, no failure).
     bool LastJobCompleted() const { return m_bLastJobCompleted; }
     static bool g_bUserAbort;
+
+    // The job that could not start: the failure shown, the preview closed, the job ended.
+    void FailedStart();
 
     // The modeless printing dialog with document, page, printer and port; its
     // Cancel stops the job at the next page.
@@ -149,7 +156,7 @@ protected:
     bool RunPrintDialog(CPrintInfo* P);
 };
 
-class CExtPPVW_HostWnd : public CExtNCSB<CScrollView>, public CExtPmBridge
+class CExtPPVW_HostWnd : public CExtNCSB<CExtANCSB<CScrollView>>, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtPPVW_HostWnd)
 public:

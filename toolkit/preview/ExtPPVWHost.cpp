@@ -235,8 +235,12 @@ bool CExtPPVW_HostWnd::RefreshForPrinter()
         return false;
     int nPage = (int)m_pPrintInfo->m_nCurPage;
     CExtPPVW_Printable* p = m_pPrintable;
+    // Attaching counts one page per screen, while the layout's pages stay on the screen: the label
+    // would count one of them. The layout's count is kept.
+    const int nPagesPerScreen = m_nPagesPerScreen;
     ReleasePrintState();
     AttachPrintable(p);
+    m_nPagesPerScreen = nPagesPerScreen;
     GoToPage(nPage, true);
     return true;
 }
@@ -473,6 +477,9 @@ void CExtPPVW_HostWnd::PaintHost(CDC& dc, bool bPages)
                                                              : pPM->PaintDockerBkgndOrFill(true, dc, this);
     if (!bPainted)
         dc.FillSolidRect(&rc, pPM != NULL ? pPM->GetColor(1000, this) : ::GetSysColor(COLOR_3DFACE));
+    // No pages while a job runs, for WM_PRINT too: a picture asked for meanwhile (the job's abort
+    // procedure pumps the messages between its pages) would run the view's page output between the
+    // job's pages, on the print information and the record the job is printing from.
     if (!bPages || m_pPrintable == NULL || (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::PPV_PRINTING) != 0)
         return;
     // Pages only where the display cells fit into the window.
@@ -671,7 +678,7 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         case WM_CREATE: {
-            LRESULT lResult = CExtNCSB<CScrollView>::WindowProc(message, wParam, lParam);
+            LRESULT lResult = CExtNCSB<CExtANCSB<CScrollView>>::WindowProc(message, wParam, lParam);
             if (lResult == -1)
                 return lResult;
             // Themed scroll bars, light unless the background is a dialog's.
@@ -748,7 +755,7 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             } else
                 for (PREVIEWPAGE& p : m_pages)
                     p.sizeScale.cx = 0;
-            LRESULT lResult = CExtNCSB<CScrollView>::WindowProc(message, wParam, lParam);
+            LRESULT lResult = CExtNCSB<CExtANCSB<CScrollView>>::WindowProc(message, wParam, lParam);
             for (int i = 0; i < m_nPagesShown && i < 8; i++)
                 if (m_pages[i].sizeScale.cx == 0 && m_dcPrinter.GetSafeHdc() != NULL)
                     ComputePageFitRatio(i);
@@ -803,7 +810,7 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         default: break;
     }
-    return CExtNCSB<CScrollView>::WindowProc(message, wParam, lParam);
+    return CExtNCSB<CExtANCSB<CScrollView>>::WindowProc(message, wParam, lParam);
 }
 
 // ---- container ----

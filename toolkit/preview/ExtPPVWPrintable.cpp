@@ -17,8 +17,11 @@ BOOL CALLBACK PpvAbortProc(HDC, int)
 {
     MSG msg;
     while (!CExtPPVW_Printable::g_bUserAbort && ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {
-        if (!AfxPumpMessage())
+        if (!AfxPumpMessage()) {
+            // The pump took the quit message: it goes back for the message loop, or the program would not end.
+            ::PostQuitMessage((int)AfxGetThreadState()->m_msgCur.wParam);
             return FALSE;
+        }
     }
     return CExtPPVW_Printable::g_bUserAbort ? FALSE : TRUE;
 }
@@ -258,15 +261,33 @@ bool CExtPPVW_Printable::RunPrintDialog(CPrintInfo* P)
     pd.hDC = NULL;
     const INT_PTR nResult = PpvPrintDialogModal(dlg);
     if (nResult == IDOK) {
-        if (pd.hDC != NULL && pd.hDC != P->m_pd.hDC && P->m_pd.hDC != NULL) {
-            m_pWndHost->m_dcPrinter.Detach();
+        // The printer context the dialog did not give back goes, also when it gave none: the print
+        // information's copy of the dialog's data forgets it. The host's context is the one given.
+        if (P->m_pd.hDC != NULL && pd.hDC != P->m_pd.hDC) {
+            CExtPPVW_HostWnd* pHost = m_pWndHost;
+            if (pHost->m_dcPrinter.GetSafeHdc() == P->m_pd.hDC)
+                pHost->m_dcPrinter.Detach();
             ::DeleteDC(P->m_pd.hDC);
+            if (pd.hDC != NULL) {
+                pHost->m_dcPrinter.Attach(pd.hDC);
+                if (pHost->m_pPreviewDC != NULL)
+                    pHost->m_pPreviewDC->SetAttribDC(pd.hDC);
+            }
         }
         P->m_pd = pd;
     }
     // The device handles stay with the print information, not with the dialog object.
     pd.hDevMode = pd.hDevNames = NULL;
     return nResult == IDOK;
+}
+
+void CExtPPVW_Printable::FailedStart()
+{
+    // The job counts as running until the failure is shown and the preview is closed.
+    ShowPrintError(IDS_EXT_PPVW_FAILED_START);
+    if (m_pWndHost != NULL)
+        m_pWndHost->ClosePreview();
+    m_nPpvOptions &= ~PPV_PRINTING;
 }
 
 bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
@@ -318,9 +339,13 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         }
     }
     HDC hDC = P->m_pd.hDC;
-    if (hDC == NULL)
-        return false;
     m_nPpvOptions |= PPV_PRINTING;
+    // Without a printer context (the print dialog's OK gave none) the job cannot start; the view's
+    // printing is not begun on no context. It ends as a job that failed to start.
+    if (hDC == NULL && !P->m_bDocObject) {
+        FailedStart();
+        return false;
+    }
     CDC dc;
     if (!P->m_bDocObject) {
         dc.Attach(hDC);
@@ -340,20 +365,19 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         pDlg->ShowWindow(SW_SHOW);
         pDlg->UpdateWindow();
     }
-    auto finish = [&]() {
+    auto finish = [&](bool bJobEnds) {
         if (pMain != NULL && ::IsWindow(pMain->GetSafeHwnd()))
             pMain->EnableWindow(TRUE);
         OnPpvEndPrinting(&dc, P);
         delete pDlg;
         if (!P->m_bDocObject)
             dc.Detach();
-        m_nPpvOptions &= ~PPV_PRINTING;
+        if (bJobEnds)
+            m_nPpvOptions &= ~PPV_PRINTING;
     };
     if (!P->m_bDocObject && ::StartDoc(hDC, &di) == -1) {
-        finish();
-        ShowPrintError(IDS_EXT_PPVW_FAILED_START);
-        if (m_pWndHost != NULL)
-            m_pWndHost->ClosePreview();
+        finish(false);
+        FailedStart();
         return false;
     }
     // Both ends within the document; a last page of 0xFFFF (unknown) leaves the end to the view.
@@ -398,7 +422,7 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         else
             ::EndDoc(hDC);
     }
-    finish();
+    finish(true);
     // A page that failed aborts the job; it is reported, never taken for a finished job.
     if (bError) {
         ShowPrintError(IDS_EXT_PPVW_FAILED_PAGE);

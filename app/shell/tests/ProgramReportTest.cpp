@@ -922,6 +922,25 @@ TEST_F(ProgramTest, DisabledDefaultExportButtonKeepsTheDefaultFace)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+namespace {
+
+// The preview the program opened beside the view: its container once it
+// shows, with the tool bar and the page host in it.
+bool WaitForPreview(CVelkProcess& velk, HWND hView, HWND& hContainer, HWND& hBar, HWND& hHost)
+{
+    return afxtest::PumpUntil(
+        [&] {
+            for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && (hBar = ::GetDlgItem(h, 0xE805)) != NULL
+                    && (hHost = CVelkProcess::FindChild(h, 0xE900)) != NULL && ::IsWindowVisible(h))
+                    return (hContainer = h) != NULL;
+            return false;
+        },
+        20000);
+}
+
+} // namespace
+
 // The test record of a scanned and measured segment fills more than one
 // page, which the preview opens two side by side: its page label counts both,
 // and reads as the two-page layout chosen on the tool bar makes it read, not
@@ -940,15 +959,7 @@ TEST_F(ProgramTest, PreviewPageLabelCountsBothPagesOfTheTwoPageLayout)
     ASSERT_NE(hSettings, nullptr);
     ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
     HWND hContainer = NULL, hBar = NULL, hHost = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] {
-            for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-                if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && (hBar = ::GetDlgItem(h, 0xE805)) != NULL
-                    && (hHost = CVelkProcess::FindChild(h, 0xE900)) != NULL && ::IsWindowVisible(h))
-                    return (hContainer = h) != NULL;
-            return false;
-        },
-        20000));
+    ASSERT_TRUE(WaitForPreview(velk, hView, hContainer, hBar, hHost));
     // The label as it settles on the screen: the same pixels for 300 ms.
     auto label = [&] {
         ScreenImage img;
@@ -977,6 +988,121 @@ TEST_F(ProgramTest, PreviewPageLabelCountsBothPagesOfTheTwoPageLayout)
     const ScreenImage two = label();
     EXPECT_FALSE(one.cx == two.cx && one.pixels == two.pixels) << "one and two pages read alike";
     EXPECT_TRUE(opened.cx == two.cx && opened.pixels == two.pixels) << "the opened preview's label counts one page";
+    ::PostMessageA(hHost, WM_COMMAND, 30571, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The magnified preview is larger than its window: both scroll bars move the
+// page under the real pointer, by the thumb, the arrows and the trough.
+TEST_F(ProgramTest, MagnifiedPreviewScrollsByBothBarsUnderThePointer)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    HWND hView = ViewWnd(velk);
+    HWND hSettings = OpenSheet(velk, 32969);
+    ASSERT_NE(hSettings, nullptr);
+    ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
+    HWND hContainer = NULL, hBar = NULL, hHost = NULL;
+    ASSERT_TRUE(WaitForPreview(velk, hView, hContainer, hBar, hHost));
+    ASSERT_TRUE(BringToFront(velk));
+    // The themed bar of each direction, in its container beside the host.
+    auto bar = [&](bool bHorz) -> HWND {
+        for (HWND hC = ::FindWindowExA(hContainer, NULL, "Lumbra-NCSB_ScrollContainer", NULL); hC != NULL;
+             hC = ::FindWindowExA(hContainer, hC, "Lumbra-NCSB_ScrollContainer", NULL)) {
+            HWND hSb = ::FindWindowExA(hC, NULL, "ScrollBar", NULL);
+            if (hSb != NULL && ((::GetWindowLongA(hSb, GWL_STYLE) & SBS_VERT) == 0) == bHorz)
+                return hSb;
+        }
+        return (HWND)NULL;
+    };
+    auto usable = [&](bool bHorz) {
+        HWND h = bar(bHorz);
+        return h != NULL && ::IsWindowVisible(h) && ::IsWindowEnabled(h);
+    };
+    // View mode "Magnify", then the slider's zoom-in arrow until the page
+    // is wider than the window.
+    HWND hSlider = ::GetDlgItem(hBar, 30572);
+    ASSERT_NE(hSlider, nullptr);
+    // A press and release with the pointer moved there as the mouse moves it.
+    auto click = [&](HWND hWnd, const RECT& rc) {
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ::ClientToScreen(hWnd, &pt);
+        realinput::MoveAbsolute(POINT{pt.x - 2, pt.y});
+        afxtest::PumpFor(100);
+        realinput::MoveAbsolute(pt);
+        afxtest::PumpUntil([&] { return ::WindowFromPoint(pt) == hWnd; }, 5000);
+        afxtest::PumpFor(200);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        afxtest::PumpFor(100);
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        afxtest::PumpFor(200);
+        realinput::NoDoubleClick();
+    };
+    // The tool bar laid out: its magnify button stands still.
+    RECT rcMagnify = {};
+    int nSame = 0;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            afxtest::PumpFor(100);
+            const RECT rc = ItemRect(velk, hBar, TB_GETRECT, 30564);
+            nSame = rc.right > rc.left && ::EqualRect(&rc, &rcMagnify) ? nSame + 1 : 0;
+            rcMagnify = rc;
+            return nSame >= 3;
+        },
+        10000));
+    click(hBar, rcMagnify);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hSlider) != FALSE; }, 5000));
+    // Up to the last level, where the page is far wider and higher than the window.
+    for (int i = 0; i < 14 && SendToProgram(hSlider, SBM_GETPOS) < 14; i++) {
+        RECT rc;
+        ::GetClientRect(hSlider, &rc);
+        click(hSlider, RECT{rc.right - 8, rc.top, rc.right - 4, rc.bottom});
+    }
+    EXPECT_EQ(SendToProgram(hSlider, SBM_GETPOS), 14);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return usable(true) && usable(false); }, 5000));
+    SaveShot(velk.m_hMain, "preview-magnified");
+    for (bool bHorz : {false, true}) {
+        SCOPED_TRACE(bHorz ? "horizontal" : "vertical");
+        HWND hSb = bar(bHorz);
+        auto pos = [&] { return (int)SendToProgram(hSb, SBM_GETPOS); };
+        const RECT rc = WindowRect(hSb);
+        const int nLength = bHorz ? rc.right - rc.left : rc.bottom - rc.top;
+        const int nArrow = bHorz ? rc.bottom - rc.top : rc.right - rc.left;
+        auto along = [&](int d) {
+            return bHorz ? POINT{rc.left + d, (rc.top + rc.bottom) / 2} : POINT{(rc.left + rc.right) / 2, rc.top + d};
+        };
+        // Pressed at pt, moved to ptTo, let go: the position grows (bMore) or shrinks. The host sets
+        // its bar back to its own position after each notification: the bar's is the host's.
+        auto press = [&](POINT pt, POINT ptTo, bool bMore) {
+            const int nBefore = pos();
+            realinput::MoveAbsolute(pt);
+            afxtest::PumpFor(200);
+            MouseButton(MOUSEEVENTF_LEFTDOWN);
+            afxtest::PumpFor(150);
+            for (int i = 1; i <= 4 && (ptTo.x != pt.x || ptTo.y != pt.y); i++) {
+                realinput::MoveAbsolute(POINT{pt.x + (ptTo.x - pt.x) * i / 4, pt.y + (ptTo.y - pt.y) * i / 4});
+                afxtest::PumpFor(60);
+            }
+            MouseButton(MOUSEEVENTF_LEFTUP);
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return bMore ? pos() > nBefore : pos() < nBefore; }, 5000))
+                << "from " << nBefore << " to " << pos();
+            afxtest::PumpFor(300);
+            realinput::NoDoubleClick();
+        };
+        // The page at its start (the whole-page view left the first page's number, 1): the thumb at
+        // the start of the track, dragged on.
+        ASSERT_LE(pos(), 1);
+        press(along(nArrow + 4), along(nArrow + 4 + nLength / 5), true);
+        // The first arrow: back a line.
+        press(along(nArrow / 2), along(nArrow / 2), false);
+        // The second arrow: on a line.
+        press(along(nLength - nArrow / 2), along(nLength - nArrow / 2), true);
+        // The trough at the end: on a page.
+        press(along(nLength - nArrow - 4), along(nLength - nArrow - 4), true);
+    }
+    SaveShot(velk.m_hMain, "preview-magnified-scrolled");
     ::PostMessageA(hHost, WM_COMMAND, 30571, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
     EXPECT_TRUE(CloseWithoutSaving(velk));

@@ -520,18 +520,32 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     return OnScrollBy(CSize(x - xOrig, y - yOrig), bDoScroll);
 }
 
-void CScrollView::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
+namespace {
+
+// The thumb position a notification carries (16 bits); the own bar's track
+// position when that bar is the one being dragged and holds more. A bar that
+// stands in for the view's own (lParam null) leaves the own bar untouched: its
+// track position is the old position then.
+UINT NotifiedThumbPos(HWND hWnd, int nBar, UINT nPos)
 {
     SCROLLINFO si = {};
-    GetScrollInfo(SB_HORZ, &si, SIF_TRACKPOS);
-    OnScroll(MAKEWORD(nSBCode, 0xFF), (UINT)si.nTrackPos);
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_POS | SIF_TRACKPOS;
+    if (::GetScrollInfo(hWnd, nBar, &si) && si.nTrackPos != si.nPos && (UINT)(si.nTrackPos & 0xFFFF) == (nPos & 0xFFFF))
+        return (UINT)si.nTrackPos;
+    return nPos;
 }
 
-void CScrollView::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
+} // namespace
+
+void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
-    SCROLLINFO si = {};
-    GetScrollInfo(SB_VERT, &si, SIF_TRACKPOS);
-    OnScroll(MAKEWORD(0xFF, nSBCode), (UINT)si.nTrackPos);
+    OnScroll(MAKEWORD(nSBCode, 0xFF), NotifiedThumbPos(m_hWnd, SB_HORZ, nPos));
+}
+
+void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+{
+    OnScroll(MAKEWORD(0xFF, nSBCode), NotifiedThumbPos(m_hWnd, SB_VERT, nPos));
 }
 
 BOOL CScrollView::OnMouseWheel(UINT, short zDelta, CPoint)

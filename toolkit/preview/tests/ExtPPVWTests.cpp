@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "toolkit/windows/tests/TestUtil.h"
@@ -208,8 +209,13 @@ public:
             pInfo->m_bContinuePrinting = FALSE;
     }
     CString strChosenPrinter; // when set, the print dialog is not shown: OK with this printer chosen
+    bool bOkWithoutPrinterDC = false; // the print dialog's OK gives no printer device context
     INT_PTR PpvPrintDialogModal(CPrintDialog& dlg) override
     {
+        if (bOkWithoutPrinterDC) {
+            dlg.m_pd.hDC = NULL;
+            return IDOK;
+        }
         if (!strChosenPrinter.IsEmpty())
             return ChoosePrinter(dlg.m_pd);
         PrintDialogSeen seen;
@@ -285,7 +291,13 @@ public:
             return -1;
         return CExtPPVW_Printable::PpvEndPage(pDC);
     }
-    void ShowPrintError(UINT nStringId) override { errors.push_back(nStringId); }
+    // Whether a job was marked as running when an error showed or the preview closed.
+    std::vector<bool> runningAtError, runningAtClosing;
+    void ShowPrintError(UINT nStringId) override
+    {
+        errors.push_back(nStringId);
+        runningAtError.push_back((m_nPpvOptions & PPV_PRINTING) != 0);
+    }
     int nAppPrintSetups = 0;
     void AppFilePrintSetup() override { ++nAppPrintSetups; }
     CDC* pClosedWithDC = nullptr; // the preview context the closing was given
@@ -293,6 +305,7 @@ public:
     void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost) override
     {
         nClosings++;
+        runningAtClosing.push_back((m_nPpvOptions & PPV_PRINTING) != 0);
         pClosedWithDC = pPreviewDC;
         CExtPPVW<CScrollView>::ClosePrintPreview(pPreviewDC, pInfo, l1, l2, pHost);
     }
@@ -1631,4 +1644,162 @@ TEST(ExtPPVW, MarginGuidesOfTheDefaultPageOutputShowOnlyInAnOpenPreview)
     f.view.m_pWndHost = NULL;
     EXPECT_EQ(guidePixels(), 0);
     f.view.m_pWndHost = pOpen;
+}
+
+namespace {
+
+// A real press on the screen point and, after the moves to the points of
+// the path, its release; sent from another thread, since the scroll bar's
+// tracking loop holds this one until the release.
+void PressAndRelease(POINT pt, std::vector<POINT> path, DWORD dwHoldMs, const std::function<bool()>& bTracking)
+{
+    std::thread input([=] {
+        realinput::MoveAbsolute(pt);
+        ::Sleep(100);
+        realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
+        ::Sleep(dwHoldMs);
+        for (POINT p : path) {
+            realinput::MoveAbsolute(p);
+            ::Sleep(60);
+        }
+        realinput::SendButton(MOUSEEVENTF_LEFTUP);
+    });
+    afxtest::PumpUntil([] { return false; }, dwHoldMs + 300 + 200 * (DWORD)path.size());
+    input.join();
+    afxtest::PumpUntil([&] { return !bTracking(); }, 2000);
+    afxtest::PumpUntil([] { return false; }, 100);
+}
+
+} // namespace
+
+// The magnified page is larger than the host: both themed bars scroll it
+// under the real pointer, by their arrows, their troughs and their thumbs.
+TEST(ExtPPVW, TheMagnifiedPageScrollsByTheArrowsTroughsAndThumbsOfBothBars)
+{
+    lbltest::ThemeScope<CExtPaintManagerXP> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
+    f.Command(ID_EXT_PPVW_MAGNIFY);
+    while (pHost->m_nZoomLevel < 12)
+        f.Command(ID_EXT_PPVW_ZOOM_IN);
+    pHost->UpdateWindow();
+    for (bool bHorz : {false, true}) {
+        const int nBar = bHorz ? SB_HORZ : SB_VERT;
+        CExtScrollBar* pBar = NULL;
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] {
+                pBar = pHost->NcsbGetBar(bHorz);
+                return pBar != NULL && pBar->IsWindowVisible() && pBar->IsWindowEnabled();
+            },
+            3000))
+            << bHorz;
+        auto tracking = [&] { return (pBar->m_nState & 1) != 0; };
+        CRect rc;
+        pBar->GetWindowRect(&rc);
+        const int nArrow = bHorz ? rc.Height() : rc.Width();
+        // The second arrow: one line on.
+        const POINT ptArrow = bHorz ? POINT{rc.right - nArrow / 2, rc.CenterPoint().y}
+                                    : POINT{rc.CenterPoint().x, rc.bottom - nArrow / 2};
+        PressAndRelease(ptArrow, {}, 50, tracking);
+        const int nAfterArrow = pHost->GetScrollPos(nBar);
+        EXPECT_GT(nAfterArrow, 0) << bHorz;
+        EXPECT_EQ(pBar->GetScrollPos(), nAfterArrow) << bHorz;
+        // The trough after the thumb: a page on.
+        CExtPaintManager::PAINTSCROLLBARDATA d(pBar);
+        CRect rcThumb = d.m_rcThumb;
+        pBar->ClientToScreen(&rcThumb);
+        const POINT ptTrough = bHorz ? POINT{(rcThumb.right + rc.right - nArrow) / 2, rc.CenterPoint().y}
+                                     : POINT{rc.CenterPoint().x, (rcThumb.bottom + rc.bottom - nArrow) / 2};
+        ASSERT_GT(bHorz ? ptTrough.x - rcThumb.right : ptTrough.y - rcThumb.bottom, 2) << bHorz;
+        PressAndRelease(ptTrough, {}, 50, tracking);
+        const int nAfterTrough = pHost->GetScrollPos(nBar);
+        EXPECT_GT(nAfterTrough, nAfterArrow) << bHorz;
+        EXPECT_EQ(pBar->GetScrollPos(), nAfterTrough) << bHorz;
+        // The thumb dragged back to the start.
+        CExtPaintManager::PAINTSCROLLBARDATA d2(pBar);
+        rcThumb = d2.m_rcThumb;
+        pBar->ClientToScreen(&rcThumb);
+        const POINT ptThumb = rcThumb.CenterPoint();
+        const POINT ptStart = bHorz ? POINT{rc.left - 40, ptThumb.y} : POINT{ptThumb.x, rc.top - 40};
+        PressAndRelease(ptThumb, {ptStart}, 50, tracking);
+        EXPECT_EQ(pHost->GetScrollPos(nBar), 0) << bHorz;
+        EXPECT_EQ(pBar->GetScrollPos(), 0) << bHorz;
+    }
+}
+
+// The print dialog's OK without a printer device context: the job cannot
+// start. The printer context the preview had is deleted, the failure is
+// shown and the preview closes, both while the job still counts as running.
+TEST(ExtPPVW, AJobWithoutPrinterContextReportsItAndClosesThePreview)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
+    const HDC hOld = pHost->m_pPrintInfo->m_pd.hDC;
+    ASSERT_EQ(::GetObjectType(hOld), (DWORD)OBJ_DC);
+    f.view.bOkWithoutPrinterDC = true;
+    EXPECT_FALSE(f.view.DoPrint(true));
+    EXPECT_TRUE(f.view.printed.empty());
+    EXPECT_EQ(f.view.errors, (std::vector<UINT>{IDS_EXT_PPVW_FAILED_START}));
+    EXPECT_EQ(f.view.runningAtError, (std::vector<bool>{true}));
+    EXPECT_EQ(f.view.runningAtClosing, (std::vector<bool>{true}));
+    EXPECT_TRUE(f.view.m_pWndHost == NULL);
+    EXPECT_EQ(f.view.m_nPpvOptions & CExtPPVW_Printable::PPV_PRINTING, 0);
+    EXPECT_EQ(::GetObjectType(hOld), 0u);
+    EXPECT_TRUE(f.frame.IsWindowEnabled());
+}
+
+// A quit message that arrives while a job runs stops the job and stays for
+// the message loop, which ends the program with its code.
+TEST(ExtPPVW, AQuitArrivingDuringAJobStaysForTheMessageLoop)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.OpenPreview() != NULL);
+    f.view.onPrintPage = [](UINT nPage) {
+        if (nPage == 1)
+            ::PostQuitMessage(7);
+    };
+    f.view.DoPrint(false);
+    f.view.onPrintPage = nullptr;
+    MSG msg = {};
+    const bool bQuit = ::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+    EXPECT_TRUE(bQuit);
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_EQ(f.view.printed, (std::vector<UINT>{1}));
+    EXPECT_FALSE(f.view.LastJobCompleted());
+}
+
+// OK in the preview's print setup keeps the layout's pages counted: two
+// pages side by side are labelled as two afterwards too.
+TEST(ExtPPVW, PrintSetupKeepsThePagesOfTheLayoutInTheLabel)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    CExtPPVW_HostWnd* pHost = f.OpenPreview();
+    ASSERT_TRUE(pHost != NULL);
+    CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, pHost->m_pToolBar);
+    ASSERT_TRUE(pBar != NULL);
+    f.Command(ID_EXT_PPVW_LAYOUT_FIRST + 1);
+    EXPECT_STREQ((LPCTSTR)pHost->GetPageLabel(), "1-2/1-3");
+    afxtest::WindowDriver driver(
+        ::GetCurrentThreadId(), "#32770",
+        [&](HWND hDlg) { ::PostMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, IDOK)); },
+        100);
+    EXPECT_TRUE(pHost->OnCmdMsg(ID_EXT_PPVW_OPTIONS, CN_COMMAND, NULL, NULL));
+    ASSERT_TRUE(driver.Acted());
+    ASSERT_TRUE(f.view.m_pWndHost == pHost);
+    EXPECT_EQ(pHost->m_nPagesShown, 2);
+    EXPECT_STREQ((LPCTSTR)pHost->GetPageLabel(), "1-2/1-3");
+    EXPECT_STREQ((LPCTSTR)pBar->GetButton(pBar->CommandToIndex(ID_EXT_PPVW_PAGE_LABEL))->GetText(), "1-2/1-3");
 }
