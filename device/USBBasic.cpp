@@ -121,6 +121,8 @@ void CUSBBasic::Rescan(DWORD dwEvent, LPCSTR pszName)
             if (probe.GetDescriptor(dev, size, 0, 1, 0, 0) == 0 && size >= 17) {
                 BYTE idx[3] = {dev[15], dev[14], dev[16]}; // product, manufacturer, serial number
                 BOOL ok = TRUE;
+                // A record of the scan's own, not the current record: a scan while a tester is open
+                // would otherwise overwrite the open tester's path and names with another tester's.
                 USB_DEVICE_INFO scratch;
                 WCHAR* out[3] = {scratch.szProduct, scratch.szManufacturer, scratch.szSerialNumber};
                 for (int i = 0; i < 3 && ok; i++)

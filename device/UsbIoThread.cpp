@@ -236,8 +236,14 @@ void CVELKReaderCANMessage::Deliver(BYTE* pBlock, DWORD nRecords)
     }
     // No receiver: the block goes back to the pool, and so do those waiting.
     m_Target.pPool->Free(pBlock);
-    if (m_Target.bOneInFlight)
+    if (m_Target.bOneInFlight) {
         ResetWaiting();
+        // Without a receiver no timer takes held-back blocks: the next block
+        // tries at once and goes back at once too.
+        ::EnterCriticalSection(&m_csWaiting);
+        m_tLastPost = 0;
+        ::LeaveCriticalSection(&m_csWaiting);
+    }
 }
 
 void* CVELKReaderCANMessage::TakeWaiting(DWORD* pnRecords, BOOL bAfterMessage)

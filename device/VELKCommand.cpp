@@ -44,7 +44,7 @@ void CVELKModell::PrintUsbError(DWORD dwCode)
     if (dwCode == 0)
         return;
     char szText[256];
-    CUsbIo::GetErrorText(szText, sizeof(szText), dwCode);
+    CUSBBasic::GetErrorText(szText, sizeof(szText), dwCode);
     PrintDebug("%s\r\n", szText);
 }
 
@@ -111,6 +111,7 @@ DWORD CVELKModell::ReadReply(_STRUCT_KOMMANDO* pFrame, DWORD dwTimeout, DWORD* p
 
 DWORD CVELKModell::VELKKommando(_STRUCT_KOMMANDO* pRequest, _STRUCT_KOMMANDO* pReply, DWORD dwTimeout, BYTE attempts)
 {
+    // A length beyond the frame's payload would checksum and send bytes past the end of the frame.
     if (pRequest == NULL || pRequest->wLength > VELK_MAX_PAYLOAD)
         return USBIO_ERR_INVALID_PARAMETER;
     CLockCs lock(&m_csKommando);

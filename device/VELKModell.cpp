@@ -265,6 +265,8 @@ BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
         VELKReadDebugLevel();
         VELKWriteDeviceTime((DWORD)time(NULL), 0);
         BYTE reg[22];
+        // Without a project there is no baud-rate entry: the tester would be
+        // set to whatever bytes the buffer holds.
         if (m_pHost->GetBaudrateRegister(reg))
             VELKSetBaudrate(reg);
         VELKSetBusauslastung(1, 1);

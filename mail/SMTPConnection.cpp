@@ -87,7 +87,7 @@ void CZANSMTPConnection::SetHeloHostname(LPCTSTR lpszHostname)
             szHost[sizeof(szHost) - 1] = '\0';
             m_sHeloHostname = szHost;
         } else {
-            m_sHeloHostname.Empty(); // resolved again when connecting
+            m_sHeloHostname.Empty();
         }
     } else {
         m_sHeloHostname = lpszHostname;
@@ -215,11 +215,6 @@ void CZANSMTPConnection::Connect(LPCTSTR lpszHostName, int nLoginMethod, LPCTSTR
     // A CR or LF in a name would inject commands: refused before anything is sent.
     if (ZANHasLineBreak(lpszHostName) || ZANHasLineBreak(lpszUsername) || ZANHasLineBreak(m_sHeloHostname))
         ThrowZANSMTPException(static_cast<DWORD>(ERROR_INVALID_PARAMETER), ZANSMTP_FACILITY_WIN32);
-
-    if (m_sHeloHostname.IsEmpty())
-        SetHeloHostname("auto");
-    if (m_sHeloHostname.IsEmpty())
-        m_sHeloHostname = "localhost";
 
     try {
         m_Socket.Create();

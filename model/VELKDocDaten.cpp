@@ -5,6 +5,7 @@
 #include "model/MessungenListe.h"
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -186,6 +187,8 @@ void CVELKDocDaten::ResetDefaults()
     for (int i = 0; i < 5; i++)
         m_Verdrahtung.adw5[i] = 0xFFFFFFFF;
     m_Verdrahtung.d = DBL_MAX;
+    for (_STRUCT_VERDRAHTUNGSTEST_DATEN& d : m_aVerdrahtungSchnappschuss)
+        d = m_Verdrahtung;
 }
 
 void CVELKDocDaten::AddBaudrate(LPCSTR pszText, int nBaudrate, LPCSTR pszTiming, WORD wParameter, WORD wMin, WORD wMax)
@@ -331,6 +334,16 @@ BOOL CVELKDocDaten::SetVersorgungsleitungenMessen(BOOL b)
 BOOL CVELKDocDaten::SetSchirmleitungMessen(BOOL b)
 {
     return Setze(m_bSchirm, b);
+}
+
+_STRUCT_VERDRAHTUNGSTEST_DATEN CVELKDocDaten::GetVerdrahtungstestSchnappschuss(int nSchritt) const
+{
+    return m_aVerdrahtungSchnappschuss[std::clamp(nSchritt, 0, 32)];
+}
+
+void CVELKDocDaten::SetVerdrahtungstestSchnappschuss(int nSchritt, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten)
+{
+    m_aVerdrahtungSchnappschuss[std::clamp(nSchritt, 0, 32)] = daten;
 }
 
 BOOL CVELKDocDaten::SetVerdrahtungstestDaten(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten)

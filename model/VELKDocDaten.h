@@ -251,6 +251,10 @@ public:
     BOOL SetVersorgungsleitungenMessen(BOOL b);
     BOOL SetSchirmleitungMessen(BOOL b);
     BOOL SetVerdrahtungstestDaten(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten);
+    // The wiring wizard's record as it stood when Next was pressed at a step
+    // (0 to 32; a later step counts as 32): Back starts the page from it again.
+    _STRUCT_VERDRAHTUNGSTEST_DATEN GetVerdrahtungstestSchnappschuss(int nSchritt) const;
+    void SetVerdrahtungstestSchnappschuss(int nSchritt, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten);
 
     // Wiring test: look-ups on the step table and the cable-length pulse
     // analysis (model/VerdrahtungstestTabelle.h, model/Impulsanalyse.h).
@@ -339,6 +343,7 @@ protected:
     int m_bVersorgung;
     int m_bSchirm;
     _STRUCT_VERDRAHTUNGSTEST_DATEN m_Verdrahtung;
+    _STRUCT_VERDRAHTUNGSTEST_DATEN m_aVerdrahtungSchnappschuss[33];
     _STRUCT_MESSUNG_UEBERNEHMEN m_Uebernehmen;
     _STRUCT_BAUDRATE_ENTRY m_Impulsmessung;
     double m_dLaufzeitProMeter;

@@ -9,8 +9,6 @@ CVerdrahtungstestAblauf::CVerdrahtungstestAblauf(CServiceGeraet* pGeraet, CVerdr
     memcpy(m_Register, pRegister22, sizeof(m_Register));
     m_Schritt = g_aVerdrahtungsSchritte[0];
     m_Daten = VerdrahtungstestLeer();
-    for (_STRUCT_VERDRAHTUNGSTEST_DATEN& d : m_aSchnappschuss)
-        d = m_Daten;
     memset(&m_Impuls, 0, sizeof(m_Impuls));
     m_Impuls.bNaechsterStartPegel = IMPULS_START_PEGEL;
     m_Impuls.bNaechsterReflexionsPegel = IMPULS_REFLEXIONS_PEGEL;
@@ -72,7 +70,7 @@ void CVerdrahtungstestAblauf::StartMessung()
 
 void CVerdrahtungstestAblauf::OnWizardNext()
 {
-    m_aSchnappschuss[m_wSchritt <= VERDRAHTUNGSTEST_SCHRITTE ? m_wSchritt : VERDRAHTUNGSTEST_SCHRITTE] = m_Daten;
+    m_pUmgebung->SetSchnappschuss(m_wSchritt, m_Daten);
     StartMessung();
 }
 
@@ -82,7 +80,7 @@ int CVerdrahtungstestAblauf::OnWizardBack()
         m_aHistorie.RemoveAt(0);
     m_wSchritt = m_aHistorie[0];
     m_nSeite = (int)CVerdrahtungstestTabelle::GetSchritt(m_wSchritt).dwSeite;
-    m_Daten = m_aSchnappschuss[m_wSchritt <= VERDRAHTUNGSTEST_SCHRITTE ? m_wSchritt : VERDRAHTUNGSTEST_SCHRITTE];
+    m_Daten = m_pUmgebung->GetSchnappschuss(m_wSchritt);
     m_pUmgebung->AktiviereSeite(m_nSeite);
     SetAdapterModus();
     return m_nSeite;

@@ -37,6 +37,10 @@ public:
     virtual BOOL HatDebugFenster() { return FALSE; }
     virtual void DebugAusgabe(LPCTSTR /*pszText*/) {}
     virtual void ZeigeImpuls(const _STRUCT_IMPULSANALYSE& /*analyse*/) {}
+    // The project data's snapshots of the record by step: Next stores one,
+    // Back reads it. Without project data nothing is kept.
+    virtual void SetSchnappschuss(WORD /*wSchritt*/, const _STRUCT_VERDRAHTUNGSTEST_DATEN& /*daten*/) {}
+    virtual _STRUCT_VERDRAHTUNGSTEST_DATEN GetSchnappschuss(WORD /*wSchritt*/) { return VerdrahtungstestLeer(); }
 };
 
 class CVerdrahtungstestAblauf
@@ -87,7 +91,6 @@ private:
     CArray<WORD> m_aHistorie;
     _STRUCT_VERDRAHTUNGSTEST_SCHRITT m_Schritt;
     _STRUCT_VERDRAHTUNGSTEST_DATEN m_Daten;
-    _STRUCT_VERDRAHTUNGSTEST_DATEN m_aSchnappschuss[VERDRAHTUNGSTEST_SCHRITTE + 1];
     CArray<_STRUCT_VERDRAHTUNGSTEST_DATEN> m_aGruppe;
     _STRUCT_IMPULSANALYSE m_Impuls;
 };

@@ -354,8 +354,8 @@ END_MESSAGE_MAP()
 
 CPropertySheetVerdrahtungstest::CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent,
                                                                UINT nErsteSeite)
-    : m_pDoc(pDoc), m_bServiceMode(IsVerdrahtungstestServiceMode()), m_nTimer(0),
-      m_pAdapter(m_bServiceMode ? new CVerdrahtungstestAdapter("COM1") : NULL), m_pDebug(NULL),
+    : m_pDoc(pDoc), m_nTimer(0),
+      m_pAdapter(IsVerdrahtungstestServiceMode() ? new CVerdrahtungstestAdapter("COM1") : NULL), m_pDebug(NULL),
       m_Ablauf(&m_Geraet, this, CRegister22(pDoc).ab, m_pAdapter)
 {
     Construct(pszCaption, pParent, nErsteSeite);
@@ -389,7 +389,7 @@ BOOL CPropertySheetVerdrahtungstest::OnInitDialog()
     m_Ablauf.SetDaten(gespeichert);
     BOOL bResult = CExtNCW<CExtResizablePropertySheet>::OnInitDialog();
     m_pDebug = new CVerdrahtungstestDebugDlg(m_pParentWnd);
-    if (m_bServiceMode && m_pDebug->GetSafeHwnd() != NULL)
+    if (IsVerdrahtungstestServiceMode() && m_pDebug->GetSafeHwnd() != NULL)
         m_pDebug->Anzeigen(SW_SHOWNOACTIVATE);
     m_Ablauf.SetzeSeite();
     if (GetActiveIndex() != GetPageCount() - 1)
@@ -415,7 +415,21 @@ BOOL CPropertySheetVerdrahtungstest::WizardFinish()
     CVELKDocDaten* pDaten = DatenVon(m_pDoc);
     if (pDaten != NULL && pDaten->SetVerdrahtungstestDaten(m_Ablauf.GetDaten()))
         DokumentGeaendert(m_pDoc);
-    return TRUE;
+    EndDialog(IDOK);
+    // Ended here: the platform's own finish does not run as well.
+    return FALSE;
+}
+
+void CPropertySheetVerdrahtungstest::SetSchnappschuss(WORD wSchritt, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten)
+{
+    if (CVELKDocDaten* pDaten = DatenVon(m_pDoc))
+        pDaten->SetVerdrahtungstestSchnappschuss(wSchritt, daten);
+}
+
+_STRUCT_VERDRAHTUNGSTEST_DATEN CPropertySheetVerdrahtungstest::GetSchnappschuss(WORD wSchritt)
+{
+    CVELKDocDaten* pDaten = DatenVon(m_pDoc);
+    return pDaten != NULL ? pDaten->GetVerdrahtungstestSchnappschuss(wSchritt) : VerdrahtungstestLeer();
 }
 
 void CPropertySheetVerdrahtungstest::GetOptionen(BOOL& bVersorgung, BOOL& bSchirm)

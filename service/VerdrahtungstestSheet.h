@@ -146,6 +146,8 @@ public:
     BOOL HatDebugFenster() override;
     void DebugAusgabe(LPCTSTR pszText) override;
     void ZeigeImpuls(const _STRUCT_IMPULSANALYSE& analyse) override;
+    void SetSchnappschuss(WORD wSchritt, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten) override;
+    _STRUCT_VERDRAHTUNGSTEST_DATEN GetSchnappschuss(WORD wSchritt) override;
 
     CPropertyPageVerdrahtungstest1 m_Seite1;
     CPropertyPageVerdrahtungstest2 m_Seite2;
@@ -163,7 +165,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CVELKDoc* m_pDoc;
-    BOOL m_bServiceMode;
     UINT_PTR m_nTimer;
     CServiceGeraetModell m_Geraet;
     CVerdrahtungstestAdapter* m_pAdapter;

@@ -124,8 +124,8 @@ void CButtonTheme::OnMouseMove(UINT nFlags, CPoint point)
         m_bHover = bInside;
         if (bInside)
             SetCapture();
-        else if (::GetCapture() == m_hWnd && !m_bMouseDown)
-            ReleaseCapture(); // not while pressed: the button's own press tracking needs the capture
+        else if (::GetCapture() == m_hWnd)
+            ReleaseCapture();
         Invalidate();
     }
     CButton::OnMouseMove(nFlags, point);

@@ -21,8 +21,8 @@ public:
 };
 
 // The graphics export types the folder browser offers. The export subsystem
-// installs its list in CFolderBrowser::g_pExportTypes; NULL: the dialog shows
-// no type combo.
+// installs its list in CFolderBrowser::g_pExportTypes; NULL: the dialog's
+// type combo stays empty.
 class IFolderBrowserTypes
 {
 public:

@@ -4,8 +4,8 @@
 #include "widgets/UxThemeDLL.h"
 
 CPropPageFrame::CPropPageFrame()
-    : m_ptPaintOffset(0, 0), m_bShowCaption(FALSE), m_nCaptionHeight(0), m_hCaptionIcon(NULL),
-      m_dwMsgFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX)
+    : m_bShowCaption(FALSE), m_nCaptionHeight(0), m_hCaptionIcon(NULL),
+      m_dwMsgFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX), m_ptPaintOffset(0, 0)
 {}
 
 CPropPageFrame::~CPropPageFrame()

@@ -33,10 +33,6 @@ public:
     CString GetMessageText() const { return m_strMsg; }
     DWORD GetMessageFormat() const { return m_dwMsgFormat; }
 
-    // Shifts the theme background that the frame's erase paints (used by the
-    // pages of a tree sheet to paint the frame's background under themselves).
-    CPoint m_ptPaintOffset;
-
 protected:
     void InvalidateFrameRect(const CRect& rect);
 
@@ -46,6 +42,11 @@ protected:
     HICON m_hCaptionIcon;
     CString m_strMsg;
     DWORD m_dwMsgFormat;
+
+public:
+    // Shifts the theme background that the frame's erase paints (used by the
+    // pages of a tree sheet to paint the frame's background under themselves).
+    CPoint m_ptPaintOffset;
 };
 
 class CPropPageFrameDefault : public CWnd, public CPropPageFrame

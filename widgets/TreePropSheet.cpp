@@ -23,7 +23,7 @@ END_MESSAGE_MAP()
 CTreePropSheet::CTreePropSheet(LPCTSTR pszCaption, CWnd* pParentWnd, int nSelectPage)
     : CExtNCW<CExtResizablePropertySheet>(pszCaption, pParentWnd, (UINT)0), m_pFrame(NULL), m_bTreeViewMode(TRUE),
       m_pwndPageTree(NULL), m_bPageTreeSelChangedActive(FALSE), m_bPageCaption(FALSE), m_bTreeImages(FALSE),
-      m_dwEmptyPageFormat(0), m_nPageTreeWidth(150), m_nSelectPage(nSelectPage), m_nCaptionHeight(0)
+      m_dwEmptyPageFormat(0), m_nPageTreeWidth(150), m_nSelectPage(nSelectPage), m_hTabImages(NULL)
 {}
 
 CTreePropSheet::~CTreePropSheet()
@@ -213,9 +213,11 @@ BOOL CTreePropSheet::FillTabImageList()
         ImageList_Destroy(hImages);
         return FALSE;
     }
-    // The list replaced here (if any) is the sheet's own, which frees it when
-    // it closes; this one is freed in OnDestroy.
+    // The list replaced here (if any) is the sheet's own, which the sheet
+    // frees itself when it closes: deleting it here would free it twice.
+    // This one is freed in OnDestroy.
     TabCtrl_SetImageList(hTab, hImages);
+    m_hTabImages = hImages;
     return TRUE;
 }
 
@@ -276,28 +278,29 @@ BOOL CTreePropSheet::OnInitDialog()
     rectTree.right = rectTree.left + m_nPageTreeWidth - 5;
 
     // The caption is as high as a tab item.
+    int nCaptionHeight = 0;
     CTabCtrl wndTabCtrl;
     if (wndTabCtrl.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rectFrame, this, IDC_MEASURE_TAB)) {
         wndTabCtrl.InsertItem(0, _T(""));
         CRect rectItem(0, 0, 0, 0);
         wndTabCtrl.GetItemRect(0, &rectItem);
-        m_nCaptionHeight = rectItem.Height();
+        nCaptionHeight = rectItem.Height();
         wndTabCtrl.DestroyWindow();
     }
-    m_pFrame->SetCaptionBarHeight(m_nCaptionHeight);
+    m_pFrame->SetCaptionBarHeight(nCaptionHeight);
 
     if (!m_bPageCaption) {
         CWnd* pFrameWnd = m_pFrame->GetFrameWnd();
         CRect rc;
         pFrameWnd->GetWindowRect(&rc);
         ScreenToClient(&rc);
-        rc.top += m_nCaptionHeight;
+        rc.top += nCaptionHeight;
         pFrameWnd->MoveWindow(&rc);
-        MoveChildWindows(0, -m_nCaptionHeight, FALSE);
-        rectTree.bottom -= m_nCaptionHeight;
+        MoveChildWindows(0, -nCaptionHeight, FALSE);
+        rectTree.bottom -= nCaptionHeight;
         GetWindowRect(&rectSheet);
-        rectSheet.top += m_nCaptionHeight / 2;
-        rectSheet.bottom -= m_nCaptionHeight - m_nCaptionHeight / 2;
+        rectSheet.top += nCaptionHeight / 2;
+        rectSheet.bottom -= nCaptionHeight - nCaptionHeight / 2;
         // Only a child sheet is placed in its parent's client coordinates; a
         // pop-up sheet is placed on the screen, whatever its owner.
         if ((GetStyle() & WS_CHILD) != 0 && GetParent() != NULL)
@@ -605,7 +608,9 @@ void CTreePropSheet::ActivatePreviousPage()
 
 BOOL CTreePropSheet::PreTranslateMessage(MSG* pMsg)
 {
-    // Ctrl+Tab walks the tree, not the hidden tabs.
+    // Ctrl+Tab walks the tree, not the hidden tabs: the toolkit sheet's own
+    // PreTranslateMessage takes Ctrl+Tab before PSM_ISDIALOGMESSAGE is sent,
+    // and would switch tabs past the tree's inner nodes.
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && m_pwndPageTree != NULL
         && m_pwndPageTree->GetSafeHwnd() != NULL && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
         HWND hFocus = ::GetFocus();
@@ -632,13 +637,13 @@ LRESULT CTreePropSheet::OnIsDialogMessage(WPARAM wParam, LPARAM lParam)
 void CTreePropSheet::OnDestroy()
 {
     CExtNCW<CExtResizablePropertySheet>::OnDestroy();
-    HWND hTab = GetTabHwnd();
-    if (hTab != NULL && m_pFrame != NULL) {
-        // The tab image list made by FillTabImageList belongs to this sheet.
-        HIMAGELIST hImages = TabCtrl_GetImageList(hTab);
-        TabCtrl_SetImageList(hTab, NULL);
-        if (hImages != NULL)
-            ImageList_Destroy(hImages);
+    // Only the tab list made by FillTabImageList: when that failed, the tab
+    // control holds the sheet's own list, which the sheet has freed already.
+    if (m_hTabImages != NULL) {
+        if (HWND hTab = GetTabHwnd())
+            TabCtrl_SetImageList(hTab, NULL);
+        ImageList_Destroy(m_hTabImages);
+        m_hTabImages = NULL;
     }
     if (m_pwndPageTree != NULL && m_pwndPageTree->GetSafeHwnd() != NULL)
         m_pwndPageTree->DestroyWindow();

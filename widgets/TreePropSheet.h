@@ -53,7 +53,7 @@ public:
     CTreeCtrl* GetPageTreeControl() { return m_pwndPageTree; }
     CPropPageFrame* GetFrameControl() { return m_pFrame; }
     // The caption height measured from a tab item (0 before OnInitDialog).
-    int GetCaptionHeight() const { return m_nCaptionHeight; }
+    int GetCaptionHeight() const { return m_pFrame != NULL ? m_pFrame->GetCaptionBarHeight() : 0; }
 
     // Navigation.
     void ActivateNextPage();
@@ -109,7 +109,10 @@ protected:
     DWORD m_dwEmptyPageFormat; // 0: the frame's own
     int m_nPageTreeWidth;
     int m_nSelectPage;
-    int m_nCaptionHeight;
+    // The tab control's list made by FillTabImageList, freed with the sheet.
+    // Kept apart from the sheet's own list, which the sheet frees itself:
+    // freeing the tab control's list blindly would free that one twice.
+    HIMAGELIST m_hTabImages;
 };
 
 // Base of the pages of a tree property sheet: the page frame paints the

@@ -219,6 +219,9 @@ char* FindElementEnd(char* pStart, const char* pLimit, std::deque<CXmlSpan>* pSp
             q = e + 2;
             cEnd = '>';
         } else {
+            // The quote state starts afresh with each tag: carried over from tag to tag, a lone
+            // double quote in a comment or text (<r><!-- 5" --><b/></r>) would hide the "/" of every
+            // later empty tag, and a well-formed file would never find its end.
             bool bQuote = false;
             for (q = pLt + 1; q < pLimit; q++) {
                 if (*q == '"')

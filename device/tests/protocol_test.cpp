@@ -214,6 +214,17 @@ TEST_F(LinkTest, AllAttemptsUsedUpGiveTimeout)
     EXPECT_EQ(expected, log);
 }
 
+TEST_F(LinkTest, UsbErrorTextsIncludeTheEnumerationCodes)
+{
+    link.PrintUsbError(0);
+    EXPECT_EQ("", log);
+    link.PrintUsbError(0xF0000004);
+    EXPECT_EQ("One USB device already open. Close first before opening a new one.\r\n", log);
+    log.clear();
+    link.PrintUsbError(0xE000100C);
+    EXPECT_EQ(kTimedOut, log);
+}
+
 TEST_F(LinkTest, UnplugDuringAnExchangeFailsCleanly)
 {
     tester.InjectFault(EMU_FAULT_UNPLUG);

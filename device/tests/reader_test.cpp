@@ -293,6 +293,17 @@ TEST_F(OneInFlightTest, GoneReceiverLeavesNothingWaiting)
     EXPECT_TRUE(stored.empty());
 }
 
+TEST_F(OneInFlightTest, WithoutReceiverEveryBlockGoesBackAtOnce)
+{
+    inFlight.fail = true;
+    Handle(kStd8);
+    EXPECT_EQ(0u, pool.GetBytesOut());
+    Handle(Concat({kExt8, kExtRemote}));
+    Handle(kStd8);
+    EXPECT_EQ(3, inFlight.nAttempts);
+    EXPECT_EQ(0u, pool.GetBytesOut());
+}
+
 TEST_F(CanHandlerTest, FullPoolWaitsForRoomWhenAsked)
 {
     pool.SetLimit(19);

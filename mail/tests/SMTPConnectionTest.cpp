@@ -413,6 +413,16 @@ TEST(SMTPConnection, Disconnect)
     }
 }
 
+TEST(SMTPConnection, EmptyHeloNameIsSentAsStored)
+{
+    FakeServer server(Greeting() + std::vector<FakeStep>{Hear(), Say("250 fine\r\n"), HearAll()});
+    CZANSMTPConnection connection;
+    connection.SetHeloHostname("");
+    connection.Connect("127.0.0.1", 0, NULL, NULL, server.Port());
+    EXPECT_EQ(Catch([&] { connection.Disconnect(FALSE); }).dwStatus, 0u);
+    EXPECT_EQ(server.Received(), "HELO \r\n");
+}
+
 TEST(SMTPConnection, LineBreaksInNamesAndHeaderFieldsAreRefused)
 {
     // refused before any connection is made (the port has no listener)

@@ -3,6 +3,7 @@
 
 #include "service/VerdrahtungstestAblauf.h"
 #include "model/MessObjekt.h"
+#include "model/VELKDocDaten.h"
 
 #include <cfloat>
 
@@ -44,6 +45,16 @@ struct Umgebung : CVerdrahtungstestUmgebung
     void Abbrechen() override { nAbbrechen++; }
     BOOL HatDebugFenster() override { return bDebug; }
     void DebugAusgabe(LPCTSTR psz) override { log += psz; }
+    // The project's snapshots, as the wizard sheet keeps them.
+    CVELKDocDatenCAN daten;
+    void SetSchnappschuss(WORD w, const _STRUCT_VERDRAHTUNGSTEST_DATEN& d) override
+    {
+        daten.SetVerdrahtungstestSchnappschuss(w, d);
+    }
+    _STRUCT_VERDRAHTUNGSTEST_DATEN GetSchnappschuss(WORD w) override
+    {
+        return daten.GetVerdrahtungstestSchnappschuss(w);
+    }
 };
 
 class Verdrahtung : public LinkTest
@@ -201,6 +212,29 @@ TEST_F(Verdrahtung, OpenLineIsFoundWithTheShortingPlug)
     EXPECT_EQ(0u, a.GetDaten().bFehler);
     EXPECT_DOUBLE_EQ(248.5, a.GetDaten().d);
     EXPECT_NE(0, memcmp(&vorher, &a.GetDaten(), sizeof(vorher)));
+}
+
+TEST_F(Verdrahtung, SnapshotsStayWithTheProjectForTheNextRun)
+{
+    _STRUCT_VERDRAHTUNGSTEST_DATEN alt = VerdrahtungstestLeer();
+    alt.bDurchgefuehrt = 1;
+    alt.d = 77.0;
+    {
+        CVerdrahtungstestAblauf a(&geraet, &umgebung, reg, NULL);
+        a.Init(alt, FALSE);
+        Verdrahte(0);
+        a.OnWizardNext();
+        Laufe(a);
+        ASSERT_EQ(1, a.GetSeite());
+    }
+    _STRUCT_VERDRAHTUNGSTEST_DATEN seite1 = umgebung.daten.GetVerdrahtungstestSchnappschuss(0);
+    EXPECT_EQ(0, memcmp(&alt, &seite1, sizeof(alt)));
+    // The results shown again later: Back goes to the first page with the
+    // record its Next left in the project.
+    CVerdrahtungstestAblauf b(&geraet, &umgebung, reg, NULL);
+    b.Init(VerdrahtungstestLeer(), TRUE);
+    EXPECT_EQ(0, b.OnWizardBack());
+    EXPECT_EQ(0, memcmp(&alt, &b.GetDaten(), sizeof(alt)));
 }
 
 TEST_F(Verdrahtung, AutomaticFarEndPassesWithoutRewiring)

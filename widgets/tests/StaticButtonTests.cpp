@@ -1068,3 +1068,39 @@ TEST(ButtonTheme, SubclassingChangesTheFrameOfVisibleAndHiddenButtons)
         btn.DestroyWindow();
     }
 }
+
+// Leaving the button lets go of the pointer even while the left button is
+// down: the press ends there, and letting go outside is no click.
+TEST(ButtonTheme, LeavingReleasesTheCaptureAlsoWhilePressed)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
+    HWND hButton = ::CreateWindow(_T("BUTTON"), _T("Los"), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 20, 20,
+                                  100, 26, parent.m_hWnd, (HMENU)401, NULL, NULL);
+    CButtonTheme btn;
+    ASSERT_TRUE(btn.SubclassWindow(hButton));
+    CRect rc;
+    btn.GetWindowRect(&rc);
+    auto zeiger = [](int x, int y, DWORD dwTaste) {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = (x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN);
+        in.mi.dy = (y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN);
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwTaste;
+        ::SendInput(1, &in, sizeof(INPUT));
+        CTestParent::Pumpen(10);
+    };
+    ::SetForegroundWindow(parent.m_hWnd);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == parent.m_hWnd; }, 2000);
+    parent.m_arr.clear();
+    zeiger(rc.CenterPoint().x, rc.CenterPoint().y, 0);
+    EXPECT_EQ(::GetCapture(), btn.m_hWnd); // hover
+    zeiger(rc.CenterPoint().x, rc.CenterPoint().y, MOUSEEVENTF_LEFTDOWN);
+    EXPECT_NE(btn.GetState() & BST_PUSHED, 0u);
+    zeiger(rc.right + 40, rc.bottom + 40, 0);
+    EXPECT_NE(::GetCapture(), btn.m_hWnd);
+    EXPECT_EQ(btn.GetState() & BST_PUSHED, 0u);
+    zeiger(rc.right + 40, rc.bottom + 40, MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(parent.Anzahl(WM_COMMAND, BN_CLICKED), 0);
+    ::SetCursorPos(2, 2);
+}

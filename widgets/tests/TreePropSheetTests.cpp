@@ -6,6 +6,8 @@
 #include "widgets/PropPageFrame.h"
 #include "widgets/TreePropSheet.h"
 
+#include <commoncontrols.h>
+
 #include <functional>
 #include <memory>
 
@@ -454,4 +456,47 @@ TEST(PropPageFrame, CaptionAndMessageAreas)
     f.SetCaptionContent(_T("Ohne"), NULL);
     EXPECT_TRUE(frame.GetCaptionImages().GetSafeHandle() == NULL);
     frame.DestroyWindow();
+}
+
+// The tab control's image list is freed exactly once when the sheet closes,
+// whether it is the sheet's own (a page icon could not be loaded, so the
+// tab control kept it) or the one the tree sheet made. The test holds a
+// reference of its own, so a second destroy shows as a dead list.
+TEST(TreePropSheet, TabImageListFreedOnceWhenTheSheetCloses)
+{
+    // 0: the second page has no icon; else an icon id found in no module.
+    for (UINT nZweitesIcon : {0u, 4711u}) {
+        SCOPED_TRACE(nZweitesIcon);
+        CNamePage a(_T("A"), _T("1")), b(_T("B"), _T("2"));
+        CTestSheet sheet(_T("Bilder"));
+        sheet.SetTreeViewMode(TRUE, TRUE, TRUE);
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+        CTreePropSheet::SetPageIcon(&a, ::LoadIcon(NULL, IDI_APPLICATION));
+        if (nZweitesIcon != 0) {
+            b.m_psp.dwFlags |= PSP_USEICONID;
+            b.m_psp.pszIcon = MAKEINTRESOURCE(nZweitesIcon);
+        }
+        ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME));
+        afxtest::PumpUntil([&] { return sheet.IsSheetSetUp() && sheet.GetPageTreeControl() != NULL; });
+        HWND hTab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL);
+        HIMAGELIST hListe = TabCtrl_GetImageList(hTab);
+        ASSERT_TRUE(hListe != NULL);
+        EXPECT_EQ(ImageList_GetImageCount(hListe), 1);
+        // A reference of the test's own (the import library lacks the call).
+        typedef HRESULT(WINAPI * PFNQUERY)(HIMAGELIST, REFIID, void**);
+        PFNQUERY pfnQuery =
+            (PFNQUERY)(void (*)())::GetProcAddress(::GetModuleHandle(_T("comctl32.dll")), "HIMAGELIST_QueryInterface");
+        ASSERT_TRUE(pfnQuery != NULL);
+        const IID iidImageList = {0x46EB5926, 0x582E, 0x4017, {0x9F, 0xDF, 0xE8, 0x99, 0x8D, 0xAA, 0x09, 0x50}};
+        IImageList* pRef = NULL;
+        ASSERT_EQ(pfnQuery(hListe, iidImageList, (void**)&pRef), S_OK);
+        sheet.DestroyWindow();
+        Pump(50);
+        // Still alive through the test's reference, and ours is the last one.
+        int nBilder = ImageList_GetImageCount(hListe);
+        EXPECT_EQ(nBilder, 1);
+        if (nBilder == 1)
+            EXPECT_EQ(pRef->Release(), 0u);
+    }
 }

@@ -202,6 +202,22 @@ TEST(XmlReader, SlashInsideStartTagDoesNotLoseTheRest)
     EXPECT_TRUE(doc.IsValid());
 }
 
+TEST(XmlReader, LoneQuoteInACommentDoesNotHideLaterEmptyTags)
+{
+    const char* text = "<?xml?><r><!-- 5\" --><b/></r>";
+    CXmlDocument doc(text, XML_LOAD_MEMORY, nullptr, 0);
+    EXPECT_EQ(0, doc.GetLoadStatus());
+    ASSERT_TRUE(doc.IsValid());
+    CXmlElement* r = doc.GetRoot();
+    ASSERT_EQ("r", Name(r));
+    ASSERT_EQ(1, r->GetCommentCount());
+    EXPECT_STREQ(" 5\" ", r->GetComments()[0]->GetText());
+    ASSERT_EQ(1, r->GetChildCount());
+    EXPECT_EQ("b", Name(r->GetChildren()[0]));
+    std::string s(text + 7);
+    EXPECT_EQ(XmlFindElementEnd(&s[0]), &s[0] + s.size());
+}
+
 TEST(XmlReader, EncodingsOfFiles)
 {
     struct
