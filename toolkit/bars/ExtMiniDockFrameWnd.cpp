@@ -689,7 +689,7 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 CFrameWnd* pFrame = pBar->GetDockSiteFrame();
                 if (pFrame == NULL || CExtControlBar::IsFrameInHelpMode(pFrame))
                     return 0;
-                CExtControlBar::TrackBarsPopupMenu(pFrame, pFrame, 5, pBar, WM_NCRBUTTONDOWN, ptMsg, pFrame->m_hWnd);
+                CExtControlBar::TrackBarsPopupMenu(pFrame, pFrame, 5, pBar, WM_NCRBUTTONDOWN, ptMsg, NULL);
                 return 0;
             }
             break;

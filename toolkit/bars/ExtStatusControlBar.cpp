@@ -600,7 +600,7 @@ void CExtStatusControlBar::DoPaint(CDC* pDC)
                 PaintPaneBackground(dc, i, rc);
             PaintPane(dc, i, rc, m_pPanes[i].nStyle, hIcon,
                       m_pPanes[i].strText.IsEmpty() ? NULL : (LPCTSTR)m_pPanes[i].strText, GetPaneDrawTextFlags(i));
-            if (HasNoPaneBorders() && i > 0)
+            if (bThemed && HasNoPaneBorders() && i > 0)
                 PaintPaneSeparator(dc, i, rcPrev, rc);
             rcPrev = rc;
         }

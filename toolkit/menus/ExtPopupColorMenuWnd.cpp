@@ -16,7 +16,7 @@ IMPLEMENT_DYNCREATE(CExtPopupColorMenuWnd, CExtPopupMenuWnd)
 EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged, 31)
 EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally, 32)
 EXT_REGISTERED_MESSAGE(CExtPopupColorMenuWnd::g_nMsgNotifyCustColor, 33)
-int CExtPopupColorMenuWnd::g_nColorItemTipStyle = 4;
+int CExtPopupMenuWnd::g_nColorItemTipStyle = 4;
 
 namespace {
 

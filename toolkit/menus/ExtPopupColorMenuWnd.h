@@ -84,7 +84,6 @@ public:
                         bool bCookieIsObject = false) override;
 
     static UINT g_nMsgNotifyColorChanged, g_nMsgNotifyColorChangedFinally, g_nMsgNotifyCustColor;
-    static int g_nColorItemTipStyle;
 
     HWND m_hWndNotify;
     LPARAM m_lParamCookie;

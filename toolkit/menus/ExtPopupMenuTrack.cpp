@@ -613,7 +613,7 @@ void CExtPopupMenuWnd::OnFadeOutStep()
             if (p->m_wndShadow.GetSafeHwnd() != NULL)
                 pfn(p->m_wndShadow.GetSafeHwnd(), 0, (BYTE)nAlpha, LWA_ALPHA);
         }
-        p->UpdateWindow();
+        CExtPaintManager::PumpPaintMessagesAll(true, true, true);
     }
     if (++m_nFadeStep < m_nFadeSteps)
         return;
@@ -1226,8 +1226,11 @@ BOOL CExtPopupMenuWnd::DestroyWindow()
     if (m_hWnd == NULL)
         return FALSE;
     DestroyInplaceEdits();
+    // The running fade destroys the window at its end. The closed notice and
+    // the bars' broadcast went out when it began: a second round would report
+    // one menu closed twice.
     if ((m_nFadeFlags & 1) != 0)
-        return TRUE; // the running fade destroys the window at its end
+        return TRUE;
     if (!IsFadeOutAllowed()) {
         if (m_wndShadow.GetSafeHwnd() != NULL)
             m_wndShadow.DestroyWindow();

@@ -714,6 +714,11 @@ int CExtPopupMenuWnd::ItemFindPopup(const CExtPopupMenuWnd* pPopup) const
 
 CExtPopupMenuWnd* CExtPopupMenuWnd::ItemGetPopup(int nPos)
 {
+    return const_cast<CExtPopupMenuWnd*>(static_cast<const CExtPopupMenuWnd*>(this)->ItemGetPopup(nPos));
+}
+
+const CExtPopupMenuWnd* CExtPopupMenuWnd::ItemGetPopup(int nPos) const
+{
     return (EXT_BAD_INDEX(nPos) || !m_arrItems[nPos].IsPopup()) ? NULL : m_arrItems[nPos].m_pPopup;
 }
 

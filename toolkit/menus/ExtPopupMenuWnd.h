@@ -527,6 +527,7 @@ public:
     virtual bool ItemSetText(int nPos, LPCTSTR lpszText);
     virtual bool ItemSetAccelText(int nPos, LPCTSTR lpszText);
     virtual CExtPopupMenuWnd* ItemGetPopup(int nPos);
+    virtual const CExtPopupMenuWnd* ItemGetPopup(int nPos) const;
     virtual bool ItemIsDisplayed(int nPos) const;
     virtual void ItemSetAlwaysDisplayed(int nPos, bool bOn = true);
     virtual bool ItemRemove(int nPos = -1);
@@ -719,7 +720,7 @@ public:
     // F1 on a focused command item ends the menus and asks the application's
     // help for the command (off in this program).
     static bool g_bItemContextHelp;
-    static int g_nSubMenuOpenDelay, g_nSubMenuCloseDelay, g_nItemTipStyle, g_nPaletteItemTipStyle;
+    static int g_nSubMenuOpenDelay, g_nSubMenuCloseDelay, g_nItemTipStyle, g_nPaletteItemTipStyle, g_nColorItemTipStyle;
     static int g_nTearOffTipStyle, g_nFadeOutSteps, g_nFadeOutPeriod;
     // The toolkit's global no-sizing option (off): no size grip on the status bars.
     static bool g_bNoSizing;

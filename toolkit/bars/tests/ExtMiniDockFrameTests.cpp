@@ -671,3 +671,34 @@ TEST(FloatingFrame, TheCaptionOfBarsFloatingTogetherIsTheirContainers)
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
+
+// A right click on the caption opens the bars menu and leaves the focus, and
+// the active window, where they were.
+TEST(FloatingFrame, ACaptionRightClickLeavesTheFocusWhereItIs)
+{
+    CDockFixture f(true);
+    CExtControlBar bar;
+    // The bars menu lists the bar's command under the frame's profile.
+    ASSERT_TRUE(g_CmdManager->SetupProfile(_T("RechtsKlick"), f.frame.m_hWnd));
+    CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4811, _T("Rechts"), CPoint(300, 240));
+    ASSERT_TRUE(pMini != NULL);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), _T("Andere"), WS_POPUP | WS_CAPTION,
+                               CRect(20, 20, 160, 100), NULL, 0));
+    other.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFocus() == other.m_hWnd; }, 3000));
+    const CRect rc = WndRect(*pMini);
+    const CPoint pt(rc.left + 8, rc.top + pMini->m_rcCaptionArea.CenterPoint().y);
+    ASSERT_EQ(pMini->NcHitTest(pt), (UINT)HTCAPTION);
+    ::SetCursorPos(pt.x, pt.y);
+    pMini->SendMessage(WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
+    const bool bTracking = CExtPopupMenuWnd::IsMenuTracking();
+    Pump();
+    const HWND hFocus = ::GetFocus();
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 3000);
+    EXPECT_TRUE(bTracking);
+    EXPECT_EQ(hFocus, other.m_hWnd);
+    other.DestroyWindow();
+    g_CmdManager->RemoveProfile(_T("RechtsKlick"), true);
+}

@@ -358,6 +358,25 @@ TEST(StatusBar, SeparatorsFillTheGapBetweenTwoPanes)
     }
 }
 
+// Without pane borders the themed bar draws separators between the panes;
+// unthemed the control's own pane edges stay alone.
+TEST(StatusBar, OnlyTheThemedBarSeparatesPanesWithoutBorders)
+{
+    CPlainStatusTheme theme;
+    StatusFixture f;
+    f.status.SetNoPaneBorders(true);
+    f.frame.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump();
+    for (bool bThemed : {true, false}) {
+        if (!bThemed)
+            f.status.m_nOptions &= (BYTE)~CExtStatusControlBar::THEMED;
+        theme.m_pPM->Clear();
+        f.status.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump();
+        EXPECT_EQ(theme.m_pPM->Count("StatusBar_PaintSeparator") > 0, bThemed) << bThemed;
+    }
+}
+
 // A theme that hides the pane borders (the skinned ones) takes them away
 // from the themed bar: its pane controls then fill the panes as without
 // borders. Unthemed the bar keeps its own choice.
