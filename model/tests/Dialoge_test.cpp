@@ -784,15 +784,7 @@ void KlickeEcht(HWND hDlg, int nID)
 // Text typed on the keyboard into the control that has the focus.
 void TippeEcht(const char* pszText)
 {
-    for (const char* p = pszText; *p != 0; p++) {
-        SHORT vk = ::VkKeyScanA(*p);
-        const bool bShift = (vk & 0x100) != 0;
-        if (bShift)
-            realinput::Key(VK_SHIFT, false);
-        realinput::Type((WORD)(vk & 0xFF));
-        if (bShift)
-            realinput::Key(VK_SHIFT, true);
-    }
+    realinput::TypeChars(pszText);
     afxtest::PumpUntil([] { return false; }, 60);
 }
 

@@ -245,9 +245,9 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     EXPECT_NEAR(rcTip.top, pt.y + 15, 2);
     const std::string strText = WindowText(hTip);
     EXPECT_FALSE(strText.empty());
-    // Its last line names the observation's resolution (5 ms, which the
-    // project's own resolutions do not offer).
-    const std::string strAufloesung = Lang() == "en" ? "\r\nResolution:  5 ms" : "\r\nAufl\xF6sung:  5 ms";
+    // Its last line names the observation's resolution by the project's text
+    // for it: none for 5 ms, which the project's own resolutions do not offer.
+    const std::string strAufloesung = Lang() == "en" ? "\r\nResolution:  " : "\r\nAufl\xF6sung:  ";
     EXPECT_TRUE(strText.size() >= strAufloesung.size()
                 && strText.compare(strText.size() - strAufloesung.size(), std::string::npos, strAufloesung) == 0)
         << strText;

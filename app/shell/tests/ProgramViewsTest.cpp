@@ -30,15 +30,7 @@ HWND ShowMeasurementList(CVelkProcess& velk)
 // (letters, digits and blanks; capitals with the shift key).
 void TypeText(const char* pszText)
 {
-    for (const char* p = pszText; *p != 0; p++) {
-        const SHORT vk = ::VkKeyScanA(*p);
-        const bool bShift = (vk & 0x100) != 0;
-        if (bShift)
-            realinput::Key(VK_SHIFT, false);
-        realinput::Type((WORD)(vk & 0xFF));
-        if (bShift)
-            realinput::Key(VK_SHIFT, true);
-    }
+    realinput::TypeChars(pszText);
     afxtest::PumpFor(100);
 }
 

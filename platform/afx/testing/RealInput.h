@@ -143,6 +143,21 @@ inline void Type(WORD vk)
     Key(vk, true);
 }
 
+// Types the text's characters as key strokes of the current layout (letters,
+// digits and blanks; capitals with the shift key).
+inline void TypeChars(const char* pszText)
+{
+    for (const char* p = pszText; *p != 0; p++) {
+        const SHORT vk = ::VkKeyScanA(*p);
+        const bool bShift = (vk & 0x100) != 0;
+        if (bShift)
+            Key(VK_SHIFT, false);
+        Type((WORD)(vk & 0xFF));
+        if (bShift)
+            Key(VK_SHIFT, true);
+    }
+}
+
 inline void Front(HWND hWnd)
 {
     ::SetForegroundWindow(hWnd);
