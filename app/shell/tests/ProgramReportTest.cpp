@@ -261,6 +261,28 @@ BildInfo LiesBildInfo(const std::vector<unsigned char>& b)
     return info;
 }
 
+// Item nItem of a drop-down list chosen as the user does: a click on the combo
+// drops its list, the keys go to the first item and down to nItem, Enter takes it.
+bool ChooseInCombo(HWND hSheet, HWND hCombo, int nItem)
+{
+    if (!BringWindowToFront(hSheet, [] { return true; }, 10000))
+        return false;
+    RECT rc;
+    ::GetClientRect(hCombo, &rc);
+    ClickAt(hCombo, rc);
+    if (!afxtest::PumpUntil([&] { return SendToProgram(hCombo, CB_GETDROPPEDSTATE) != 0; }, 5000))
+        return false;
+    PressKey(VK_HOME);
+    for (int i = 0; i < nItem; i++)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    return afxtest::PumpUntil(
+        [&] {
+            return SendToProgram(hCombo, CB_GETDROPPEDSTATE) == 0 && SendToProgram(hCombo, CB_GETCURSEL) == nItem;
+        },
+        5000);
+}
+
 // The export sheet of the online-trigger view on its graphics page with the
 // stored measurement strName chosen; the sheet, NULL when it did not come so.
 HWND OpenGraphicsPage(CVelkProcess& velk, const std::string& strName, HWND* phPage)
@@ -271,10 +293,8 @@ HWND OpenGraphicsPage(CVelkProcess& velk, const std::string& strName, HWND* phPa
         return NULL;
     HWND hMessung = ::GetDlgItem(hPage, 1069);
     const int nItem = ComboFind(hMessung, strName);
-    if (nItem < 0)
+    if (nItem < 0 || !ChooseInCombo(hSheet, hMessung, nItem))
         return NULL;
-    SendToProgram(hMessung, CB_SETCURSEL, nItem, 0);
-    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1069, CBN_SELCHANGE), (LPARAM)hMessung);
     *phPage = hPage;
     return afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE; }) ? hSheet : NULL;
 }
@@ -702,15 +722,7 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     HWND hMessung = ::GetDlgItem(hPage, 1069);
     const int nItem = ComboFind(hMessung, "Halle 9");
     ASSERT_GE(nItem, 0);
-    SendToProgram(hMessung, CB_SETCURSEL, nItem, 0);
-    // Sent, not posted: the page refills the node choice for the measurement,
-    // and a later node selection sent to it would otherwise come first (the
-    // program takes sent messages before posted ones) and be undone.
-    DWORD_PTR nResult = 0;
-    ASSERT_TRUE(::SendMessageTimeoutA(hPage, WM_COMMAND, MAKEWPARAM(1069, CBN_SELCHANGE), (LPARAM)hMessung,
-                                      SMTO_NORMAL, 20000, &nResult));
-    ::SetForegroundWindow(hSheet);
-    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hSheet; }, 5000);
+    ASSERT_TRUE(ChooseInCombo(hSheet, hMessung, nItem));
     HWND hVorschau = ::GetDlgItem(hPage, 1297);
     ASSERT_NE(hVorschau, nullptr);
     EXPECT_TRUE(::IsWindowVisible(hVorschau));
@@ -728,8 +740,7 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
         // of the kind the node gives, since a repaint of the picture before
         // may still reach the screen first.
         const std::vector<DWORD> before = programtest::ScreenPixels(WindowRect(hVorschau));
-        SendToProgram(hKnoten, CB_SETCURSEL, c.nItem, 0);
-        ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hKnoten);
+        ASSERT_TRUE(ChooseInCombo(hSheet, hKnoten, c.nItem));
         EXPECT_TRUE(
             afxtest::PumpUntil([&] { return (::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE) == c.bData; }));
         const auto shows = [&] {
