@@ -24,8 +24,14 @@ IMPLEMENT_DYNCREATE(CWinThreadEx, CWinThread)
 BEGIN_MESSAGE_MAP(CWinThreadEx, CWinThread)
 END_MESSAGE_MAP()
 
-CWinThreadEx::CWinThreadEx() : m_pDocManager(NULL)
+CWinThreadEx::CWinThreadEx() : m_pDocManager(NULL), m_hWndFrame(NULL)
 {}
+
+BOOL CWinThreadEx::CanCloseFrame()
+{
+    HWND hWnd = m_hWndFrame;
+    return hWnd == NULL || ::SendMessageA(hWnd, WM_USER_CANMONITOR_CANCLOSEFRAME, 0, 0) != 0;
+}
 
 CWinThreadEx::~CWinThreadEx()
 {
@@ -81,7 +87,7 @@ volatile HWND CCANMonitorThread::s_ahFrame[2] = {NULL, NULL};
 // The application owns the object from the start and deletes it in Close,
 // also when the thread failed to start (an auto-deleted object would leave
 // the application a dangling pointer).
-CCANMonitorThread::CCANMonitorThread() : m_hWndFrame(NULL)
+CCANMonitorThread::CCANMonitorThread()
 {
     m_bAutoDelete = FALSE;
 }

@@ -30,8 +30,14 @@ public:
     // TRUE when the thread has a main window afterwards (file new) or a
     // document was opened (file open); FALSE for every other command.
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // Application thread: the frame's answer to whether it may close, sent and
+    // waited for (nonzero: yes); a thread without its frame window answers yes.
+    BOOL CanCloseFrame();
 
     CDocManagerEx* m_pDocManager;
+    // The frame window as other threads reach it (0 while there is none): they
+    // read this handle, never the frame object, which its own thread deletes.
+    volatile HWND m_hWndFrame;
 };
 
 // What differs between the two monitor threads.
@@ -72,8 +78,6 @@ public:
 
     // The first document of the thread's template, or null.
     CDocument* GetDocument();
-
-    volatile HWND m_hWndFrame;
 
 protected:
     virtual const CANMONITOR_THREAD_KIND& GetKind() const = 0;

@@ -86,12 +86,12 @@ LRESULT CVELKApp::PostToRxMonitorFrame(UINT msg, WPARAM wParam, LPARAM lParam)
 
 BOOL CVELKApp::CanCloseTxMonitor()
 {
-    return m_pTxMonitor == NULL || AsMonitor(m_pTxMonitor)->SendToFrame(WM_USER_CANMONITOR_CANCLOSEFRAME, 0, 0) != 0;
+    return m_pTxMonitor == NULL || AsMonitor(m_pTxMonitor)->CanCloseFrame();
 }
 
 BOOL CVELKApp::CanCloseRxMonitor()
 {
-    return m_pRxMonitor == NULL || AsMonitor(m_pRxMonitor)->SendToFrame(WM_USER_CANMONITOR_CANCLOSEFRAME, 0, 0) != 0;
+    return m_pRxMonitor == NULL || AsMonitor(m_pRxMonitor)->CanCloseFrame();
 }
 
 BOOL CVELKApp::GetRxControllerConfiguration(BYTE* pConfig2059)
