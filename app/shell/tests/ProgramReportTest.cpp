@@ -830,6 +830,41 @@ TEST_F(ProgramTest, PrintSettingsCheckBoxesUnderlineTheirAccessKeys)
     EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 
+namespace {
+
+// The preview the program opened beside the view: its container once it
+// shows, with the tool bar and the page host in it.
+bool WaitForPreview(CVelkProcess& velk, HWND hView, HWND& hContainer, HWND& hBar, HWND& hHost)
+{
+    return afxtest::PumpUntil(
+        [&] {
+            for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && (hBar = ::GetDlgItem(h, 0xE805)) != NULL
+                    && (hHost = CVelkProcess::FindChild(h, 0xE900)) != NULL && ::IsWindowVisible(h))
+                    return (hContainer = h) != NULL;
+            return false;
+        },
+        20000);
+}
+
+// The test record's preview as the user opens it: File > Print Preview, then
+// a click on the settings sheet's OK button; the preview's container, its tool
+// bar and its page host once it shows.
+bool OpenRecordPreview(CVelkProcess& velk, HWND& hContainer, HWND& hBar, HWND& hHost)
+{
+    HWND hView = ViewWnd(velk);
+    HWND hSettings = OpenSheet(velk, 32969);
+    if (hSettings == NULL || !BringWindowToFront(hSettings, [] { return true; }, 10000))
+        return false;
+    HWND hOk = ::GetDlgItem(hSettings, IDOK);
+    RECT rc;
+    ::GetClientRect(hOk, &rc);
+    ClickAt(hOk, rc);
+    return WaitForPreview(velk, hView, hContainer, hBar, hHost);
+}
+
+} // namespace
+
 // In Office 2010 Black the print preview's tool bar shows its labels on its
 // face readable: the label text stands out from the face by a contrast of at
 // least 3 (the look's light button text stood on the light face at 1.4).
@@ -839,20 +874,8 @@ TEST_F(ProgramTest, PreviewToolBarLabelsAreReadableInTheDarkLook)
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
     ASSERT_TRUE(ChooseTheme(velk, 29767));
-    HWND hView = ViewWnd(velk);
-    HWND hSettings = OpenSheet(velk, 32969);
-    ASSERT_NE(hSettings, nullptr);
-    ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
-    HWND hContainer = NULL, hBar = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] {
-            for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-                if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && (hBar = ::GetDlgItem(h, 0xE805)) != NULL
-                    && ::IsWindowVisible(h))
-                    return (hContainer = h) != NULL;
-            return false;
-        },
-        20000));
+    HWND hContainer = NULL, hBar = NULL, hHost = NULL;
+    ASSERT_TRUE(OpenRecordPreview(velk, hContainer, hBar, hHost));
     auto Luminance = [](DWORD c) {
         auto Channel = [](DWORD v) {
             const double d = v / 255.0;
@@ -933,24 +956,6 @@ TEST_F(ProgramTest, DisabledDefaultExportButtonKeepsTheDefaultFace)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
-namespace {
-
-// The preview the program opened beside the view: its container once it
-// shows, with the tool bar and the page host in it.
-bool WaitForPreview(CVelkProcess& velk, HWND hView, HWND& hContainer, HWND& hBar, HWND& hHost)
-{
-    return afxtest::PumpUntil(
-        [&] {
-            for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-                if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && (hBar = ::GetDlgItem(h, 0xE805)) != NULL
-                    && (hHost = CVelkProcess::FindChild(h, 0xE900)) != NULL && ::IsWindowVisible(h))
-                    return (hContainer = h) != NULL;
-            return false;
-        },
-        20000);
-}
-
-} // namespace
 
 // The test record of a scanned and measured segment fills more than one
 // page, which the preview opens two side by side: its page label counts both,
@@ -965,12 +970,8 @@ TEST_F(ProgramTest, PreviewPageLabelCountsBothPagesOfTheTwoPageLayout)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     ASSERT_TRUE(MeasureOnce(velk));
     ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
-    HWND hView = ViewWnd(velk);
-    HWND hSettings = OpenSheet(velk, 32969);
-    ASSERT_NE(hSettings, nullptr);
-    ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
     HWND hContainer = NULL, hBar = NULL, hHost = NULL;
-    ASSERT_TRUE(WaitForPreview(velk, hView, hContainer, hBar, hHost));
+    ASSERT_TRUE(OpenRecordPreview(velk, hContainer, hBar, hHost));
     // The label as it settles on the screen: the same pixels for 300 ms.
     auto label = [&] {
         ScreenImage img;
@@ -1011,12 +1012,8 @@ TEST_F(ProgramTest, MagnifiedPreviewScrollsByBothBarsUnderThePointer)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    HWND hView = ViewWnd(velk);
-    HWND hSettings = OpenSheet(velk, 32969);
-    ASSERT_NE(hSettings, nullptr);
-    ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
     HWND hContainer = NULL, hBar = NULL, hHost = NULL;
-    ASSERT_TRUE(WaitForPreview(velk, hView, hContainer, hBar, hHost));
+    ASSERT_TRUE(OpenRecordPreview(velk, hContainer, hBar, hHost));
     ASSERT_TRUE(BringToFront(velk));
     // The themed bar of each direction, in its container beside the host.
     auto bar = [&](bool bHorz) -> HWND {
