@@ -94,10 +94,10 @@ int CLogoDLL::SetLanguage(int nLanguage) const
 }
 
 // Calls a text export. The library builds its string in the storage given
-// here with its own copy of the string class (its empty text is the
-// library's own static block), so the program takes a copy of the characters
-// and never destroys the library's object: like its images and arrays, the
-// library keeps what it returns.
+// here with its own copy of the string class: its empty text is the library's
+// own static block, which the program's string class would free. So the
+// program takes a copy of the characters and destroys the library's object
+// only when it holds characters (a block on the process heap both share).
 static CString RufeText(const CLogoDLL* pDLL, LPCSTR pszName)
 {
     typedef CString(__cdecl * PFN)();
@@ -105,8 +105,11 @@ static CString RufeText(const CLogoDLL* pDLL, LPCSTR pszName)
     if (pfn == NULL)
         return CString();
     alignas(CString) unsigned char abErgebnis[sizeof(CString)];
-    const CString* pErgebnis = new (abErgebnis) CString(pfn());
-    return CString((LPCSTR)*pErgebnis, pErgebnis->GetLength());
+    CString* pErgebnis = new (abErgebnis) CString(pfn());
+    CString strText((LPCSTR)*pErgebnis, pErgebnis->GetLength());
+    if (pErgebnis->GetLength() > 0)
+        pErgebnis->~CString();
+    return strText;
 }
 
 CString CLogoDLL::GetHerstellerText() const

@@ -477,7 +477,9 @@ UINT ThreadProc_Logger(LPVOID pParam)
                     break;
                 }
                 r = WaitForEvents(START_STOP_TIMEOUT, 2, t.hStop, t.State(EVENT_IDLE));
-                if (r == WAIT_OBJECT_0 || r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT)
+                // A failed wait (the events are gone) ends the thread too: staying in this
+                // state would repeat the stop and the failing wait for ever.
+                if (r == WAIT_OBJECT_0 || r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT || r == WAIT_FAILED)
                     state = STATE_THREAD_EXIT;
                 break;
             default:

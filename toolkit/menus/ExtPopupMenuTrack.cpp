@@ -613,8 +613,9 @@ void CExtPopupMenuWnd::OnFadeOutStep()
             if (p->m_wndShadow.GetSafeHwnd() != NULL)
                 pfn(p->m_wndShadow.GetSafeHwnd(), 0, (BYTE)nAlpha, LWA_ALPHA);
         }
-        CExtPaintManager::PumpPaintMessagesAll(true, true, true);
     }
+    // Once a step, for the whole chain: the pending paints are pumped.
+    CExtPaintManager::PumpPaintMessagesAll(true, true, true);
     if (++m_nFadeStep < m_nFadeSteps)
         return;
     KillTimer(ID_TIMER_FADE_OUT);
