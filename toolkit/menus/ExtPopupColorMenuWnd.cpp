@@ -249,16 +249,37 @@ BOOL CExtPopupColorMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT p
     // The choice reaches the caller through the notifications and the result
     // variables only: a colour value is no command.
     nFlags |= TPMX_NO_WM_COMMAND;
-    m_nCurrent = m_nInitialIndex = FindColor(m_clrInitial);
     // With the message-loop flag the menu is gone when this returns.
     return CExtPopupMenuWnd::TrackPopupMenu(nFlags, x, y, prcExclude, pCookie, pCbPaint, pResultCmdID, bCookieIsObject);
 }
 
-// The buttons take their places once the window and its layout are made.
+// Each opening, as a top menu or as a sub-menu, starts on the initial colour;
+// the buttons take their places once the window and its layout are made.
 bool CExtPopupColorMenuWnd::CreateMenuWindow(HWND hWndOwner)
 {
     if (!CExtPopupMenuWnd::CreateMenuWindow(hWndOwner))
         return false;
+    m_nCurrent = m_nInitialIndex = FindColor(m_clrInitial);
+    PlaceButtons();
+    return true;
+}
+
+// A new placement moves the menu area in the window (a combined shape): the buttons follow.
+void CExtPopupColorMenuWnd::RecalcPlacement()
+{
+    CExtPopupMenuWnd::RecalcPlacement();
+    if (GetSafeHwnd() != NULL)
+        PlaceButtons();
+}
+
+// The grid does not scroll: the wheel is only offered to the receiver.
+bool CExtPopupColorMenuWnd::OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam, bool* pPassOn)
+{
+    return CExtPopupMenuWnd::OnMouseWheel(message, wParam, lParam, pPassOn);
+}
+
+void CExtPopupColorMenuWnd::PlaceButtons()
+{
     CExtPaintManager* pPM = PmOfMenu(this);
     CWindowDC dc(NULL);
     RECT b = GetMenuBorders();
@@ -275,13 +296,10 @@ bool CExtPopupColorMenuWnd::CreateMenuWindow(HWND hWndOwner)
     }
     if ((m_nColorOptions & CMO_CUSTOM_BUTTON) != 0) {
         int h = ButtonHeight(dc, m_sBtnTextCustom, NULL);
-        CRect rcLast = GetCellRect(GetColorCount() - 1);
         int y0 = GridOrigin().y + GetGridSize().cy * (m_sizeCell.cy + 2 * m_sizeCellSpacing.cy) + nSep + 3;
-        (void)rcLast;
         ::SetRect(&m_rcCustomButton, nLeft, y0, nRight, y0 + h);
     }
     Invalidate();
-    return true;
 }
 
 void CExtPopupColorMenuWnd::NotifyColor(bool bFinal)
@@ -420,7 +438,7 @@ bool CExtPopupColorMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPass
         return false;
     }
     int nHit = HitTestColor(pt);
-    if (nHit == IDX_NONE || (m_dwTrackFlags & TPMX_HOSTED) != 0)
+    if (nHit == IDX_NONE || IsHostedMode())
         return true;
     m_nCurrent = nHit;
     ChooseCurrent();
@@ -455,9 +473,11 @@ bool CExtPopupColorMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool*
         }
         case VK_RETURN: ChooseCurrent(); return true;
         case VK_ESCAPE:
+            // The key was offered for translation above already.
             if (m_pWndParentMenu != NULL)
-                return CExtPopupMenuWnd::OnKeyDown(nVK, nRepeat, nFlags, pPassOn);
-            EndSequence(0, NULL);
+                ReturnToParentMenu();
+            else
+                EndSequence(0, NULL);
             return true;
         case VK_MENU: EndSequence(0, NULL); return true;
         default: return false;

@@ -79,6 +79,8 @@ public:
     bool OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPassOn) override;
     bool IsSubMenuAllowed() override { return (m_dwTrackFlags & (TPMX_HELP_MODE | TPMX_HOSTED)) == 0; }
     bool CreateMenuWindow(HWND hWndOwner) override;
+    void RecalcPlacement() override;
+    bool OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam, bool* pPassOn) override;
     BOOL TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExclude = NULL, LPVOID pCookie = NULL,
                         PFN_PaintPopupOwnerArea pCbPaint = NULL, UINT* pResultCmdID = NULL,
                         bool bCookieIsObject = false) override;
@@ -107,5 +109,6 @@ protected:
     void ChooseCurrent();
     int ButtonHeight(CDC& dc, const CString& sText, int* pWidth) const;
     CPoint GridOrigin() const;
+    void PlaceButtons();
     bool IsOverSelf(CPoint ptClient);
 };

@@ -435,7 +435,7 @@ void CExtPopupMenuWnd::GetVisibleItems(HDC hDC, visible_items_t& arr)
         GetVisibleItemsPalette(hDC, arr);
         return;
     }
-    bool bHosted = (m_dwTrackFlags & TPMX_HOSTED) != 0;
+    bool bHosted = IsHostedMode();
     for (int i = 0; i < ItemGetCount(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         if (!mi.IsDisplayed())
@@ -526,7 +526,7 @@ int CExtPopupMenuWnd::HitTest(const POINT& ptClient, bool* pInEditArea, bool* pI
         return IDX_EXPAND;
     GetItemRect(IDX_TEAROFF, rc, true);
     if (::PtInRect(&rc, ptClient))
-        return (m_dwTrackFlags & (TPMX_HOSTED | TPMX_HELP_MODE)) != 0 ? IDX_NOTHING : IDX_TEAROFF;
+        return IsHostedMode() || IsCursorFixed() ? IDX_NOTHING : IDX_TEAROFF;
     for (int i = 0; i < ItemGetCount(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         if (!mi.IsDisplayed())
@@ -541,15 +541,10 @@ int CExtPopupMenuWnd::HitTest(const POINT& ptClient, bool* pInEditArea, bool* pI
             if (pInEditButton != NULL && mi.IsPopup()) {
                 CExtPaintManager* pPM = PmOr(GetBridgePaintManager());
                 const int nButton = pPM != NULL ? pPM->GetDropDownButtonWidth(this) : 15;
-                // A right-to-left menu has the button on the field's left (GetInplaceEditRect).
+                // The themes draw the button right of the field in either layout.
                 RECT rcButton = rcEdit;
-                if (IsRightToLeft()) {
-                    rcButton.right = rcEdit.left;
-                    rcButton.left = rcEdit.left - nButton;
-                } else {
-                    rcButton.left = rcEdit.right;
-                    rcButton.right = rcEdit.right + nButton;
-                }
+                rcButton.left = rcEdit.right;
+                rcButton.right = rcEdit.right + nButton;
                 *pInEditButton = ::PtInRect(&rcButton, ptClient) != FALSE;
             }
         }
@@ -564,7 +559,7 @@ int CExtPopupMenuWnd::HitTest(const POINT& ptClient, bool* pInEditArea, bool* pI
 void CExtPopupMenuWnd::RecalcPlacement()
 {
     m_nCombineSide = 0;
-    RecalcPlacementStart();
+    PlaceFromOwnerRect();
     if (GetSafeHwnd() == NULL)
         return;
     RECT rc = CalcWindowRect();
@@ -793,6 +788,27 @@ void CExtPopupMenuWnd::RestartPlacement()
     RecalcPlacementStart();
 }
 
+void CExtPopupMenuWnd::PlaceFromOwnerRect()
+{
+    m_nPlaceFlags &= ~(BYTE)(PLACE_HAS_OWNER_RECT | PLACE_COMBINED);
+    if (m_bOwnerRectGiven) {
+        m_nPlaceFlags |= PLACE_HAS_OWNER_RECT;
+        CExtPaintManager* pPM = GetBridgePaintManager();
+        const DWORD dwCombine = m_dwTrackFlags & TPMX_COMBINE_MASK;
+        if (dwCombine == TPMX_COMBINE_ANY
+            || (dwCombine == TPMX_COMBINE_DEFAULT && pPM != NULL
+                && pPM->IsMenuCombinedWithExcludeArea((m_bHasUserValue & 0x02) != 0 ? (CObject*)m_lParamUser : NULL)))
+            m_nPlaceFlags |= PLACE_COMBINED;
+        // A right-to-left sub-menu of a drop-down opens to the left.
+        if (IsRightToLeft() && m_pWndParentMenu != NULL) {
+            DWORD dwTopAlign = GetTopMenu()->m_dwTrackFlags & TPMX_ALIGN_MASK;
+            if (dwTopAlign == TPMX_BOTTOMALIGN || dwTopAlign == TPMX_TOPALIGN)
+                m_dwTrackFlags = (m_dwTrackFlags & ~(DWORD)TPMX_ALIGN_MASK) | TPMX_LEFTALIGN;
+        }
+    }
+    RecalcPlacementStart();
+}
+
 // The track point again from the caller's point and the current alignment.
 void CExtPopupMenuWnd::RecalcPlacementStart()
 {
@@ -833,7 +849,7 @@ bool CExtPopupMenuWnd::CreateMenuWindow(HWND hWndOwner)
     // Not made layered here: nothing would give a layered menu an alpha, it would
     // never show; the close fade makes the chain layered when it starts.
     DWORD dwExStyle = 0;
-    if ((m_dwTrackFlags & TPMX_HOSTED) == 0) {
+    if (!IsHostedMode()) {
         dwExStyle = WS_EX_TOPMOST;
         if (g_PaintManager.IsWin2000OrLater())
             dwExStyle |= WS_EX_NOINHERITLAYOUT;
@@ -919,6 +935,9 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
                 pTop->UpdateWindow();
         }
         ResetLayout();
+        // Unfinished until the new content has been shown.
+        m_nAnimFlags &= ~ANIM_FINISHED;
+        m_nAnimKind = AT_CONTENT_DISPLAY;
         m_ptTrack = m_ptTrackOrig;
         RecalcPlacementStart();
         RECT rc = CalcWindowRect();

@@ -467,6 +467,17 @@ void CExtPopupMenuWnd::ActOnItem(int nIndex, bool)
 /////////////////////////////////////////////////////////////////////////////
 // Keys
 
+// The parent menu takes the input again, with the item that led here focused.
+void CExtPopupMenuWnd::ReturnToParentMenu()
+{
+    CExtPopupMenuWnd* pParent = m_pWndParentMenu;
+    int nParentIndex = pParent->m_nCurIndex;
+    pParent->SetAsInputMenu();
+    pParent->ItemDeselect(true, true, false);
+    if (nParentIndex >= 0)
+        pParent->ItemFocusSet(nParentIndex, false, true);
+}
+
 bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPassOn)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
@@ -579,12 +590,7 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
                 return true;
             }
             if (m_pWndParentMenu != NULL) {
-                CExtPopupMenuWnd* pParent = m_pWndParentMenu;
-                int nParentIndex = pParent->m_nCurIndex;
-                pParent->SetAsInputMenu();
-                pParent->ItemDeselect(true, true, false);
-                if (nParentIndex >= 0)
-                    pParent->ItemFocusSet(nParentIndex, false, true);
+                ReturnToParentMenu();
                 return true;
             }
             if (nVK == VK_ESCAPE) {
@@ -754,7 +760,8 @@ bool CExtPopupMenuWnd::TakeInputAtSubMenu(HWND hWndAt)
 // Whether the point lies on the tear-off bar (the colour menu's hit test knows only its cells).
 bool CExtPopupMenuWnd::IsOnTearOffBar(POINT ptClient) const
 {
-    return IsTearOffEnabled() && (m_dwTrackFlags & (TPMX_HOSTED | TPMX_HELP_MODE)) == 0
+    CExtPopupMenuWnd* pThis = const_cast<CExtPopupMenuWnd*>(this);
+    return IsTearOffEnabled() && !pThis->IsHostedMode() && !pThis->IsCursorFixed()
            && ::PtInRect(&m_rcTearOff, ptClient);
 }
 
@@ -1088,7 +1095,7 @@ void CExtPopupMenuWnd::OnTimerEvent(UINT nID)
             int nPos = m_nScrollPos + nDir;
             int nMin = GetMinScrollPos();
             bool bStop = nDir == 0;
-            if (nPos >= 1 || (nDir > 0 && nPos >= 0)) {
+            if (nPos >= 1) {
                 nPos = 0;
                 bStop = true;
             }
@@ -1105,9 +1112,8 @@ void CExtPopupMenuWnd::OnTimerEvent(UINT nID)
                 if (m_nCurIndex == IDX_SCROLL_UP || m_nCurIndex == IDX_SCROLL_DOWN)
                     m_nCurIndex = -1;
             } else if (g_bScrollAccel && g_nScrollAccelPeriod >= 0 && g_nScrollAccelPercent > 0) {
-                if (m_nScrollAccelCounter < g_nScrollAccelPeriod)
-                    m_nScrollAccelCounter += 50;
-                else {
+                m_nScrollAccelCounter += 50;
+                if (m_nScrollAccelCounter >= g_nScrollAccelPeriod) {
                     m_nScrollAccelCounter = 0;
                     int s = ::MulDiv(m_nScrollStep, 100, 5);
                     m_nScrollStep = ::MulDiv(s + ::MulDiv(s, g_nScrollAccelPercent, 100), 5, 100);
@@ -1126,8 +1132,7 @@ void CExtPopupMenuWnd::OnTimerEvent(UINT nID)
             KillTimer(nID);
             m_nExpandHoverTime = 0;
             POINT pt = LastMouseInClient();
-            if (HasHiddenItems() && !IsExpanded() && !site.IsClosing() && site.GetAnimatedMenu() == NULL
-                && ::PtInRect(&m_rcExpand, pt))
+            if (HasHiddenItems() && !IsExpanded() && !site.IsClosing() && ::PtInRect(&m_rcExpand, pt))
                 ExpandHiddenItems();
             return;
         }

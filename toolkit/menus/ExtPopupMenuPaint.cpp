@@ -3,6 +3,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
 #include <afxgdiscope.h>
+#include <optional>
 
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdManager.h"
@@ -58,6 +59,7 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     SIZE szCaption = GetCaptionSize();
     CExtMemoryDC dcMem;
     CDC* pDC = &dcTarget;
+    HPALETTE hOldMemPal = NULL;
     if (bBuffered) {
         RECT rcBuf = a;
         if (szCaption.cy > 0)
@@ -65,12 +67,13 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         dcMem.InitBuffer(&dcTarget, &rcBuf, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
         pDC = &dcMem;
         if (hPal != NULL && hOldPal != NULL)
-            ::SelectPalette(pDC->GetSafeHdc(), hPal, FALSE);
+            hOldMemPal = ::SelectPalette(pDC->GetSafeHdc(), hPal, FALSE);
         pPM->OnPopupMenuPaint(this, *pDC, 1);
     }
     CDC& dc = *pDC;
     HFONT hFont = pPM->GetFont(CExtPaintManager::FONT_NORMAL);
-    CScopedSelect selFont(dc.GetSafeHdc(), hFont);
+    std::optional<CScopedSelect> selFont;
+    selFont.emplace(dc.GetSafeHdc(), hFont);
     DrawBackgroundData bk = {&dc, a, 0, this};
     HWND hWndReceiver = GetCmdReceiverHWND();
     HWND hWnd = m_hWnd;
@@ -136,7 +139,7 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         pPM->PaintMenuExpandItem(dc, m_rcExpand, bHover, bHover, this);
     }
     if (IsTearOffEnabled() && !::IsRectEmpty(&m_rcTearOff)) {
-        bool bHover = (m_dwTrackFlags & TPMX_HOSTED) == 0 && ::PtInRect(&m_rcTearOff, ptCursor) != FALSE;
+        bool bHover = !IsHostedMode() && ::PtInRect(&m_rcTearOff, ptCursor) != FALSE;
         pPM->PaintMenuTearOffButton(dc, m_rcTearOff, bHover, bHover, this);
     }
     if (IsScrolling()) {
@@ -203,8 +206,13 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         if (!::IsWindow(hWnd))
             return;
     }
-    if (bBuffered)
+    // The old font back, the buffer's palette back, then the buffer to the screen.
+    selFont.reset();
+    if (bBuffered) {
+        if (hOldMemPal != NULL)
+            ::SelectPalette(dcMem.GetSafeHdc(), hOldMemPal, FALSE);
         dcMem.FlushBuffer(true);
+    }
     if (s > 0 && IsPaintedShadow() && IsAnimationFinished()) {
         dcTarget.SelectClipRgn(NULL);
         // A running tear-off's floating bar: the shadow lies over its live image.
@@ -277,7 +285,7 @@ void CExtPopupMenuWnd::PaintItems(CDC& dc)
         return;
     visible_items_t arr;
     GetVisibleItems(dc.GetSafeHdc(), arr);
-    bool bOffer = (m_dwTrackFlags & TPMX_HOSTED) == 0 && (m_dwTrackFlags & TPMX_OWNERDRAW_FIXED) != 0;
+    bool bOffer = !IsHostedMode() && (m_dwTrackFlags & TPMX_OWNERDRAW_FIXED) != 0;
     int nPrev = -1;
     for (INT_PTR i = 0; i < arr.GetSize(); i++) {
         VisibleItemDefinition_t& vi = arr[i];

@@ -581,14 +581,9 @@ bool CExtPopupMenuWnd::IsFadeOutAllowed()
     if (IsFocusLocked() || !g_PaintManager.IsWin2000OrLater() || g_PaintManager.m_pfnSetLayeredWindowAttributes == NULL
         || m_nFadeSteps <= 0 || m_nFadePeriod <= 0)
         return false;
-    // The top menu of the chain decides: cancelled chains never fade.
-    for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu) {
-        if ((p->m_dwTrackFlags & TPMX_CANCELLED) != 0)
-            return false;
-        if (p->m_pWndParentMenu == NULL && (p->m_dwTrackFlags & TPMX_FADE_OUT) != 0)
-            return true;
-    }
-    return false;
+    // The top menu of the chain decides: a cancelled chain never fades.
+    const DWORD dwTop = GetTopMenu()->m_dwTrackFlags;
+    return (dwTop & TPMX_CANCELLED) == 0 && (dwTop & TPMX_FADE_OUT) != 0;
 }
 
 // The fade's first tick makes the chain layered, see-through for the mouse and
@@ -826,12 +821,9 @@ void CExtPopupMenuWnd::UpdateSysCmdItems()
         }
         if (lpszProfile == NULL)
             lpszProfile = g_CmdManager->GetProfileNameForWindow(hWnd);
-        CExtCmdItem* pCmd = NULL;
-        if (!mi.IsSpecific()) {
-            pCmd = g_CmdManager->GetCommand(lpszProfile, mi.m_nCmdID);
-            if (pCmd == NULL)
-                pCmd = g_CmdManager->AllocateCommand(lpszProfile, mi.m_nCmdID);
-        }
+        CExtCmdItem* pCmd = g_CmdManager->GetCommand(lpszProfile, mi.m_nCmdID);
+        if (pCmd == NULL)
+            pCmd = g_CmdManager->AllocateCommand(lpszProfile, mi.m_nCmdID);
         if (bKnown) {
             mi.Enable(bEnable);
             if (pCmd != NULL)
@@ -872,6 +864,8 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
                                           PFN_PaintPopupOwnerArea pCbPaint, bool bCookieIsObject)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
+    // The mode of a menu that shows a bar's content holds for its sub-menus too.
+    const bool bHosted = (nFlags & TPMX_HOSTED) != 0 || (m_pWndParentMenu != NULL && m_pWndParentMenu->IsHostedMode());
     m_nChainFlags &= ~1;
     CExtPaintManager::PumpPaintMessagesAll(false, false, true);
     POINT ptCursor = {0, 0};
@@ -888,7 +882,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
     if (GetSafeHwnd() != NULL)
         CExtPopupBaseWnd::DestroyWindow();
     HWND hWndReceiver = m_hWndCmdReceiver;
-    if ((nFlags & TPMX_HOSTED) == 0) {
+    if (!bHosted) {
         if (site.IsTopOrFree(this) || m_pWndParentMenu == NULL) {
             PrepareMenuData pmd = {0, this};
             if (hWndReceiver != NULL && ::IsWindow(hWndReceiver))
@@ -912,7 +906,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
             UpdateCmdUI();
         }
     }
-    if ((nFlags & TPMX_HOSTED) == 0)
+    if (!bHosted)
         UpdateSysCmdItems();
     ResetState();
     m_dwTrackFlags = nFlags | (m_dwTrackFlags & 0x30000);
@@ -944,24 +938,12 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
         }
     }
     m_ptTrackOrig = POINT{x, y};
-    m_nPlaceFlags = 0;
-    if (prcExclude != NULL) {
+    m_bOwnerRectGiven = prcExclude != NULL;
+    if (prcExclude != NULL)
         m_rcExclude = *prcExclude;
-        m_nPlaceFlags |= PLACE_HAS_OWNER_RECT;
-        CExtPaintManager* pPM = GetBridgePaintManager();
-        if ((nFlags & TPMX_COMBINE_MASK) == TPMX_COMBINE_ANY
-            || ((nFlags & TPMX_COMBINE_MASK) == TPMX_COMBINE_DEFAULT && pPM != NULL
-                && pPM->IsMenuCombinedWithExcludeArea(bCookieIsObject ? (CObject*)pCookie : NULL)))
-            m_nPlaceFlags |= PLACE_COMBINED;
-        // A right-to-left sub-menu of a drop-down opens to the left.
-        if (IsRightToLeft() && m_pWndParentMenu != NULL) {
-            DWORD dwTopAlign = GetTopMenu()->m_dwTrackFlags & TPMX_ALIGN_MASK;
-            if (dwTopAlign == TPMX_BOTTOMALIGN || dwTopAlign == TPMX_TOPALIGN)
-                m_dwTrackFlags = (m_dwTrackFlags & ~(DWORD)TPMX_ALIGN_MASK) | TPMX_LEFTALIGN;
-        }
-    } else
+    else
         ::SetRect(&m_rcExclude, x - 3, y - 3, x + 3, y + 3);
-    RecalcPlacementStart();
+    PlaceFromOwnerRect();
     HWND hWndOwner = m_pWndParentMenu != NULL && m_pWndParentMenu->GetSafeHwnd() != NULL
                          ? m_pWndParentMenu->GetSafeHwnd()
                          : hWndReceiver;
@@ -973,7 +955,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
         if (nFirst >= 0)
             ItemFocusSet(nFirst, false, false);
     }
-    bool bNoAnim = (nFlags & (TPMX_FORCE_NO_ANIMATION | TPMX_HOSTED | TPMX_NO_ANIMATION)) != 0
+    bool bNoAnim = (nFlags & (TPMX_FORCE_NO_ANIMATION | TPMX_NO_ANIMATION)) != 0 || bHosted
                    || CExtPopupMenuWnd::IsBarMenuTracking();
     m_nAnimKind = bNoAnim ? 0 : g_nDefaultAnimation;
     m_nAnimSound = 2;
@@ -1135,7 +1117,7 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
     if (!bFade) {
         if (pTop != NULL && pTop->GetSafeHwnd() != NULL)
             ::PostMessage(pTop->GetSafeHwnd(), WM_CLOSE, 0, 0);
-        NotifyBarsBeforeTracking();
+        TellBarsMenuCloses();
     }
     if (hWndDeliver != NULL && ::IsWindow(hWndDeliver) && !(bHosted && ::IsWindow(hWnd))) {
         CExtPopupMenuWnd* pSubOpen = NULL;
@@ -1187,7 +1169,7 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
 void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
 {
     ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
-    bool bHosted = (m_dwTrackFlags & TPMX_HOSTED) != 0;
+    bool bHosted = IsHostedMode();
     if (!bHosted) {
         HideItemTip();
         // A level opened again paints its shadow from what lies below it then.
@@ -1381,7 +1363,7 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case WM_CANCELMODE: {
             m_nResizeFlags &= ~1;
-            if ((m_dwTrackFlags & TPMX_HOSTED) != 0 || g_pRunningTearOff != NULL)
+            if (IsHostedMode() || g_pRunningTearOff != NULL)
                 return 0;
             m_dwTrackFlags |= TPMX_CANCELLED;
             CExtPopupMenuSite& site = g_PopupMenuSite;
@@ -1389,7 +1371,7 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if ((m_dwTrackFlags & TPMX_NO_SITE) == 0 && !site.IsClosing() && site.GetTopMenu() == this)
                 site.Done();
             if (!::IsWindow(hWnd))
-                NotifyBarsBeforeTracking();
+                TellBarsMenuCloses();
             return 0;
         }
         case WM_ACTIVATEAPP:

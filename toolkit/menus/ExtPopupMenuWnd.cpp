@@ -306,7 +306,7 @@ CExtPopupMenuWnd::CExtPopupMenuWnd()
       m_nChainFlags(0), m_rcMenuArea{0, 0, 0, 0}, m_nShadowFlags(0), m_sizeCaption{0, 0},
       m_nResizeFlags(0), m_sizeMin{10, 10}, m_sizeMax{32767, 32767}, m_nFadeFlags(0), m_nFadeStep(0),
       m_nFadeSteps(g_nFadeOutSteps), m_nFadePeriod(g_nFadeOutPeriod), m_bOpenedWithButton(false),
-      m_bTopMenuAnimOnce(false)
+      m_bTopMenuAnimOnce(false), m_bOwnerRectGiven(false)
 {
     g_listPopupMenus.AddTail(this);
 }

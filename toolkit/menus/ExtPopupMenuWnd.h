@@ -436,6 +436,10 @@ public:
         HWND m_hWndMenu;
         HWND m_hWndHookedFrame;
         CExtPopupMenuWnd* m_pMenu;
+        // Only ever a toolkit control bar (a CExtControlBar with a dock site), held
+        // by its platform base: that class lives in the bars library above this one,
+        // whose headers the menus may not include, and the drag loop calls members
+        // of the platform base only.
         CControlBar* m_pBar;
         POINT m_ptStart;
         SIZE m_sizeTolerance;
@@ -805,6 +809,8 @@ protected:
     void OnFadeOutStep();
     // Sends a translate notification; true when the receiver handled the event (*pPassOn set from it).
     bool TranslateEvent(UINT nMsg, UINT nKeyOrMessage, WPARAM w, LPARAM l, bool* pPassOn);
+    // Esc or Left in a sub-menu: the parent menu takes the input again, its item focused.
+    void ReturnToParentMenu();
     void SendCoveringNotification(int nIndex, int nKind, BYTE nFlags);
     // The prompt of a command in the receiver's frame status bar; hWndItem is the
     // command's own receiver when its item has one (its command profile holds it).
@@ -812,6 +818,9 @@ protected:
     void ActOnItem(int nIndex, bool bAsEnter);
     void UpdateSysCmdItems();
     void EmptyAll();
+    // The starting point of a placement: the owner rectangle's placement flags,
+    // the alignment of right-to-left sub-menus, then the track point.
+    void PlaceFromOwnerRect();
     // The track point from the caller's point, the owner rectangle and the alignment.
     void RecalcPlacementStart();
     void RestartPlacement();
@@ -830,6 +839,8 @@ protected:
     bool OfferItemDraw(DrawItemData& di, bool bOffer, bool& bDrawn);
     bool m_bOpenedWithButton;
     bool m_bTopMenuAnimOnce;
+    // The caller gave an owner rectangle (the placement flags may have dropped it since).
+    bool m_bOwnerRectGiven;
 };
 
 // The one site that tracks a popup menu chain.

@@ -105,7 +105,7 @@ struct ColorFixture
         afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
         wnd.DestroyWindow();
     }
-    bool Track(LPCRECT prcExclude = NULL)
+    bool Track(LPCRECT prcExclude = NULL, DWORD dwMoreFlags = 0)
     {
         // The real pointer waits where no menu opens.
         POINT ptPark = {::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) / 2};
@@ -118,7 +118,8 @@ struct ColorFixture
             1500);
         CRect rc;
         wnd.GetWindowRect(&rc);
-        if (!pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_NO_WM_COMMAND | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
+        if (!pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_NO_WM_COMMAND | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION
+                                       | dwMoreFlags,
                                    rc.left + 20, rc.top - 10, prcExclude, NULL, NULL, &nResult))
             return false;
         return afxtest::PumpUntil(
@@ -374,4 +375,38 @@ TEST(ColorMenu, APressOnTheOwnerButtonClosesTheMenuItsReleaseGoesOn)
     EXPECT_TRUE(f.pMenu->OnMouseClick(WM_LBUTTONDOWN, pt.x, pt.y, &bPassOn));
     EXPECT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000));
     EXPECT_EQ(f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally), 0);
+}
+
+namespace {
+bool g_bThemeCombines = false;
+// A theme whose menus combine with their owner buttons when g_bThemeCombines is set.
+class CCombiningPM : public CExtPaintManager
+{
+public:
+    bool IsMenuCombinedWithExcludeArea(CObject*) override { return g_bThemeCombines; }
+};
+} // namespace
+
+// Placed again as one shape with its owner button (after a theme change), a
+// colour menu's buttons keep their places in the moved menu area.
+TEST(ColorMenu, ButtonsFollowTheMenuAreaWhenTheMenuIsPlacedAgain)
+{
+    ColorFixture f;
+    g_bThemeCombines = false;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CCombiningPM));
+    CRect rcWnd;
+    f.wnd.GetWindowRect(&rcWnd);
+    const RECT rcOwner = {rcWnd.left + 10, rcWnd.top + 40, rcWnd.left + 60, rcWnd.top + 60};
+    ASSERT_TRUE(f.Track(&rcOwner, CExtPopupMenuWnd::TPMX_BOTTOMALIGN | CExtPopupMenuWnd::TPMX_COMBINE_DEFAULT));
+    ASSERT_FALSE(f.pMenu->IsCombined());
+    const RECT rcArea = f.pMenu->m_rcMenuArea;
+    const int nDefault = f.pMenu->m_rcDefaultButton.top - rcArea.top;
+    const int nCustom = f.pMenu->m_rcCustomButton.top - rcArea.top;
+    g_bThemeCombines = true;
+    f.pMenu->RecalcPlacement();
+    g_bThemeCombines = false;
+    ASSERT_TRUE(f.pMenu->IsCombined());
+    ASSERT_GT(f.pMenu->m_rcMenuArea.top, rcArea.top);
+    EXPECT_EQ(nDefault, f.pMenu->m_rcDefaultButton.top - f.pMenu->m_rcMenuArea.top);
+    EXPECT_EQ(nCustom, f.pMenu->m_rcCustomButton.top - f.pMenu->m_rcMenuArea.top);
 }

@@ -12,6 +12,7 @@
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtBitmap.h"
+#include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
@@ -57,6 +58,8 @@ public:
     std::vector<Item> m_items;
     int m_nSeparators = 0, m_nBorders = 0;
     int GetMenuSeparatorHeight() const override { return 7; }
+    bool m_bCombine = false;
+    bool IsMenuCombinedWithExcludeArea(CObject*) override { return m_bCombine; }
     int m_nLeftAreaMinimum = -1;
     int GetMenuLeftAreaMinimum() const override { return m_nLeftAreaMinimum; }
     RECT GetPopupMenuBorders(RECT& rc, CObject*, LPARAM) override
@@ -202,6 +205,7 @@ public:
     int m_nPrepareTop = 0, m_nPrepareLevel = 0;
     BYTE m_nPrepareAnswer = 0;
     UINT m_nSwallowKey = 0; // a key the receiver handles itself
+    std::vector<UINT> m_arrKeysOffered; // the keys the menus offered for translation
     UINT m_nDrawItemId = 0; // the item the receiver draws itself
     int m_nDrawnByReceiver = 0;
     std::vector<std::pair<DWORD, RECT>> m_footerPaints; // footer buttons painted here
@@ -246,6 +250,8 @@ public:
             ++m_nPrepareLevel;
             return 0;
         }
+        if (message == CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent)
+            m_arrKeysOffered.push_back(((CExtPopupMenuWnd::TranslateEventData*)wParam)->m_nKeyOrMessage);
         if (message == CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent) {
             auto* p = (CExtPopupMenuWnd::TranslateEventData*)wParam;
             if (p->m_nKeyOrMessage == m_nSwallowKey)
@@ -422,6 +428,32 @@ protected:
         pt = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
         p->ClientToScreen(&pt);
         return !::IsRectEmpty(&rc);
+    }
+    // A menu taller than the work area, tracked at its top, with the pointer
+    // resting on its scroll-down area; the scroll ticks then come from the
+    // caller alone. Null when it did not come so far.
+    CExtPopupMenuWnd* TrackScrollingDown()
+    {
+        MonitorInfo_t mon;
+        CExtPaintManager::GetMonitorAreasFromPoint(mon, POINT{10, 10});
+        const RECT area = mon.m_rcWorkArea;
+        CExtPopupMenuWnd* p = NewItemsMenu((area.bottom - area.top) / 20 + 60);
+        if (!Track(p, 0, X0() + 50, area.top + 10) || !p->IsScrolling())
+            return NULL;
+        if (!RestOnScrollArea(p, CExtPopupMenuWnd::IDX_SCROLL_DOWN))
+            return NULL;
+        return p;
+    }
+    // The pointer rests on a scroll area; the scroll ticks then come from the caller alone.
+    static bool RestOnScrollArea(CExtPopupMenuWnd* p, int nCode)
+    {
+        RECT rc;
+        p->GetItemRect(nCode, rc, false);
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        p->ClientToScreen(&pt);
+        Mouse(WM_MOUSEMOVE, pt);
+        ::KillTimer(p->GetSafeHwnd(), CExtPopupMenuWnd::ID_TIMER_SCROLL);
+        return p->GetCurIndex() == nCode;
     }
     // Tracks and waits until the menu has finished opening.
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
@@ -2195,6 +2227,54 @@ TEST_F(PopupMenu, XpScrollArrowButtonIsFramedWhileThePointerRestsOnIt)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+// With acceleration on, the scroll step grows on the very tick at which the
+// counter reaches the period: every second tick with a period of 100.
+TEST_F(PopupMenu, ScrollStepGrowsOnTheTickTheCounterReachesThePeriod)
+{
+    const bool bAccel = CExtPopupMenuWnd::g_bScrollAccel;
+    const int nPeriod = CExtPopupMenuWnd::g_nScrollAccelPeriod;
+    CExtPopupMenuWnd::g_bScrollAccel = true;
+    CExtPopupMenuWnd::g_nScrollAccelPeriod = 100;
+    CExtPopupMenuWnd* p = TrackScrollingDown();
+    ASSERT_TRUE(p != NULL);
+    int nGrown = 0;
+    for (int i = 0; i < 4; i++) {
+        const int nStep = p->m_nScrollStep;
+        p->SendMessage(WM_TIMER, CExtPopupMenuWnd::ID_TIMER_SCROLL);
+        EXPECT_LT(p->m_nScrollAccelCounter, 100);
+        nGrown += p->m_nScrollStep > nStep ? 1 : 0;
+    }
+    EXPECT_EQ(2, nGrown);
+    EXPECT_LT(p->m_nScrollPos, 0);
+    CExtPopupMenuWnd::g_bScrollAccel = bAccel;
+    CExtPopupMenuWnd::g_nScrollAccelPeriod = nPeriod;
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// Scrolling up goes on through the tick that reaches the top; the next one,
+// which would pass it, ends the scrolling there.
+TEST_F(PopupMenu, ScrollingUpStopsOnlyOnceItWouldPassTheTop)
+{
+    CExtPopupMenuWnd* p = TrackScrollingDown();
+    ASSERT_TRUE(p != NULL);
+    auto tick = [p] { p->SendMessage(WM_TIMER, CExtPopupMenuWnd::ID_TIMER_SCROLL); };
+    while (p->m_nScrollPos > -10)
+        tick();
+    ASSERT_TRUE(RestOnScrollArea(p, CExtPopupMenuWnd::IDX_SCROLL_UP));
+    const int nFrom = p->m_nScrollPos;
+    ASSERT_EQ(0, nFrom % 5);
+    for (int nPos = nFrom + 5; nPos <= 0; nPos += 5) {
+        tick();
+        EXPECT_EQ(nPos, p->m_nScrollPos);
+        EXPECT_EQ(5, p->m_nScrollSpeed);
+    }
+    EXPECT_EQ(CExtPopupMenuWnd::IDX_SCROLL_UP, p->GetCurIndex());
+    tick();
+    EXPECT_EQ(0, p->m_nScrollPos);
+    EXPECT_EQ(0, p->m_nScrollSpeed);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
 TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
 {
     const char* pDir = getenv("VELK_SHOT_DIR");
@@ -3184,43 +3264,51 @@ TEST_F(PopupMenu, OnlyTheLastItemOfTheMenuIsOnePixelShorter)
 }
 
 // In an edit item the hit test tells the edit field apart from the text and,
-// in a popup edit item, from the drop-down button right of the field.
+// in a popup edit item, from the drop-down button right of the field, where
+// the themes draw it in either layout.
 TEST_F(PopupMenu, HitTestTellsTheEditFieldAndItsDropDownButton)
 {
-    CString sValue = _T("12");
-    CExtPopupMenuWnd* pSub = NULL;
-    CExtPopupMenuWnd* p = NewValueMenu(&sValue, &pSub);
-    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
-    RECT rcItem;
-    p->GetItemRect(0, rcItem, true);
-    const RECT rcField = p->GetInplaceEditRect(p->ItemGetInfo(0), rcItem);
-    const int yMid = (rcField.top + rcField.bottom) / 2;
-    struct Case
-    {
-        POINT pt;
-        int nHit;
-        bool bField, bButton;
-    } cases[] = {
-        {{(rcField.left + rcField.right) / 2, yMid}, 0, true, false},
-        {{rcField.right + 2, yMid}, 0, false, true},
-        {{rcItem.left + 4, yMid}, 0, false, false},
-        {{rcField.right - 2, rcItem.top}, 0, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.pt.x << "," << c.pt.y);
-        bool bField = !c.bField, bButton = !c.bButton;
-        EXPECT_EQ(c.nHit, p->HitTest(c.pt, &bField, &bButton));
-        EXPECT_EQ(c.bField, bField);
-        EXPECT_EQ(c.bButton, bButton);
+    for (int nRtl : {0, 1}) {
+        SCOPED_TRACE(nRtl);
+        const int nOldMode = g_ResourceManager->SetRightToLeftMode(nRtl);
+        CString sValue = _T("12");
+        CExtPopupMenuWnd* pSub = NULL;
+        CExtPopupMenuWnd* p = NewValueMenu(&sValue, &pSub);
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        ASSERT_EQ(nRtl != 0, p->IsRightToLeft());
+        RECT rcItem;
+        p->GetItemRect(0, rcItem, true);
+        const RECT rcField = p->GetInplaceEditRect(p->ItemGetInfo(0), rcItem);
+        const int yMid = (rcField.top + rcField.bottom) / 2;
+        struct Case
+        {
+            POINT pt;
+            int nHit;
+            bool bField, bButton;
+        } cases[] = {
+            {{(rcField.left + rcField.right) / 2, yMid}, 0, true, false},
+            {{rcField.right + 2, yMid}, 0, false, true},
+            {{rcField.left - 2, yMid}, 0, false, false},
+            {{rcField.right - 2, rcItem.top}, 0, false, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.pt.x << "," << c.pt.y);
+            bool bField = !c.bField, bButton = !c.bButton;
+            EXPECT_EQ(c.nHit, p->HitTest(c.pt, &bField, &bButton));
+            EXPECT_EQ(c.bField, bField);
+            EXPECT_EQ(c.bButton, bButton);
+        }
+        // A plain edit item has no button.
+        RECT rc1;
+        p->GetItemRect(1, rc1, true);
+        bool bField = true, bButton = true;
+        const int xText = nRtl != 0 ? rc1.right - 4 : rc1.left + 4;
+        EXPECT_EQ(1, p->HitTest(POINT{xText, (rc1.top + rc1.bottom) / 2}, &bField, &bButton));
+        EXPECT_FALSE(bField);
+        EXPECT_FALSE(bButton);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        g_ResourceManager->SetRightToLeftMode(nOldMode);
     }
-    // A plain edit item has no button.
-    RECT rc1;
-    p->GetItemRect(1, rc1, true);
-    bool bField = true, bButton = true;
-    EXPECT_EQ(1, p->HitTest(POINT{rc1.left + 4, (rc1.top + rc1.bottom) / 2}, &bField, &bButton));
-    EXPECT_FALSE(bField);
-    EXPECT_FALSE(bButton);
-    CExtPopupMenuWnd::CancelMenuTracking();
 }
 
 // The automatic expansion waits while the user types into an edit item.
@@ -3692,21 +3780,46 @@ TEST_F(PopupMenu, ATopMenuClosedWhileABarTracksTellsTheBars)
 namespace {
 bool g_bBarsTracking = false;
 int g_nBarBroadcasts = 0, g_nBarTrackingEnds = 0;
+
+// The bars' hooks for the scope, played here: they count the broadcasts to
+// the bars and the ends of the bars' menu tracking; g_bBarsTracking tells
+// whether the bars track.
+class ScopedBarHooks
+{
+public:
+    ScopedBarHooks()
+        : m_pfnTracking(CExtPopupMenuWnd::g_pfnIsBarMenuTracking),
+          m_pfnBefore(CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking),
+          m_pfnBroadcast(CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking)
+    {
+        CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return g_bBarsTracking; };
+        CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = [] {
+            ++g_nBarBroadcasts;
+            ++g_nBarTrackingEnds;
+        };
+        CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = [] { ++g_nBarBroadcasts; };
+    }
+    ~ScopedBarHooks()
+    {
+        CExtPopupMenuWnd::g_pfnIsBarMenuTracking = m_pfnTracking;
+        CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = m_pfnBefore;
+        CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = m_pfnBroadcast;
+    }
+    ScopedBarHooks(const ScopedBarHooks&) = delete;
+    ScopedBarHooks& operator=(const ScopedBarHooks&) = delete;
+
+private:
+    bool (*m_pfnTracking)();
+    void (*m_pfnBefore)();
+    void (*m_pfnBroadcast)();
+};
 } // namespace
 
 // A top menu that fades out tells the bars it closes; their menu tracking
 // ends with it only while they track.
 TEST_F(PopupMenu, AFadingTopMenuEndsTheBarsMenuTrackingOnlyWhileTheyTrack)
 {
-    bool (*pfnTrackingSaved)() = CExtPopupMenuWnd::g_pfnIsBarMenuTracking;
-    void (*pfnBeforeSaved)() = CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking;
-    void (*pfnBroadcastSaved)() = CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking;
-    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return g_bBarsTracking; };
-    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = [] {
-        ++g_nBarBroadcasts;
-        ++g_nBarTrackingEnds;
-    };
-    CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = [] { ++g_nBarBroadcasts; };
+    ScopedBarHooks hooks;
     for (bool bTracking : {false, true}) {
         SCOPED_TRACE(bTracking ? "bars track" : "bars do not track");
         CExtPopupMenuWnd* p = NewItemsMenu(2);
@@ -3721,9 +3834,197 @@ TEST_F(PopupMenu, AFadingTopMenuEndsTheBarsMenuTrackingOnlyWhileTheyTrack)
         g_bBarsTracking = false;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hWnd); }, 3000));
     }
-    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnTrackingSaved;
-    CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = pfnBeforeSaved;
-    CExtPopupMenuWnd::g_pfnBroadcastBeforeBarMenuTracking = pfnBroadcastSaved;
+}
+
+// A menu that ends with its command, or is cancelled, tells the bars it
+// closes; their menu tracking ends with it only while they track.
+TEST_F(PopupMenu, AChosenOrCancelledMenuEndsTheBarsMenuTrackingOnlyWhileTheyTrack)
+{
+    ScopedBarHooks hooks;
+    for (bool bChosen : {true, false})
+        for (bool bTracking : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (bChosen ? "chosen" : "cancelled") << ", "
+                                            << (bTracking ? "bars track" : "bars do not track"));
+            CExtPopupMenuWnd* p = NewItemsMenu(2);
+            ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+            HWND hWnd = p->GetSafeHwnd();
+            Key(VK_DOWN);
+            g_bBarsTracking = bTracking;
+            g_nBarBroadcasts = g_nBarTrackingEnds = 0;
+            if (bChosen) {
+                WaitUntilOpened();
+                ::Sleep(25);
+                CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_RETURN, 1);
+            } else
+                p->SendMessage(WM_CANCELMODE);
+            EXPECT_GE(g_nBarBroadcasts, 1);
+            EXPECT_EQ(bTracking ? g_nBarBroadcasts : 0, g_nBarTrackingEnds);
+            g_bBarsTracking = false;
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hWnd); }, 3000));
+            CExtPopupMenuWnd::CancelMenuTracking();
+            afxtest::PumpFor(20);
+        }
+}
+
+// Whether a chain fades out is the top menu's matter: a sub-menu that the
+// system cancelled still fades with a fading top menu.
+TEST_F(PopupMenu, TheTopMenuDecidesWhetherTheChainFades)
+{
+    realinput::Front(m_wnd.m_hWnd);
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_FADE_OUT, X0() + 150, 150));
+    ASSERT_TRUE(realinput::MoveAbsolute(ItemCenter(p, 3)));
+    ASSERT_TRUE(afxtest::PumpUntil([pSub] { return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible(); }, 5000));
+    WaitUntilOpened();
+    ASSERT_TRUE(pSub->IsFadeOutAllowed());
+    pSub->SendMessage(WM_CANCELMODE);
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
+    EXPECT_TRUE(pSub->IsFadeOutAllowed());
+    EXPECT_TRUE(p->IsFadeOutAllowed());
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A sub-menu of a menu that shows a bar's content is in that mode too: its
+// window is created without extended styles and it opens without animation.
+TEST_F(PopupMenu, ASubMenuOfAMenuShowingABarsContentIsInItsMode)
+{
+    const int nSaved = CExtPopupBaseWnd::g_nDefaultAnimation;
+    CExtPopupBaseWnd::g_nDefaultAnimation = CExtPopupBaseWnd::AT_FADE;
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(pSub != NULL);
+    ASSERT_TRUE(p->TrackPopupMenu(CExtPopupMenuWnd::TPMX_HOSTED, X0() + 100, 100, NULL, NULL, NULL, NULL));
+    WaitUntilOpened();
+    // The bar that hosts the menu opens the item's sub-menu.
+    p->ItemFocusSet(3, true, true);
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
+    EXPECT_TRUE(pSub->IsHostedMode());
+    EXPECT_EQ(0, pSub->GetExStyle() & WS_EX_NOINHERITLAYOUT);
+    EXPECT_EQ(CExtPopupBaseWnd::AT_CONTENT_DISPLAY, pSub->m_nAnimKind);
+    CExtPopupBaseWnd::g_nDefaultAnimation = nSaved;
+    pSub->DestroyWindow();
+    p->DestroyWindow();
+    delete p;
+}
+
+// Placed again (after a theme change), a menu asks the theme again whether it
+// combines with its owner button, as when it was first placed.
+TEST_F(PopupMenu, PlacedAgainAMenuAsksTheThemeAgainWhetherItCombinesWithItsButton)
+{
+    CRect rcWnd;
+    m_wnd.GetWindowRect(&rcWnd);
+    const RECT rcButton = {rcWnd.left + 20, rcWnd.top + 40, rcWnd.left + 80, rcWnd.top + 60};
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    m_pPM->m_bCombine = false;
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_BOTTOMALIGN | CExtPopupMenuWnd::TPMX_COMBINE_DEFAULT, rcButton.left,
+                      rcButton.bottom, &rcButton));
+    EXPECT_FALSE(p->IsCombined());
+    CRect rc;
+    p->GetWindowRect(&rc);
+    EXPECT_EQ(rcButton.bottom, rc.top);
+    m_pPM->m_bCombine = true;
+    p->RecalcPlacement();
+    EXPECT_TRUE(p->IsCombined());
+    EXPECT_EQ(1, p->m_nCombineSide);
+    p->GetWindowRect(&rc);
+    EXPECT_EQ(rcButton.top, rc.top);
+    m_pPM->m_bCombine = false;
+    p->RecalcPlacement();
+    EXPECT_FALSE(p->IsCombined());
+    EXPECT_EQ(0, p->m_nCombineSide);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// A window-system item that is no command of the profile gets one when the
+// menu opens, with the item's enabled state.
+TEST_F(PopupMenu, AWindowSystemItemGetsItsCommandWithTheItemsState)
+{
+    for (UINT nId : {(UINT)SC_MOVE, (UINT)SC_CONTEXTHELP}) {
+        SCOPED_TRACE(nId);
+        g_CmdManager->RemoveCommand(PROFILE, nId);
+        ASSERT_TRUE(g_CmdManager->GetCommand(PROFILE, nId) == NULL);
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(p->ItemInsertSpecific(nId, -1, _T("System")));
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, nId);
+        ASSERT_TRUE(pCmd != NULL);
+        EXPECT_EQ(p->ItemIsEnabled(0), pCmd->IsEnabled());
+        EXPECT_EQ(nId == SC_MOVE, p->ItemIsEnabled(0));
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
+// A colour menu opened as a sub-menu starts on the cell of its initial colour
+// each time it opens, whatever cell was current when it closed; Esc returns to
+// the parent menu, offering the key for translation once.
+TEST_F(PopupMenu, AColourSubMenuStartsOnItsInitialColourEachTimeAndEscIsOfferedOnce)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(1);
+    CExtPopupColorMenuWnd* pColors = new CExtPopupColorMenuWnd;
+    ASSERT_TRUE(pColors->CreatePopupMenu(m_wnd.m_hWnd));
+    pColors->m_clrInitial = RGB(0, 0, 255);
+    const int nBlue = pColors->FindColor(RGB(0, 0, 255));
+    ASSERT_EQ(13, nBlue);
+    ASSERT_TRUE(p->ItemInsertPopup(pColors, 0, _T("&Farbe")));
+    // Every item shown: a menu of colours has no items that could count as used.
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_HIDE_RARELY, X0() + 100, 100));
+    Key(VK_DOWN);
+    ASSERT_EQ(0, p->GetCurIndex());
+    for (int nOpening = 0; nOpening < 2; nOpening++) {
+        SCOPED_TRACE(nOpening);
+        Key(VK_RIGHT);
+        ASSERT_TRUE(afxtest::PumpUntil([pColors] { return g_PopupMenuSite.GetInputMenu() == pColors; }, 3000));
+        EXPECT_EQ(nBlue, pColors->m_nInitialIndex);
+        EXPECT_EQ(nBlue, pColors->m_nCurrent);
+        Key(VK_RIGHT);
+        EXPECT_EQ(nBlue + 1, pColors->m_nCurrent);
+        m_wnd.m_arrKeysOffered.clear();
+        Key(VK_ESCAPE);
+        EXPECT_EQ(p, g_PopupMenuSite.GetInputMenu());
+        EXPECT_EQ(1, std::count(m_wnd.m_arrKeysOffered.begin(), m_wnd.m_arrKeysOffered.end(), (UINT)VK_ESCAPE));
+        EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// Resting on the expand button expands the menu also while another menu of
+// the chain is still opening.
+TEST_F(PopupMenu, RestingOnTheExpandButtonExpandsWhileASubMenuIsStillOpening)
+{
+    const int nSaved = CExtPopupBaseWnd::g_nDefaultAnimation;
+    m_wnd.m_bEnableSecond = true;
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    CExtPopupMenuWnd* pSub = new CStayOpenMenu;
+    ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(pSub->ItemInsert(2221, -1, _T("&Alpha")));
+    ASSERT_TRUE(p->ItemInsertPopup(pSub, 0, _T("&Recent")));
+    const UINT basics[] = {2221, 2222, 0};
+    ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    ASSERT_TRUE(p->HasHiddenItems());
+    ASSERT_TRUE(p->ItemIsDisplayed(0));
+    ::KillTimer(p->GetSafeHwnd(), CExtPopupMenuWnd::ID_TIMER_AUTO_EXPAND);
+    POINT ptExpand;
+    ASSERT_TRUE(ExpandItemCenter(p, ptExpand));
+    Mouse(WM_MOUSEMOVE, ptExpand);
+    // The ticks come from here on.
+    ::KillTimer(p->GetSafeHwnd(), CExtPopupMenuWnd::ID_TIMER_EXPAND_HOVER);
+    CExtPopupBaseWnd::g_nDefaultAnimation = CExtPopupBaseWnd::AT_FADE;
+    Key(VK_DOWN);
+    ASSERT_EQ(0, p->GetCurIndex());
+    WaitUntilOpened();
+    ::Sleep(25);
+    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_RIGHT, 1);
+    CExtPopupBaseWnd::g_nDefaultAnimation = nSaved;
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
+    ASSERT_EQ(pSub, g_PopupMenuSite.GetAnimatedMenu());
+    for (int i = 0; i < 31; i++)
+        p->SendMessage(WM_TIMER, CExtPopupMenuWnd::ID_TIMER_EXPAND_HOVER);
+    EXPECT_TRUE(p->IsExpanded());
+    CExtPopupMenuWnd::CancelMenuTracking();
 }
 
 namespace {
