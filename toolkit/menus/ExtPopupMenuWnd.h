@@ -588,12 +588,7 @@ public:
     virtual bool ItemIsRowEnd(int nPos) const;
     virtual void GetItemRect(int nIndex, RECT& rc, bool bWithoutMargins = true);
     virtual void GetItemRectPalette(int nIndex, RECT& rc, bool bWithoutMargins = true);
-    virtual int GetMinScrollPos();
-    virtual bool StartAutoScroll(int nHitCode);
     virtual void ResetLayout();
-    virtual void ExpandHiddenItems();
-    virtual RECT CalcWindowRect();
-    virtual SIZE CalcContentSize();
     virtual void RecalcPlacement();
     virtual CString GetCaption() const { return m_sCaption; }
     virtual void SetCaption(LPCTSTR lpszCaption);
@@ -651,7 +646,6 @@ public:
         return CExtPopupItemFocusTracker::IsPopupRegistered(this) && !IsChainFinishing();
     }
     virtual void CloseMenuLevel(bool bKeepWindow);
-    virtual bool IsPointInWindow(int x, int y);
     virtual void SetAsInputMenu();
     // Sends a footer-button record to the receiver, then, unless answered, to the bar notify window.
     void SendFooterQuery(FooterButtonData& data);
@@ -683,12 +677,18 @@ public:
     virtual bool OnMouseClick(UINT message, int x, int y, bool* pPassOn);
     virtual bool OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPassOn);
     virtual bool IsSubMenuAllowed() { return true; }
+    virtual bool IsPointInWindow(int x, int y);
+    virtual int GetMinScrollPos();
+    virtual bool StartAutoScroll(int nHitCode);
+    virtual void ExpandHiddenItems();
     virtual int FindNavigationTarget(int nCode);
     int FindPaletteRowTarget(int nCur, bool bDown);
     virtual bool IsItemTipShown();
     virtual void HideItemTip();
     // The tip shape of this menu's items.
     virtual int GetItemTipStyle() const { return IsPaletteMode() ? g_nPaletteItemTipStyle : g_nItemTipStyle; }
+    virtual RECT CalcWindowRect();
+    virtual SIZE CalcContentSize();
     // Shows the tip of an item (or the tear-off bar's tip for IDX_TEAROFF) at its rectangle.
     void ShowItemTip(int nIndex);
 
