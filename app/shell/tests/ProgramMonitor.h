@@ -224,6 +224,15 @@ struct MonitorWindows
             return ::testing::AssertionFailure() << "the frame did not take the press on its close box";
         return ::testing::AssertionSuccess();
     }
+    // A real click on a frame's caption, near its left end.
+    static void ClickCaption(HWND hFrame)
+    {
+        RECT rc;
+        ::GetWindowRect(hFrame, &rc);
+        const POINT pt = {rc.left + ::GetSystemMetrics(SM_CXSIZEFRAME) + 4 * ::GetSystemMetrics(SM_CXSIZE),
+                          rc.top + ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+        realinput::Click(pt);
+    }
     // File > Exit of a frame in front, chosen with the keyboard: Alt enters
     // the menu bar, the mnemonic opens "File", the arrow up goes round to its
     // last item, "Exit".

@@ -196,8 +196,6 @@ TEST_F(MonitorTest, MonitorClosedByItsCloseBoxOpensAgainWithOneCommand)
     for (int nRound = 0; nRound < 2; ++nRound) {
         velk.Command(32856);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000)) << nRound;
-        ::SetForegroundWindow(hRx);
-        afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hRx; }, 5000);
         const DWORD dwThread = ::GetWindowThreadProcessId(hRx, NULL);
         ASSERT_TRUE(ClickCloseBox(hRx)) << nRound;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(RxTitle()) == NULL; }, 20000)) << nRound;
@@ -258,9 +256,13 @@ TEST_P(MonitorCloseTest, MainFrameIsActiveAndTakesAltLetterAfterTheMonitorsClose
         SCOPED_TRACE(step.bTx ? "transmit" : "receive");
         HWND hFrame = step.bTx ? hTx : hRx;
         const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
-        ASSERT_TRUE(BringWindowToFront(
-            hFrame, [] { return true; }, 10000))
-            << InputStateText(velk);
+        // The user's own clicks bring the frame to the front: on its tool
+        // bar, its close box, or, for the keys of its menu, its caption.
+        if (!step.bCloseBox && !step.bChanged) {
+            ClickCaption(hFrame);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 10000))
+                << InputStateText(velk);
+        }
         if (step.bChanged) {
             HWND hBar = Bar(hFrame, false);
             ClickAt(hBar, ItemRect(velk, hBar, TB_GETRECT, step.bTx ? 32911 : 32877));
