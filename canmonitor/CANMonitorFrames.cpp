@@ -142,10 +142,8 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnDestroyWnd)
 ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
-CCANMonitorFrame::CCANMonitorFrame() : m_bFirstActivation(TRUE), m_hStatusIcon(NULL), m_bDestroyWhenEnabled(FALSE)
-{
-    memset(&m_wpDefault, 0, sizeof(m_wpDefault));
-}
+CCANMonitorFrame::CCANMonitorFrame() : m_bDestroyWhenEnabled(FALSE)
+{}
 
 int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
@@ -155,36 +153,36 @@ int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
     g_CmdManager->AttachWindowToProfile(GetProfileName(), m_hWnd);
     g_CmdManager->UpdateFromToolBarId(GetProfileName(), GetResourceId());
     // The menu bar takes over the frame's menu.
-    if (!m_wndMenuBar.Create(CStringEx(IDS_CANMON_MENUBAR), this, kBarId, kBarStyle))
+    if (!MenuBar().Create(CStringEx(IDS_CANMON_MENUBAR), this, kBarId, kBarStyle))
         return -1;
-    if (!m_wndToolBar.Create(CStringEx(IDS_CANMON_TOOLBAR), this, kBarId, kBarStyle)
-        || !m_wndToolBar.LoadToolBar(GetResourceId(), RGB(192, 192, 192)))
+    if (!ToolBar().Create(CStringEx(IDS_CANMON_TOOLBAR), this, kBarId, kBarStyle)
+        || !ToolBar().LoadToolBar(GetResourceId(), RGB(192, 192, 192)))
         return -1;
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
-        || !m_wndStatusBar.SetIndicators(kIndicators, 1))
+    if (!StatusBar().Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
+        || !StatusBar().SetIndicators(kIndicators, 1))
         return -1;
     if (HasBorderlessStatusPane()) {
-        m_wndStatusBar.SetNoPaneBorders(true);
-        m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+        StatusBar().SetNoPaneBorders(true);
+        StatusBar().SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
     } else
-        m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
+        StatusBar().SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH, 0);
     // The LED takes the place of its command's button.
-    int nLED = m_wndToolBar.CommandToIndex(GetLEDId());
-    if (nLED >= 0 && m_wndToolBar.RemoveButton(nLED, false)) {
-        CExtBarButtonLED* pLED = new CExtBarButtonLED(&m_wndToolBar, GetLEDId(), 0, this);
-        if (m_wndToolBar.InsertSpecButton(nLED, pLED, false))
+    int nLED = ToolBar().CommandToIndex(GetLEDId());
+    if (nLED >= 0 && ToolBar().RemoveButton(nLED, false)) {
+        CExtBarButtonLED* pLED = new CExtBarButtonLED(&ToolBar(), GetLEDId(), 0, this);
+        if (ToolBar().InsertSpecButton(nLED, pLED, false))
             SetLED(pLED);
         else
             delete pLED;
     }
     // The bars dock in the toolkit's dock bars, as in the main frame: the
     // platform's own ones paint the system face around the bars in every look.
-    m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
-    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    MenuBar().EnableDocking(CBRS_ALIGN_ANY);
+    ToolBar().EnableDocking(CBRS_ALIGN_ANY);
     if (!CExtControlBar::FrameEnableDocking(this, CBRS_ALIGN_ANY, true))
         return -1;
-    DockControlBar(&m_wndMenuBar);
-    DockControlBar(&m_wndToolBar);
+    DockControlBar(&MenuBar());
+    DockControlBar(&ToolBar());
     SetStatusIcon(0);
     SetLEDState(IDI_CANMON_LED_NOTESTER);
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
@@ -210,7 +208,7 @@ BOOL CCANMonitorFrame::DestroyWindow()
 
 BOOL CCANMonitorFrame::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_wndMenuBar.GetSafeHwnd() != NULL && m_wndMenuBar.TranslateFrameMessage(pMsg))
+    if (MenuBar().GetSafeHwnd() != NULL && MenuBar().TranslateFrameMessage(pMsg))
         return TRUE;
     return CFrameWnd::PreTranslateMessage(pMsg);
 }
@@ -225,7 +223,7 @@ LRESULT CCANMonitorFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CMenu* CCANMonitorFrame::GetMenu()
 {
-    return m_wndMenuBar.GetSafeHwnd() != NULL ? m_wndMenuBar.GetMenu() : NULL;
+    return MenuBar().GetSafeHwnd() != NULL ? MenuBar().GetMenu() : NULL;
 }
 
 CCANMonitorDoc* CCANMonitorFrame::GetMonitorDoc()
@@ -235,10 +233,10 @@ CCANMonitorDoc* CCANMonitorFrame::GetMonitorDoc()
 
 void CCANMonitorFrame::SetStatusText(LPCTSTR lpszText)
 {
-    if (m_wndStatusBar.GetSafeHwnd() == NULL)
+    if (StatusBar().GetSafeHwnd() == NULL)
         return;
-    m_wndStatusBar.SetPaneText(0, lpszText);
-    m_wndStatusBar.UpdateWindow();
+    StatusBar().SetPaneText(0, lpszText);
+    StatusBar().UpdateWindow();
 }
 
 LRESULT CCANMonitorFrame::ShowMessageString(WPARAM nID, LPCTSTR lpszText)
@@ -249,19 +247,18 @@ LRESULT CCANMonitorFrame::ShowMessageString(WPARAM nID, LPCTSTR lpszText)
     return nLast;
 }
 
-CString CCANMonitorFrame::GetStatusText() const
+CString CCANMonitorFrame::GetStatusText()
 {
     CString str;
-    if (m_wndStatusBar.GetSafeHwnd() != NULL)
-        m_wndStatusBar.GetPaneText(0, str);
+    if (StatusBar().GetSafeHwnd() != NULL)
+        StatusBar().GetPaneText(0, str);
     return str;
 }
 
 void CCANMonitorFrame::SetStatusIcon(UINT nIcon)
 {
-    m_hStatusIcon = nIcon != 0 ? LoadSmallIcon(nIcon) : NULL;
-    if (m_wndStatusBar.GetSafeHwnd() != NULL)
-        m_wndStatusBar.SendMessage(SB_SETICON, 0, (LPARAM)m_hStatusIcon);
+    if (StatusBar().GetSafeHwnd() != NULL)
+        StatusBar().SendMessage(SB_SETICON, 0, (LPARAM)(nIcon != 0 ? LoadSmallIcon(nIcon) : NULL));
 }
 
 void CCANMonitorFrame::SetLEDState(UINT nIcon)
@@ -271,12 +268,12 @@ void CCANMonitorFrame::SetLEDState(UINT nIcon)
     SetLEDIcon(nIcon);
     for (const LED_STATE& s : kLEDStates)
         if (s.nIcon == nIcon)
-            m_strLEDText = CStringEx(s.nText);
+            LEDText() = CStringEx(s.nText);
     CExtBarButtonLED* pLED = GetLED();
-    if (pLED != NULL && m_wndToolBar.GetSafeHwnd() != NULL) {
+    if (pLED != NULL && ToolBar().GetSafeHwnd() != NULL) {
         pLED->SetIcon(LoadSmallIcon(nIcon));
-        pLED->SetToolTipText(m_strLEDText);
-        m_wndToolBar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        pLED->SetToolTipText(LEDText());
+        ToolBar().RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
 }
 
@@ -360,14 +357,14 @@ BOOL CCANMonitorFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 void CCANMonitorFrame::ActivateFrame(int nCmdShow)
 {
-    if (!m_bFirstActivation) {
+    if (!FirstActivation()) {
         CFrameWnd::ActivateFrame(nCmdShow);
         return;
     }
     CFrameWnd::ActivateFrame(SW_HIDE);
-    m_bFirstActivation = FALSE;
-    m_wpDefault.length = sizeof(m_wpDefault);
-    GetWindowPlacement(&m_wpDefault);
+    FirstActivation() = FALSE;
+    DefaultPlacement().length = sizeof(DefaultPlacement());
+    GetWindowPlacement(&DefaultPlacement());
     if (!CRegistryHelper::LoadWindowPlacement(this, PlacementSection(GetProfileName()), CRegistryHelper::kAll,
                                               g_bCANMonitorForeground))
         ShowWindow(SW_SHOW);
@@ -389,7 +386,7 @@ void CCANMonitorFrame::MoveToDefault()
         if (hAfter == NULL || hAfter == m_hWnd)
             nFlags |= SWP_NOZORDER;
     }
-    const RECT& rc = m_wpDefault.rcNormalPosition;
+    const RECT& rc = DefaultPlacement().rcNormalPosition;
     ::SetWindowPos(m_hWnd, hAfter, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nFlags);
 }
 
@@ -460,8 +457,13 @@ LRESULT CCANMonitorFrame::OnShowWnd(WPARAM wParam, LPARAM)
     return 0;
 }
 
+// The application waits for the answer, and after the destroy request for the
+// thread's end: a font, file, options or question window of this monitor that
+// still ran would keep the frame (and the application) waiting until the user
+// closed it. They are ended first.
 LRESULT CCANMonitorFrame::OnCanCloseFrame(WPARAM, LPARAM)
 {
+    EndModalWindows();
     CDocument* pDoc = GetActiveDocument();
     if (pDoc == NULL)
         return 1;
@@ -475,6 +477,7 @@ LRESULT CCANMonitorFrame::OnCanCloseFrame(WPARAM, LPARAM)
 // ending and the thread must end with it).
 LRESULT CCANMonitorFrame::OnDestroyWnd(WPARAM wParam, LPARAM)
 {
+    EndModalWindows();
     CWinThreadEx* pThread = DYNAMIC_DOWNCAST(CWinThreadEx, AfxGetThread());
     if (wParam == 0 && pThread != NULL && pThread->m_pDocManager != NULL && !pThread->m_pDocManager->SaveAllModified())
         return 0;
@@ -486,7 +489,7 @@ LRESULT CCANMonitorFrame::OnDestroyWnd(WPARAM wParam, LPARAM)
         return 1;
     }
     SavePlacement();
-    m_wndToolBar.DestroyWindow();
+    ToolBar().DestroyWindow();
     DestroyWindow();
     return 1;
 }
@@ -536,8 +539,6 @@ void CCANMonitorFrame::OnEnable(BOOL bEnable)
 IMPLEMENT_DYNCREATE(CCANMonitorTxFrameWnd, CCANMonitorFrame)
 
 BEGIN_MESSAGE_MAP(CCANMonitorTxFrameWnd, CCANMonitorFrame)
-ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnTxCanCloseFrame)
-ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnTxDestroyWnd)
 ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
 ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCANMonitorInfoChanged)
 ON_REGISTERED_MESSAGE(WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, OnSendCANMessageReturn)
@@ -545,8 +546,10 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, OnCyclicCANMess
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
-CCANMonitorTxFrameWnd::CCANMonitorTxFrameWnd() : m_nLEDState(0), m_pLEDButton(NULL)
-{}
+CCANMonitorTxFrameWnd::CCANMonitorTxFrameWnd() : m_bFirstActivation(TRUE), m_nLEDState(0), m_pLEDButton(NULL)
+{
+    memset(&m_wpDefault, 0, sizeof(m_wpDefault));
+}
 
 UINT CCANMonitorTxFrameWnd::GetResourceId() const
 {
@@ -593,23 +596,6 @@ LRESULT CCANMonitorTxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
         pView->EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive && !pDoc->m_bBusOff);
     SelectLEDState();
     return 0;
-}
-
-// The application waits for the answer and then for the thread's end: a
-// font, file or question window of this monitor that still ran would keep
-// the frame (and the application) waiting until the user closed it. The
-// frame ends them first, as the receive frame ends its find dialog and
-// options sheet.
-LRESULT CCANMonitorTxFrameWnd::OnTxCanCloseFrame(WPARAM wParam, LPARAM lParam)
-{
-    EndModalWindows();
-    return OnCanCloseFrame(wParam, lParam);
-}
-
-LRESULT CCANMonitorTxFrameWnd::OnTxDestroyWnd(WPARAM wParam, LPARAM lParam)
-{
-    EndModalWindows();
-    return OnDestroyWnd(wParam, lParam);
 }
 
 LRESULT CCANMonitorTxFrameWnd::OnCANMonitorInfoChanged(WPARAM, LPARAM)
@@ -688,9 +674,11 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnRxCanCloseFrame)
 END_MESSAGE_MAP()
 
 CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd()
-    : m_nLEDIcon(0), m_nTimer(0), m_bUpdatePending(FALSE), m_pLED(NULL), m_nStored(0), m_nViewUpdates(0),
-      m_tLastViewUpdate(0)
-{}
+    : m_bFirstActivation(TRUE), m_nLEDIcon(0), m_nTimer(0), m_bUpdatePending(FALSE), m_pLED(NULL), m_nStored(0),
+      m_nViewUpdates(0), m_tLastViewUpdate(0)
+{
+    memset(&m_wpDefault, 0, sizeof(m_wpDefault));
+}
 
 UINT CCANMonitorRxFrameWnd::GetResourceId() const
 {
@@ -912,8 +900,6 @@ LRESULT CCANMonitorRxFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 
 LRESULT CCANMonitorRxFrameWnd::OnRxCanCloseFrame(WPARAM wParam, LPARAM lParam)
 {
-    if (CCANMonitorRxView* pView = DYNAMIC_DOWNCAST(CCANMonitorRxView, GetActiveView()))
-        pView->EndModalWindows();
     LRESULT lResult = OnCanCloseFrame(wParam, lParam);
     // Granted: nothing more is stored, so no second question follows.
     CCANMonitorRxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorRxDoc, GetActiveDocument());
@@ -931,9 +917,6 @@ LRESULT CCANMonitorRxFrameWnd::OnGetControllerConfiguration(WPARAM, LPARAM lPara
 
 LRESULT CCANMonitorRxFrameWnd::OnRxDestroyWnd(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam != 0)
-        if (CCANMonitorRxView* pView = DYNAMIC_DOWNCAST(CCANMonitorRxView, GetActiveView()))
-            pView->EndModalWindows();
     if (m_nTimer != 0)
         KillTimer(m_nTimer);
     m_nTimer = 0;

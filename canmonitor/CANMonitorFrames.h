@@ -57,7 +57,7 @@ public:
     void SetStatusIcon(UINT nIcon); // 0: none
     void SetLEDState(UINT nIcon);
     UINT GetLEDState() const { return GetLEDIcon(); }
-    CString GetStatusText() const;
+    CString GetStatusText();
     CCANMonitorDoc* GetMonitorDoc();
     // The menu the menu bar shows, or null while the menu bar has no window.
     CMenu* GetMenu();
@@ -66,12 +66,19 @@ public:
     BOOL TakeModelStatus(BYTE& nChanged);
     void SelectLEDState();
 
-    CExtMenuControlBar m_wndMenuBar;
-    CExtToolControlBar m_wndToolBar;
-    CExtStatusControlBar m_wndStatusBar;
-
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The bars and the state each frame keeps among its own members, which
+    // the common creation, activation and LED handling here work on.
+    virtual CExtMenuControlBar& MenuBar() = 0;
+    virtual CExtToolControlBar& ToolBar() = 0;
+    virtual CExtStatusControlBar& StatusBar() = 0;
+    // TRUE until the first activation.
+    virtual BOOL& FirstActivation() = 0;
+    // The text of the LED state: its tool tip and status prompt.
+    virtual CString& LEDText() = 0;
+    // The placement at the first activation, before the stored one was applied.
+    virtual WINDOWPLACEMENT& DefaultPlacement() = 0;
     // The LED in the tool bar (owned by the bar); null until created.
     virtual CExtBarButtonLED* GetLED() const = 0;
     virtual void SetLED(CExtBarButtonLED* pLED) = 0;
@@ -102,11 +109,6 @@ protected:
     // remembered as the last and the tracked one; the id shown before.
     LRESULT ShowMessageString(WPARAM nID, LPCTSTR lpszText);
 
-    BOOL m_bFirstActivation;
-    CString m_strLEDText;
-    WINDOWPLACEMENT m_wpDefault;
-    HICON m_hStatusIcon;
-
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnClose();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
@@ -126,6 +128,50 @@ private:
     BOOL m_bDestroyWhenEnabled;
 };
 
+// The common frame's access to a frame's own bars and state: the members
+// named so in both frames, the LED button and its icon as given.
+#define CANMONITOR_FRAME_STATE(pLEDButton, nLEDIcon)                                                                   \
+    CExtMenuControlBar& MenuBar() override                                                                             \
+    {                                                                                                                  \
+        return m_wndMenuBar;                                                                                           \
+    }                                                                                                                  \
+    CExtToolControlBar& ToolBar() override                                                                             \
+    {                                                                                                                  \
+        return m_wndToolBar;                                                                                           \
+    }                                                                                                                  \
+    CExtStatusControlBar& StatusBar() override                                                                         \
+    {                                                                                                                  \
+        return m_wndStatusBar;                                                                                         \
+    }                                                                                                                  \
+    BOOL& FirstActivation() override                                                                                   \
+    {                                                                                                                  \
+        return m_bFirstActivation;                                                                                     \
+    }                                                                                                                  \
+    CString& LEDText() override                                                                                        \
+    {                                                                                                                  \
+        return m_strLEDText;                                                                                           \
+    }                                                                                                                  \
+    WINDOWPLACEMENT& DefaultPlacement() override                                                                       \
+    {                                                                                                                  \
+        return m_wpDefault;                                                                                            \
+    }                                                                                                                  \
+    CExtBarButtonLED* GetLED() const override                                                                          \
+    {                                                                                                                  \
+        return pLEDButton;                                                                                             \
+    }                                                                                                                  \
+    void SetLED(CExtBarButtonLED* pLED) override                                                                       \
+    {                                                                                                                  \
+        pLEDButton = pLED;                                                                                             \
+    }                                                                                                                  \
+    UINT GetLEDIcon() const override                                                                                   \
+    {                                                                                                                  \
+        return nLEDIcon;                                                                                               \
+    }                                                                                                                  \
+    void SetLEDIcon(UINT nIcon) override                                                                               \
+    {                                                                                                                  \
+        nLEDIcon = nIcon;                                                                                              \
+    }
+
 class CCANMonitorTxFrameWnd : public CCANMonitorFrame
 {
     DECLARE_DYNCREATE(CCANMonitorTxFrameWnd)
@@ -133,16 +179,19 @@ class CCANMonitorTxFrameWnd : public CCANMonitorFrame
 public:
     CCANMonitorTxFrameWnd();
 
+    CExtMenuControlBar m_wndMenuBar;
+    CExtToolControlBar m_wndToolBar;
+    CExtStatusControlBar m_wndStatusBar;
+    BOOL m_bFirstActivation;
     // The icon resource the LED shows now (343 to 347).
     UINT m_nLEDState;
+    CString m_strLEDText;
+    WINDOWPLACEMENT m_wpDefault;
     // The LED in the tool bar (owned by the bar); null until created.
     CExtBarButtonLED* m_pLEDButton;
 
 protected:
-    CExtBarButtonLED* GetLED() const override { return m_pLEDButton; }
-    void SetLED(CExtBarButtonLED* pLED) override { m_pLEDButton = pLED; }
-    UINT GetLEDIcon() const override { return m_nLEDState; }
-    void SetLEDIcon(UINT nIcon) override { m_nLEDState = nIcon; }
+    CANMONITOR_FRAME_STATE(m_pLEDButton, m_nLEDState)
     UINT GetResourceId() const override;
     LPCTSTR GetProfileName() const override { return "CCANMonitorTxFrameWnd"; }
     UINT GetResetPositionId() const override;
@@ -152,8 +201,6 @@ protected:
     BOOL IsDefaultBehindMainWnd() const override { return TRUE; }
     BOOL HasBorderlessStatusPane() const override { return FALSE; }
 
-    afx_msg LRESULT OnTxCanCloseFrame(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTxDestroyWnd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCANMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSendCANMessageReturn(WPARAM wParam, LPARAM lParam);
@@ -182,13 +229,20 @@ public:
     afx_msg LRESULT OnCANMessageReceived(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetControllerConfiguration(WPARAM wParam, LPARAM lParam);
 
+    CExtMenuControlBar m_wndMenuBar;
+    CExtToolControlBar m_wndToolBar;
+    CExtStatusControlBar m_wndStatusBar;
+
 protected:
+    BOOL m_bFirstActivation;
     // The icon resource the LED shows now (343 to 347).
     UINT m_nLEDIcon;
+    CString m_strLEDText;
     // Trigger and stop text of the status bar; empty while no trigger has fired.
     CString m_strStatus;
     UINT_PTR m_nTimer;
     BOOL m_bUpdatePending;
+    WINDOWPLACEMENT m_wpDefault;
 
 public:
     // The LED in the tool bar (owned by the bar); null until created.
@@ -199,10 +253,7 @@ public:
     volatile LONG m_nViewUpdates;
 
 protected:
-    CExtBarButtonLED* GetLED() const override { return m_pLED; }
-    void SetLED(CExtBarButtonLED* pLED) override { m_pLED = pLED; }
-    UINT GetLEDIcon() const override { return m_nLEDIcon; }
-    void SetLEDIcon(UINT nIcon) override { m_nLEDIcon = nIcon; }
+    CANMONITOR_FRAME_STATE(m_pLED, m_nLEDIcon)
     UINT GetResourceId() const override;
     LPCTSTR GetProfileName() const override { return "CCANMonitorRxFrameWnd"; }
     UINT GetResetPositionId() const override;

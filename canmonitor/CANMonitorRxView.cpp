@@ -815,14 +815,6 @@ void CCANMonitorRxView::OnSettings()
     OpenOptions(-1);
 }
 
-void CCANMonitorRxView::EndModalWindows()
-{
-    if (m_dlgFind.GetSafeHwnd() != NULL)
-        m_dlgFind.EndDialog(IDCANCEL);
-    if (m_pOptionsSheet != NULL && m_pOptionsSheet->GetSafeHwnd() != NULL)
-        m_pOptionsSheet->EndDialog(IDCANCEL);
-}
-
 void CCANMonitorRxView::OnFont()
 {
     if (canmon::ChooseListFont(this, m_font))

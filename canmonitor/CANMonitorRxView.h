@@ -42,8 +42,6 @@ public:
     CCANMonitorRxDoc* GetDocument() const;
     // The frame: the controller has started.
     void OnControllerStarted();
-    // Ends an open find dialog and options sheet as Cancel would.
-    void EndModalWindows();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;

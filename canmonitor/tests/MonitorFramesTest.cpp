@@ -43,7 +43,7 @@ public:
 // The icon of a frame's status pane, null when none shows.
 HICON StatusIcon(CCANMonitorFrame* pFrame)
 {
-    return (HICON)pFrame->m_wndStatusBar.SendMessage(SB_GETICON, 0, 0);
+    return (HICON)::SendMessage(::GetDlgItem(pFrame->m_hWnd, AFX_IDW_STATUS_BAR), SB_GETICON, 0, 0);
 }
 
 std::vector<HWND> s_Frames;

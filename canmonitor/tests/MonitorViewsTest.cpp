@@ -1580,6 +1580,29 @@ POINT ControlPoint(HWND hDlg, int nID, int x = -1)
     return POINT{x >= 0 ? rc.left + x : (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
+// A click on the middle of a dialog control (x pixels from its left edge).
+void ClickControl(HWND hDlg, int nID, int x = -1)
+{
+    Click(ControlPoint(hDlg, nID, x));
+}
+
+// Item nItem of a dialog's drop-down list chosen with the keyboard: a click
+// opens it, the keys go to the first item and down to nItem, Enter takes it.
+void ChooseComboItem(HWND hDlg, int nID, int nItem)
+{
+    HWND hCombo = ::GetDlgItem(hDlg, nID);
+    ClickControl(hDlg, nID);
+    WaitFromDriver([&] { return ::SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) != 0; });
+    realinput::SendKey(VK_HOME);
+    for (int i = 0; i < nItem; i++)
+        realinput::SendKey(VK_DOWN);
+    realinput::SendKey(VK_RETURN);
+    WaitFromDriver([&] {
+        return ::SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) == 0
+               && ::SendMessageA(hCombo, CB_GETCURSEL, 0, 0) == nItem;
+    });
+}
+
 bool IsChecked(HWND hDlg, int nID)
 {
     return ::SendMessageA(::GetDlgItem(hDlg, nID), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -1611,16 +1634,12 @@ TEST_F(RxView, FindDialogAsTheUserWorksIt)
         // The direction radios are set last as the dialog fills itself.
         note(WaitFromDriver([&] { return IsChecked(hDlg, 1260) || IsChecked(hDlg, 1261); }), "dialog filled");
         note(IsChecked(hDlg, 1260) && !IsChecked(hDlg, 1261), "opened upwards");
-        auto searchIn = [&](int nItem) {
-            HWND hIn = ::GetDlgItem(hDlg, 1257);
-            ::SendMessageA(hIn, CB_SETCURSEL, nItem, 0);
-            ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
-        };
+        auto searchIn = [&](int nItem) { ChooseComboItem(hDlg, 1257, nItem); };
         auto okIs = [&](bool b) { return WaitFromDriver([&] { return (::IsWindowEnabled(hOK) != FALSE) == b; }); };
         searchIn(1);
         note(WaitFromDriver([&] { return ::IsWindowVisible(::GetDlgItem(hDlg, 1258)) != FALSE; }), "data field");
         note(okIs(true), "all wildcards: on");
-        Click(ControlPoint(hDlg, 1258, 3));
+        ClickControl(hDlg, 1258, 3);
         realinput::SendKey('0');
         note(okIs(false), "half a field: off");
         realinput::SendKey('A');
@@ -1631,9 +1650,9 @@ TEST_F(RxView, FindDialogAsTheUserWorksIt)
         note(okIs(true), "identifier search: on");
         searchIn(1);
         note(okIs(false), "back to the half field: off");
-        Click(ControlPoint(hDlg, 1272));
+        ClickControl(hDlg, 1272);
         note(WaitFromDriver([&] { return IsChecked(hDlg, 1272) && !IsChecked(hDlg, 1271); }), "decimal");
-        Click(ControlPoint(hDlg, IDCANCEL));
+        ClickControl(hDlg, IDCANCEL);
     });
     pView->SendMessage(WM_COMMAND, ID_CANRX_FIND_PREVIOUS);
     EXPECT_TRUE(driver.Acted());
@@ -1663,7 +1682,7 @@ TEST_F(RxView, FindDialogAsTheUserWorksIt)
         strText = sz;
         ::GetWindowTextA(hBox, sz, sizeof(sz));
         strCaption = sz;
-        ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+        ClickControl(hBox, IDOK);
     });
     pView->SendMessage(WM_COMMAND, ID_CANRX_FIND_NEXT);
     EXPECT_TRUE(box.Acted());
@@ -1685,33 +1704,10 @@ void ClickRow(CListCtrl& list, int nRow)
     Click(pt);
 }
 
-// A click from the driver's thread on the middle of a dialog control.
-void ClickFromDriver(HWND hDlg, int nID)
-{
-    const POINT pt = ControlPoint(hDlg, nID);
-    ::SetCursorPos(pt.x, pt.y);
-    WaitFromDriver([&] {
-        POINT now = {};
-        return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y;
-    });
-    realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
-    realinput::SendButton(MOUSEEVENTF_LEFTUP);
-}
-
-// A drop-down list of a dialog given the next item with the keyboard: a
-// click opens it, the arrow goes down one item, Enter takes it.
+// A drop-down list of a dialog given the next item.
 void NextComboItem(HWND hDlg, int nID)
 {
-    HWND hCombo = ::GetDlgItem(hDlg, nID);
-    const LRESULT nBefore = ::SendMessageA(hCombo, CB_GETCURSEL, 0, 0);
-    ClickFromDriver(hDlg, nID);
-    WaitFromDriver([&] { return ::SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) != 0; });
-    realinput::SendKey(VK_DOWN);
-    realinput::SendKey(VK_RETURN);
-    WaitFromDriver([&] {
-        return ::SendMessageA(hCombo, CB_GETDROPPEDSTATE, 0, 0) == 0
-               && ::SendMessageA(hCombo, CB_GETCURSEL, 0, 0) != nBefore;
-    });
+    ChooseComboItem(hDlg, nID, (int)::SendMessageA(::GetDlgItem(hDlg, nID), CB_GETCURSEL, 0, 0) + 1);
 }
 
 } // namespace
@@ -1743,7 +1739,7 @@ TEST_F(RxView, FindSwitchedFromExtendedToStandardSearchesTheIdentifierItShows)
     afxtest::WindowDriver driver(::GetCurrentThreadId(), "#32770", [&](HWND hDlg) {
         note(WaitFromDriver([&] { return IsChecked(hDlg, 1260) || IsChecked(hDlg, 1261); }), "dialog filled");
         note(IsChecked(hDlg, 1263), "extended from the row");
-        ClickFromDriver(hDlg, 1262);
+        ClickControl(hDlg, 1262);
         note(WaitFromDriver([&] { return IsChecked(hDlg, 1262); }), "standard");
         note(WaitFromDriver([&] {
                  char sz[32] = "";
@@ -1753,14 +1749,14 @@ TEST_F(RxView, FindSwitchedFromExtendedToStandardSearchesTheIdentifierItShows)
                  return strtoul(str.c_str(), NULL, 16) == 0x7FF;
              }),
              "7FF shown");
-        ClickFromDriver(hDlg, IDOK);
+        ClickControl(hDlg, IDOK);
         note(WaitFromDriver([&] { return !::IsWindow(hDlg); }), "dialog closed");
         // A message box that says the identifier was not found.
         box.reset(new afxtest::WindowDriver(dwThread, "#32770", [&](HWND hBox) {
             char szText[256] = "";
             ::GetDlgItemTextA(hBox, 0xFFFF, szText, sizeof(szText));
             strBox = szText;
-            ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+            ClickControl(hBox, IDOK);
         }));
     });
     pView->SendMessage(WM_COMMAND, ID_CANRX_FIND);
@@ -1810,9 +1806,9 @@ TEST_F(RxView, TheFindDialogsDataRadixLeavesNoChangeMarks)
                 WaitFromDriver([&] { return IsChecked(hDlg, 1260) || IsChecked(hDlg, 1261); });
                 NextComboItem(hDlg, 1257);
                 WaitFromDriver([&] { return ::IsWindowVisible(::GetDlgItem(hDlg, 1258)) != FALSE; });
-                ClickFromDriver(hDlg, 1272);
+                ClickControl(hDlg, 1272);
                 WaitFromDriver([&] { return IsChecked(hDlg, 1272); });
-                ClickFromDriver(hDlg, IDCANCEL);
+                ClickControl(hDlg, IDCANCEL);
             });
             pView->SendMessage(WM_COMMAND, ID_CANRX_FIND);
             EXPECT_TRUE(driver.Acted());
@@ -1833,13 +1829,13 @@ TEST_F(RxView, TheTriggerPagesDataRadixLeavesNoChangeMarks)
                     hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
                     return hPage != NULL && ::GetDlgItem(hPage, 1272) != NULL;
                 });
-                ClickFromDriver(hPage, 1268);
+                ClickControl(hPage, 1268);
                 WaitFromDriver([&] { return ::IsWindowEnabled(::GetDlgItem(hPage, 1272)) != FALSE; });
                 NextComboItem(hPage, 1272);
                 WaitFromDriver([&] { return ::IsWindowVisible(::GetDlgItem(hPage, 1273)) != FALSE; });
-                ClickFromDriver(hPage, 1277);
+                ClickControl(hPage, 1277);
                 WaitFromDriver([&] { return IsChecked(hPage, 1277); });
-                ClickFromDriver(hSheet, IDOK);
+                ClickControl(hSheet, IDOK);
             });
             pView->SendMessage(WM_COMMAND, ID_CANRX_TRIGGER);
             EXPECT_TRUE(driver.Acted());
@@ -1869,11 +1865,11 @@ TEST_F(RxView, TheTriggerSwitchedFromExtendedToStandardTakesTheIdentifierItShows
             hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
             return hPage != NULL && ::GetDlgItem(hPage, 1262) != NULL;
         });
-        ClickFromDriver(hPage, 1268);
+        ClickControl(hPage, 1268);
         WaitFromDriver([&] { return ::IsWindowEnabled(::GetDlgItem(hPage, 1262)) != FALSE; });
-        ClickFromDriver(hPage, 1262);
+        ClickControl(hPage, 1262);
         WaitFromDriver([&] { return IsChecked(hPage, 1262); });
-        ClickFromDriver(hSheet, IDOK);
+        ClickControl(hSheet, IDOK);
     });
     pView->SendMessage(WM_COMMAND, ID_CANRX_TRIGGER);
     EXPECT_TRUE(driver.Acted());

@@ -131,7 +131,10 @@ struct MonitorWindows
             reinterpret_cast<LPARAM>(&find));
         return find.hFound;
     }
-    static std::string StatusText(HWND hFrame) { return WindowText(CVelkProcess::FindChild(hFrame, AFX_IDW_STATUS_BAR)); }
+    static std::string StatusText(HWND hFrame)
+    {
+        return WindowText(CVelkProcess::FindChild(hFrame, AFX_IDW_STATUS_BAR));
+    }
     // The toolkit popup menu that shows now, and its rectangle once it
     // stands still (the monitor frames are no menus).
     HWND ShownMenu() { return ShownPopupMenu(velk, {hTx, hRx}); }
@@ -220,6 +223,15 @@ struct MonitorWindows
         if (!bHeld)
             return ::testing::AssertionFailure() << "the frame did not take the press on its close box";
         return ::testing::AssertionSuccess();
+    }
+    // A real click on a frame's caption, near its left end.
+    static void ClickCaption(HWND hFrame)
+    {
+        RECT rc;
+        ::GetWindowRect(hFrame, &rc);
+        const POINT pt = {rc.left + ::GetSystemMetrics(SM_CXSIZEFRAME) + 4 * ::GetSystemMetrics(SM_CXSIZE),
+                          rc.top + ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+        realinput::Click(pt);
     }
     // File > Exit of a frame in front, chosen with the keyboard: Alt enters
     // the menu bar, the mnemonic opens "File", the arrow up goes round to its
@@ -326,6 +338,86 @@ struct MonitorWindows
         Send(hRx, 32877);
         return afxtest::PumpUntil([&] { return RxRows() == 0; });
     }
+    // A real click on a control of a dialog, at its middle or at x from its
+    // left edge; the dialog's thread has taken it once it answers again.
+    static void ClickControl(HWND hDlg, int nID, int x = -1)
+    {
+        HWND h = ::GetDlgItem(hDlg, nID);
+        RECT rc = {};
+        ::GetClientRect(h, &rc);
+        if (x >= 0) {
+            rc.left = x;
+            rc.right = x + 1;
+        }
+        ClickAt(h, rc);
+        SettleThread(h);
+    }
+    // The window of the dialog's thread that has the keyboard focus.
+    static HWND Focused(HWND hDlg)
+    {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hDlg, NULL), &gti) ? gti.hwndFocus : NULL;
+    }
+    // Keys typed one by one into the window with the focus (digits and capitals
+    // as their own keys).
+    static void TypeKeys(const char* psz)
+    {
+        for (; *psz; ++psz) {
+            PressKey((WORD)*psz);
+            afxtest::PumpFor(40);
+        }
+    }
+    // A number typed into a dialog's numeric edit as the user does: a click
+    // into it, Home to its first digit, the digits typed over the ones shown
+    // (the edit keeps its width). True once the edit shows them in front.
+    static bool TypeOver(HWND hDlg, int nID, const char* pszDigits)
+    {
+        HWND hEdit = ::GetDlgItem(hDlg, nID);
+        ClickControl(hDlg, nID, 2);
+        if (!afxtest::PumpUntil([&] { return Focused(hDlg) == hEdit; }))
+            return false;
+        PressKey(VK_HOME);
+        TypeKeys(pszDigits);
+        return afxtest::PumpUntil([&] {
+            std::string str = WindowText(hEdit);
+            str.erase(std::remove(str.begin(), str.end(), ' '), str.end());
+            return str.rfind(pszDigits, 0) == 0;
+        });
+    }
+    // A check box of a dialog clicked until it shows checked (or unchecked).
+    static bool ClickCheck(HWND hDlg, int nID, bool bChecked = true)
+    {
+        HWND h = ::GetDlgItem(hDlg, nID);
+        const LRESULT nWanted = bChecked ? BST_CHECKED : BST_UNCHECKED;
+        if (SendToProgram(h, BM_GETCHECK, 0, 0) != nWanted)
+            ClickControl(hDlg, nID);
+        return afxtest::PumpUntil([&] { return SendToProgram(h, BM_GETCHECK, 0, 0) == nWanted; });
+    }
+    // Item nItem of a dialog's drop-down list chosen as the user does: a click
+    // drops the list, the keys go to the first item and down to nItem, Enter
+    // takes it.
+    static bool PickInList(HWND hDlg, int nID, int nItem)
+    {
+        HWND hCombo = ::GetDlgItem(hDlg, nID);
+        ClickControl(hDlg, nID);
+        if (!afxtest::PumpUntil([&] { return SendToProgram(hCombo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000))
+            return false;
+        PressKey(VK_HOME);
+        for (int i = 0; i < nItem; i++)
+            PressKey(VK_DOWN);
+        PressKey(VK_RETURN);
+        return afxtest::PumpUntil([&] {
+            return SendToProgram(hCombo, CB_GETDROPPEDSTATE, 0, 0) == 0
+                   && SendToProgram(hCombo, CB_GETCURSEL, 0, 0) == nItem;
+        });
+    }
+    // A dialog's button clicked; true once the dialog has gone.
+    static bool ClickToClose(HWND hDlg, int nID)
+    {
+        ClickControl(hDlg, nID);
+        return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+    }
     // A dialog of the program (not a frame) that has the control.
     HWND WaitForDialogWith(int nID, DWORD dwMs = 10000)
     {
@@ -367,8 +459,7 @@ struct MonitorWindows
             return false;
         fill(hSheet, hPage);
         afxtest::PumpFor(ShotHoldTime());
-        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
-        return afxtest::PumpUntil([&] { return !::IsWindow(hSheet); });
+        return ClickToClose(hSheet, IDOK);
     }
     template <class F>
     bool Settings(int nPage, int nControl, F fill)
@@ -376,7 +467,8 @@ struct MonitorWindows
         return Settings(32902, nPage, nControl, [&](HWND, HWND hPage) { fill(hPage); });
     }
     // The font dialog of a monitor view: cancelled once, then the first face
-    // other than the list's Courier New chosen; the chosen face.
+    // after the list's Courier New (no vertical one) chosen with the arrow
+    // key in the face list, and OK clicked; the chosen face.
     std::string ChooseFont(HWND hFrame, UINT nCommand)
     {
         const int kFaceCombo = 1136;
@@ -387,45 +479,42 @@ struct MonitorWindows
             if (hDlg == NULL)
                 return "<no font dialog>";
             if (nRound == 0) {
-                ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
-                afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+                if (!ClickToClose(hDlg, IDCANCEL))
+                    return "<font dialog not cancelled>";
                 continue;
             }
             HWND hCombo = ::GetDlgItem(hDlg, kFaceCombo);
-            int nCount = (int)SendToProgram(hCombo, CB_GETCOUNT, 0, 0);
+            ClickControl(hDlg, kFaceCombo, 4);
+            const int nCount = ComboCount(hCombo);
             for (int i = 0; i < nCount && strFace.empty(); ++i) {
-                // The dialog's lists hold wide texts.
-                wchar_t wsz[LF_FACESIZE * 2] = L"";
-                SendToProgramW(hCombo, CB_GETLBTEXT, i, (LPARAM)wsz);
-                char sz[LF_FACESIZE * 2] = "";
-                ::WideCharToMultiByte(CP_ACP, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
-                if (std::string(sz) != "Courier New" && sz[0] != '@') {
-                    strFace = sz;
-                    SendToProgram(hCombo, CB_SETCURSEL, i, 0);
-                    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(kFaceCombo, CBN_SELCHANGE), (LPARAM)hCombo);
-                }
+                const int nBefore = (int)SendToProgram(hCombo, CB_GETCURSEL, 0, 0);
+                PressKey(VK_DOWN);
+                if (!afxtest::PumpUntil([&] { return SendToProgram(hCombo, CB_GETCURSEL, 0, 0) != nBefore; }))
+                    break;
+                const std::string str = ComboSelText(hCombo);
+                if (str != "Courier New" && str[0] != '@')
+                    strFace = str;
             }
-            ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
-            afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+            if (!ClickToClose(hDlg, IDOK))
+                return "<font dialog not closed>";
         }
         return strFace;
     }
-    // Answers the monitor's question whether to save its changes. The
-    // condition is asked more than once a round: once answered, the box that
-    // is gone counts as found.
+    // Answers the monitor's question whether to save its changes with a click
+    // on the button; true once the box has gone.
     bool AnswerSaveQuestion(int nAnswer, DWORD dwMs = 5000)
     {
-        bool bAnswered = false;
-        return afxtest::PumpUntil(
-            [&] {
-                for (HWND h : velk.Visible())
-                    if (!bAnswered && ::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
-                        ::PostMessageA(h, WM_COMMAND, nAnswer, 0);
-                        bAnswered = true;
-                    }
-                return bAnswered;
-            },
-            dwMs);
+        HWND hBox = NULL;
+        if (!afxtest::PumpUntil(
+                [&] {
+                    for (HWND h : velk.Visible())
+                        if (::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL)
+                            return (hBox = h) != NULL;
+                    return false;
+                },
+                dwMs))
+            return false;
+        return ClickToClose(hBox, nAnswer);
     }
     // Closes the program; save questions of the monitors are answered with No.
     bool CloseWithoutSaving() { return programtest::CloseWithoutSaving(velk); }

@@ -10,14 +10,6 @@ namespace {
 /////////////////////////////////////////////////////////////////////////////
 // The CAN monitors of the running program
 
-// A check box of a page checked as a click would, with the page told.
-void CheckAsClicked(HWND hPage, int nID)
-{
-    HWND h = ::GetDlgItem(hPage, nID);
-    SendToProgram(h, BM_SETCHECK, BST_CHECKED, 0);
-    SendToProgram(hPage, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)h);
-}
-
 // The face name of a monitor list font in the profile ("" when none is stored).
 std::string StoredFontFace(const char* pszName)
 {
@@ -107,8 +99,7 @@ struct MonitorTest : ProgramTest, MonitorWindows
     {
         ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000));
         ::SetWindowPos(hRx, HWND_TOP, pt.x - 200, pt.y - 100, 600, 400, 0);
-        ASSERT_TRUE(
-            afxtest::PumpUntil([&] { return ::GetAncestor(::WindowFromPoint(pt), GA_ROOT) == hRx; }, 5000));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetAncestor(::WindowFromPoint(pt), GA_ROOT) == hRx; }, 5000));
         EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(velk.m_hMain) == IdleText(); }, 5000))
             << StatusText(velk.m_hMain);
         SaveShot(NULL, strShot);
@@ -205,8 +196,6 @@ TEST_F(MonitorTest, MonitorClosedByItsCloseBoxOpensAgainWithOneCommand)
     for (int nRound = 0; nRound < 2; ++nRound) {
         velk.Command(32856);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000)) << nRound;
-        ::SetForegroundWindow(hRx);
-        afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hRx; }, 5000);
         const DWORD dwThread = ::GetWindowThreadProcessId(hRx, NULL);
         ASSERT_TRUE(ClickCloseBox(hRx)) << nRound;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(RxTitle()) == NULL; }, 20000)) << nRound;
@@ -215,33 +204,6 @@ TEST_F(MonitorTest, MonitorClosedByItsCloseBoxOpensAgainWithOneCommand)
         // command then follows in the application's queue.
         EXPECT_TRUE(ThreadEnds(dwThread)) << nRound;
     }
-    EXPECT_TRUE(CloseWithoutSaving());
-    EXPECT_EQ(velk.ExitCode(), 0u);
-}
-
-// Closing both monitors from their own windows gives the main frame the
-// activation and the keyboard back: a real Alt+letter opens its menu at once.
-TEST_F(MonitorTest, AfterBothMonitorsClosedAltAndALetterOpenTheMainMenu)
-{
-    ParkPointer();
-    ASSERT_TRUE(StartWithBothMonitors());
-    for (HWND hFrame : {hTx, hRx}) {
-        const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
-        ASSERT_TRUE(BringWindowToFront(hFrame, [] { return true; }, 10000)) << InputStateText(velk);
-        ::PostMessageA(hFrame, WM_SYSCOMMAND, SC_CLOSE, 0);
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
-        EXPECT_TRUE(ThreadEnds(dwThread));
-    }
-    // No click and no request to come to the front: what the platform
-    // gave the main frame when the last monitor went is what counts.
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return MainHasKeyboardFocus(velk); }, 10000)) << InputStateText(velk);
-    EXPECT_TRUE(SettleThread(velk.m_hMain));
-    const WORD vkFile = Lang() == "en" ? 'F' : 'D';
-    EXPECT_TRUE(realinput::Chord({VK_MENU}, vkFile, [&] { return ShownPopupMenu(velk) != NULL; }, 5000))
-        << InputStateText(velk);
-    SaveShot(NULL, "monitors-closed-alt-file");
-    if (ShownPopupMenu(velk) != NULL)
-        PressKey(VK_ESCAPE);
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
@@ -294,9 +256,13 @@ TEST_P(MonitorCloseTest, MainFrameIsActiveAndTakesAltLetterAfterTheMonitorsClose
         SCOPED_TRACE(step.bTx ? "transmit" : "receive");
         HWND hFrame = step.bTx ? hTx : hRx;
         const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
-        ASSERT_TRUE(BringWindowToFront(
-            hFrame, [] { return true; }, 10000))
-            << InputStateText(velk);
+        // The user's own clicks bring the frame to the front: on its tool
+        // bar, its close box, or, for the keys of its menu, its caption.
+        if (!step.bCloseBox && !step.bChanged) {
+            ClickCaption(hFrame);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 10000))
+                << InputStateText(velk);
+        }
         if (step.bChanged) {
             HWND hBar = Bar(hFrame, false);
             ClickAt(hBar, ItemRect(velk, hBar, TB_GETRECT, step.bTx ? 32911 : 32877));
@@ -343,18 +309,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CLOSE_CASE{"TxMenuSaveNo", {{true, false, true}}},
                       CLOSE_CASE{"RxCloseBoxSaveNo", {{false, true, true}}},
                       CLOSE_CASE{"RxMenuSaveNoThenTxCloseBoxSaveNo", {{false, false, true}, {true, true, true}}},
-                      CLOSE_CASE{"TxMenuThenRxCloseBox", {{true, false, false}, {false, true, false}}}),
+                      CLOSE_CASE{"TxMenuThenRxCloseBox", {{true, false, false}, {false, true, false}}},
+                      CLOSE_CASE{"TxCloseBoxThenRxCloseBox", {{true, true, false}, {false, true, false}}}),
     [](const ::testing::TestParamInfo<CLOSE_CASE>& info) { return std::string(info.param.pszName); });
 
-// A modal window of the transmit monitor that shows while the monitor is
-// ended: its font dialog or its save question (after a click on its close
-// box with the list changed); ended by the main menu's switch or by the
-// program's end.
+// A modal window of a monitor that shows while the monitor is ended: the
+// transmit monitor's font dialog or its save question (after a click on its
+// close box with the list changed), the receive monitor's options sheet;
+// ended by the main menu's switch or by the program's end.
 struct MODAL_CASE
 {
     const char* pszName;
     bool bSaveQuestion;
     bool bProgramEnd;
+    bool bRx = false;
 };
 
 class MonitorModalTest : public MonitorTest, public ::testing::WithParamInterface<MODAL_CASE>
@@ -362,18 +330,23 @@ class MonitorModalTest : public MonitorTest, public ::testing::WithParamInterfac
 
 // The monitor ends its modal window and goes; the main frame never waits for
 // a window the user has to close first.
-TEST_P(MonitorModalTest, TheTransmitMonitorGoesWhileItsModalWindowShows)
+TEST_P(MonitorModalTest, TheMonitorGoesWhileItsModalWindowShows)
 {
     const MODAL_CASE& c = GetParam();
+    const UINT nSwitch = c.bRx ? 32856 : 32855;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    velk.Command(32855);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 30000));
+    velk.Command(nSwitch);
+    HWND& hFrame = c.bRx ? hRx : hTx;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hFrame = FindFrame(c.bRx ? RxTitle() : TxTitle())) != NULL; }, 30000));
     ASSERT_TRUE(BringWindowToFront(
-        hTx, [] { return true; }, 10000))
+        hFrame, [] { return true; }, 10000))
         << InputStateText(velk);
-    const DWORD dwThread = ::GetWindowThreadProcessId(hTx, NULL);
+    const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
     HWND hModal = NULL;
-    if (c.bSaveQuestion) {
+    if (c.bRx) {
+        Send(hRx, 32902);
+        hModal = WaitForDialogWith(IDOK);
+    } else if (c.bSaveQuestion) {
         HWND hBar = Bar(hTx, false);
         ClickAt(hBar, ItemRect(velk, hBar, TB_GETRECT, 32911));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(hTx).rfind("*", 0) == 0; }, 10000)) << WindowText(hTx);
@@ -389,14 +362,14 @@ TEST_P(MonitorModalTest, TheTransmitMonitorGoesWhileItsModalWindowShows)
         EXPECT_EQ(velk.ExitCode(), 0u);
         return;
     }
-    velk.Command(32855);
+    velk.Command(nSwitch);
     // Ended: hidden at once (its loop unwinds once the switch's own question
     // below has been answered).
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hModal); }, 10000));
     // The switch asks its own question about the changed list: No.
     if (c.bSaveQuestion)
         EXPECT_TRUE(AnswerSaveQuestion(IDNO, 10000));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTx); }, 20000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
     EXPECT_TRUE(ThreadEnds(dwThread));
     DWORD_PTR r = 0;
     EXPECT_NE(::SendMessageTimeoutA(velk.m_hMain, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &r), 0);
@@ -407,7 +380,9 @@ TEST_P(MonitorModalTest, TheTransmitMonitorGoesWhileItsModalWindowShows)
 INSTANTIATE_TEST_SUITE_P(EachWay, MonitorModalTest,
                          ::testing::Values(MODAL_CASE{"FontDialogSwitchedOff", false, false},
                                            MODAL_CASE{"FontDialogProgramEnd", false, true},
-                                           MODAL_CASE{"SaveQuestionSwitchedOff", true, false}),
+                                           MODAL_CASE{"SaveQuestionSwitchedOff", true, false},
+                                           MODAL_CASE{"OptionsSheetSwitchedOff", false, false, true},
+                                           MODAL_CASE{"OptionsSheetProgramEnd", false, true, true}),
                          [](const ::testing::TestParamInfo<MODAL_CASE>& info) {
                              return std::string(info.param.pszName);
                          });
@@ -534,9 +509,9 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     int nTreeItems = 0;
     ASSERT_TRUE(Settings(32965, 2, 1268, [&](HWND hSheet, HWND hPage) {
         nTreeItems = TreeItems(hSheet);
-        CheckAsClicked(hPage, 1268);
-        SendToProgram(::GetDlgItem(hPage, 1271), WM_SETTEXT, 0, (LPARAM) "456");
-        SendToProgram(::GetDlgItem(hPage, 1279), WM_SETTEXT, 0, (LPARAM) "2");
+        EXPECT_TRUE(ClickCheck(hPage, 1268));
+        EXPECT_TRUE(TypeOver(hPage, 1271, "456"));
+        EXPECT_TRUE(TypeOver(hPage, 1279, "2"));
     }));
     EXPECT_EQ(nTreeItems, 4);
     ASSERT_TRUE(StartController());
@@ -553,8 +528,8 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     Send(hRx, 32946);
     HWND hFind = WaitForDialogWith(1256);
     ASSERT_NE(hFind, nullptr);
-    SendToProgram(::GetDlgItem(hFind, 1256), WM_SETTEXT, 0, (LPARAM) "123");
-    ::PostMessageA(hFind, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(TypeOver(hFind, 1256, "123"));
+    EXPECT_TRUE(ClickToClose(hFind, IDOK));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxSelected() == 0; }));
 
     // Acceptance filter: only identifiers with bit 0x400 set pass; 0x123 is
@@ -563,10 +538,10 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     Send(hRx, 32877);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 0; }));
     ASSERT_TRUE(Settings(1, 1300, [](HWND hPage) {
-        CheckAsClicked(hPage, 1300);
-        CheckAsClicked(hPage, 1187);
-        SendToProgram(::GetDlgItem(hPage, 1189), WM_SETTEXT, 0, (LPARAM) "400");
-        SendToProgram(::GetDlgItem(hPage, 1190), WM_SETTEXT, 0, (LPARAM) "400");
+        EXPECT_TRUE(ClickCheck(hPage, 1300));
+        EXPECT_TRUE(ClickCheck(hPage, 1187));
+        EXPECT_TRUE(TypeOver(hPage, 1189, "400"));
+        EXPECT_TRUE(TypeOver(hPage, 1190, "400"));
     }));
     // The page shows the filter again: bit 10 of mask filter 1 compared to 1,
     // the others free; 0x400 to 0x7FF accepted, the rest filtered.
@@ -962,7 +937,10 @@ bool Handled(std::initializer_list<HWND> windows)
 std::string ZOrderText(HWND hMain, HWND hRx, HWND hTx)
 {
     auto name = [&](HWND h) {
-        return h == hMain ? std::string("main") : h == hRx ? std::string("rx") : h == hTx ? std::string("tx") : WindowText(h);
+        return h == hMain ? std::string("main")
+               : h == hRx ? std::string("rx")
+               : h == hTx ? std::string("tx")
+                          : WindowText(h);
     };
     return "z-order main " + std::to_string(ZOrderIndex(hMain)) + ", rx " + std::to_string(ZOrderIndex(hRx)) + ", tx "
            + std::to_string(ZOrderIndex(hTx)) + "; foreground '" + name(::GetForegroundWindow())
@@ -1080,42 +1058,17 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
         }
         return hFind;
     };
-    auto clickControl = [&](HWND hDlg, int nID, int x = -1) {
-        HWND h = ::GetDlgItem(hDlg, nID);
-        RECT rc = {};
-        ::GetClientRect(h, &rc);
-        if (x >= 0) {
-            rc.left = x;
-            rc.right = x + 1;
-        }
-        ClickAt(h, rc);
-        afxtest::PumpFor(200);
-    };
-    // The keys go to the focused window of the dialog's thread.
-    auto focused = [](HWND hDlg) {
-        GUITHREADINFO gti = {};
-        gti.cbSize = sizeof(gti);
-        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hDlg, NULL), &gti) ? gti.hwndFocus : NULL;
-    };
-    auto typeKeys = [](const char* psz) {
-        for (; *psz; ++psz) {
-            PressKey((WORD)*psz);
-            afxtest::PumpFor(40);
-        }
-    };
 
     // By data: "Daten (hex)" in the combo, then 0A 1B typed from the first
     // position; the other six fields stay wildcards.
     HWND hFind = openFind();
     ASSERT_NE(hFind, nullptr) << velk.OtherWindowsText();
-    HWND hIn = ::GetDlgItem(hFind, 1257);
-    SendToProgram(hIn, CB_SETCURSEL, 1, 0);
-    SendToProgram(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
+    ASSERT_TRUE(PickInList(hFind, 1257, 1));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1258)) != FALSE; }));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hFind, 1256)));
-    clickControl(hFind, 1258, 2);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return focused(hFind) == ::GetDlgItem(hFind, 1258); }));
-    typeKeys("0A1B");
+    ClickControl(hFind, 1258, 2);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Focused(hFind) == ::GetDlgItem(hFind, 1258); }));
+    TypeKeys("0A1B");
     EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hFind, 1258)).rfind("0A 1B ", 0) == 0; }))
         << WindowText(::GetDlgItem(hFind, 1258));
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hFind, IDOK)));
@@ -1130,7 +1083,7 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
         const size_t nColours = std::unique(pixels.begin(), pixels.end()) - pixels.begin();
         EXPECT_GE(nColours, 3u) << "radio button " << nRadio << " is not drawn";
     }
-    clickControl(hFind, IDOK);
+    ClickControl(hFind, IDOK);
     // (A late probe frame may stand before the others: the rows are told by their texts.)
     EXPECT_TRUE(afxtest::PumpUntil([&] {
         return !::IsWindow(hFind) && selected() >= 0 && ListText(velk, RxList(), selected(), 3).rfind("0A 1B", 0) == 0;
@@ -1140,11 +1093,9 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     // typed; the search goes on from row 5 round to row 0.
     hFind = openFind();
     ASSERT_NE(hFind, nullptr) << velk.OtherWindowsText();
-    hIn = ::GetDlgItem(hFind, 1257);
-    SendToProgram(hIn, CB_SETCURSEL, 0, 0);
-    SendToProgram(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
+    ASSERT_TRUE(PickInList(hFind, 1257, 0));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1256)) != FALSE; }));
-    clickControl(hFind, 1272);
+    ClickControl(hFind, 1272);
     // The click is taken when the dialog's thread comes to it.
     auto checked = [&](int nID) { return SendToProgram(::GetDlgItem(hFind, nID), BM_GETCHECK, 0, 0); };
     EXPECT_TRUE(afxtest::PumpUntil([&] { return checked(1272) == BST_CHECKED && checked(1271) == BST_UNCHECKED; }))
@@ -1152,25 +1103,28 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     // The list shows identifiers in decimal too.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ListText(velk, RxList(), 5, 2).find("291") != std::string::npos; }))
         << ListText(velk, RxList(), 5, 2);
-    clickControl(hFind, 1256, 2);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return focused(hFind) == ::GetDlgItem(hFind, 1256); }));
-    typeKeys("1110");
-    clickControl(hFind, 1261); // down
-    clickControl(hFind, IDOK);
+    ClickControl(hFind, 1256, 2);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Focused(hFind) == ::GetDlgItem(hFind, 1256); }));
+    TypeKeys("1110");
+    ClickControl(hFind, 1261); // down
+    ClickControl(hFind, IDOK);
     auto selectedID = [&] { return selected() >= 0 ? ListText(velk, RxList(), selected(), 2) : std::string(); };
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFind) && selectedID().find("1110") != std::string::npos; }))
-        << selected() << " " << selectedID();
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        return !::IsWindow(hFind) && selectedID().find("1110") != std::string::npos;
+    })) << selected()
+        << " " << selectedID();
     // Find Next (F3's command) goes on downwards to the next 0x456 row.
     const int nFirst = selected();
     Send(hRx, 32938);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return selected() > nFirst && selectedID().find("1110") != std::string::npos; }))
-        << selected() << " " << selectedID();
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        return selected() > nFirst && selectedID().find("1110") != std::string::npos;
+    })) << selected()
+        << " " << selectedID();
     // For a look by hand: the dialog and its group boxes in an Office 2007 look.
     if (::GetEnvironmentVariableA("VELK_SHOT_DIR", NULL, 0) != 0 && ChooseTheme(velk, 29758)
         && (hFind = openFind()) != NULL) {
         SaveShot(hFind, "monitor-find-luna-blue");
-        ::PostMessageA(hFind, WM_COMMAND, IDCANCEL, 0);
-        afxtest::PumpUntil([&] { return !::IsWindow(hFind); });
+        EXPECT_TRUE(ClickToClose(hFind, IDCANCEL));
     }
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -1308,4 +1262,3 @@ TEST_F(MonitorTest, DockAreaBesideTheBarsPaintsAsTheMainFramesInEveryLook)
 }
 
 } // namespace
-
