@@ -412,6 +412,16 @@ private:
 inline std::string UebernehmenCaption();
 inline bool ClickItem(HWND hDlg, int nID);
 
+// The pointer back in the screen's corner, where each test starts: left over
+// the program, it would show a tip or a hot face there. Only once the click
+// has been handled: the toolkit's buttons ask where the pointer is when they
+// take the release.
+inline void PointerToCorner()
+{
+    ::SetCursorPos(0, 0);
+}
+
+
 class CVelkProcess
 {
 public:
@@ -706,7 +716,8 @@ public:
         if (hBox != NULL) {
             // Clicked once: the next click waits until this one has closed it.
             ClickItem(hBox, IDNO);
-            afxtest::PumpUntil([&] { return !::IsWindow(hBox); }, 5000);
+            if (afxtest::PumpUntil([&] { return !::IsWindow(hBox); }, 5000))
+                PointerToCorner();
         }
         return hBox == NULL;
     }
@@ -925,7 +936,9 @@ inline bool AnswerBox(CVelkProcess& velk, const std::string& strCaption, int nAn
     if (!afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strCaption)) != NULL; }, dwMs))
         return false;
     ClickItem(hBox, nAnswer);
-    return afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+    const bool bClosed = afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+    PointerToCorner();
+    return bClosed;
 }
 
 // Ends a running online-trigger recording: Stop ends it after its pass and
@@ -2003,20 +2016,10 @@ inline bool ClickControl(HWND hCtrl)
     return true;
 }
 
-// The pointer back in the screen's corner, where each test starts: left over
-// the program, it would show a tip or a hot face there.
-inline void PointerToCorner()
-{
-    ::SetCursorPos(0, 0);
-}
-
-// A real click on the dialog's control nID (a button, a message box's
-// answer); the pointer goes back to the corner afterwards.
+// A real click on the dialog's control nID (a button, a message box's answer).
 inline bool ClickItem(HWND hDlg, int nID)
 {
-    const bool bClicked = ClickControl(::GetDlgItem(hDlg, nID));
-    PointerToCorner();
-    return bClicked;
+    return ClickControl(::GetDlgItem(hDlg, nID));
 }
 
 // A check box or radio button clicked as the user clicks it until its check
@@ -2026,13 +2029,13 @@ inline bool ClickCheckTo(HWND hCheck, LRESULT nCheck)
     for (int nClick = 0; nClick < 3; nClick++) {
         if (SendToProgram(hCheck, BM_GETCHECK) == nCheck)
             return true;
-        const bool bClicked = ClickControl(hCheck);
-        PointerToCorner();
-        if (!bClicked)
+        if (!ClickControl(hCheck))
             return false;
         // A click seen late is no lost click: waited for before the next one.
-        if (afxtest::PumpUntil([&] { return SendToProgram(hCheck, BM_GETCHECK) == nCheck; }, 5000))
+        if (afxtest::PumpUntil([&] { return SendToProgram(hCheck, BM_GETCHECK) == nCheck; }, 5000)) {
+            PointerToCorner();
             return true;
+        }
     }
     return false;
 }
