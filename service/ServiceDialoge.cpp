@@ -168,7 +168,7 @@ const UINT s_aHaken[4] = {IDC_SN_CAN, IDC_SN_CANOPEN, IDC_SN_DEVICENET, IDC_SN_J
 } // namespace
 
 CChangeSerialNumberDlg::CChangeSerialNumberDlg(CWnd* pParent)
-    : CThemedDialog(IDC_SN_TAB, IDD_SERIENNUMMER, pParent), m_dwProduktTyp(0)
+    : CThemedDialog(IDC_SN_TAB, IDD_SERIENNUMMER, pParent), m_dwProduktTyp(0), m_bFokusBeimSchliessen(FALSE)
 {
     memcpy(m_abCanTypen, g_aProduktTypen[0].abCanTypen, 16);
 }
@@ -233,7 +233,14 @@ void CChangeSerialNumberDlg::OnProduktTypWechsel()
         m_wndNummer.SetPromptChar(' ');
         m_wndNummer.SetMask(NULL);
         m_wndNummer.SetWindowText(m_pAuswahl->m_strEingabe);
-        m_wndNummer.SetFocus();
+        // While the type list is open (its keys walk the rows), the focus
+        // waits until it closes: taken now, it closed the list under the
+        // keys, and the Enter that picks a row confirmed the dialog, which
+        // wrote the number and CAN types to the tester.
+        if (m_wndTyp.GetDroppedState())
+            m_bFokusBeimSchliessen = TRUE;
+        else
+            m_wndNummer.SetFocus();
     }
 }
 
@@ -260,6 +267,12 @@ BOOL CChangeSerialNumberDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (LOWORD(wParam) == IDC_SN_TYP && HIWORD(wParam) == CBN_SELCHANGE) {
         OnProduktTypWechsel();
         UpdateOK();
+        return TRUE;
+    }
+    if (LOWORD(wParam) == IDC_SN_TYP && HIWORD(wParam) == CBN_CLOSEUP) {
+        if (m_bFokusBeimSchliessen && m_pAuswahl != NULL && !m_pAuswahl->m_bMaskiert)
+            m_wndNummer.SetFocus();
+        m_bFokusBeimSchliessen = FALSE;
         return TRUE;
     }
     if (LOWORD(wParam) == IDC_SN_NUMMER && HIWORD(wParam) == EN_CHANGE) {

@@ -95,6 +95,7 @@ protected:
     CStaticPlus m_aLogo[4];
     CEditMasked m_wndNummer;
     std::unique_ptr<CSeriennummerAuswahl> m_pAuswahl;
+    BOOL m_bFokusBeimSchliessen; // the edit takes the focus once the type list closes
 };
 
 class CPruefung0Dlg : public CExtNCW<CExtResizableDialog>

@@ -1,6 +1,7 @@
 // The debug output window's panes: line balancing, the limit, the check boxes.
 #include <afxwin.h>
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/RealInput.h"
 #include "app/shell/OutputWin.h"
 #include "app/shell/ShellResource.h"
 #include "device/VELKLogQueue.h"
@@ -61,7 +62,15 @@ TEST_F(OutputWinTest, PrintBalancesTheOtherPaneLineForLine)
 
 TEST_F(OutputWinTest, UncheckedPaneDropsTextAndBalancing)
 {
-    ::SendMessage(pWin->m_pDlg->m_CheckPC.GetSafeHwnd(), BM_SETCHECK, BST_UNCHECKED, 0);
+    // The user clicks the PC check box off in the shown window.
+    pWin->SendToWindow(WM_USER_SHOW_OUTPUT_WIN, SW_SHOWNORMAL, 0);
+    HWND hCheck = pWin->m_pDlg->m_CheckPC.GetSafeHwnd();
+    realinput::Front(pWin->GetWindow());
+    CRect rc;
+    ::GetWindowRect(hCheck, &rc);
+    realinput::Click(rc.CenterPoint());
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessage(hCheck, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !pWin->m_pDlg->m_Left.IsWindowEnabled(); }));
     pWin->SendToWindow(WM_USER_PRINT_OUT1, 0, (LPARAM) "a\nb\n");
     EXPECT_STREQ(Left(), "");
     EXPECT_STREQ(Right(), "");

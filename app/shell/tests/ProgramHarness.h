@@ -410,6 +410,17 @@ private:
 };
 
 inline std::string UebernehmenCaption();
+inline bool ClickItem(HWND hDlg, int nID);
+
+// The pointer back in the screen's corner, where each test starts: left over
+// the program, it would show a tip or a hot face there. Only once the click
+// has been handled: the toolkit's buttons ask where the pointer is when they
+// take the release.
+inline void PointerToCorner()
+{
+    ::SetCursorPos(0, 0);
+}
+
 
 class CVelkProcess
 {
@@ -692,7 +703,7 @@ public:
         std::string s;
         afxtest::PumpUntil(
             [&] { return (s = WindowText(::GetDlgItem(hAbout, 1004))).find("71301") != std::string::npos; }, 5000);
-        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        ClickItem(hAbout, IDOK);
         afxtest::PumpUntil([&] { return !::IsWindow(hAbout); });
         return s;
     }
@@ -702,8 +713,12 @@ public:
     bool NoTakeOverQuestion()
     {
         HWND hBox = FindWindowTitled(UebernehmenCaption());
-        if (hBox != NULL)
-            ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+        if (hBox != NULL) {
+            // Clicked once: the next click waits until this one has closed it.
+            ClickItem(hBox, IDNO);
+            if (afxtest::PumpUntil([&] { return !::IsWindow(hBox); }, 5000))
+                PointerToCorner();
+        }
         return hBox == NULL;
     }
 
@@ -819,6 +834,8 @@ inline HWND ViewWnd(CVelkProcess& velk)
     return CVelkProcess::FindChild(velk.m_hMain, 0xE900);
 }
 
+inline bool ChooseInCombo(HWND hCombo, int nItem);
+
 inline void ClickInView(CVelkProcess& velk, int nId)
 {
     HWND hView = ViewWnd(velk);
@@ -834,7 +851,7 @@ inline bool ConfirmReportSettings(CVelkProcess& velk)
     HWND hDlg = NULL;
     if (!afxtest::PumpUntil([&] { return (hDlg = velk.FindWindowTitled(strTitle)) != NULL; }, 20000))
         return false;
-    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    ClickItem(hDlg, IDOK);
     return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
 }
 
@@ -918,8 +935,10 @@ inline bool AnswerBox(CVelkProcess& velk, const std::string& strCaption, int nAn
     HWND hBox = NULL;
     if (!afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strCaption)) != NULL; }, dwMs))
         return false;
-    ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
-    return afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+    ClickItem(hBox, nAnswer);
+    const bool bClosed = afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+    PointerToCorner();
+    return bClosed;
 }
 
 // Ends a running online-trigger recording: Stop ends it after its pass and
@@ -947,10 +966,8 @@ inline std::string UebernehmenCaption()
 // once a measurement can start.
 inline bool SelectNode(CVelkProcess& velk, int nItem)
 {
-    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
-    SendToProgram(hNode, CB_SETCURSEL, nItem, 0);
-    SendToProgram(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
+    return ChooseInCombo(::GetDlgItem(ViewWnd(velk), 1070), nItem)
+           && afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
 }
 
 // Ends a running recording (see EndRecording); true once the next one can
@@ -1065,9 +1082,7 @@ inline bool MeasureOneNode(CVelkProcess& velk, int nItem, int nAnswer)
     HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
     if (ComboCount(hNode) != 4)
         return false;
-    SendToProgram(hNode, CB_SETCURSEL, nItem, 0);
-    SendToProgram(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    if (!afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000))
+    if (!ChooseInCombo(hNode, nItem) || !afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000))
         return false;
     velk.Command(32978);
     return AnswerBox(velk, UebernehmenCaption(), nAnswer, 60000);
@@ -1973,6 +1988,150 @@ inline bool ChooseMenuItem(CVelkProcess& velk, int nDown)
     afxtest::PumpFor(100);
     PressKey(VK_RETURN);
     return afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; });
+}
+
+// A real click at the middle of a control of a program window, as the user
+// makes it: the control's window is brought to the front first, and the
+// pointer moves onto the control (once nothing else shows there, a child of
+// the control aside) before the press. False when the window did not come to
+// the front.
+inline bool ClickControl(HWND hCtrl)
+{
+    HWND hTop = ::GetAncestor(hCtrl, GA_ROOT);
+    if (hCtrl == NULL || !BringWindowToFront(hTop, [] { return true; }, 10000))
+        return false;
+    RECT rc;
+    ::GetWindowRect(hCtrl, &rc);
+    const POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    afxtest::PumpUntil(
+        [&] {
+            HWND h = ::WindowFromPoint(pt);
+            return h == hCtrl || ::IsChild(hCtrl, h);
+        },
+        2000);
+    realinput::MoveAbsolute(POINT{pt.x + 1, pt.y});
+    realinput::MoveAbsolute(pt);
+    afxtest::PumpFor(100);
+    PressButtonHere();
+    return true;
+}
+
+// A real click on the dialog's control nID (a button, a message box's answer).
+inline bool ClickItem(HWND hDlg, int nID)
+{
+    return ClickControl(::GetDlgItem(hDlg, nID));
+}
+
+// A check box or radio button clicked as the user clicks it until its check
+// is nCheck (BST_CHECKED, BST_UNCHECKED); true once it is.
+inline bool ClickCheckTo(HWND hCheck, LRESULT nCheck)
+{
+    for (int nClick = 0; nClick < 3; nClick++) {
+        if (SendToProgram(hCheck, BM_GETCHECK) == nCheck)
+            return true;
+        if (!ClickControl(hCheck))
+            return false;
+        // A click seen late is no lost click: waited for before the next one.
+        if (afxtest::PumpUntil([&] { return SendToProgram(hCheck, BM_GETCHECK) == nCheck; }, 5000)) {
+            PointerToCorner();
+            return true;
+        }
+    }
+    return false;
+}
+
+inline void AddKey(std::vector<INPUT>& keys, WORD vk, bool bUp)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+    keys.push_back(in);
+}
+
+// A key pressed and let go, with a modifier (VK_SHIFT, VK_CONTROL) held
+// around it unless that is 0.
+inline void AddStroke(std::vector<INPUT>& keys, WORD vk, WORD vkModifier = 0)
+{
+    if (vkModifier != 0)
+        AddKey(keys, vkModifier, false);
+    AddKey(keys, vk, false);
+    AddKey(keys, vk, true);
+    if (vkModifier != 0)
+        AddKey(keys, vkModifier, true);
+}
+
+// The text without the carriage returns of its line breaks.
+inline std::string WithoutCR(const std::string& strText)
+{
+    std::string s;
+    for (const char c : strText)
+        if (c != '\r')
+            s += c;
+    return s;
+}
+
+// The strokes that type the text in the current layout: capitals with Shift,
+// a line break as Ctrl+Enter (which a multi-line edit of a dialog takes as one).
+inline void AddTextStrokes(std::vector<INPUT>& keys, const std::string& strText)
+{
+    for (const char c : WithoutCR(strText)) {
+        const SHORT vk = c == '\n' ? VK_RETURN : ::VkKeyScanA(c);
+        AddStroke(keys, (WORD)(vk & 0xFF), c == '\n' ? VK_CONTROL : (vk & 0x100) != 0 ? VK_SHIFT : 0);
+    }
+}
+
+// Real key strokes: the keys first (VK_HOME, ...), then the text typed, to
+// the window with the keyboard focus.
+inline void TypeKeys(std::initializer_list<WORD> keysFirst, const std::string& strText)
+{
+    std::vector<INPUT> keys;
+    for (WORD vk : keysFirst)
+        AddStroke(keys, vk);
+    AddTextStrokes(keys, strText);
+    ::SendInput((UINT)keys.size(), keys.data(), sizeof(INPUT));
+}
+
+// An edit (or an edit's combo box) of the program filled as the user fills
+// it: a click into it, the
+// old text deleted with the keys (Ctrl+End to the end of the whole text, then
+// one Backspace per character, each taking a line break at once), the new one
+// typed. True once the edit holds strText.
+inline bool TypeInto(HWND hEdit, const std::string& strText)
+{
+    auto HasFocus = [&] {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hEdit, NULL), &gti)
+               && (gti.hwndFocus == hEdit || ::IsChild(hEdit, gti.hwndFocus)); // a combo's edit
+    };
+    if (!ClickControl(hEdit) || !afxtest::PumpUntil(HasFocus, 5000))
+        return false;
+    std::vector<INPUT> keys;
+    AddStroke(keys, VK_END, VK_CONTROL);
+    for (size_t i = WindowText(hEdit).size(); i > 0; i--)
+        AddStroke(keys, VK_BACK);
+    AddTextStrokes(keys, strText);
+    ::SendInput((UINT)keys.size(), keys.data(), sizeof(INPUT));
+    return afxtest::PumpUntil([&] { return WithoutCR(WindowText(hEdit)) == WithoutCR(strText); }, 10000);
+}
+
+// Item nItem of a drop-down list chosen as the user does: a click on the combo
+// drops its list, the keys go to the first item and down to nItem, Enter takes it.
+inline bool ChooseInCombo(HWND hCombo, int nItem)
+{
+    if (!ClickControl(hCombo)
+        || !afxtest::PumpUntil([&] { return SendToProgram(hCombo, CB_GETDROPPEDSTATE) != 0; }, 5000))
+        return false;
+    PressKey(VK_HOME);
+    for (int i = 0; i < nItem; i++)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    return afxtest::PumpUntil(
+        [&] {
+            return SendToProgram(hCombo, CB_GETDROPPEDSTATE) == 0 && SendToProgram(hCombo, CB_GETCURSEL) == nItem;
+        },
+        5000);
 }
 
 } // namespace programtest

@@ -115,7 +115,7 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
         }
         SaveShot(hAbout, "logo_about");
         ::SetCursorPos(0, 0);
-        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        ClickItem(hAbout, IDOK);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
         // File New offers the CAN types the library allows (CAN and CANopen,
         // both supported by the tester), the project's type chosen.
@@ -127,7 +127,7 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
             EXPECT_EQ(::GetDlgItem(hNeu, nID), nullptr) << nID;
         EXPECT_EQ(SendToProgram(::GetDlgItem(hNeu, 1243), BM_GETCHECK, 0, 0), BST_CHECKED);
         SaveShot(hNeu, "logo_cantypes");
-        ::PostMessageA(hNeu, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(hNeu, IDCANCEL);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hNeu); }));
         // A project type the tester lacks: the box names the types the tester
         // supports, on one line.
@@ -148,7 +148,7 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
                                  : "Der im Dokument ausgew\xe4hlte CAN-Typ wird vom\r\nangeschlossenen Ondrafix "
                                    "nicht unterst\xfctzt.\r\n\r\nBitte stellen Sie einen von folgenden "
                                    "CAN-Typen ein:\r\n\"CAN, CANopen, DeviceNet, J1939\"");
-        ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+        ClickItem(hBox, IDOK);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
         // The printed record carries the print logo; the frame's logo is back afterwards.
         if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {

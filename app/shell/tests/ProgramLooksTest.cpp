@@ -99,7 +99,7 @@ TEST_F(ProgramTest, AboutBoxLooksAsItsPicture)
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hLabel); }, 10000));
         EXPECT_FALSE(LooksAsGolden(SteadyImage(hAbout), "about", masks)) << "a hidden label passed";
     }
-    ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+    ClickItem(hAbout, IDOK);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }

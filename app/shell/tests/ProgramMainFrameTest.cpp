@@ -848,11 +848,11 @@ TEST_F(SharedTesterTest, InfoBarStandsStillWhileTheWiringTestSheetIsOpen)
     ASSERT_NE(hInfo, nullptr);
     HWND hZustand = ::GetDlgItem(hInfo, 1030), hBar = ::GetDlgItem(hInfo, 1059), hLed = ::GetDlgItem(hInfo, 1024);
     ASSERT_TRUE(BringToFront(velk));
-    // The LED is read from the screen: no tip of a control under the pointer
-    // (left there by an earlier test) may lie over it.
-    ::SetCursorPos(0, 0);
     // With the recording on, view 1 shows each bus information's load.
-    ::PostMessageA(::GetDlgItem(hView, 1152), BM_CLICK, 0, 0);
+    ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hView, 1152), BST_CHECKED));
+    // The LED is read from the screen: no tip of a control under the pointer
+    // may lie over it.
+    ::SetCursorPos(0, 0);
     emu.Send("bus 71301-00/12345 2 0");
     ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(hZustand) == BusStateText(2); }, 20000))
         << WindowText(hZustand);
@@ -901,7 +901,7 @@ TEST_F(SharedTesterTest, InfoBarStandsStillWhileTheWiringTestSheetIsOpen)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return LedColour(hLed) == 'y'; }, 5000))
         << LedColour(hLed) << "; " << velk.OtherWindowsText();
 
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     // The next bus information after the sheet refreshes everything.
     emu.Send("bus 71301-00/12345 3 47");
@@ -1030,7 +1030,7 @@ TEST_F(SharedTesterTest, PrintCommandsAndCtrlPDoNothingWhileMeasuring)
     HWND hAbout = velk.OpenAboutBox();
     ASSERT_NE(hAbout, nullptr) << velk.OtherWindowsText();
     EXPECT_EQ(velk.OtherWindows(), 1) << velk.OtherWindowsText();
-    ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+    ClickItem(hAbout, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     EXPECT_EQ(afxtest::PrintJobs(), vorher);
 
@@ -1043,7 +1043,7 @@ TEST_F(SharedTesterTest, PrintCommandsAndCtrlPDoNothingWhileMeasuring)
         {VK_CONTROL}, 'P', [&] { return (hEinstellungen = velk.FindWindowTitled(strEinstellungen)) != NULL; }, 10000))
         << velk.OtherWindowsText();
     if (hEinstellungen != NULL) {
-        ::PostMessageA(hEinstellungen, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(hEinstellungen, IDCANCEL);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hEinstellungen); }));
     }
     EXPECT_TRUE(CloseWithoutSaving(velk));
@@ -1128,10 +1128,10 @@ TEST_F(ProgramTest, CloseQuestionAboutUnsavedMeasurementIsRememberedOnceTicked)
         ASSERT_NE(hCheck, nullptr);
         EXPECT_NE(::GetDlgItem(hBox, IDYES), nullptr);
         if (bAnkreuzen) {
-            SendToProgram(hCheck, BM_CLICK, 0, 0);
+            ASSERT_TRUE(ClickCheckTo(hCheck, BST_CHECKED));
             SaveShot(hBox, "close-question");
         }
-        ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+        ClickItem(hBox, IDNO);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
         afxtest::PumpFor(300);
         EXPECT_EQ(::WaitForSingleObject(velk.m_pi.hProcess, 0), (DWORD)WAIT_TIMEOUT);
@@ -1147,11 +1147,13 @@ TEST_F(ProgramTest, CloseQuestionAboutUnsavedMeasurementIsRememberedOnceTicked)
             if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
                 return true;
             for (HWND h : velk.Visible()) {
-                if (WindowText(h) == strFrage) {
-                    bGefragt = true;
-                    ::PostMessageA(h, WM_COMMAND, IDYES, 0);
-                } else if (h != velk.m_hMain && ::GetDlgItem(h, IDCANCEL) != NULL && ::GetDlgItem(h, IDNO) != NULL)
-                    ::PostMessageA(h, WM_COMMAND, IDNO, 0);
+                const bool bFrage = WindowText(h) == strFrage;
+                bGefragt = bGefragt || bFrage;
+                if (bFrage
+                    || (h != velk.m_hMain && ::GetDlgItem(h, IDCANCEL) != NULL && ::GetDlgItem(h, IDNO) != NULL)) {
+                    ClickItem(h, bFrage ? IDYES : IDNO);
+                    afxtest::PumpUntil([&] { return !::IsWindow(h); }, 5000);
+                }
             }
             return false;
         },

@@ -62,7 +62,7 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
         velk.Command(nScan);
         HWND hDlg = NULL;
         ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = DialogMit(velk, 1071)) != NULL; }));
-        ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(hDlg, IDCANCEL);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     }
     EXPECT_EQ(Speichere(velk, strPfad), vorher);
@@ -76,7 +76,7 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
     std::string strNeu = Lang() == "en" ? "Number of stations added :  3" : "Anzahl Teilnehmer Neu       :  3";
     EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hDlg, 1316)) == strNeu; }, 20000))
         << WindowText(::GetDlgItem(hDlg, 1316));
-    ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hDlg, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     std::vector<unsigned char> mitTeilnehmern = Speichere(velk, strPfad);
     EXPECT_NE(mitTeilnehmern, vorher);
@@ -89,7 +89,7 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
     EXPECT_EQ(WindowText(hDlg), Lang() == "en" ? "Baud rate scan" : "Baudratenscan");
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(hDlg, IDOK)) != FALSE; }, 20000));
     EXPECT_NE(WindowText(::GetDlgItem(hDlg, 1314)).find("500"), std::string::npos);
-    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    ClickItem(hDlg, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     EXPECT_TRUE(velk.CloseAndWait()) << velk.OtherWindowsText();
     ::DeleteFileA(strPfad.c_str());

@@ -73,7 +73,7 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
                 return h;
         return (HWND)NULL;
     };
-    ::PostMessageA(hEinstellungen, WM_COMMAND, IDOK, 0);
+    ClickItem(hEinstellungen, IDOK);
     HWND hContainer = NULL;
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = vorschau()) != NULL; }, 20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hContainer) != FALSE; }, 10000));
@@ -149,7 +149,7 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     // A view switch closes an open preview; the new view stands alone.
     hEinstellungen = OpenSheet(velk, 32969);
     ASSERT_NE(hEinstellungen, nullptr);
-    ::PostMessageA(hEinstellungen, WM_COMMAND, IDOK, 0);
+    ClickItem(hEinstellungen, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = vorschau()) != NULL; }, 20000));
     velk.Command(32800);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
@@ -194,10 +194,10 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     // writes it: the measurement's lines, then the segment's.
     HWND hPage = SelectPage(hSheet, 0);
     ASSERT_NE(hPage, nullptr);
-    SendToProgram(::GetDlgItem(hPage, 1057), BM_SETCHECK, BST_CHECKED, 0);
+    ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1057), BST_CHECKED));
     const std::string strCsv = TempPath("velk-export.csv");
     ::DeleteFileA(strCsv.c_str());
-    ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+    ClickItem(hSheet, IDOK);
     ASSERT_TRUE(ConfirmFileDialog(velk, strCsv));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     const std::vector<unsigned char> csv = ReadFile(strCsv);
@@ -213,7 +213,7 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     hPage = SelectPage(hSheet, 0);
     ASSERT_NE(hPage, nullptr);
     EXPECT_EQ(SendToProgram(::GetDlgItem(hPage, 1057), BM_GETCHECK, 0, 0), BST_CHECKED);
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -261,28 +261,6 @@ BildInfo LiesBildInfo(const std::vector<unsigned char>& b)
     return info;
 }
 
-// Item nItem of a drop-down list chosen as the user does: a click on the combo
-// drops its list, the keys go to the first item and down to nItem, Enter takes it.
-bool ChooseInCombo(HWND hSheet, HWND hCombo, int nItem)
-{
-    if (!BringWindowToFront(hSheet, [] { return true; }, 10000))
-        return false;
-    RECT rc;
-    ::GetClientRect(hCombo, &rc);
-    ClickAt(hCombo, rc);
-    if (!afxtest::PumpUntil([&] { return SendToProgram(hCombo, CB_GETDROPPEDSTATE) != 0; }, 5000))
-        return false;
-    PressKey(VK_HOME);
-    for (int i = 0; i < nItem; i++)
-        PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    return afxtest::PumpUntil(
-        [&] {
-            return SendToProgram(hCombo, CB_GETDROPPEDSTATE) == 0 && SendToProgram(hCombo, CB_GETCURSEL) == nItem;
-        },
-        5000);
-}
-
 // The export sheet of the online-trigger view on its graphics page with the
 // stored measurement strName chosen; the sheet, NULL when it did not come so.
 HWND OpenGraphicsPage(CVelkProcess& velk, const std::string& strName, HWND* phPage)
@@ -293,7 +271,7 @@ HWND OpenGraphicsPage(CVelkProcess& velk, const std::string& strName, HWND* phPa
         return NULL;
     HWND hMessung = ::GetDlgItem(hPage, 1069);
     const int nItem = ComboFind(hMessung, strName);
-    if (nItem < 0 || !ChooseInCombo(hSheet, hMessung, nItem))
+    if (nItem < 0 || !ChooseInCombo(hMessung, nItem))
         return NULL;
     *phPage = hPage;
     return afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE; }) ? hSheet : NULL;
@@ -316,8 +294,8 @@ TEST_F(ProgramTest, GraphicsPageSavesTheOnlineTriggerGraphicAndCopiesItToTheClip
     HWND hTake = NULL;
     const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
-    SendToProgram(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Halle 7");
-    ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(TypeInto(::GetDlgItem(hTake, 1122), "Halle 7"));
+    ClickItem(hTake, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(ViewWnd(velk), 1069), "Halle 7"); }));
     RECT rcGrafik;
@@ -333,7 +311,7 @@ TEST_F(ProgramTest, GraphicsPageSavesTheOnlineTriggerGraphicAndCopiesItToTheClip
             SaveShot(hSheet, "export-graphics");
         const std::string strBild = TempPath((std::string("velk-export.") + pszTyp).c_str());
         ::DeleteFileA(strBild.c_str());
-        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ClickItem(hSheet, IDOK);
         ASSERT_TRUE(ConfirmFileDialog(velk, strBild)) << pszTyp;
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); })) << pszTyp;
         const BildInfo info = LiesBildInfo(ReadFile(strBild));
@@ -354,7 +332,7 @@ TEST_F(ProgramTest, GraphicsPageSavesTheOnlineTriggerGraphicAndCopiesItToTheClip
     ASSERT_TRUE(afxtest::PumpUntil([] { return ::OpenClipboard(NULL) != FALSE; }));
     ::EmptyClipboard();
     ::CloseClipboard();
-    ::PostMessageA(hSheet, WM_COMMAND, 1296, 0);
+    ASSERT_TRUE(ClickItem(hSheet, 1296));
     ASSERT_TRUE(afxtest::PumpUntil([] { return ::IsClipboardFormatAvailable(CF_DIB) != FALSE; }));
     ASSERT_TRUE(afxtest::PumpUntil([] { return ::OpenClipboard(NULL) != FALSE; }));
     HANDLE hDib = ::GetClipboardData(CF_DIB);
@@ -374,7 +352,7 @@ TEST_F(ProgramTest, GraphicsPageSavesTheOnlineTriggerGraphicAndCopiesItToTheClip
     ::GlobalUnlock(hDib);
     ::CloseClipboard();
     EXPECT_TRUE(::IsWindowVisible(hSheet));
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
@@ -430,10 +408,10 @@ TEST_F(ProgramTest, PrintSetupOpensWhenNoMeasurementRunsAndKeepsItsChoice)
     HWND hAbout = velk.OpenAboutBox();
     ASSERT_NE(hAbout, nullptr) << velk.OtherWindowsText();
     EXPECT_EQ(setup(), nullptr);
-    ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+    ClickItem(hAbout, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     if (HWND h = setup())
-        ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(h, IDCANCEL);
     velk.Command(32980);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
     velk.Command(32981);
@@ -460,10 +438,10 @@ TEST_F(ProgramTest, PrintSetupOpensWhenNoMeasurementRunsAndKeepsItsChoice)
             EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(hSetup, 0x470), "VELK-Print"); }));
             EXPECT_EQ(SendToProgram(::GetDlgItem(hSetup, schritt.nVorher), BM_GETCHECK, 0, 0), BST_CHECKED)
                 << schritt.nAusrichtung;
-            SendToProgram(::GetDlgItem(hSetup, schritt.nAusrichtung), BM_CLICK, 0, 0);
+            ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hSetup, schritt.nAusrichtung), BST_CHECKED));
             if (schritt.nAntwort == IDOK && schritt.nAusrichtung == 0x421)
                 SaveShot(hSetup, "print-setup");
-            ::PostMessageA(hSetup, WM_COMMAND, schritt.nAntwort, 0);
+            ClickItem(hSetup, schritt.nAntwort);
             ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSetup); })) << schritt.nAusrichtung;
         }
         // Printed without the print dialog from the one-node view (which passes
@@ -502,7 +480,7 @@ TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
             return ::testing::AssertionFailure()
                    << "the close under \"" << strCaption << "\" ended the frame, exit code "
                    << ExitCodeText(velk.m_pi.hProcess);
-        ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
+        ClickItem(hBox, nAnswer);
         if (!afxtest::PumpUntil([&] { return ended() || !::IsWindow(hBox); }))
             return ::testing::AssertionFailure() << "\"" << strCaption << "\" stays";
         if (afxtest::PumpUntil([&] { return ended() || !::IsWindow(velk.m_hMain); }, 2000))
@@ -534,8 +512,8 @@ TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
         },
         20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(hSetup, 0x470), "VELK-Print"); }));
-    SendToProgram(::GetDlgItem(hSetup, 0x421), BM_CLICK, 0, 0);
-    ::PostMessageA(hSetup, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hSetup, 0x421), BST_CHECKED));
+    ClickItem(hSetup, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSetup); }));
     // A direct print refuses the paper once, when the platform's print loop
     // begins the job (the loop is then under the box, which has no owner).
@@ -679,7 +657,7 @@ TEST_F(ProgramTest, CsvPageButtonsFollowTheirBoxesAndOpenTheCustomerAndTesterPag
         ::GetWindowRect(hTree, &rcTree);
         EXPECT_EQ(rcTree.right - rcTree.left, 190 - 5);
         SaveShot(hOptions, std::string("export-csv-") + c.pszName);
-        ::PostMessageA(hOptions, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(hOptions, IDCANCEL);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hOptions); }));
         // The modal options gave the sheet back: enabled again and in front.
         ASSERT_TRUE(afxtest::PumpUntil(
@@ -691,7 +669,7 @@ TEST_F(ProgramTest, CsvPageButtonsFollowTheirBoxesAndOpenTheCustomerAndTesterPag
             10000));
     }
     SaveShot(hSheet, "export-csv");
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -711,8 +689,8 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     HWND hTake = NULL;
     const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
-    SendToProgram(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Halle 9");
-    ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(TypeInto(::GetDlgItem(hTake, 1122), "Halle 9"));
+    ClickItem(hTake, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
 
     HWND hSheet = OpenSheet(velk, 32958);
@@ -722,7 +700,7 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     HWND hMessung = ::GetDlgItem(hPage, 1069);
     const int nItem = ComboFind(hMessung, "Halle 9");
     ASSERT_GE(nItem, 0);
-    ASSERT_TRUE(ChooseInCombo(hSheet, hMessung, nItem));
+    ASSERT_TRUE(ChooseInCombo(hMessung, nItem));
     HWND hVorschau = ::GetDlgItem(hPage, 1297);
     ASSERT_NE(hVorschau, nullptr);
     EXPECT_TRUE(::IsWindowVisible(hVorschau));
@@ -740,7 +718,7 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
         // of the kind the node gives, since a repaint of the picture before
         // may still reach the screen first.
         const std::vector<DWORD> before = programtest::ScreenPixels(WindowRect(hVorschau));
-        ASSERT_TRUE(ChooseInCombo(hSheet, hKnoten, c.nItem));
+        ASSERT_TRUE(ChooseInCombo(hKnoten, c.nItem));
         EXPECT_TRUE(
             afxtest::PumpUntil([&] { return (::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE) == c.bData; }));
         const auto shows = [&] {
@@ -761,7 +739,7 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
                 SaveShot(hSheet, "export-graphics-nodata");
         }
     }
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -824,7 +802,7 @@ TEST_F(ProgramTest, PrintSettingsCheckBoxesUnderlineTheirAccessKeys)
             EXPECT_LE(nBottom - nTop, ::IsWindowEnabled(hBox) ? 0 : 1) << pszLook << " " << nId;
             EXPECT_GE(nLeft, 14) << pszLook << " " << nId;
         }
-        ::PostMessageA(hSettings, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(hSettings, IDCANCEL);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSettings); }));
     }
     EXPECT_TRUE(CloseWithoutSaving(velk));
@@ -950,7 +928,7 @@ TEST_F(ProgramTest, DisabledDefaultExportButtonKeepsTheDefaultFace)
             5000))
             << nTheme << ": " << strExport << "| " << strKopieren;
         SaveShot(hSheet, "export-graphics-disabled-" + std::to_string(nTheme));
-        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(hSheet, IDCANCEL);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); })) << nTheme;
     }
     EXPECT_TRUE(velk.CloseAndWait());

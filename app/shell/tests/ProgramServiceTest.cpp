@@ -45,10 +45,7 @@ struct ServiceTest : SharedTesterTest
         HWND hDlg = WaitWindowWith(1253);
         if (hDlg == NULL)
             return NULL;
-        HWND hTyp = ::GetDlgItem(hDlg, 1253);
-        SendToProgram(hTyp, CB_SETCURSEL, nRow, 0);
-        SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
-        return hDlg;
+        return ChooseInCombo(::GetDlgItem(hDlg, 1253), nRow) ? hDlg : NULL;
     }
     HWND WaitTitled(const std::string& strTitle, DWORD dwMs = 20000)
     {
@@ -56,7 +53,6 @@ struct ServiceTest : SharedTesterTest
         afxtest::PumpUntil([&] { return (h = velk.FindWindowTitled(strTitle)) != NULL; }, dwMs);
         return h;
     }
-    static void Click(HWND hDlg, int nID) { ::PostMessageA(::GetDlgItem(hDlg, nID), BM_CLICK, 0, 0); }
     static bool Enabled(HWND hDlg, int nID)
     {
         HWND h = ::GetDlgItem(hDlg, nID);
@@ -90,7 +86,7 @@ struct ServiceTest : SharedTesterTest
     {
         if (!afxtest::PumpUntil([&] { return Enabled(hSheet, ID_WIZNEXT); }, 10000))
             return false;
-        Click(hSheet, ID_WIZNEXT);
+        ClickItem(hSheet, ID_WIZNEXT);
         return afxtest::PumpUntil([&] { return Page(hSheet) == nPage && (nPage == 4 || Enabled(hSheet, ID_WIZNEXT)); },
                                   dwMs);
     }
@@ -138,13 +134,7 @@ struct ServiceTest : SharedTesterTest
         return n;
     }
     // Chooses a connector in the result page's combo box as a user does.
-    static void ChooseConnector(HWND hPage, int nItem)
-    {
-        HWND hCombo = ::GetDlgItem(hPage, 1229);
-        ::SendMessageTimeoutA(hCombo, CB_SETCURSEL, nItem, 0, SMTO_ABORTIFHUNG, 5000, NULL);
-        ::SendMessageTimeoutA(hPage, WM_COMMAND, MAKEWPARAM(1229, CBN_SELCHANGE), (LPARAM)hCombo, SMTO_ABORTIFHUNG,
-                              5000, NULL);
-    }
+    static bool ChooseConnector(HWND hPage, int nItem) { return ChooseInCombo(::GetDlgItem(hPage, 1229), nItem); }
     // Ends the program without saving the changed project.
     bool CloseDiscarding()
     {
@@ -154,8 +144,10 @@ struct ServiceTest : SharedTesterTest
                 if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
                     return true;
                 for (HWND h : velk.Visible())
-                    if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
-                        ::PostMessageA(h, WM_COMMAND, IDNO, 0);
+                    if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL) {
+                        ClickItem(h, IDNO);
+                        afxtest::PumpUntil([&] { return !::IsWindow(h); }, 5000);
+                    }
                 return false;
             },
             30000);
@@ -173,7 +165,7 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     SaveShot(hSheet, "wizard-page2");
     // Back on page 2 returns to page 1; Next measures page 1 again.
     ASSERT_TRUE(Enabled(hSheet, ID_WIZBACK));
-    Click(hSheet, ID_WIZBACK);
+    ClickItem(hSheet, ID_WIZBACK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return Page(hSheet) == 0; }));
     ASSERT_TRUE(Next(hSheet, 1));
     ASSERT_TRUE(Next(hSheet, 2));
@@ -189,7 +181,7 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     EXPECT_EQ(Heading("Übernehmen", "Apply"), WindowText(::GetDlgItem(hSheet, ID_WIZFINISH)));
     SaveShot(hSheet, "wizard-result");
     std::string strLaenge = PageText(hSheet, 1234);
-    Click(hSheet, ID_WIZFINISH);
+    ClickItem(hSheet, ID_WIZFINISH);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_NE(WindowText(velk.m_hMain).find('*'), std::string::npos) << WindowText(velk.m_hMain);
 
@@ -214,7 +206,7 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     EXPECT_EQ(0u, nVorher);
     std::vector<std::vector<COLORREF>> bilder;
     for (int i = 0; i < 6; i++) {
-        ChooseConnector(hPage, i);
+        EXPECT_TRUE(ChooseConnector(hPage, i)) << i;
         std::vector<COLORREF> bild;
         EXPECT_TRUE(afxtest::PumpUntil([&] {
             bild = ConnectorPicture(hPage);
@@ -252,8 +244,8 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     ::RedrawWindow(hPage, &rcUnten, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     SendToProgram(hPage, WM_NULL);
     EXPECT_TRUE(bildGanz == ConnectorPicture(hPage));
-    ChooseConnector(hPage, (int)nVorher);
-    Click(hResults, IDCANCEL);
+    EXPECT_TRUE(ChooseConnector(hPage, (int)nVorher));
+    ClickItem(hResults, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
     EXPECT_TRUE(CloseDiscarding());
 }
@@ -269,9 +261,9 @@ TEST_F(ServiceTest, WiringTestOfAShortedCableShowsTheErrorAndCancelStoresNothing
     EXPECT_EQ("", PageText(hSheet, 1234));
     SaveShot(hSheet, "wizard-error");
     // Back returns to page 1, where the error occurred.
-    Click(hSheet, ID_WIZBACK);
+    ClickItem(hSheet, ID_WIZBACK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return Page(hSheet) == 0 && Enabled(hSheet, ID_WIZNEXT); }));
-    Click(hSheet, IDCANCEL);
+    ClickItem(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     emu.Send("intact " + serial);
     // Nothing was stored: the results show a record never measured.
@@ -279,7 +271,7 @@ TEST_F(ServiceTest, WiringTestOfAShortedCableShowsTheErrorAndCancelStoresNothing
     ASSERT_NE(hResults, nullptr);
     EXPECT_EQ(Heading("Ergebnisse", "Results"), PageText(hResults, 1222));
     EXPECT_EQ("", PageText(hResults, 1230));
-    Click(hResults, IDCANCEL);
+    ClickItem(hResults, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
@@ -289,7 +281,7 @@ TEST_F(ServiceTest, UnpluggingTheTesterDuringTheWiringTestCancelsIt)
     HWND hSheet = OpenWizard(1128);
     ASSERT_NE(hSheet, nullptr);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(hSheet, ID_WIZNEXT); }));
-    Click(hSheet, ID_WIZNEXT);
+    ClickItem(hSheet, ID_WIZNEXT);
     // Measuring: Next is off until the page is done.
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !Enabled(hSheet, ID_WIZNEXT); }));
     emu.Send("unplug " + serial);
@@ -302,7 +294,7 @@ TEST_F(ServiceTest, UnpluggingTheTesterDuringTheWiringTestCancelsIt)
     HWND hResults = OpenWizard(1130);
     ASSERT_NE(hResults, nullptr);
     EXPECT_EQ(Heading("Ergebnisse", "Results"), PageText(hResults, 1222));
-    Click(hResults, IDCANCEL);
+    ClickItem(hResults, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
@@ -362,7 +354,7 @@ TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
         afxtest::PumpUntil([] { return false; }, 1500);
         SaveShot(hDebug, "wizard-debug-luna-blue");
     }
-    Click(hSheet, IDCANCEL);
+    ClickItem(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_EQ(nullptr, velk.FindWindowTitled(strTitle));
     ::DeleteFileA(pszMarker);
@@ -391,7 +383,7 @@ TEST_F(ServiceTest, OutsideServiceModeTheHiddenDebugWindowEndsWithTheWizard)
     const std::vector<HWND> during = debugWindows();
     ASSERT_EQ(1u, during.size());
     EXPECT_FALSE(::IsWindowVisible(during[0]));
-    Click(hSheet, IDCANCEL);
+    ClickItem(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(debugWindows().empty());
     EXPECT_TRUE(velk.CloseAndWait());
@@ -407,16 +399,16 @@ struct UpdateTest : ServiceTest
         ASSERT_NE(m_hAbout, nullptr);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(m_hAbout, nButton); }, 10000));
         SaveShot(m_hAbout, "about");
-        ::PostMessageA(m_hAbout, WM_COMMAND, nButton, 0);
+        ASSERT_TRUE(ClickItem(m_hAbout, nButton));
         HWND hFrage = WaitWindowWith(IDYES);
         ASSERT_NE(hFrage, nullptr);
-        ::PostMessageA(hFrage, WM_COMMAND, IDYES, 0);
+        ASSERT_TRUE(ClickItem(hFrage, IDYES));
         HWND hDatei = NULL;
         ASSERT_TRUE(afxtest::PumpUntil(
             [&] { return (hDatei = WindowWith(0x47C)) != NULL || (hDatei = WindowWith(0x480)) != NULL; }));
         HWND hName = ::GetDlgItem(hDatei, 0x47C) != NULL ? ::GetDlgItem(hDatei, 0x47C) : ::GetDlgItem(hDatei, 0x480);
-        SendToProgram(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
-        ::PostMessageA(hDatei, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(TypeInto(hName, strPath));
+        ASSERT_TRUE(ClickItem(hDatei, IDOK));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDatei); }));
     }
     // The error box of the update (OK only) with its text; closed again.
@@ -436,7 +428,7 @@ struct UpdateTest : ServiceTest
             return "<no box>";
         std::string s = StaticTexts(hBox);
         SaveShot(hBox, "update-error");
-        ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+        ClickItem(hBox, IDOK);
         return s;
     }
     bool UpdateEnds(DWORD dwMs = 60000)
@@ -445,7 +437,7 @@ struct UpdateTest : ServiceTest
     }
     void CloseAbout()
     {
-        ::PostMessageA(m_hAbout, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ClickItem(m_hAbout, IDOK));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(m_hAbout); }));
     }
     // The update refuses the file with the conversion error before it writes
@@ -498,7 +490,7 @@ TEST_F(UpdateTest, UpdateButtonsComeBackOnlyWithTheNextRefreshAfterNoOrCancel)
                 HWND hDatei = NULL;
                 ASSERT_TRUE(afxtest::PumpUntil(
                     [&] { return (hDatei = WindowWith(0x47C)) != NULL || (hDatei = WindowWith(0x480)) != NULL; }));
-                ::PostMessageA(hDatei, WM_COMMAND, IDCANCEL, 0);
+                ASSERT_TRUE(ClickItem(hDatei, IDCANCEL));
                 ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDatei); }));
             }
             ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(m_hAbout, 1002) || Enabled(m_hAbout, 1003); }, 10000));
@@ -642,7 +634,7 @@ TEST_F(ProgramTest, AboutBoxMarksTheUpdatesAnOlderTesterNeeds)
             EXPECT_NE(strText.find(bEn ? "FPGA V01.41 (or higher)" : "FPGA V01.41 (oder h\xF6her)"), std::string::npos)
                 << strText;
             SaveShot(hKonflikt, "version-conflict");
-            ::PostMessageA(hKonflikt, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(ClickItem(hKonflikt, IDOK));
             ASSERT_TRUE(afxtest::PumpUntil([&] { return (hAbout = velk.FindWindowTitled(strAboutTitel)) != NULL; }, 20000))
                 << velk.OtherWindowsText();
         } else {
@@ -668,7 +660,7 @@ TEST_F(ProgramTest, AboutBoxMarksTheUpdatesAnOlderTesterNeeds)
             << MarkPixels(hFirmwareMarke) << " / " << MarkPixels(hFpgaMarke);
         if (f.bFirmware && f.bFpga)
             SaveShot(hAbout, "about-update-marks");
-        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ClickItem(hAbout, IDOK));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
         EXPECT_TRUE(velk.CloseAndWait());
     }
@@ -683,26 +675,28 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
     HWND hNummer = ::GetDlgItem(hDlg, 1026);
     EXPECT_EQ("71304-00/XXXXX", WindowText(hNummer));
     EXPECT_FALSE(Enabled(hDlg, IDOK));
-    // The caret after the prefix, where the digits begin.
-    SendToProgram(hNummer, EM_SETSEL, 9, 9);
-    for (char c : std::string("0004"))
-        SendToProgram(hNummer, WM_CHAR, c, 0);
-    EXPECT_EQ("71304-00/0004X", WindowText(hNummer));
+    // A click into the field and Home put the caret after the prefix, where
+    // the digits begin.
+    ASSERT_TRUE(ClickControl(hNummer));
+    TypeKeys({VK_HOME}, "0004");
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(hNummer) == "71304-00/0004X"; }, 10000))
+        << WindowText(hNummer);
     EXPECT_FALSE(Enabled(hDlg, IDOK));
-    SendToProgram(hNummer, WM_CHAR, '2', 0);
-    EXPECT_EQ("71304-00/00042", WindowText(hNummer));
+    TypeKeys({}, "2");
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(hNummer) == "71304-00/00042"; }, 10000))
+        << WindowText(hNummer);
     EXPECT_TRUE(Enabled(hDlg, IDOK));
     SaveShot(hDlg, "serialnumber-masked");
-    Click(hDlg, IDCANCEL);
+    ClickItem(hDlg, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
 
     hDlg = OpenSerialNumberDialog(0);
     ASSERT_NE(hDlg, nullptr);
-    SendToProgram(::GetDlgItem(hDlg, 1251), BM_SETCHECK, BST_CHECKED, 0);
-    SendToProgram(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM) "PRUEF-4711");
+    ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hDlg, 1251), BST_CHECKED));
+    ASSERT_TRUE(TypeInto(::GetDlgItem(hDlg, 1026), "PRUEF-4711"));
     SaveShot(hDlg, "serialnumber");
     ASSERT_TRUE(Enabled(hDlg, IDOK));
-    Click(hDlg, IDOK);
+    ClickItem(hDlg, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     std::string s;
     EXPECT_TRUE(
@@ -721,9 +715,9 @@ TEST_F(ServiceTest, RefusedSerialNumberIsReportedToTheUser)
     ASSERT_EQ(Info().rfind("serial=" + serial + "\n", 0), 0u);
     HWND hDlg = OpenSerialNumberDialog(0);
     ASSERT_NE(hDlg, nullptr);
-    SendToProgram(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM) "PRUEF-0815");
+    ASSERT_TRUE(TypeInto(::GetDlgItem(hDlg, 1026), "PRUEF-0815"));
     ASSERT_TRUE(Enabled(hDlg, IDOK));
-    Click(hDlg, IDOK);
+    ClickItem(hDlg, IDOK);
     HWND hBox = NULL;
     ASSERT_TRUE(afxtest::PumpUntil(
         [&] {
@@ -741,7 +735,7 @@ TEST_F(ServiceTest, RefusedSerialNumberIsReportedToTheUser)
                                "werden.\n\nBitte pr\xfc"
                                "fen Sie die Verbindung und versuchen Sie es erneut.");
     SaveShot(hBox, "serialnumber-refused");
-    ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ClickItem(hBox, IDOK));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
     EXPECT_EQ(Info().rfind("serial=" + serial + "\n", 0), 0u);
     EXPECT_TRUE(velk.CloseAndWait());
@@ -767,24 +761,25 @@ TEST_F(ServiceTest, SerialNumberDialogWritesNothingWithoutAProductTypeOrANumber)
     EXPECT_EQ(CB_ERR, SendToProgram(hTyp, CB_GETCURSEL, 0, 0));
     EXPECT_FALSE(Enabled(hDlg, IDOK));
     SaveShot(hDlg, "serialnumber-unknown-type");
-    // Enter (the dialog's OK command) does not end it either.
-    SendToProgram(hDlg, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(::IsWindow(hDlg));
+    // Enter does not end it either (the input is taken in its order: once
+    // the next choice below has been made, Enter has been handled).
+    ASSERT_TRUE(BringWindowToFront(hDlg, [] { return true; }, 10000));
+    PressKey(VK_RETURN);
 
     // The user-defined type shows the tester's number; emptied, OK goes.
-    SendToProgram(hTyp, CB_SETCURSEL, 0, 0);
-    SendToProgram(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
+    ASSERT_TRUE(ChooseInCombo(hTyp, 0));
+    EXPECT_TRUE(::IsWindow(hDlg));
     HWND hNummer = ::GetDlgItem(hDlg, 1026);
     EXPECT_EQ(serial, WindowText(hNummer));
     EXPECT_TRUE(Enabled(hDlg, IDOK));
-    SendToProgram(hNummer, WM_SETTEXT, 0, (LPARAM) "");
+    ASSERT_TRUE(TypeInto(hNummer, ""));
     EXPECT_FALSE(Enabled(hDlg, IDOK));
-    SendToProgram(hDlg, WM_COMMAND, IDOK, 0);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(TypeInto(hNummer, "A"));
     EXPECT_TRUE(::IsWindow(hDlg));
-    SendToProgram(hNummer, WM_SETTEXT, 0, (LPARAM) "A");
     EXPECT_TRUE(Enabled(hDlg, IDOK));
 
-    Click(hDlg, IDCANCEL);
+    ClickItem(hDlg, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     EXPECT_EQ(strVorher, Nummer());
     EXPECT_TRUE(velk.CloseAndWait());
@@ -798,8 +793,8 @@ TEST_F(ServiceTest, RelayTestSendsTheRelayWordAndShowsTheValues)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !WindowText(::GetDlgItem(hDlg, 1113)).empty(); }, 10000));
     EXPECT_EQ(Lang() == "en" ? "2.500 V" : "2,500 V", WindowText(::GetDlgItem(hDlg, 1113)));
     EXPECT_EQ("", WindowText(::GetDlgItem(hDlg, 1116)));
-    Click(hDlg, 1097);
-    Click(hDlg, 1109);
+    ClickItem(hDlg, 1097);
+    ClickItem(hDlg, 1109);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return Info().find("relay=1001") != std::string::npos; }, 10000)) << Info();
     ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hDlg, 1116)) == "120 Ohm"; }, 10000))
         << WindowText(::GetDlgItem(hDlg, 1116));
@@ -832,7 +827,7 @@ TEST_F(ServiceTest, RelayTestSendsTheRelayWordAndShowsTheValues)
         },
         5000))
         << strBad;
-    ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(ClickItem(hDlg, IDCANCEL));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
@@ -898,7 +893,7 @@ TEST_F(ServiceTest, RelayTestPictureRepaintedAloneLeavesTheBoxesAndFieldsWhole)
         << "covered by the picture:" << strMissing;
     SaveShot(hDlg, "relaytest-picture-repainted");
 
-    ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(ClickItem(hDlg, IDCANCEL));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }

@@ -100,7 +100,7 @@ TEST_F(ProgramTest, DialogShowsTheToolkitSystemMenuOnItsCaptionAndWithAltSpace)
         SaveShot(NULL, std::string("sysmenu-altspace-") + look.pszShot);
         ASSERT_TRUE(CloseMenu(velk, hAbout));
 
-        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        ClickItem(hAbout, IDOK);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     }
     EXPECT_TRUE(velk.CloseAndWait());

@@ -34,7 +34,7 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     for (HWND h : velk.Visible())
         nBoxes += WindowText(h) == strManual;
     EXPECT_EQ(nBoxes, 1);
-    ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    ClickItem(hBox, IDOK);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
     // The frame's other help commands: context help and the help finder open
     // the manual as well; the default-help command is not one of them.
@@ -49,7 +49,7 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
         bool bBox = afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strManual)) != NULL; }, 3000);
         EXPECT_EQ(h.bManual, bBox) << h.nID;
         if (bBox) {
-            ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+            ClickItem(hBox, IDOK);
             EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
         }
     }
@@ -168,7 +168,7 @@ TEST_F(ProgramTest, ManualOpensWithTheViewerTheShellNamesForIt)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strManual)) != NULL; }));
     EXPECT_NE(StaticTexts(hBox).find("\"" + strFile + "\""), std::string::npos) << StaticTexts(hBox);
     EXPECT_NE(StaticTexts(hBox).find("velk manual\""), std::string::npos) << StaticTexts(hBox);
-    ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    ClickItem(hBox, IDOK);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
 
     EXPECT_TRUE(velk.CloseAndWait());
@@ -340,7 +340,7 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesWithDefaultTabStopsUnselecte
         EXPECT_EQ(::GetWindowLongA(::GetDlgItem(hAbout, nKnopf), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << nKnopf;
     EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1014)).rfind("Version ", 0), 0u) << WindowText(::GetDlgItem(hAbout, 1014));
     SaveShot(hAbout, "about-properties");
-    ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+    ClickItem(hAbout, IDOK);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
@@ -676,8 +676,7 @@ TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
     SaveShot(hInfo, "infobar_switch");
     ::SetCursorPos(0, 0);
     // View 1's check box switched back (its command reads the box's state).
-    SendToProgram(hCheck, BM_SETCHECK, bVorher ? BST_CHECKED : BST_UNCHECKED, 0);
-    ClickInView(velk, 1152);
+    EXPECT_TRUE(ClickCheckTo(hCheck, bVorher ? BST_CHECKED : BST_UNCHECKED));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return gruen() == bVorher; }, 5000));
     EXPECT_TRUE(velk.CloseAndWait());
 }
@@ -805,7 +804,7 @@ TEST_F(SharedTesterTest, TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
     // on the machine's speed) ends with the take-over question: "no". While
     // the box is open the tool bar is not updated, so it is answered first.
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 20000));
-    EXPECT_EQ(velk.OtherWindows(), 0);
+    EXPECT_EQ(velk.OtherWindows(), 0) << velk.OtherWindowsText();
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
@@ -906,7 +905,7 @@ TEST_F(ProgramTest, F7AbortsAndF8StopsWhateverTheMenuShows)
             }))
             return ::testing::AssertionFailure() << "no question after the close; open: " << velk.OtherWindowsText();
         const std::string strBox = Titel(hBox) + " saying \"" + Titel(::GetDlgItem(hBox, 0xFFFF)) + "\"";
-        ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
+        ClickItem(hBox, nAnswer);
         if (!afxtest::PumpUntil([&] { return !::IsWindow(hBox); }))
             return ::testing::AssertionFailure() << "the question " << strBox << " stayed after the answer; open: "
                                                  << velk.OtherWindowsText();
@@ -1120,8 +1119,10 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
                 return true;
             velk.RepostClose();
             for (HWND h : velk.Visible())
-                if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
-                    ::PostMessageA(h, WM_COMMAND, IDNO, 0);
+                if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL) {
+                    ClickItem(h, IDNO);
+                    afxtest::PumpUntil([&] { return !::IsWindow(h); }, 5000);
+                }
             return false;
         },
         30000));
@@ -1166,9 +1167,10 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     ::SetForegroundWindow(hDlg);
     afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
     SaveShot(hDlg, "tester-selection");
-    ::PostMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)hList, TRUE);
-    // The keys go where the focus is: the list has it in the active dialog
-    // before they are pressed (a loaded run pressed them into another window).
+    // A click on the first row gives the list the focus. The keys go where
+    // the focus is: the list has it in the active dialog before they are
+    // pressed (a loaded run pressed them into another window).
+    ClickAt(hList, ItemRect(velk, hList, LVM_GETITEMRECT, 0));
     ASSERT_TRUE(afxtest::PumpUntil([&] {
         GUITHREADINFO gti = {};
         gti.cbSize = sizeof(gti);
@@ -1189,7 +1191,7 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     // The segment configuration view's scans come with the opened tester.
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
-    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    ClickItem(hDlg, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
     std::string strAbout = velk.AboutTesterText();
     EXPECT_NE(strAbout.find("71301-00/12346"), std::string::npos) << strAbout;
@@ -1205,7 +1207,7 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     ClickAt(hList, ItemRect(velk, hList, LVM_GETITEMRECT, 0));
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return SendToProgram(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == 0; }));
-    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    ClickItem(hDlg, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return velk.AboutTesterText().find("71301-00/12345") != std::string::npos; }, 20000));
@@ -1245,7 +1247,7 @@ TEST_F(ProgramTest, UnpluggingATesterThatIsNotOpenRefillsTheSelectionRows)
         afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
         ClickAt(hList, ItemRect(velk, hList, LVM_GETITEMRECT, nRow));
         const bool bSelected = afxtest::PumpUntil([&] { return Selected() == nRow; });
-        ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+        ClickItem(hDlg, IDOK);
         return bSelected && afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); });
     };
     ASSERT_TRUE(pick(2));
@@ -1281,14 +1283,14 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
         ASSERT_NE(hSheet, nullptr);
         HWND hPage = SelectPage(hSheet, 0);
         ASSERT_NE(hPage, nullptr);
-        SendToProgram(::GetDlgItem(hPage, 1049), BM_SETCHECK, BST_CHECKED, 0);
+        ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1049), BST_CHECKED));
         hPage = SelectPage(hSheet, 2);
         ASSERT_NE(hPage, nullptr);
-        SendToProgram(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "smtp.example.test");
-        SendToProgram(::GetDlgItem(hPage, 1206), WM_SETTEXT, 0, (LPARAM) "pruefer");
-        SendToProgram(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "Geheim-123");
-        SendToProgram(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_CHECKED, 0);
-        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(TypeInto(::GetDlgItem(hPage, 1199), "smtp.example.test"));
+        ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1205), BST_CHECKED));
+        ASSERT_TRUE(TypeInto(::GetDlgItem(hPage, 1206), "pruefer"));
+        ASSERT_TRUE(TypeInto(::GetDlgItem(hPage, 1207), "Geheim-123"));
+        ClickItem(hSheet, IDOK);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "smtp.example.test");
         EXPECT_EQ(GetOption("EMailNotification_Username"), "pruefer");
@@ -1311,7 +1313,7 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
         EXPECT_EQ(PageText(hPage, 1199, "smtp.example.test"), "smtp.example.test");
         EXPECT_EQ(PageText(hPage, 1206, "pruefer"), "pruefer");
         EXPECT_EQ(SendToProgram(::GetDlgItem(hPage, 1207), WM_GETTEXTLENGTH, 0, 0), 10);
-        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(hSheet, IDCANCEL);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         EXPECT_TRUE(velk.CloseAndWait());
     }
@@ -1332,10 +1334,14 @@ HWND SendTestMailTo(CVelkProcess& velk, const char* pszServer, HWND& hSheet)
                       << (velk.ButtonEnabled(32966) ? "enabled" : "disabled");
         return NULL;
     }
-    SendToProgram(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM)pszServer);
-    SendToProgram(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
-    SendToProgram(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
-    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
+    // The password field takes input only while the login is on.
+    HWND hLogin = ::GetDlgItem(hPage, 1205);
+    if (!TypeInto(::GetDlgItem(hPage, 1199), pszServer) || !ClickCheckTo(hLogin, BST_CHECKED)
+        || !TypeInto(::GetDlgItem(hPage, 1207), "") || !ClickCheckTo(hLogin, BST_UNCHECKED)
+        || !ClickItem(hPage, 1203)) {
+        ADD_FAILURE() << "the mail page did not take the input";
+        return NULL;
+    }
     return hPage;
 }
 
@@ -1353,7 +1359,7 @@ TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
     // An empty password is stored empty, not as a cipher of nothing.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_Password").empty(); }, 3000))
         << GetOption("EMailNotification_Password");
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "testmail.example.test");
     EXPECT_TRUE(velk.CloseAndWait());
@@ -1381,7 +1387,7 @@ TEST_F(ProgramTest, FailedTestMailShowsItsErrorOnThePageAndInTheDebugWindow)
     // No message box: besides the main window only the sheet and the debug window show.
     EXPECT_EQ(velk.OtherWindows(), 2);
     SaveShot(hSheet, "test-mail-failed");
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
@@ -1547,12 +1553,12 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     HWND hPage = SelectPage(hSheet, 0);
     // The start-up question's box does not enable Apply; the others do.
     EXPECT_FALSE(ApplyEnabled(hSheet));
-    SendToProgram(::GetDlgItem(hPage, 1239), BM_CLICK, 0, 0);
+    ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1239), BST_CHECKED));
     afxtest::PumpUntil([&] { return false; }, 200);
     EXPECT_FALSE(ApplyEnabled(hSheet));
-    SendToProgram(::GetDlgItem(hPage, 1049), BM_CLICK, 0, 0);
+    ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1049), BST_CHECKED));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ApplyEnabled(hSheet); }, 3000));
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_EQ(GetOption("ShowTelegramTraffic"), "0");
     EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "0");
@@ -1562,8 +1568,8 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     ASSERT_NE(hSheet, nullptr);
     hPage = SelectPage(hSheet, 0);
     EXPECT_EQ(SendToProgram(::GetDlgItem(hPage, 1049), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    SendToProgram(::GetDlgItem(hPage, 1239), BM_CLICK, 0, 0);
-    ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1239), BST_CHECKED));
+    ClickItem(hSheet, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "1");
     EXPECT_EQ(GetOption("ShowTelegramTraffic"), "0");
@@ -1587,7 +1593,7 @@ TEST_F(ProgramTest, CanTypeDialogStartBoxIsTheProgramOption)
     SendToProgram(hBox, BM_CLICK, 0, 0);
     EXPECT_EQ(SendToProgram(hBox, BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "1");
-    ::PostMessageA(hNeu, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hNeu, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hNeu); }));
 
     HWND hSheet = OpenOptions(velk);
@@ -1595,7 +1601,7 @@ TEST_F(ProgramTest, CanTypeDialogStartBoxIsTheProgramOption)
     HWND hPage = SelectPage(hSheet, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hPage, 1239)) != FALSE; }));
     EXPECT_EQ(SendToProgram(::GetDlgItem(hPage, 1239), BM_GETCHECK, 0, 0), BST_CHECKED);
-    ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+    ClickItem(hSheet, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "1");
     EXPECT_TRUE(velk.CloseAndWait());
@@ -1625,8 +1631,8 @@ TEST_F(ProgramTest, ToolTipOptionSwitchesTheToolBarTips)
         ASSERT_NE(hSheet, nullptr);
         HWND hPage = SelectPage(hSheet, 0);
         ASSERT_NE(hPage, nullptr);
-        SendToProgram(::GetDlgItem(hPage, 1042), BM_CLICK, 0, 0);
-        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1042), bOn ? BST_CHECKED : BST_UNCHECKED));
+        ClickItem(hSheet, IDOK);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         EXPECT_EQ(GetOption("EnableToolTips"), bOn ? "1" : "0");
         EXPECT_EQ(tipOfButton(bOn ? 5000 : 2000).empty(), !bOn) << bOn;
@@ -1648,11 +1654,11 @@ TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
         EXPECT_EQ(TreeItems(hSheet), 3);
         HWND hPage = SelectPage(hSheet, 0);
         ASSERT_NE(hPage, nullptr);
-        SendToProgram(::GetDlgItem(hPage, 1051), WM_SETTEXT, 0, (LPARAM) "Kunde GmbH");
+        ASSERT_TRUE(TypeInto(::GetDlgItem(hPage, 1051), "Kunde GmbH"));
         hPage = SelectPage(hSheet, 1);
         ASSERT_NE(hPage, nullptr);
-        SendToProgram(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "Zeile 1\r\nZeile 2");
-        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(TypeInto(::GetDlgItem(hPage, 1070), "Zeile 1\r\nZeile 2"));
+        ClickItem(hSheet, IDOK);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
 
         // Cancel drops a change.
@@ -1660,8 +1666,8 @@ TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
         ASSERT_NE(hSheet, nullptr);
         hPage = SelectPage(hSheet, 1);
         EXPECT_EQ(PageText(hPage, 1070, "Zeile 1\r\nZeile 2"), "Zeile 1\r\nZeile 2");
-        SendToProgram(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "verworfen");
-        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(TypeInto(::GetDlgItem(hPage, 1070), "verworfen"));
+        ClickItem(hSheet, IDCANCEL);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         ASSERT_TRUE(SaveAsByDialog(velk, strPath));
         ASSERT_TRUE(
@@ -1678,7 +1684,7 @@ TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
         EXPECT_EQ(PageText(hPage, 1051, "Kunde GmbH"), "Kunde GmbH");
         hPage = SelectPage(hSheet, 1);
         EXPECT_EQ(PageText(hPage, 1070, "Zeile 1\r\nZeile 2"), "Zeile 1\r\nZeile 2");
-        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ClickItem(hSheet, IDCANCEL);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         EXPECT_TRUE(velk.CloseAndWait());
     }

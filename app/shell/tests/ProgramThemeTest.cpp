@@ -163,7 +163,7 @@ TEST_F(ProgramTest, OfficeLooksDrawTheFramesOfMainFrameMonitorAndDialog)
         ::SetForegroundWindow(hAbout);
         EXPECT_GE(SkinShareOfFrame(hAbout, look.nFrameActive, look.nFrameInactive), 0.9) << "dialog";
         programtest::SaveShot(hAbout, std::string("frame-dialog-") + look.pszShot);
-        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        ClickItem(hAbout, IDOK);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     }
     // Back in a look that draws no frame, the platform's frame returns: its
@@ -482,7 +482,7 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
     HWND hOptions = OpenOptions(velk);
     ASSERT_NE(hOptions, nullptr);
     programtest::SaveShot(hOptions, "options-luna-blue");
-    ::PostMessageA(hOptions, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hOptions, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hOptions); }));
     HWND hSheet = OpenSheet(velk, 32846);
     ASSERT_NE(hSheet, nullptr);
@@ -546,7 +546,7 @@ TEST_F(ProgramTest, PropertyPageLabelsStandOnThePagesBackgroundInAnOfficeLook)
         }
     }
     EXPECT_EQ(strBands, "");
-    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hSheet, IDCANCEL);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }

@@ -89,8 +89,7 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     EXPECT_FALSE(velk.ButtonEnabled(32978));
     // Its name goes to the project (the title marks it modified).
     HWND hName = ::GetDlgItem(ViewWnd(velk), 1046);
-    SendToProgram(hName, WM_SETTEXT, 0, (LPARAM) "Halle 3");
-    SendToProgram(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1046, EN_CHANGE), (LPARAM)hName);
+    ASSERT_TRUE(TypeInto(hName, "Halle 3"));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(velk.m_hMain).find("*") != std::string::npos; }));
     ASSERT_TRUE(ScanNodes(velk));
 
@@ -241,7 +240,7 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     ASSERT_NE(hListe, nullptr);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return SelectedRow(hListe) == 1; }));
     hPane = ::GetParent(hListe);
-    ::PostMessageA(hPane, WM_COMMAND, MAKEWPARAM(1064, BN_CLICKED), (LPARAM)::GetDlgItem(hPane, 1064));
+    ASSERT_TRUE(ClickItem(hPane, 1064));
     EXPECT_TRUE(
         AnswerBox(velk, Lang() == "en" ? "Note: delete measurement" : "Hinweis: Messung löschen", IDYES, 10000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return SendToProgram(hListe, LVM_GETITEMCOUNT, 0, 0) == 1; }));
@@ -409,7 +408,7 @@ TEST_F(ProgramTest, NodeListMenuOnARowAndBesideTheRowsRunsItsCommands)
     const std::string strScan = Lang() == "en" ? "Station scan" : "Teilnehmerscan";
     HWND hScan = NULL;
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hScan = velk.FindWindowTitled(strScan)) != NULL; }));
-    ::PostMessageA(hScan, WM_COMMAND, IDCANCEL, 0);
+    ClickItem(hScan, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hScan); }));
     ASSERT_TRUE(BringToFront(velk));
     ASSERT_EQ(Rows(hList), 3);
@@ -579,7 +578,7 @@ TEST_F(ProgramTest, TakeOverQuestionShowsWithoutTipsAndWithTheBarsOfTheEnd)
     EXPECT_FALSE(velk.HasButton(32980) && velk.ButtonEnabled(32980));
     EXPECT_FALSE(velk.HasButton(32981) && velk.ButtonEnabled(32981));
     ::SetCursorPos(0, 0);
-    ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+    ClickItem(hBox, IDNO);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
