@@ -2022,22 +2022,17 @@ inline bool ClickItem(HWND hDlg, int nID)
     return ClickControl(::GetDlgItem(hDlg, nID));
 }
 
-// A check box or radio button clicked as the user clicks it until its check
-// is nCheck (BST_CHECKED, BST_UNCHECKED); true once it is.
+// A check box or radio button clicked once as the user clicks it, when its
+// check is not nCheck (BST_CHECKED, BST_UNCHECKED); true once it is.
 inline bool ClickCheckTo(HWND hCheck, LRESULT nCheck)
 {
-    for (int nClick = 0; nClick < 3; nClick++) {
-        if (SendToProgram(hCheck, BM_GETCHECK) == nCheck)
-            return true;
-        if (!ClickControl(hCheck))
-            return false;
-        // A click seen late is no lost click: waited for before the next one.
-        if (afxtest::PumpUntil([&] { return SendToProgram(hCheck, BM_GETCHECK) == nCheck; }, 5000)) {
-            PointerToCorner();
-            return true;
-        }
-    }
-    return false;
+    if (SendToProgram(hCheck, BM_GETCHECK) == nCheck)
+        return true;
+    // One click: a click the box does not take is a fault to see, not to repeat.
+    if (!ClickControl(hCheck) || !afxtest::PumpUntil([&] { return SendToProgram(hCheck, BM_GETCHECK) == nCheck; }, 10000))
+        return false;
+    PointerToCorner();
+    return true;
 }
 
 inline void AddKey(std::vector<INPUT>& keys, WORD vk, bool bUp)

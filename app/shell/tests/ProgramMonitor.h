@@ -385,33 +385,6 @@ struct MonitorWindows
             return str.rfind(pszDigits, 0) == 0;
         });
     }
-    // A check box of a dialog clicked until it shows checked (or unchecked).
-    static bool ClickCheck(HWND hDlg, int nID, bool bChecked = true)
-    {
-        HWND h = ::GetDlgItem(hDlg, nID);
-        const LRESULT nWanted = bChecked ? BST_CHECKED : BST_UNCHECKED;
-        if (SendToProgram(h, BM_GETCHECK, 0, 0) != nWanted)
-            ClickControl(hDlg, nID);
-        return afxtest::PumpUntil([&] { return SendToProgram(h, BM_GETCHECK, 0, 0) == nWanted; });
-    }
-    // Item nItem of a dialog's drop-down list chosen as the user does: a click
-    // drops the list, the keys go to the first item and down to nItem, Enter
-    // takes it.
-    static bool PickInList(HWND hDlg, int nID, int nItem)
-    {
-        HWND hCombo = ::GetDlgItem(hDlg, nID);
-        ClickControl(hDlg, nID);
-        if (!afxtest::PumpUntil([&] { return SendToProgram(hCombo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000))
-            return false;
-        PressKey(VK_HOME);
-        for (int i = 0; i < nItem; i++)
-            PressKey(VK_DOWN);
-        PressKey(VK_RETURN);
-        return afxtest::PumpUntil([&] {
-            return SendToProgram(hCombo, CB_GETDROPPEDSTATE, 0, 0) == 0
-                   && SendToProgram(hCombo, CB_GETCURSEL, 0, 0) == nItem;
-        });
-    }
     // A dialog's button clicked; true once the dialog has gone.
     static bool ClickToClose(HWND hDlg, int nID)
     {

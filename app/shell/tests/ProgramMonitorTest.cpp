@@ -509,7 +509,7 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     int nTreeItems = 0;
     ASSERT_TRUE(Settings(32965, 2, 1268, [&](HWND hSheet, HWND hPage) {
         nTreeItems = TreeItems(hSheet);
-        EXPECT_TRUE(ClickCheck(hPage, 1268));
+        EXPECT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1268), BST_CHECKED));
         EXPECT_TRUE(TypeOver(hPage, 1271, "456"));
         EXPECT_TRUE(TypeOver(hPage, 1279, "2"));
     }));
@@ -538,8 +538,8 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     Send(hRx, 32877);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 0; }));
     ASSERT_TRUE(Settings(1, 1300, [](HWND hPage) {
-        EXPECT_TRUE(ClickCheck(hPage, 1300));
-        EXPECT_TRUE(ClickCheck(hPage, 1187));
+        EXPECT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1300), BST_CHECKED));
+        EXPECT_TRUE(ClickCheckTo(::GetDlgItem(hPage, 1187), BST_CHECKED));
         EXPECT_TRUE(TypeOver(hPage, 1189, "400"));
         EXPECT_TRUE(TypeOver(hPage, 1190, "400"));
     }));
@@ -1063,7 +1063,7 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     // position; the other six fields stay wildcards.
     HWND hFind = openFind();
     ASSERT_NE(hFind, nullptr) << velk.OtherWindowsText();
-    ASSERT_TRUE(PickInList(hFind, 1257, 1));
+    ASSERT_TRUE(ChooseInCombo(::GetDlgItem(hFind, 1257), 1));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1258)) != FALSE; }));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hFind, 1256)));
     ClickControl(hFind, 1258, 2);
@@ -1093,7 +1093,7 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     // typed; the search goes on from row 5 round to row 0.
     hFind = openFind();
     ASSERT_NE(hFind, nullptr) << velk.OtherWindowsText();
-    ASSERT_TRUE(PickInList(hFind, 1257, 0));
+    ASSERT_TRUE(ChooseInCombo(::GetDlgItem(hFind, 1257), 0));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1256)) != FALSE; }));
     ClickControl(hFind, 1272);
     // The click is taken when the dialog's thread comes to it.

@@ -801,9 +801,21 @@ TEST_F(SharedTesterTest, TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
     emu.Send("plug 71301-00/12345");
     // A recording that got values before the unplug (how many it gets depends
-    // on the machine's speed) ends with the take-over question: "no". While
-    // the box is open the tool bar is not updated, so it is answered first.
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 20000));
+    // on the machine's speed) ends with the take-over question: "no". The view
+    // offers the take-over (button 1117) as it ends the measurement and asks
+    // once that end is handled, so an offered take-over means the question is
+    // still to come until it has been answered.
+    bool bAsked = false;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            if (!velk.NoTakeOverQuestion()) {
+                bAsked = true;
+                return false;
+            }
+            HWND hTakeOver = ::GetDlgItem(ViewWnd(velk), 1117);
+            return velk.ButtonEnabled(32978) && (bAsked || hTakeOver == NULL || !::IsWindowEnabled(hTakeOver));
+        },
+        20000));
     EXPECT_EQ(velk.OtherWindows(), 0) << velk.OtherWindowsText();
     EXPECT_TRUE(velk.CloseAndWait());
 }
