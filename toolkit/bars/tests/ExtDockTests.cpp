@@ -1173,6 +1173,35 @@ TEST(Dock, AToolBarLeavingItsRowGetsARowOfItsOwnJoinsTheRowAboveOrSwapsWithAFull
     EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
 }
 
+// A tool bar alone in its row cannot join a row that a bar takes whole:
+// dragged into it, the two rows exchange places.
+TEST(Dock, ALoneToolBarDraggedIntoAFullRowSwapsRowsInsteadOfJoiningIt)
+{
+    CDockFixture f(true);
+    CFillerBar filler;
+    CRowBar two;
+    ASSERT_TRUE(f.CreateBar(filler, 4535, _T("Voll")));
+    ASSERT_TRUE(f.CreateBar(two, 4536, _T("Zwei")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&filler);
+    pTop->DockControlBar(&two);
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5); // { null, filler, null, two, null }
+    ASSERT_EQ(pTop->m_arrBars[3], &two);
+    const CRect rcFiller = WndRect(filler);
+    ASSERT_EQ(WndRect(two).top, rcFiller.bottom);
+    CPoint ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
+    CPoint ptTo(ptFrom.x + 200, rcFiller.CenterPoint().y);
+    ASSERT_TRUE(DragWithPointer(two, ptFrom, ptTo, false));
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5);
+    EXPECT_EQ(pTop->m_arrBars[1], &two);
+    EXPECT_EQ(pTop->m_arrBars[3], &filler);
+    EXPECT_EQ(WndRect(two).top, rcFiller.top);
+    EXPECT_EQ(WndRect(filler).top, rcFiller.top + WndRect(two).Height());
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+}
+
 TEST(Dock, DraggingAFloatingFrameByItsCaptionDocksTheBarBack)
 {
     CDockFixture f(true);
