@@ -583,6 +583,47 @@ TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
     }
 }
 
+namespace {
+
+// Keeps the records that it is asked to carry out.
+class CApplyLogBar : public CExtControlBar
+{
+public:
+    std::vector<CExtControlBar::InternalDraggingState_t> m_applied;
+    bool ApplyDraggingTarget(InternalDraggingState_t& state, bool bFinal) override
+    {
+        if (bFinal)
+            m_applied.push_back(state);
+        return CExtControlBar::ApplyDraggingTarget(state, bFinal);
+    }
+};
+
+} // namespace
+
+// Docking another bar beside a bar goes through the bar beside which it
+// docks: its drop operation gets the record (code and foreign-target flag by
+// the side), and the other bar is the one that moves.
+TEST(Dock, DockingBesideABarIsCarriedOutByThatBar)
+{
+    CDockFixture f;
+    CApplyLogBar a;
+    CExtControlBar b;
+    ASSERT_TRUE(f.AddBar(a, 4043, _T("Links"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.CreateBar(b, 4044, _T("Rechts")));
+    b.FloatControlBar(400, 300);
+    f.Layout();
+    ASSERT_TRUE(a.DockControlBarLTRB(&b, true, true));
+    f.Layout();
+    ASSERT_EQ(a.m_applied.size(), 1u);
+    EXPECT_EQ(a.m_applied[0].m_nDropType, 3);
+    EXPECT_EQ(a.m_applied[0].m_nFlags & 2, 2);
+    EXPECT_TRUE(a.m_applied[0].m_pBarDragged == &b);
+    EXPECT_TRUE(a.m_applied[0].m_pBarTarget == &a);
+    EXPECT_FALSE(b.IsFloating());
+    EXPECT_TRUE(b.GetParentDynControlBar() != NULL);
+    EXPECT_EQ(WndRect(b).right, WndRect(a).left);
+}
+
 TEST(Dock, DockingBesideABarByItsSide)
 {
     CDockFixture f;
