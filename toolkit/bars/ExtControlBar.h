@@ -24,6 +24,8 @@ class CExtToolControlBar;
 /////////////////////////////////////////////////////////////////////////////
 // Caption buttons
 
+// IExtPaintNcButton: the themes live in a library below the bars and may not
+// call up into it; they read the button only through this interface.
 class CExtBarNcAreaButton : public CObject, public IExtPaintNcButton
 {
     DECLARE_DYNCREATE(CExtBarNcAreaButton)
@@ -108,6 +110,8 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // CExtControlBar
 
+// IExtPaintBar: the themes live in a library below the bars and may not call
+// up into it; they read the bar only through this interface.
 class CExtControlBar : public CControlBar, public CExtMouseCaptureSink, public CExtAnimationSite, public IExtPaintBar
 {
     DECLARE_DYNCREATE(CExtControlBar)
