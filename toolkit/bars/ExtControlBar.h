@@ -24,6 +24,8 @@ class CExtToolControlBar;
 /////////////////////////////////////////////////////////////////////////////
 // Caption buttons
 
+// IExtPaintNcButton: the themes live in a library below the bars and may not
+// call up into it; they read the button only through this interface.
 class CExtBarNcAreaButton : public CObject, public IExtPaintNcButton
 {
     DECLARE_DYNCREATE(CExtBarNcAreaButton)
@@ -108,6 +110,8 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // CExtControlBar
 
+// IExtPaintBar: the themes live in a library below the bars and may not call
+// up into it; they read the bar only through this interface.
 class CExtControlBar : public CControlBar, public CExtMouseCaptureSink, public CExtAnimationSite, public IExtPaintBar
 {
     DECLARE_DYNCREATE(CExtControlBar)
@@ -263,8 +267,9 @@ public:
 
     CExtControlBar();
     ~CExtControlBar() override;
-    // The window's own capture (not the capture sink's).
-    CWnd* SetCapture() { return CWnd::SetCapture(); }
+    // The bar takes the mouse capture through its capture sink.
+    using CExtMouseCaptureSink::SetCapture;
+    HWND SetCapture() { return SetCapture(m_hWnd); }
 
     // ---- platform operations ----
     BOOL DestroyWindow() override;
@@ -316,6 +321,9 @@ public:
                               COLORREF clrBack = (COLORREF)-1);
     virtual bool IsFixedMode() const { return (m_bFixedSize & 1) != 0; }
     virtual bool IsFixedDockStyle() const { return IsFixedMode(); }
+    // Called by bars that handle a left press themselves (the tool bars) before
+    // they act on it; the point is in client coordinates.
+    virtual void OnLeftPressStarting(UINT, CPoint) {}
     virtual bool IsBarWithGripper(bool* pbCaptionAtTop = NULL, bool* pbWithText = NULL) const;
     virtual void ShowBar(BOOL bShow, BOOL bDelay = FALSE);
     virtual void DoPaintNC(CDC* pDC);
@@ -370,7 +378,8 @@ public:
     virtual void StopDragging(bool bCancel);
     virtual void UpdateDraggingState(CPoint ptScreen, bool bForceFloat);
     virtual void OnStartDraggingStatus();
-    virtual void OnStopDraggingStatus();
+    virtual void OnStopDraggingStatus(InternalDraggingState_t& stateCurrent, InternalDraggingState_t& stateCandidate,
+                                      bool bCancel);
     virtual void SetCursorForPoint(CPoint ptClient);
     virtual void GetNcSplitterVisibility(bool* pbLeft, bool* pbTop, bool* pbRight, bool* pbBottom);
     virtual void AdjustRowOnShowHide();
@@ -424,6 +433,10 @@ public:
     {
         m_nShowRequestBits = (BYTE)(b ? (m_nShowRequestBits | 1) : (m_nShowRequestBits & ~1));
     }
+    // The smallest useful docked size.
+    virtual CSize CalcMinDockedSize(bool) { return GetMinimalSize(); }
+    // Whether the last layout changed the bar's wrapping.
+    virtual bool IsBarLayoutChanged() const { return false; }
     // A bar made of buttons (the tool bars).
     virtual bool IsButtonBar() const { return false; }
     // The buttons of an inert bar ignore hover, clicks and menus.
@@ -532,9 +545,12 @@ public:
                                    CObject* pObjectSrc);
     // Makes a bars menu for pWndSrc, created for pWndOwner, and tracks it at
     // the point with the focus on hWndFocus (when given and allowed); a menu
-    // left without items is deleted. False when no menu was shown.
+    // left without items is deleted. False when no menu was shown. With a
+    // cookie bar the menu is made and tracked with that bar as its cookie;
+    // hWndNotifyClosed is told when the menu closes.
     static bool TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int nType, CWnd* pWndSrc, UINT nMsgID,
-                                   CPoint ptScreen, HWND hWndFocus);
+                                   CPoint ptScreen, HWND hWndFocus, CExtControlBar* pCookieBar = NULL,
+                                   HWND hWndNotifyClosed = NULL);
 
     // ---- caption buttons ----
     UINT HitTestNcAreaButtons(CPoint ptScreen, CExtBarNcAreaButton** ppBtn = NULL);
@@ -581,7 +597,6 @@ public:
 
     // ---- data (public as the dock bars, frames and themes read them) ----
     BYTE m_nOptionBits;
-    bool m_bUpdateCmdUiWhenHidden = false; // a hidden bar still updates its commands' states
     BYTE m_bFixedSize;
     int m_nTopCaptionSize;
     int m_nSideGripperSize;
@@ -612,6 +627,7 @@ public:
     int m_nUserState;
     CTypedPtrArray<CPtrArray, CExtBarNcAreaButton*> m_arrCaptionButtons;
     BYTE m_nShowRequestBits;
+    bool m_bUpdateCmdUiWhenHidden = false; // a hidden bar still updates its commands' states
 
 protected:
     // Message steps of WindowProc.
@@ -626,6 +642,8 @@ protected:
     void OnBarLButtonUp(UINT nFlags, CPoint point);
     void OnBarNcLButtonDown(UINT nHitTest, CPoint ptScreen);
     void OnBarCancelMode();
+    // Carries a drop record out with this bar as the dragged one.
+    bool ApplyDropOfThisBar(InternalDraggingState_t& state, bool bFinal);
     void OnBarPrint(CDC* pDC, LPARAM lFlags);
     void StopAnimations() { RemoveClients(0, -1, false); }
     // The splitter tracker drawn in the frame's window DC.

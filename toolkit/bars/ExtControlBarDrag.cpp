@@ -381,7 +381,7 @@ void CExtControlBar::StopDragging(bool bCancel)
     if (!cand.IsEmpty()) {
         CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
         cand.DrawOutline(true);
-        OnStopDraggingStatus();
+        OnStopDraggingStatus(cur, cand, bCancel);
         if (!bCancel) {
             bool bApplied = IsShowContentWhenDragging() && (cur.IsEmpty() || cur == cand);
             if (!bApplied)
@@ -415,7 +415,7 @@ void CExtControlBar::OnStartDraggingStatus()
         pTarget->SendMessage(WM_SETMESSAGESTRING, IDS_EXT_BAR_DRAG_STATUS, 0);
 }
 
-void CExtControlBar::OnStopDraggingStatus()
+void CExtControlBar::OnStopDraggingStatus(InternalDraggingState_t&, InternalDraggingState_t&, bool)
 {
     CWnd* pTarget = GetOwner();
     if (pTarget == NULL)
@@ -425,6 +425,15 @@ void CExtControlBar::OnStopDraggingStatus()
 }
 
 bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bFinal)
+{
+    // The record's dragged bar is the one that moves, also when another bar
+    // (the target of a programmatic docking) carries the record out.
+    if (state.m_pBarDragged != NULL && state.m_pBarDragged != this)
+        return state.m_pBarDragged->ApplyDropOfThisBar(state, bFinal);
+    return ApplyDropOfThisBar(state, bFinal);
+}
+
+bool CExtControlBar::ApplyDropOfThisBar(InternalDraggingState_t& state, bool bFinal)
 {
     if (state.IsEmpty() || IsFixedDockStyle())
         return false;

@@ -183,6 +183,26 @@ bool CExtControlBar::GetRowRange(int& nFirst, int& nLast) const
     return true;
 }
 
+// A row is full when one of its bars takes a whole row, or when the bars'
+// window lengths reach the dock bar's length less one pixel.
+static bool IsRowOfBarsFull(CDockBar* pDockBar, const CArray<CControlBar*, CControlBar*>& arr)
+{
+    const bool bHorz = IsHorzRows(pDockBar);
+    int nSum = 0;
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
+        if (CExtControlBar* pExt = AsExtBar(arr[i])) {
+            if (pExt->IsRowFiller())
+                return true;
+        }
+        CRect rc;
+        arr[i]->GetWindowRect(&rc);
+        nSum += bHorz ? rc.Width() : rc.Height();
+    }
+    CRect rcDock;
+    pDockBar->GetWindowRect(&rcDock);
+    return nSum >= (bHorz ? rcDock.Width() : rcDock.Height()) - 1;
+}
+
 void CExtControlBar::CollectRowBars(CArray<CControlBar*, CControlBar*>& arr, CRect* pRect, int* pIndex,
                                     bool* pbHasResizable, bool* pbRowFull)
 {
@@ -191,9 +211,6 @@ void CExtControlBar::CollectRowBars(CArray<CControlBar*, CControlBar*>& arr, CRe
     if (!GetRowRange(nFirst, nLast))
         return;
     CDockBar* pDockBar = GetSafeDockBar();
-    bool bHorz = IsHorzRows(pDockBar);
-    int nSum = 0;
-    bool bFiller = false;
     for (int i = nFirst; i <= nLast; ++i) {
         CControlBar* p = BarAt(pDockBar->m_arrBars, i);
         if (p == NULL || p->m_hWnd == NULL || !p->IsVisible())
@@ -205,17 +222,11 @@ void CExtControlBar::CollectRowBars(CArray<CControlBar*, CControlBar*>& arr, CRe
         p->GetWindowRect(&rc);
         if (pRect != NULL)
             pRect->UnionRect(pRect, &rc);
-        nSum += bHorz ? rc.Width() : rc.Height();
         if (IsResizable(p) && pbHasResizable != NULL)
             *pbHasResizable = true;
-        if (CExtControlBar* pExt = AsExtBar(p))
-            bFiller |= pExt->IsRowFiller();
     }
-    if (pbRowFull != NULL) {
-        CRect rcDock;
-        pDockBar->GetWindowRect(&rcDock);
-        *pbRowFull = bFiller || nSum >= (bHorz ? rcDock.Width() : rcDock.Height()) - 1;
-    }
+    if (pbRowFull != NULL)
+        *pbRowFull = IsRowOfBarsFull(pDockBar, arr);
 }
 
 void CExtControlBar::CollectRowExtBars(CArray<CExtControlBar*, CExtControlBar*>& arr, bool bResizableOnly, CRect* pRect,
@@ -274,8 +285,11 @@ void CExtControlBar::CollectNextRowBars(bool bNext, CArray<CControlBar*, CContro
                 }
             }
         }
-        if (arr.GetSize() > 0)
+        if (arr.GetSize() > 0) {
+            if (pbRowFull != NULL)
+                *pbRowFull = IsRowOfBarsFull(pDockBar, arr);
             return;
+        }
         i = bNext ? nTo + 1 : nFrom - 1;
     }
 }

@@ -530,7 +530,10 @@ void CExtDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect, bool bSetPos
     AdoptBarStyle(pBar);
     INT_PTR nIndex = -1;
     // A bar docked back without a place of its own choosing (no rectangle,
-    // or the one it left) takes the place this dock bar kept for it.
+    // or the one it left) takes the place this dock bar kept for it: docked
+    // as a new last row instead, a bar toggled back or restored by the dock
+    // state would lose its row and leave the kept place behind as a stale
+    // entry that no bar ever takes again.
     const int nPlace = FindPlaceHolder(pBar);
     const bool bBack =
         lpRect == NULL || (pBar->m_pDockContext != NULL && pBar->m_pDockContext->m_rectMRUDockPos == *lpRect);

@@ -30,7 +30,7 @@ public:
     explicit CExtDockBar(UINT nCircleNo = 0);
     ~CExtDockBar() override;
 
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+    virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
     void PreSubclassWindow() override {}
     BOOL DestroyWindow() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -307,20 +307,20 @@ protected:
 /////////////////////////////////////////////////////////////////////////////
 // CExtMiniDockFrameWnd: the floating frame
 
-class CExtMiniDockFrameWnd : public CMiniDockFrameWnd, public CExtPmBridge
+class CExtMiniDockFrameWnd : public CMiniDockFrameWnd, public CExtMouseCaptureSink, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtMiniDockFrameWnd)
 public:
     CExtMiniDockFrameWnd();
     ~CExtMiniDockFrameWnd() override;
 
-    BOOL Create(CWnd* pParent, DWORD dwBarStyle) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    BOOL Create(CWnd* pParent, DWORD dwBarStyle) override;
     HWND GetBridgeWindow() const override { return m_hWnd; }
 
     CExtControlBar* GetExtControlBar() const;

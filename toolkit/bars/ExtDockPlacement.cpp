@@ -374,16 +374,17 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
                             rc.SetRect(R.right - R.Width() / 2, R.top, R.right, R.bottom);
                         }
                     }
-                    if (nCode != 0 && (bHorzT ? rc.Width() >= W0 : rc.Height() >= H0)) {
+                    const bool bForeign = nCode != 0 || pT->IsFloating()
+                                          || DYNAMIC_DOWNCAST(CExtDockBar, pT->m_pDockBar) == NULL;
+                    if (bForeign && (pT->IsFloating() || !pT->IsSingleInRow(false, false)))
                         m_nFlags |= 2;
-                        if (!pT->IsFloating() && pT->IsSingleInRow(false, false))
-                            m_nFlags &= (BYTE)~2;
+                    else
+                        m_nFlags &= (BYTE)~2;
+                    if (nCode != 0 && (bHorzT ? rc.Width() >= W0 : rc.Height() >= H0)) {
                         m_nDropType = nCode;
                         m_rcDrop = rc;
                         m_pBarTarget = pT;
                         bFound = true;
-                    } else {
-                        m_nFlags &= (BYTE)~2;
                     }
                 }
             }
@@ -899,7 +900,7 @@ bool CExtControlBar::DockControlBarLTRB(CExtControlBar* pBar, bool bAlong, bool 
     state.m_nDropType = g_codes[nRow][nCol];
     state.m_nFlags = (BYTE)(g_foreign[nRow][nCol] ? 2 : 0);
     GetWindowRect(&state.m_rcDrop);
-    bool bResult = pBar->ApplyDraggingTarget(state, true);
+    bool bResult = ApplyDraggingTarget(state, true);
     if (pFrame == NULL)
         pFrame = GetDockSiteFrame();
     if (pFrame != NULL) {
@@ -916,12 +917,13 @@ bool CExtControlBar::DockControlBarLTRB(CExtControlBar* pBar, bool bAlong, bool 
 // Bars menu
 
 bool CExtControlBar::TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int nType, CWnd* pWndSrc, UINT nMsgID,
-                                        CPoint ptScreen, HWND hWndFocus)
+                                        CPoint ptScreen, HWND hWndFocus, CExtControlBar* pCookieBar,
+                                        HWND hWndNotifyClosed)
 {
     if (pFrame == NULL || pWndSrc == NULL || pWndOwner == NULL || IsFrameInHelpMode(pFrame))
         return false;
     CExtPopupMenuWnd* pPopup =
-        CExtPopupMenuWnd::InstantiatePopupMenu(pWndSrc->m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL);
+        CExtPopupMenuWnd::InstantiatePopupMenu(pWndSrc->m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, pCookieBar);
     if (pPopup == NULL)
         return false;
     if (!pPopup->CreatePopupMenu(pWndOwner->m_hWnd) || !BuildBarsPopupMenu(pFrame, pPopup, nType, pWndSrc, nMsgID, NULL)
@@ -943,7 +945,9 @@ bool CExtControlBar::TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int 
         pBar->m_nNcFlags |= 0x01;
         pBar->RedrawNcArea();
     }
-    return pPopup->TrackPopupMenu(0x800, ptScreen.x, ptScreen.y) != FALSE;
+    if (hWndNotifyClosed != NULL)
+        pPopup->m_hWndBarNotify = hWndNotifyClosed;
+    return pPopup->TrackPopupMenu(0x800, ptScreen.x, ptScreen.y, NULL, pCookieBar) != FALSE;
 }
 
 bool CExtControlBar::BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, int nType, CWnd* pWndSrc,

@@ -1145,6 +1145,29 @@ void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
             continue;
         FloatAsItemSays(pFrame, pBar, it);
     }
+    // Every floating frame of a floating entry that holds visible bars is
+    // laid out and shown, and its resizable bars refresh their frames.
+    std::vector<HWND> done;
+    for (INT_PTR iEntry = 0; iEntry < state.m_arrBarInfo.GetSize(); ++iEntry) {
+        const CControlBarInfo& e = *BarInfo(state, iEntry);
+        CControlBar* pBar = e.m_bFloating ? FindFrameBar(pFrame, e.m_nBarID) : NULL;
+        if (pBar == NULL || !selected(pBar) || pBar->m_pDockBar == NULL || !pBar->IsFloating())
+            continue;
+        CWnd* pMini = pBar->GetParentFrame();
+        if (pMini == NULL || pMini == pFrame || std::find(done.begin(), done.end(), pMini->m_hWnd) != done.end())
+            continue;
+        done.push_back(pMini->m_hWnd);
+        CDockBar* pDock = pBar->m_pDockBar;
+        if (pDock->GetDockedVisibleCount() == 0)
+            continue;
+        static_cast<CFrameWnd*>(pMini)->RecalcLayout();
+        pMini->ShowWindow(SW_SHOWNA);
+        for (INT_PTR k = 0; k < pDock->m_arrBars.GetSize(); ++k) {
+            CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pDock->GetDockedBar(k));
+            if (pExt != NULL && !pExt->IsFixedMode())
+                pExt->RecalcNcArea();
+        }
+    }
     SettleKeptPlaces(pFrame, kept);
 }
 

@@ -179,6 +179,24 @@ CExtControlBar* CExtMiniDockFrameWnd::GetExtControlBar() const
     return DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(hBar));
 }
 
+// Counts the visible toolkit bars of a container, looking into the
+// containers nested in it; the last one found is kept.
+static void CountVisibleInnerBars(CExtDynControlBar* pDyn, CExtControlBar*& pFound, int& nCount)
+{
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    pDyn->CollectInnerBars(arr);
+    for (INT_PTR j = 0; j < arr.GetSize(); ++j) {
+        if (!arr[j]->IsVisible())
+            continue;
+        if (CExtDynControlBar* pNested = DYNAMIC_DOWNCAST(CExtDynControlBar, arr[j])) {
+            CountVisibleInnerBars(pNested, pFound, nCount);
+            continue;
+        }
+        pFound = arr[j];
+        ++nCount;
+    }
+}
+
 CExtControlBar* CExtMiniDockFrameWnd::GetSingleVisibleBar() const
 {
     CExtControlBar* pFound = NULL;
@@ -188,13 +206,7 @@ CExtControlBar* CExtMiniDockFrameWnd::GetSingleVisibleBar() const
         if (pBar == NULL || !pBar->IsVisible())
             continue;
         if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar)) {
-            CArray<CExtControlBar*, CExtControlBar*> arr;
-            pDyn->CollectInnerBars(arr);
-            for (INT_PTR j = 0; j < arr.GetSize(); ++j)
-                if (arr[j]->IsVisible()) {
-                    pFound = arr[j];
-                    ++nCount;
-                }
+            CountVisibleInnerBars(pDyn, pFound, nCount);
         } else if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar)) {
             pFound = pExt;
             ++nCount;
@@ -488,7 +500,7 @@ void CExtMiniDockFrameWnd::RunResizeLoop(UINT nHitTest)
     if (!pBar->IsFixedMode())
         ModifyStyle(0x2000, 0);
     SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetCapture();
+    CExtMouseCaptureSink::SetCapture(m_hWnd);
     GetWindowRect(&m_rcSizingStart);
     HWND hWnd = m_hWnd, hBar = pBar->m_hWnd;
     pBar->OnBarLayoutEvent(pBar, 4, true, false);

@@ -172,7 +172,6 @@ void CExtStatusControlBar::RebuildPanes(const CArray<UINT, UINT>& arrIDs, int nN
         SetPaneIcon(nNewIndex, NULL);
     for (INT_PTR i = 0; i < arrFormer.GetSize(); ++i)
         ::DestroyIcon(arrFormer[i]);
-    m_nFlags &= (BYTE)~1;
 }
 
 bool CExtStatusControlBar::AddPane(UINT nID, int nIndex)
@@ -183,7 +182,9 @@ bool CExtStatusControlBar::AddPane(UINT nID, int nIndex)
     for (int i = 0; i < m_nCount; ++i)
         arrIDs.Add(m_pPanes[i].nID);
     arrIDs.InsertAt(nIndex, nID);
+    m_nFlags |= 1;
     RebuildPanes(arrIDs, nIndex, -1);
+    m_nFlags &= (BYTE)~1;
     RepositionPaneControls(true);
     return true;
 }

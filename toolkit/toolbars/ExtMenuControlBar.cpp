@@ -359,9 +359,10 @@ LRESULT CExtMenuControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
 }
 
-void CExtMenuControlBar::OnStopDraggingStatus()
+void CExtMenuControlBar::OnStopDraggingStatus(InternalDraggingState_t& stateCurrent,
+                                              InternalDraggingState_t& stateCandidate, bool bCancel)
 {
-    CExtToolControlBar::OnStopDraggingStatus();
+    CExtToolControlBar::OnStopDraggingStatus(stateCurrent, stateCandidate, bCancel);
     if (IsMdiMode() && GetSafeHwnd() != NULL) {
         SyncMdiButtons(true);
         RecalcPositions();

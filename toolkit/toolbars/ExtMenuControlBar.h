@@ -114,7 +114,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnStartDraggingStatus() override;
-    void OnStopDraggingStatus() override;
+    void OnStopDraggingStatus(InternalDraggingState_t& stateCurrent, InternalDraggingState_t& stateCandidate,
+                              bool bCancel) override;
     void PreSubclassWindow() override;
     void RecalcParentFrameLayout() override;
     bool OnQueryRtlLayout() const override;

@@ -367,7 +367,8 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             CWnd* pOwner = GetOwner();
             CPoint pt;
             if (pOwner != NULL && ::GetCursorPos(&pt))
-                TrackBarsPopupMenu(GetDockSiteFrame(), pOwner, 6, this, WM_CONTEXTMENU, pt, pOwner->m_hWnd);
+                TrackBarsPopupMenu(GetDockSiteFrame(), pOwner, 6, this, WM_CONTEXTMENU, pt, pOwner->m_hWnd, this,
+                                   m_hWnd);
             lResult = 0;
             return 1;
         }

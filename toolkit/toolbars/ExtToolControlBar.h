@@ -408,7 +408,8 @@ public:
     virtual bool OnQueryMenuSwitch(const CExtBarButton*) const { return true; }
     virtual bool OnButtonDeliverCmd(CExtBarButton*) { return false; }
     virtual bool HandleMouseMove(UINT nFlags, CPoint point);
-    virtual CSize CalcMinDockedSize(bool bHorz);
+    CSize CalcMinDockedSize(bool bHorz) override;
+    bool IsBarLayoutChanged() const override { return (m_nLayoutFlags & LF_CHANGED) != 0; }
     // The frame-layout request: the control bar's, then the positions.
     virtual void RequestFrameLayout();
 

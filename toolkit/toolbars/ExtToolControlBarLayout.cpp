@@ -215,6 +215,11 @@ CSize CExtToolControlBar::CalcLayout(DWORD nMode, int nLength)
         CSize sizeBase = CControlBar::CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZ) != 0);
         sizeResult.cx = max(sizeResult.cx, sizeBase.cx);
         sizeResult.cy = max(sizeResult.cy, sizeBase.cy);
+        // A floating bar that keeps its own caption grows by it.
+        if (bFloating && IsBarWithGripper()) {
+            const CRect rcCaption = GetNcGripperRect();
+            sizeResult.cy += min(rcCaption.Width(), rcCaption.Height());
+        }
     }
     if (GetSafeHwnd() != NULL) {
         if (bFloating) {

@@ -473,6 +473,7 @@ void CExtToolControlBar::OnHoverTimer()
 
 void CExtToolControlBar::OnBarLButtonDownTb(UINT nFlags, CPoint point)
 {
+    OnLeftPressStarting(nFlags, point);
     HWND hWnd = m_hWnd;
     m_nPressedIndex = HitTest(point);
     CExtBarButton* p = GetButton(m_nPressedIndex);

@@ -174,6 +174,56 @@ TEST(ControlBarDrag, ALiveDragDoesNotApplyTheTargetOfItsFirstStep)
     EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
 }
 
+namespace {
+
+// Counts the captures it takes through its capture sink and keeps what the
+// end of each drag reports: the candidate's code, whether the current record
+// was the candidate, and the cancel flag.
+class CDragNotingBar : public CExtControlBar
+{
+public:
+    struct Stop
+    {
+        int nDropType;
+        bool bSameAsCurrent;
+        bool bCancel;
+    };
+    std::vector<Stop> m_stops;
+    int m_nCaptures = 0;
+    void OnStopDraggingStatus(InternalDraggingState_t& stateCurrent, InternalDraggingState_t& stateCandidate,
+                              bool bCancel) override
+    {
+        m_stops.push_back({stateCandidate.m_nDropType, stateCurrent == stateCandidate, bCancel});
+        CExtControlBar::OnStopDraggingStatus(stateCurrent, stateCandidate, bCancel);
+    }
+    HWND SetCapture(HWND hWnd) override
+    {
+        ++m_nCaptures;
+        return CExtControlBar::SetCapture(hWnd);
+    }
+};
+
+} // namespace
+
+// A drag takes the mouse capture through the bar's capture sink; its end
+// tells the bar the two records and whether it was cancelled.
+TEST(ControlBarDrag, ADragCapturesThroughTheSinkAndReportsItsRecordsAtTheEnd)
+{
+    OutlineFixture f;
+    CDragNotingBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4184, AFX_IDW_DOCKBAR_LEFT));
+    CRect rcBar = WndRect(bar);
+    const CPoint ptFrom = rcBar.TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+    ASSERT_TRUE(DragWithPointer(bar, ptFrom, f.ClientScreen().CenterPoint(), true));
+    Pump();
+    ASSERT_TRUE(bar.IsFloating());
+    EXPECT_GE(bar.m_nCaptures, 1);
+    ASSERT_EQ(bar.m_stops.size(), 1u);
+    EXPECT_EQ(bar.m_stops[0].nDropType, 0);
+    EXPECT_TRUE(bar.m_stops[0].bSameAsCurrent);
+    EXPECT_FALSE(bar.m_stops[0].bCancel);
+}
+
 // The outline of a float target is drawn where the bar would float: at the
 // pointer less the grab offset, on the screen.
 TEST(ControlBarDrag, TheFloatOutlineStandsAtThePointer)

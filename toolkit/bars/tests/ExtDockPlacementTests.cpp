@@ -431,3 +431,50 @@ TEST(DockPlacement, ABarDockedAtASideOfAFrameWithoutToolkitDockingStaysShown)
     frame.DestroyWindow();
     Pump();
 }
+
+namespace {
+
+// A resizable bar with given minimal extents.
+class CMinSizeBar : public CExtControlBar
+{
+public:
+    int m_nMinW = 0, m_nMinH = 0;
+    int GetMinimalWidth() const override { return m_nMinW > 0 ? m_nMinW : CExtControlBar::GetMinimalWidth(); }
+    int GetMinimalHeight() const override { return m_nMinH > 0 ? m_nMinH : CExtControlBar::GetMinimalHeight(); }
+};
+
+} // namespace
+
+// Over the side strip of a docked bar that shares its row, the split found
+// there marks the target as foreign even when its half is too narrow for the
+// dragged bar and the split is dropped.
+TEST(DockPlacement, ASplitTooNarrowForTheBarStillMarksTheTargetForeign)
+{
+    CDockFixture f(true);
+    CMinSizeBar target, other, dragged;
+    other.m_nMinW = 590;
+    dragged.m_nMinW = 60;
+    dragged.m_nMinH = 70;
+    ASSERT_TRUE(f.CreateBar(target, 4251, _T("Ziel")));
+    ASSERT_TRUE(f.CreateBar(other, 4252, _T("Andere")));
+    ASSERT_TRUE(f.AddBar(dragged, 4253, _T("Gezogen"), AFX_IDW_DOCKBAR_BOTTOM));
+    target.m_sizeHorzDock = CSize(100, 100);
+    other.m_sizeHorzDock = CSize(590, 100);
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&target);
+    f.Layout();
+    CRect rcOther = WndRect(target);
+    rcOther.OffsetRect(rcOther.Width() + 10, 0);
+    pTop->DockControlBar(&other, &rcOther);
+    f.Layout();
+    const CRect R = WndRect(target);
+    ASSERT_EQ(pTop->FindBar(&other), pTop->FindBar(&target) + 1);
+    ASSERT_LT(R.Width(), 2 * 60) << WndRect(other).Width();
+    ASSERT_GE(R.Height(), 70);
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &dragged;
+    state.m_nFlags = 1;
+    state.CalcDropTarget(R.left + 10, R.CenterPoint().y, false);
+    EXPECT_NE(state.m_nDropType, 3);
+    EXPECT_EQ(state.m_nFlags & 2, 2);
+}

@@ -583,6 +583,47 @@ TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
     }
 }
 
+namespace {
+
+// Keeps the records that it is asked to carry out.
+class CApplyLogBar : public CExtControlBar
+{
+public:
+    std::vector<CExtControlBar::InternalDraggingState_t> m_applied;
+    bool ApplyDraggingTarget(InternalDraggingState_t& state, bool bFinal) override
+    {
+        if (bFinal)
+            m_applied.push_back(state);
+        return CExtControlBar::ApplyDraggingTarget(state, bFinal);
+    }
+};
+
+} // namespace
+
+// Docking another bar beside a bar goes through the bar beside which it
+// docks: its drop operation gets the record (code and foreign-target flag by
+// the side), and the other bar is the one that moves.
+TEST(Dock, DockingBesideABarIsCarriedOutByThatBar)
+{
+    CDockFixture f;
+    CApplyLogBar a;
+    CExtControlBar b;
+    ASSERT_TRUE(f.AddBar(a, 4043, _T("Links"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.CreateBar(b, 4044, _T("Rechts")));
+    b.FloatControlBar(400, 300);
+    f.Layout();
+    ASSERT_TRUE(a.DockControlBarLTRB(&b, true, true));
+    f.Layout();
+    ASSERT_EQ(a.m_applied.size(), 1u);
+    EXPECT_EQ(a.m_applied[0].m_nDropType, 3);
+    EXPECT_EQ(a.m_applied[0].m_nFlags & 2, 2);
+    EXPECT_TRUE(a.m_applied[0].m_pBarDragged == &b);
+    EXPECT_TRUE(a.m_applied[0].m_pBarTarget == &a);
+    EXPECT_FALSE(b.IsFloating());
+    EXPECT_TRUE(b.GetParentDynControlBar() != NULL);
+    EXPECT_EQ(WndRect(b).right, WndRect(a).left);
+}
+
 TEST(Dock, DockingBesideABarByItsSide)
 {
     CDockFixture f;
@@ -1170,6 +1211,35 @@ TEST(Dock, AToolBarLeavingItsRowGetsARowOfItsOwnJoinsTheRowAboveOrSwapsWithAFull
     EXPECT_EQ(WndRect(filler).top, rcOne.top);
     EXPECT_EQ(WndRect(one).top, rcOne.top + rcFiller.Height());
     EXPECT_EQ(WndRect(two).top, WndRect(one).top);
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+}
+
+// A tool bar alone in its row cannot join a row that a bar takes whole:
+// dragged into it, the two rows exchange places.
+TEST(Dock, ALoneToolBarDraggedIntoAFullRowSwapsRowsInsteadOfJoiningIt)
+{
+    CDockFixture f(true);
+    CFillerBar filler;
+    CRowBar two;
+    ASSERT_TRUE(f.CreateBar(filler, 4535, _T("Voll")));
+    ASSERT_TRUE(f.CreateBar(two, 4536, _T("Zwei")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&filler);
+    pTop->DockControlBar(&two);
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5); // { null, filler, null, two, null }
+    ASSERT_EQ(pTop->m_arrBars[3], &two);
+    const CRect rcFiller = WndRect(filler);
+    ASSERT_EQ(WndRect(two).top, rcFiller.bottom);
+    CPoint ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
+    CPoint ptTo(ptFrom.x + 200, rcFiller.CenterPoint().y);
+    ASSERT_TRUE(DragWithPointer(two, ptFrom, ptTo, false));
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5);
+    EXPECT_EQ(pTop->m_arrBars[1], &two);
+    EXPECT_EQ(pTop->m_arrBars[3], &filler);
+    EXPECT_EQ(WndRect(two).top, rcFiller.top);
+    EXPECT_EQ(WndRect(filler).top, rcFiller.top + WndRect(two).Height());
     EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
 }
 

@@ -702,3 +702,34 @@ TEST(FloatingFrame, ACaptionRightClickLeavesTheFocusWhereItIs)
     other.DestroyWindow();
     g_CmdManager->RemoveProfile(_T("RechtsKlick"), true);
 }
+
+// The one visible bar of a floating frame is found inside nested containers;
+// two visible bars there give none.
+TEST(FloatingFrame, TheSingleVisibleBarIsFoundInsideNestedContainers)
+{
+    CDockFixture f;
+    CExtControlBar a, b, c;
+    ASSERT_TRUE(f.CreateBar(a, 4971, _T("Oben")));
+    ASSERT_TRUE(f.CreateBar(b, 4972, _T("Unten")));
+    ASSERT_TRUE(f.CreateBar(c, 4973, _T("Rechts")));
+    a.FloatControlBar(200, 200);
+    b.FloatControlBar(420, 200);
+    c.FloatControlBar(420, 380);
+    f.Layout();
+    ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
+    f.Layout();
+    ASSERT_TRUE(c.DockControlBarBesideBar(50, &b, AFX_IDW_DOCKBAR_RIGHT, true));
+    f.Layout();
+    CExtDynControlBar* pInner = b.GetParentDynControlBar();
+    ASSERT_TRUE(pInner != NULL);
+    ASSERT_TRUE(pInner->GetParentDynControlBar() != NULL);
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, b.GetParentFrame());
+    ASSERT_TRUE(pMini != NULL);
+    ASSERT_TRUE(a.GetParentFrame() == pMini);
+    f.frame.ShowControlBar(&a, FALSE, FALSE);
+    f.Layout();
+    EXPECT_TRUE(pMini->GetSingleVisibleBar() == NULL);
+    f.frame.ShowControlBar(&c, FALSE, FALSE);
+    f.Layout();
+    EXPECT_TRUE(pMini->GetSingleVisibleBar() == &b);
+}

@@ -5353,3 +5353,153 @@ TEST(ToolBarShot, ChevronMenuOfANarrowedBar)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+
+namespace {
+
+// Notes the left presses that the control bar is told of, and whether the
+// pressed button was already pressed then.
+class CPressNotingBar : public CExtToolControlBar
+{
+public:
+    std::vector<CPoint> m_presses;
+    int m_nPressedWhenNotified = -2;
+    void OnLeftPressStarting(UINT nFlags, CPoint point) override
+    {
+        m_presses.push_back(point);
+        m_nPressedWhenNotified = GetPressedButton();
+        CExtToolControlBar::OnLeftPressStarting(nFlags, point);
+    }
+};
+
+} // namespace
+
+// A left press on a button tells the control bar first, before the button is
+// pressed.
+TEST(ToolBar, ALeftPressIsToldToTheControlBarBeforeTheButtonActs)
+{
+    Fixture f;
+    CPressNotingBar bar;
+    ASSERT_TRUE(f.AddToolBar(bar, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR));
+    f.Show();
+    const int nIndex = bar.CommandToIndex(ID_TB_NEW);
+    CRect rc = bar.GetButton(nIndex)->Rect();
+    f.Click(bar, nIndex);
+    ASSERT_EQ(bar.m_presses.size(), 1u);
+    EXPECT_EQ(bar.m_presses[0], rc.CenterPoint());
+    EXPECT_EQ(bar.m_nPressedWhenNotified, -1);
+}
+
+namespace {
+
+// A tool bar that keeps a caption of its own while it floats.
+class CCaptionedFloatingBar : public CExtToolControlBar
+{
+public:
+    bool IsBarWithGripper(bool* pbCaptionAtTop = NULL, bool* pbWithText = NULL) const override
+    {
+        if (!IsFloating())
+            return CExtToolControlBar::IsBarWithGripper(pbCaptionAtTop, pbWithText);
+        if (pbCaptionAtTop != NULL)
+            *pbCaptionAtTop = true;
+        return true;
+    }
+    CRect GetNcGripperRect() const override
+    {
+        return IsFloating() ? CRect(0, 0, 90, 14) : CExtToolControlBar::GetNcGripperRect();
+    }
+};
+
+} // namespace
+
+// A floating tool bar with a caption of its own is taller by the caption's
+// smaller side than one without.
+TEST(ToolBar, AFloatingBarWithItsOwnCaptionGrowsByIt)
+{
+    Fixture f;
+    CCaptionedFloatingBar captioned;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.AddToolBar(captioned, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR));
+    f.Show();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&f.bar, CPoint(rcFrame.left + 40, rcFrame.bottom - 150));
+    f.frame.FloatControlBar(&captioned, CPoint(rcFrame.left + 300, rcFrame.bottom - 150));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(f.bar.IsFloating() && captioned.IsFloating());
+    const CSize sizePlain = f.bar.CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+    const CSize sizeCaptioned = captioned.CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+    EXPECT_EQ(sizeCaptioned.cx, sizePlain.cx);
+    EXPECT_EQ(sizeCaptioned.cy, sizePlain.cy + 14);
+    EXPECT_EQ(captioned.m_sizeFloating, sizeCaptioned);
+}
+
+namespace {
+
+// What the menu bar's frame and the menu bar itself are told around a menu:
+// the cookie of each menu the frame is asked to make, and the close notices.
+struct MenuNoticeLog
+{
+    std::vector<LPVOID> cookies;
+    int nClosedToBar = 0;
+    WNDPROC pfnFrame = NULL, pfnBar = NULL;
+};
+MenuNoticeLog g_menuNotices;
+
+LRESULT CALLBACK NoticeFrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu && wParam != 0)
+        g_menuNotices.cookies.push_back(((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pCookie);
+    return ::CallWindowProc(g_menuNotices.pfnFrame, hWnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK NoticeBarProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
+        ++g_menuNotices.nClosedToBar;
+    return ::CallWindowProc(g_menuNotices.pfnBar, hWnd, message, wParam, lParam);
+}
+
+} // namespace
+
+// A right click into the MDI client's empty area shows the bars menu made
+// for the menu bar, with the bar as its cookie; closing it tells the bar.
+TEST(MdiButtons, TheClientAreasBarsMenuBelongsToTheMenuBarAndTellsItWhenItCloses)
+{
+    MdiFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    g_menuNotices = MenuNoticeLog();
+    g_menuNotices.pfnFrame = (WNDPROC)::SetWindowLongPtr(f.frame.m_hWnd, GWLP_WNDPROC, (LONG_PTR)NoticeFrameProc);
+    g_menuNotices.pfnBar = (WNDPROC)::SetWindowLongPtr(f.menuBar.m_hWnd, GWLP_WNDPROC, (LONG_PTR)NoticeBarProc);
+    CRect rcClient;
+    ::GetWindowRect(f.hClient, &rcClient);
+    const CPoint pt(rcClient.CenterPoint());
+    f.PointAt(pt, f.hClient);
+    f.Button(MOUSEEVENTF_RIGHTDOWN, 40);
+    f.Button(MOUSEEVENTF_RIGHTUP, 60);
+    const bool bOpened = PumpFrameUntil(&f.frame, menutest::IsTrackingAndOpened);
+    if (bOpened)
+        f.Tap(VK_ESCAPE);
+    PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    PumpFrame(&f.frame, 50);
+    ::SetWindowLongPtr(f.menuBar.m_hWnd, GWLP_WNDPROC, (LONG_PTR)g_menuNotices.pfnBar);
+    ::SetWindowLongPtr(f.frame.m_hWnd, GWLP_WNDPROC, (LONG_PTR)g_menuNotices.pfnFrame);
+    ASSERT_TRUE(bOpened);
+    ASSERT_FALSE(g_menuNotices.cookies.empty());
+    EXPECT_EQ(g_menuNotices.cookies[0], (LPVOID)&f.menuBar);
+    EXPECT_GE(g_menuNotices.nClosedToBar, 1);
+}
+
+// Asked as a control bar, a tool bar answers its own smallest docked size and
+// its layout-changed flag.
+TEST(ToolBar, AsAControlBarTheToolBarAnswersItsMinimalDockedSizeAndLayoutChange)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CExtControlBar* pBar = &f.bar;
+    const CSize sizeMin = pBar->CalcMinDockedSize(true);
+    EXPECT_EQ(sizeMin, f.bar.CExtToolControlBar::CalcMinDockedSize(true));
+    EXPECT_NE(sizeMin, f.bar.CExtControlBar::CalcMinDockedSize(true));
+    EXPECT_FALSE(pBar->IsBarLayoutChanged());
+}
