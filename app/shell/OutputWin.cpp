@@ -34,6 +34,7 @@ ON_REGISTERED_MESSAGE(WM_USER_DESTROY_OUTPUT_WIN, OnDestroyWin)
 ON_REGISTERED_MESSAGE(s_nQueueMessage, OnQueue)
 ON_REGISTERED_MESSAGE(WM_USER_SCROLLUPDATE, OnScrollUpdate)
 ON_WM_SIZE()
+ON_WM_DESTROY()
 ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_DEBUGLEVEL0, ID_VELK_DEBUGLEVEL5, OnUpdateDebugLevel)
 END_MESSAGE_MAP()
 
@@ -233,6 +234,13 @@ LRESULT COutputWinDlg::OnDestroyWin(WPARAM, LPARAM)
         m_pQueueRight->SetNotify(NULL, 0);
     DestroyWindow();
     return 0;
+}
+
+void COutputWinDlg::OnDestroy()
+{
+    // The window leaves its command profile; the profile stays.
+    g_CmdManager->DetachWindow(m_hWnd);
+    CExtNCW<CExtResizableDialog>::OnDestroy();
 }
 
 BOOL COutputWinDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -58,6 +58,7 @@ protected:
     afx_msg LRESULT OnQueue(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnScrollUpdate(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
     afx_msg void OnUpdateDebugLevel(CCmdUI* pCmdUI);
     void Layout();
     void PlaceChild(CWnd& wnd, const CRect& rc);

@@ -1,5 +1,6 @@
 #include "toolkit/core/ExtAnimation.h"
 #include "toolkit/core/ExtGlobalOrder.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include <afxgdiscope.h>
 #include "toolkit/core/ExtPlacement.h"
 
@@ -259,28 +260,20 @@ bool CExtAnimationClient::StartWindowAnimationDC(HWND hWnd, const RECT* pRect, b
         ::OffsetRect(&rcClient, -rcWnd.left, -rcWnd.top);
         ::ExcludeClipRect(hDC, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
     }
-    // Off-screen copy of the area with the window's coordinates; never copied back. It starts with what the
-    // window shows rather than a filled surface: the tool-bar buttons paint nothing into the capture, so a
-    // filled buffer would be captured, and faded in, as a flat box.
+    // Off-screen copy of the area with the window's coordinates, filled with the window DC's background
+    // colour; the client paints its look into it, and it is never copied back.
     bool bResult = false;
-    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    HDC hMem = ::CreateCompatibleDC(hDC);
-    HBITMAP hBmp = (hMem != NULL && cx > 0 && cy > 0) ? ::CreateCompatibleBitmap(hDC, cx, cy) : NULL;
-    if (hBmp != NULL) {
-        {
-            CScopedSelect sel(hMem, hBmp);
-            ::BitBlt(hMem, 0, 0, cx, cy, hDC, rc.left, rc.top, SRCCOPY);
-            ::SetViewportOrgEx(hMem, -rc.left, -rc.top, NULL);
-            CDC dcMem;
-            dcMem.Attach(hMem);
+    CDC dc;
+    dc.Attach(hDC);
+    {
+        CExtMemoryDC dcMem(&dc, &rc, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_SURFACE);
+        if (dcMem.IsBuffering() && dcMem.GetSafeHdc() != NULL) {
             PaintForAnimationCapture(&dcMem, &rc, bStartTimer, nType);
             bResult = StartAnimation(&dcMem, &rc, bStartTimer, nType);
-            dcMem.Detach();
         }
-        ::DeleteObject(hBmp);
+        dcMem.FlushBuffer(false);
     }
-    if (hMem != NULL)
-        ::DeleteDC(hMem);
+    dc.Detach();
     ::ReleaseDC(hWnd, hDC);
     return bResult;
 }

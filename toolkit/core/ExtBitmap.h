@@ -161,6 +161,10 @@ public:
     // A 32-bit DIB section of cx by cy (bottom-up; top-down for a negative cy); *ppBits (optional)
     // gets its pixels, null on failure.
     static HBITMAP stat_CreateDIBSection32(HDC hDC, int cx, int cy, void** ppBits);
+    // A copy of pPart of the bitmap (all of it when null): a 32-bit DIB section when ppBits is given (*ppBits
+    // gets its pixels), else a bitmap compatible with the screen. Null for no bitmap or an empty part or
+    // one that reaches beyond the bitmap.
+    static HBITMAP stat_CloneBitmap(HBITMAP hBitmap, const RECT* pPart = NULL, void** ppBits = NULL);
 
     // Drawing.
     int Draw(HDC hDC, int x, int y, int cx, int cy, DWORD dwRop = SRCCOPY) const;

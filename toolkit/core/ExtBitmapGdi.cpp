@@ -114,6 +114,41 @@ HBITMAP CExtBitmap::stat_CreateDIBSection32(HDC hDC, int cx, int cy, void** ppBi
     return h;
 }
 
+HBITMAP CExtBitmap::stat_CloneBitmap(HBITMAP hBitmap, const RECT* pPart, void** ppBits)
+{
+    if (ppBits != NULL)
+        *ppBits = NULL;
+    BITMAP bm;
+    if (hBitmap == NULL || ::GetObject(hBitmap, sizeof(bm), &bm) == 0)
+        return NULL;
+    RECT rc = {0, 0, bm.bmWidth, bm.bmHeight};
+    if (pPart != NULL) {
+        if (pPart->left < 0 || pPart->top < 0 || pPart->right > bm.bmWidth || pPart->bottom > bm.bmHeight)
+            return NULL;
+        rc = *pPart;
+    }
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    if (cx <= 0 || cy <= 0)
+        return NULL;
+    HDC hScreen = ::GetDC(NULL);
+    HBITMAP hCopy =
+        ppBits != NULL ? stat_CreateDIBSection32(hScreen, cx, cy, ppBits) : ::CreateCompatibleBitmap(hScreen, cx, cy);
+    if (hCopy != NULL) {
+        HDC hSrc = ::CreateCompatibleDC(hScreen), hDst = ::CreateCompatibleDC(hScreen);
+        if (hSrc != NULL && hDst != NULL) {
+            CScopedSelect selSrc(hSrc, hBitmap), selDst(hDst, hCopy);
+            ::BitBlt(hDst, 0, 0, cx, cy, hSrc, rc.left, rc.top, SRCCOPY);
+        }
+        if (hSrc != NULL)
+            ::DeleteDC(hSrc);
+        if (hDst != NULL)
+            ::DeleteDC(hDst);
+        ::GdiFlush();
+    }
+    ::ReleaseDC(NULL, hScreen);
+    return hCopy;
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // From platform objects
 
@@ -427,19 +462,7 @@ HICON CExtBitmap::CreateHICON(bool bMapSysColors, COLORREF clrTransparent) const
     HICON hIcon = NULL;
     HIMAGELIST hList = ImageList_Create(sz.cx, sz.cy, ILC_COLOR32 | ILC_MASK, 0, 1);
     void* pBits = NULL;
-    HDC hScreen = ::GetDC(NULL);
-    HBITMAP hCopy = stat_CreateDIBSection32(hScreen, sz.cx, sz.cy, &pBits);
-    if (hCopy != NULL) {
-        HDC hSrc = ::CreateCompatibleDC(hScreen), hDst = ::CreateCompatibleDC(hScreen);
-        {
-            CScopedSelect selSrc(hSrc, hSection), selDst(hDst, hCopy);
-            ::BitBlt(hDst, 0, 0, sz.cx, sz.cy, hSrc, 0, 0, SRCCOPY);
-        }
-        ::DeleteDC(hSrc);
-        ::DeleteDC(hDst);
-        ::GdiFlush();
-    }
-    ::ReleaseDC(NULL, hScreen);
+    HBITMAP hCopy = stat_CloneBitmap(hSection, NULL, &pBits);
     if (hCopy != NULL && pBits != NULL && bMapSysColors) {
         struct
         {

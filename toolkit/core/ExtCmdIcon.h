@@ -51,11 +51,11 @@ public:
     virtual void OnThemeChanged(CExtPaintManager* pPM, WPARAM wParam, LPARAM lParam);
     virtual bool Scale(const SIZE& size);
     virtual bool AssignScaled(const CExtCmdIcon& other, const SIZE& size);
-    virtual HICON ExtractHICON(bool bMapSysColors = false, COLORREF clrTransparent = COLORREF(-1)) const;
     virtual bool CreateCheckMark(CExtPaintManager* pPM, COLORREF clrMark, COLORREF clrBk, int cx, int cy);
     virtual bool CreateIndeterminateMark(CExtPaintManager* pPM, COLORREF clrMark, COLORREF clrBk, int cx, int cy);
     virtual bool CreateRadioDot(CExtPaintManager* pPM, COLORREF clrMark, COLORREF clrBk, int cx, int cy);
     virtual bool CreateEmpty(CExtPaintManager* pPM, COLORREF clr, int cx, int cy);
+    virtual HICON ExtractHICON(bool bMapSysColors = false, COLORREF clrTransparent = COLORREF(-1)) const;
     virtual CExtBitmap& GetStateBitmap(int nState, CExtPaintManager* pPM);
     virtual void Paint(CExtPaintManager* pPM, HDC hDC, int x, int y, int cx = -1, int cy = -1, int nState = 0,
                        BYTE nAlpha = 255);

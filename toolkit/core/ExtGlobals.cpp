@@ -223,8 +223,16 @@ static MessageRegistration g_regMessages3 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_10_24
 static MessageRegistration g_regMessages4 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_25_29, 0)(25, 29);
 static MessageRegistration g_regMessages5 EXT_GLOBAL_ORDER(EXT_GP_MESSAGES_30_33, 0)(30, 33);
 
-// Colour tables (constant data, in place before any code runs).
-constexpr CExtColorTableEntry g_arrColorTable[40] = {
+CString CExtColorTableEntry::GetName() const
+{
+    CString s;
+    if (m_nNameId != 0 && g_ResourceManager->LoadResourceString(s, m_nNameId) && !s.IsEmpty())
+        return s;
+    return m_sName;
+}
+
+// Colour tables: the entries of each one after another, in table order.
+const CExtColorTableEntry g_arrColorTable[40] EXT_GLOBAL_ORDER(EXT_GP_COLOR_TABLES, 0) = {
     {30302, RGB(0, 0, 0), _T("Black")},
     {30303, RGB(165, 42, 0), _T("Brown")},
     {30304, RGB(0, 64, 64), _T("Dark Olive Green")},
@@ -267,7 +275,7 @@ constexpr CExtColorTableEntry g_arrColorTable[40] = {
     {30341, RGB(255, 255, 255), _T("White")},
 };
 
-constexpr CExtColorTableEntry g_arrColorTableShort[16] = {
+const CExtColorTableEntry g_arrColorTableShort[16] EXT_GLOBAL_ORDER(EXT_GP_COLOR_TABLES, 1) = {
     g_arrColorTable[0],  g_arrColorTable[15], g_arrColorTable[8],  g_arrColorTable[10],
     g_arrColorTable[11], g_arrColorTable[6],  g_arrColorTable[5],  g_arrColorTable[4],
     g_arrColorTable[39], g_arrColorTable[31], g_arrColorTable[16], g_arrColorTable[26],

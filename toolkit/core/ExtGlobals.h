@@ -54,12 +54,21 @@ private:
     void operator=(const GlyphPattern_t&) = delete;
 };
 
-// One named colour of the colour menus.
-struct CExtColorTableEntry
+// One named colour of the colour menus: the colour popup menu's entry type
+// (CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY). It is declared here, below the
+// menus, because the toolkit's colour tables below are made of its objects.
+class CExtColorTableEntry
 {
-    UINT m_nStringId;
+public:
+    CExtColorTableEntry(UINT nNameId = 0, COLORREF clr = 0, LPCTSTR lpszName = NULL)
+        : m_nNameId(nNameId), m_clr(clr), m_sName(lpszName != NULL ? lpszName : _T(""))
+    {}
+    virtual ~CExtColorTableEntry() {}
+    // The string resource when it loads and is not empty, else the English name.
+    virtual CString GetName() const;
+    UINT m_nNameId;
     COLORREF m_clr;
-    LPCTSTR m_lpszName;
+    CString m_sName;
 };
 
 // Registered window messages of the toolkit, numbered 1 to 43 as in their

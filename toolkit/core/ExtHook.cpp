@@ -334,7 +334,8 @@ void CExtHookSink::RemoveAllWndHooks()
 }
 
 /////////////////////////////////////////////////////////////////////////////
-// Thread hook spies: one registry of six hook kinds per thread
+// Thread hook spies: one registry of the hook kinds per thread (the six of the input and message
+// traffic, and the focus watch of EHSEF_CBT)
 
 namespace {
 enum

@@ -72,7 +72,11 @@ public:
         EHSEF_SYS_MSG_FILTER = 0x00000080,
         EHSEF_WND_PROC_IN = 0x00000100,
         EHSEF_WND_PROC_OUT = 0x00000200,
-        // Focus changes (and the other computer-based-training events) before they happen.
+        // A seventh kind: focus changes (and the other computer-based-training events) before they
+        // happen. The resizable dialog needs it to take the sent messages only while the focus is inside:
+        // under Wine each sent message of a thread with a WH_CALLWNDPROC hook is a round trip to the
+        // server (100-150 us against 2-3 us), and the info bar's dialog, open all the time, made a
+        // 20000-node project take more than a minute to open.
         EHSEF_CBT = 0x00000400,
         EHSEF_KINDS = 0x000007FF,
         EHSEF_PRE_FIRST = 0x20000000,
@@ -93,8 +97,6 @@ public:
     virtual bool SpySysMsgFilter(bool& bCallNextHook, LRESULT& lResult, int nCode, WPARAM wParam, LPARAM lParam);
     virtual bool SpyCallWndProc(bool& bCallNextHook, LRESULT& lResult, int nCode, WPARAM wParam, LPARAM lParam);
     virtual bool SpyCallWndProcRet(bool& bCallNextHook, LRESULT& lResult, int nCode, WPARAM wParam, LPARAM lParam);
-    // Watches only: every spy sees the event, and it always goes on.
-    virtual void SpyCbt(int /*nCode*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
 
     virtual bool OnSpyFirstChance(MSG*) { return false; }
     virtual bool OnSpySecondChance(MSG*) { return false; }
@@ -106,6 +108,9 @@ public:
     virtual bool OnSpyGetMessage(MSG*) { return false; }
     virtual bool OnSpyCallWndProc(MSG*) { return false; }
     virtual bool OnSpyCallWndProcRet(MSG*) { return false; }
+    // Focus changes and the other computer-based-training events (EHSEF_CBT). Watches only: every spy sees
+    // the event, and it always goes on.
+    virtual void SpyCbt(int /*nCode*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
 
     // Registration with the calling thread's hooks.
     void Register(DWORD dwEventMask, bool bAddToHead = true);

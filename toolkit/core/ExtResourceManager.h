@@ -140,6 +140,8 @@ public:
                                     WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
     virtual bool LoadStringForLanguages(CString& str, UINT nId, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
                                         HINSTANCE* pOutInst = NULL);
+    // The manager's language, then the default language. Declared once: its twin of the same behaviour would
+    // have the same name and parameters, which C++ does not allow in one class.
     virtual bool LoadResourceString(CString& str, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
     // The loaded menu goes to *phMenu (a menu there is destroyed first); true when one was loaded.
     virtual bool LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,

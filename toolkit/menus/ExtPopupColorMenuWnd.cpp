@@ -40,14 +40,6 @@ const int BUTTON_GAP = 6;
 
 } // namespace
 
-CString CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY::GetName() const
-{
-    CString s;
-    if (m_nNameId != 0 && g_ResourceManager->LoadResourceString(s, m_nNameId) && !s.IsEmpty())
-        return s;
-    return m_sName;
-}
-
 CExtPopupColorMenuWnd::CExtPopupColorMenuWnd()
     : m_hWndNotify(NULL), m_lParamCookie(0), m_pClrResult(NULL), m_clrDefault(0),
       m_clrInitial((COLORREF)-1), m_rcDefaultButton{0, 0, 0, 0}, m_rcCustomButton{0, 0, 0, 0}, m_nCurrent(IDX_NONE),
@@ -57,7 +49,7 @@ CExtPopupColorMenuWnd::CExtPopupColorMenuWnd()
     m_sBtnTextDefault = LoadOr(IDS_EXT_COLOR_BTN_DEFAULT, _T("Default Color"));
     m_sBtnTextCustom = LoadOr(IDS_EXT_COLOR_BTN_CUSTOM, _T("Custom Color ..."));
     for (const CExtColorTableEntry& c : g_arrColorTable)
-        m_arrColors.Add(new COLORREF_TABLE_ENTRY(c.m_nStringId, c.m_clr, c.m_lpszName));
+        m_arrColors.Add(new COLORREF_TABLE_ENTRY(c));
 }
 
 CExtPopupColorMenuWnd::~CExtPopupColorMenuWnd()

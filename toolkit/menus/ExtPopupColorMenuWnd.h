@@ -3,25 +3,15 @@
 // Hovering previews a colour, a click or Enter chooses it.
 #pragma once
 
+#include "toolkit/core/ExtGlobals.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
 class CExtPopupColorMenuWnd : public CExtPopupMenuWnd
 {
     DECLARE_DYNCREATE(CExtPopupColorMenuWnd)
 public:
-    class COLORREF_TABLE_ENTRY
-    {
-    public:
-        COLORREF_TABLE_ENTRY(UINT nNameId = 0, COLORREF clr = 0, LPCTSTR lpszName = NULL)
-            : m_nNameId(nNameId), m_clr(clr), m_sName(lpszName != NULL ? lpszName : _T(""))
-        {}
-        virtual ~COLORREF_TABLE_ENTRY() {}
-        // The string resource when it loads and is not empty, else the English name.
-        virtual CString GetName() const;
-        UINT m_nNameId;
-        COLORREF m_clr;
-        CString m_sName;
-    };
+    // One named colour (string id, colour, English name); the toolkit's colour tables hold these.
+    typedef CExtColorTableEntry COLORREF_TABLE_ENTRY;
 
     // Codes of m_nCurrent besides cell indices.
     enum : int

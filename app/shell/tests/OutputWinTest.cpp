@@ -6,6 +6,7 @@
 #include "app/shell/ShellResource.h"
 #include "device/VELKLogQueue.h"
 #include "device/VELKMessages.h"
+#include "toolkit/core/ExtCmdManager.h"
 
 #include <string>
 
@@ -118,6 +119,19 @@ TEST_F(OutputWinTest, CloseEndsTheThreadEvenWhenWritersKeepWriting)
     pWin = nullptr;
     EXPECT_EQ(::WaitForSingleObject(hThread, 0), WAIT_OBJECT_0);
     ::CloseHandle(hThread);
+}
+
+// The window is bound to its command profile while it lives; closed, the
+// binding is gone with it, and the profile stays.
+TEST_F(OutputWinTest, ClosedWindowLeavesNoProfileBinding)
+{
+    const HWND hWnd = pWin->GetWindow();
+    ASSERT_TRUE(::IsWindow(hWnd));
+    EXPECT_STREQ(g_CmdManager->GetProfileNameForWindow(hWnd), "Debugwindow");
+    pWin->Close();
+    pWin = nullptr;
+    EXPECT_EQ(g_CmdManager->GetProfileNameForWindow(hWnd), nullptr);
+    EXPECT_NE(g_CmdManager->GetProfile("Debugwindow"), nullptr);
 }
 
 // A log thread whose window cannot be made: the thread ends without one.

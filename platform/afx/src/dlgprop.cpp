@@ -11,15 +11,28 @@
 
 UINT CALLBACK AfxPropPageCallback(HWND, UINT message, LPPROPSHEETPAGE pPropPage)
 {
-    if (message == PSPCB_CREATE) {
-        auto* pPage = reinterpret_cast<CPropertyPage*>(pPropPage->lParam);
-        AFX_THREAD_STATE* pState = AfxGetThreadState();
-        // The page dialog is the next window made on this thread.
-        if (pPage != nullptr && pPage->m_hWnd == nullptr && pState->m_pWndInit == nullptr)
-            AfxHookWindowCreate(pPage);
+    switch (message) {
+    case PSPCB_CREATE:
+        try {
+            auto* pPage = reinterpret_cast<CPropertyPage*>(pPropPage->lParam);
+            AFX_THREAD_STATE* pState = AfxGetThreadState();
+            // The page dialog is the next window made on this thread.
+            if (pPage != nullptr && pPage->m_hWnd == nullptr && pState->m_pWndInit == nullptr)
+                AfxHookWindowCreate(pPage);
+        } catch (CException* e) {
+            e->Delete();
+            return 0;
+        } catch (...) {
+            return 0;
+        }
         return TRUE;
+    case PSPCB_RELEASE:
+        // A page whose dialog was never made leaves no hook behind for the thread's next window.
+        AfxUnhookWindowCreate();
+        return 0;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 namespace {

@@ -374,6 +374,8 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
                 rc.right = rc.left;
             if (rc.bottom < rc.top)
                 rc.bottom = rc.top;
+            // The rest is the pane's client area: its own window rectangle around it.
+            CWnd::FromHandle(hWndLeftOver)->CalcWindowRect(&rc);
             if (layout.hDWP != nullptr)
                 layout.hDWP = ::DeferWindowPos(layout.hDWP, hWndLeftOver, nullptr, rc.left, rc.top, rc.right - rc.left,
                                                rc.bottom - rc.top, SWP_NOACTIVATE | SWP_NOZORDER);

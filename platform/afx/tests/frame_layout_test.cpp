@@ -106,6 +106,26 @@ TEST(FrameLayout, BarsTakeTheirStripsAndThePaneGetsTheRest)
     frame.DestroyWindow();
 }
 
+// The pane's place is the rest of the client area as its window rectangle
+// works it out: a bordered pane keeps its border outside that rest.
+TEST(FrameLayout, PaneTakesTheRestAsItsWindowRectangle)
+{
+    CLayoutFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, _T("Layout"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    CStripBar top;
+    top.nHeight = 20;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame, AFX_IDW_TOOLBAR));
+    CWnd pane;
+    ASSERT_TRUE(pane.CreateEx(WS_EX_CLIENTEDGE, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 1, 1),
+                              &frame, AFX_IDW_PANE_FIRST));
+    frame.RecalcLayout();
+    RECT rcClient;
+    frame.GetClientRect(&rcClient);
+    // The border (one pixel each side) lies outside; the client edge stays inside.
+    ExpectRect(ChildRect(frame, pane), -1, 19, rcClient.right + 1, rcClient.bottom + 1);
+    frame.DestroyWindow();
+}
+
 TEST(FrameMessages, MessageLineFollowsMenusAndCommands)
 {
     CLayoutFrame frame;

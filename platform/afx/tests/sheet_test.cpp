@@ -457,3 +457,26 @@ TEST(CommonDialogs, PrintDialogDefaults)
 }
 
 } // namespace
+
+// The page callback as the system calls it: the create notification sets the
+// creation hook for the page's dialog; when the dialog was never made, the
+// release notification takes the hook away again, so the thread's next window
+// is not taken for the page.
+TEST(Sheet, PageReleaseRemovesAnUnusedCreationHook)
+{
+    CTestPage page(IDD_DLGTEST_PAGE1, 0, "1");
+    ASSERT_EQ(page.m_psp.pfnCallback, &AfxPropPageCallback);
+    ASSERT_NE(page.m_psp.dwFlags & PSP_USECALLBACK, 0u);
+    EXPECT_EQ(page.m_psp.pfnCallback(nullptr, PSPCB_CREATE, &page.m_psp), 1u);
+    EXPECT_EQ(AfxGetThreadState()->m_pWndInit, &page);
+    EXPECT_EQ(page.m_psp.pfnCallback(nullptr, PSPCB_RELEASE, &page.m_psp), 0u);
+    EXPECT_EQ(AfxGetThreadState()->m_pWndInit, nullptr);
+    CWnd next;
+    ASSERT_TRUE(next.CreateEx(0, nullptr, _T("next"), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    EXPECT_EQ(page.m_hWnd, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(next.m_hWnd), &next);
+    next.DestroyWindow();
+    // Other notifications answer 0.
+    EXPECT_EQ(page.m_psp.pfnCallback(nullptr, PSPCB_ADDREF, &page.m_psp), 0u);
+    EXPECT_EQ(AfxGetThreadState()->m_pWndInit, nullptr);
+}

@@ -38,11 +38,12 @@ public:
     const CExtAnimationParameters* GetAnimationParameters(int) override { return m_pParams; }
     int m_nCaptures = 0;
     COLORREF m_clrCapture = RGB(255, 0, 0);
+    const RECT* m_pPaintRect = NULL; // where the capture is painted (null: the whole area)
     void PaintForAnimationCapture(CDC* pDC, const RECT* pRect, bool, int) override
     {
         ++m_nCaptures;
         HBRUSH hBrush = ::CreateSolidBrush(m_clrCapture);
-        ::FillRect(pDC->GetSafeHdc(), pRect, hBrush);
+        ::FillRect(pDC->GetSafeHdc(), m_pPaintRect != NULL ? m_pPaintRect : pRect, hBrush);
         ::DeleteObject(hBrush);
     }
 };
@@ -235,6 +236,34 @@ TEST(AnimationClient, WindowAnimationCapturesBothLooksAndRunsOnTheTimer)
     EXPECT_EQ(site.GetClientTimerId(&c), 0u);
     EXPECT_EQ(c.GetAnimationStep(), 3);
     EXPECT_FALSE(c.IsAnimationInProgress(2));
+    ::DestroyWindow(hWnd);
+}
+
+// The capture starts from a surface of the window DC's background colour, not
+// from what the window shows, and leaves the window's pixels alone.
+TEST(AnimationClient, WindowAnimationCapturesOnTheBackgroundColourOnly)
+{
+    HWND hWnd = MakePopup(0, 120, 60);
+    ::UpdateWindow(hWnd);
+    TestSite site(hWnd);
+    ASSERT_TRUE(site.InitAnimationSite(true));
+    TestClient c(&site, 3, 20);
+    HDC hDC = ::GetDC(hWnd);
+    const COLORREF clrBk = ::GetBkColor(hDC);
+    const COLORREF clrShown = ::GetPixel(hDC, 25, 15);
+    ASSERT_NE(clrShown, clrBk); // the static control shows its face colour
+    // The client paints the left half of the area only.
+    RECT rc = {10, 10, 40, 20};
+    c.SetAnimationRect(&rc);
+    c.m_clrCapture = RGB(255, 0, 0);
+    RECT rcPaint = {10, 10, 25, 20};
+    c.m_pPaintRect = &rcPaint;
+    ASSERT_TRUE(c.StartWindowAnimation(false, 0));
+    EXPECT_EQ(c.GetAnimationFrame(true).GetPixelColor(2, 5), RGB(255, 0, 0));
+    EXPECT_EQ(c.GetAnimationFrame(true).GetPixelColor(20, 5), clrBk);
+    EXPECT_EQ(::GetPixel(hDC, 12, 15), clrShown);
+    EXPECT_EQ(::GetPixel(hDC, 30, 15), clrShown);
+    ::ReleaseDC(hWnd, hDC);
     ::DestroyWindow(hWnd);
 }
 

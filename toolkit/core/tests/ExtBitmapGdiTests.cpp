@@ -134,6 +134,66 @@ TEST(ExtBitmapDraw, HandlesRoundTrip)
     EXPECT_EQ(255, alpha);
 }
 
+// Copies of a bitmap or of a part of it: a 32-bit DIB section with its
+// pixels at hand, or a bitmap like the screen's.
+TEST(ExtBitmapDraw, CloneCopiesThePartAsSectionOrScreenBitmap)
+{
+    HBITMAP h = Quad().CreateHBITMAP(false);
+    ASSERT_NE(nullptr, h);
+    const RECT partRight = {1, 0, 2, 2};
+    struct Case
+    {
+        const RECT* pPart;
+        bool bBits;
+        int cx, cy;
+        COLORREF clrTopLeft, clrBottomLeft;
+    } cases[] = {
+        {NULL, true, 2, 2, RGB(255, 0, 0), RGB(0, 0, 255)},
+        {&partRight, true, 1, 2, RGB(0, 255, 0), RGB(255, 255, 255)},
+        {NULL, false, 2, 2, RGB(255, 0, 0), RGB(0, 0, 255)},
+        {&partRight, false, 1, 2, RGB(0, 255, 0), RGB(255, 255, 255)},
+    };
+    HDC hScreen = ::GetDC(NULL);
+    const int nScreenBPP = ::GetDeviceCaps(hScreen, BITSPIXEL);
+    ::ReleaseDC(NULL, hScreen);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << (t.pPart != NULL) << t.bBits);
+        void* pBits = (void*)1;
+        HBITMAP hCopy = CExtBitmap::stat_CloneBitmap(h, t.pPart, t.bBits ? &pBits : NULL);
+        ASSERT_NE(nullptr, hCopy);
+        DIBSECTION ds = {};
+        const int nSize = ::GetObject(hCopy, sizeof(ds), &ds);
+        EXPECT_EQ(t.cx, ds.dsBm.bmWidth);
+        EXPECT_EQ(t.cy, ds.dsBm.bmHeight);
+        if (t.bBits) {
+            EXPECT_EQ((int)sizeof(DIBSECTION), nSize);
+            EXPECT_EQ(32, ds.dsBm.bmBitsPixel);
+            EXPECT_EQ(ds.dsBm.bmBits, pBits);
+            ASSERT_NE(nullptr, pBits);
+            // Bottom-up rows: the last row in memory is the top of the picture.
+            const DWORD* px = (const DWORD*)pBits;
+            EXPECT_EQ(t.clrBottomLeft == RGB(0, 0, 255) ? 0x0000FFu : 0xFFFFFFu, px[0] & 0xFFFFFF);
+        } else {
+            EXPECT_EQ((int)sizeof(BITMAP), nSize);
+            EXPECT_EQ(nScreenBPP, ds.dsBm.bmBitsPixel);
+        }
+        CExtBitmap back;
+        ASSERT_TRUE(back.AssignFromHBITMAP(hCopy));
+        EXPECT_EQ(t.clrTopLeft, back.GetPixelColor(0, 0));
+        EXPECT_EQ(t.clrBottomLeft, back.GetPixelColor(0, 1));
+        ::DeleteObject(hCopy);
+    }
+    // Bad input: no copy, and no bits.
+    const RECT partOutside = {1, 0, 3, 2}, partEmpty = {1, 1, 1, 2};
+    for (const RECT* pPart : {&partOutside, &partEmpty}) {
+        void* pBits = (void*)1;
+        EXPECT_EQ(nullptr, CExtBitmap::stat_CloneBitmap(h, pPart, &pBits));
+        EXPECT_EQ(nullptr, pBits);
+    }
+    EXPECT_EQ(nullptr, CExtBitmap::stat_CloneBitmap(NULL));
+    ::DeleteObject(h);
+}
+
 TEST(ExtBitmapDraw, SixteenBitHandleKeepsZeroMasks)
 {
     // A 16-bit bitmap handle loads with all masks 0; its pixels read as 5-5-5.

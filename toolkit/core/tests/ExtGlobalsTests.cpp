@@ -59,17 +59,17 @@ TEST(ExtGlobals, RegisteredMessages)
 
 TEST(ExtGlobals, ColourTables)
 {
-    EXPECT_EQ(30302u, g_arrColorTable[0].m_nStringId);
+    EXPECT_EQ(30302u, g_arrColorTable[0].m_nNameId);
     EXPECT_EQ(RGB(165, 42, 0), g_arrColorTable[1].m_clr);
     EXPECT_EQ(0x002AA5u, g_arrColorTable[1].m_clr);
     EXPECT_EQ(0x8B8368u, g_arrColorTable[37].m_clr);
-    EXPECT_STREQ(_T("Pale green "), g_arrColorTable[35].m_lpszName);
-    EXPECT_EQ(30325u, g_arrColorTable[15].m_nStringId);
+    EXPECT_STREQ(_T("Pale green "), g_arrColorTable[35].m_sName);
+    EXPECT_EQ(30325u, g_arrColorTable[15].m_nNameId);
     const char* shortNames[16] = {"Black",        "Grey - 50", "Dark red", "Dark yellow", "Green", "Indigo",
                                   "Dark blue",    "Dark Teal", "White",    "Light grey",  "Red",   "Yellow",
                                   "Bright green", "Skyblue",   "Blue",     "Rose"};
     for (int i = 0; i < 16; ++i)
-        EXPECT_STREQ(shortNames[i], g_arrColorTableShort[i].m_lpszName) << i;
+        EXPECT_STREQ(shortNames[i], g_arrColorTableShort[i].m_sName) << i;
     EXPECT_EQ(0xE1E4FFu, g_arrColorTableShort[15].m_clr);
 }
 

@@ -173,9 +173,9 @@ TEST(ColorMenu, FortyNamedColoursInFiveRowsOfEight)
     for (int i = 0; i < 40; ++i) {
         const CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY* pEntry = menu.GetEntry(i);
         ASSERT_TRUE(pEntry != NULL) << i;
-        EXPECT_EQ(pEntry->m_nNameId, g_arrColorTable[i].m_nStringId) << i;
+        EXPECT_EQ(pEntry->m_nNameId, g_arrColorTable[i].m_nNameId) << i;
         EXPECT_EQ(pEntry->m_clr, g_arrColorTable[i].m_clr) << i;
-        EXPECT_STREQ(pEntry->m_sName, g_arrColorTable[i].m_lpszName) << i;
+        EXPECT_STREQ(pEntry->m_sName, g_arrColorTable[i].m_sName) << i;
     }
 }
 
@@ -194,6 +194,19 @@ TEST(ColorMenu, NamesComeFromTheStringTable)
     CString s;
     for (UINT nId = IDS_EXT_COLOR_NAME_FIRST; nId <= IDS_EXT_COLOR_NAME_LAST; ++nId)
         EXPECT_TRUE(s.LoadString(nId) && !s.IsEmpty()) << nId;
+}
+
+// The toolkit's colour tables are made of the menu's own entries, names and all.
+TEST(ColorMenu, ColourTablesHoldTheMenusEntries)
+{
+    const CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY& white = g_arrColorTable[39];
+    EXPECT_STREQ(white.GetName(), "Wei\xdf");
+    EXPECT_STREQ(white.m_sName, "White");
+    const CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY& rose = g_arrColorTableShort[15];
+    EXPECT_STREQ(rose.GetName(), "Hellrosa");
+    EXPECT_EQ(rose.m_clr, RGB(255, 228, 225));
+    // One table entry after the other.
+    EXPECT_EQ(&g_arrColorTable[1], &g_arrColorTable[0] + 1);
 }
 
 TEST(ColorMenu, NavigationWrapsWithinRowsAndColumns)
