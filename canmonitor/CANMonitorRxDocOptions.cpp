@@ -386,8 +386,15 @@ CCANMonitorRxDocOptions::CCANMonitorRxDocOptions(CWnd* pParent, CCANMonitorRxDoc
     AddPage(&m_Page3);
     SetTreeViewMode(TRUE, TRUE, TRUE);
     SetTreeDefaultIconById(IDI_CANMON_OPTIONS_NODE);
-    SetEmptyPageNote(CStringEx(IDS_CANMON_OPTIONS_DOCUMENT));
     SetPageIconById(&m_Page1, IDI_CANMON_OPTIONS_GENERAL);
     SetPageIconById(&m_Page2, IDI_CANMON_OPTIONS_FILTER);
     SetPageIconById(&m_Page3, IDI_CANMON_TRIGGER);
+}
+
+BOOL CCANMonitorRxDocOptions::OnInitDialog()
+{
+    BOOL bResult = CTreePropSheet::OnInitDialog();
+    SetEmptyPageTextFormat(DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    SetEmptyPageText(CString(_T("\n")) + CString(CStringEx(IDS_CANMON_OPTIONS_DOCUMENT)));
+    return bResult;
 }

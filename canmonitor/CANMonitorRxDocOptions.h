@@ -94,4 +94,8 @@ public:
     CCANMonitorRxDocOptions1 m_Page1;
     CCANMonitorRxDocOptions2 m_Page2;
     CCANMonitorRxDocOptions3 m_Page3;
+
+protected:
+    // The text of the common node: centred, on several lines.
+    BOOL OnInitDialog() override;
 };

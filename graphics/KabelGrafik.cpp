@@ -26,17 +26,14 @@ ARGB Farbe(COLORREF c)
 // the measured value.
 CKabelGrafik::CKabelGrafik()
     : m_bDurchgefuehrt(FALSE), m_bFehler(FALSE), m_bVersorgung(TRUE), m_bSchirm(TRUE), m_nFehlerKlasse(0), m_fPosA(0),
-      m_fPosB(0)
+      m_fPosB(0), m_Stecker()
 {
     for (BOOL& b : m_abUnterbrochen)
         b = FALSE;
-    m_Stecker.nBild = 0;
-    for (float& f : m_Stecker.afY)
-        f = 0;
     static const float s_afY[5] = {18, 38, 58, 78, 98};
     static const float s_afX[5][2] = {{0, 124}, {129, 32}, {166, 64}, {235, 86}, {326, 169}};
     for (int i = 0; i < 5; i++) {
-        m_Stecker.afY[i] = s_afY[i];
+        m_Stecker.aPins[i].fY = s_afY[i];
         m_aKopf[i] = RectF(s_afX[i][0], 0, s_afX[i][1], 26);
         m_aRumpf[i] = RectF(s_afX[i][0], 26, s_afX[i][1], 115);
     }
@@ -54,7 +51,7 @@ void CKabelGrafik::InitFarben()
     m_acrFarbe[3] = Farbe(BlendOnWindowBackground(RGB(207, 206, 203)));
 }
 
-STRUCT_KABEL_STECKER (*g_pfnKabelGewaehlterStecker)() = NULL;
+int (*g_pfnKabelGewaehlterStecker)() = NULL;
 CString (*g_pfnKabelFormatWiderstand)(DWORD dwMilliohm) = NULL;
 
 void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc)
@@ -64,13 +61,16 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
                                      IDS_GRAFIK_KABEL_FEHLER, IDS_GRAFIK_KABEL_BESCHREIBUNG};
     for (int i = 0; i < 5; i++)
         m_astrKopf[i] = GrafikString(s_anKopf[i]);
-    if (g_pfnKabelGewaehlterStecker != NULL)
-        m_Stecker = g_pfnKabelGewaehlterStecker();
-    else
-        m_Stecker = STRUCT_KABEL_STECKER{};
+    if (g_pfnKabelGewaehlterStecker != NULL) {
+        // An index outside the table takes the first row rather than reading
+        // past the table's end.
+        const int nStecker = g_pfnKabelGewaehlterStecker();
+        m_Stecker = g_aStecker[nStecker < 0 || nStecker >= STECKER_ANZAHL ? 0 : nStecker];
+    } else
+        m_Stecker = _STRUCT_STECKER{};
     m_Bild.Empty();
     if (m_Stecker.nBild != 0)
-        m_Bild.Load(m_Stecker.nBild, "PNG");
+        m_Bild.Load((UINT)m_Stecker.nBild, "PNG");
     if (pDaten == NULL)
         return;
     m_bDurchgefuehrt = pDaten->bDurchgefuehrt != 0;
@@ -82,12 +82,12 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
     int nKlasse = (int)pDaten->adw3[2];
     int nA = (int)pDaten->adw7[0], nB = (int)pDaten->adw7[1];
     if (nKlasse == FEHLER_KURZSCHLUSS) {
-        m_fPosA = nA >= 0 && nA < 5 ? m_Stecker.afY[nA] : 0;
-        m_fPosB = nB >= 0 && nB < 5 ? m_Stecker.afY[nB] : 0;
+        m_fPosA = nA >= 0 && nA < 5 ? m_Stecker.aPins[nA].fY : 0;
+        m_fPosB = nB >= 0 && nB < 5 ? m_Stecker.aPins[nB].fY : 0;
         for (BOOL& b : m_abUnterbrochen)
             b = FALSE;
-        CString strA = nA >= 0 && nA < 5 ? CString(m_Stecker.astrSignal[nA]) : CString();
-        CString strB = nB >= 0 && nB < 5 ? CString(m_Stecker.astrSignal[nB]) : CString();
+        CString strA = nA >= 0 && nA < 5 ? CString(m_Stecker.aPins[nA].strSignal) : CString();
+        CString strB = nB >= 0 && nB < 5 ? CString(m_Stecker.aPins[nB].strSignal) : CString();
         m_strBeschreibung.Format(GrafikString(IDS_KURZSCHLUSS), (LPCSTR)strA, (LPCSTR)strB);
     } else if (nKlasse == FEHLER_UNTERBRECHUNG) {
         m_fPosA = m_fPosB = 0;
@@ -96,7 +96,7 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
         for (int i = 0; i < 5; i++) {
             m_abUnterbrochen[i] = pDaten->adw7[2 + i] != 0xFFFFFFFF;
             if (m_abUnterbrochen[i])
-                strLeitungen += CString(m_Stecker.astrSignal[i]) + ", ";
+                strLeitungen += CString(m_Stecker.aPins[i].strSignal) + ", ";
         }
         if (strLeitungen.GetLength() >= 2)
             strLeitungen = strLeitungen.Left(strLeitungen.GetLength() - 2);
@@ -136,10 +136,10 @@ void CKabelGrafik::Draw(Graphics& g, BOOL bDrucken)
     REAL yRumpf = m_aRumpf[0].Y;
     for (int i = 0; i < 5; i++) {
         const Brush* pB = i == 2 ? (const Brush*)&schirm : i >= 3 ? (const Brush*)&versorgung : &schwarz;
-        REAL y = yRumpf + m_Stecker.afY[i];
-        DrawGrafikText(g, m_Stecker.astrPin[i], normal, PointF(m_aRumpf[1].X + m_aRumpf[1].Width / 2, y), pB,
+        REAL y = yRumpf + m_Stecker.aPins[i].fY;
+        DrawGrafikText(g, m_Stecker.aPins[i].strPin, normal, PointF(m_aRumpf[1].X + m_aRumpf[1].Width / 2, y), pB,
                        StringAlignmentCenter, StringAlignmentCenter);
-        DrawGrafikText(g, m_Stecker.astrSignal[i], normal, PointF(m_aRumpf[2].X + 5, y), pB, StringAlignmentNear,
+        DrawGrafikText(g, m_Stecker.aPins[i].strSignal, normal, PointF(m_aRumpf[2].X + 5, y), pB, StringAlignmentNear,
                        StringAlignmentCenter);
     }
     if (m_bDurchgefuehrt && m_bFehler) {
@@ -158,7 +158,7 @@ void CKabelGrafik::Draw(Graphics& g, BOOL bDrucken)
         } else if (m_nFehlerKlasse == FEHLER_UNTERBRECHUNG)
             for (int i = 0; i < 5; i++)
                 if (m_abUnterbrochen[i])
-                    DrawUnterbrechung(g, yRumpf + m_Stecker.afY[i]);
+                    DrawUnterbrechung(g, yRumpf + m_Stecker.aPins[i].fY);
         const RectF& r = m_aRumpf[4];
         DrawGrafikText(g, m_strBeschreibung, normal, RectF(r.X + 5, r.Y + 11, r.Width - 10, r.Height - 22), &schwarz);
     } else if (m_bDurchgefuehrt)

@@ -1,8 +1,7 @@
 // The wiring-test result as a small table: connector picture, the five
 // lines with pins and signals, the fault column and a description, or a
-// green check mark for a passed test. The connector and the resistance text
-// come from the wiring test that owns the connector table, through the hooks
-// below.
+// green check mark for a passed test. The selected connector and the
+// resistance text come from the wiring test, through the hooks below.
 #pragma once
 
 #include <afxwin.h>
@@ -11,23 +10,15 @@
 #include "base/StringEx.h"
 #include "widgets/GdiPlusBitmap.h"
 #include "graphics/GraphicsHooks.h"
+#include "model/VerdrahtungstestTabelle.h"
 
 class CVELKDoc;
 struct _STRUCT_VERDRAHTUNGSTEST_DATEN;
 
-// One connector as the cable graphic draws it: picture and the five lines.
-struct STRUCT_KABEL_STECKER
-{
-    UINT nBild;              // PNG resource id, 0 = none
-    CStringEx astrSignal[5]; // CAN_H, CAN_L, CAN_SHLD, CAN_V+, CAN_V-
-    CStringEx astrPin[5];
-    float afY[5]; // line positions in the body cell
-};
-
-// The row of the connector table that the application has selected.
-// Installed by the wiring test (InstallKabelGrafikHooks); NULL: no
-// connector (no picture, pins or signal names).
-extern STRUCT_KABEL_STECKER (*g_pfnKabelGewaehlterStecker)();
+// The application's selected connector index (0..5). Installed by the
+// wiring test (InstallKabelGrafikHooks); NULL: no connector (no picture,
+// pins or signal names).
+extern int (*g_pfnKabelGewaehlterStecker)();
 // A measured resistance in milliohms as text with its unit. Installed by the
 // wiring test; NULL: no text.
 extern CString (*g_pfnKabelFormatWiderstand)(DWORD dwMilliohm);
@@ -45,7 +36,7 @@ public:
 
     const CStringEx& GetBeschreibung() const { return m_strBeschreibung; }
     const CStringEx& GetWiderstand() const { return m_strWiderstand; }
-    const STRUCT_KABEL_STECKER& GetStecker() const { return m_Stecker; }
+    const _STRUCT_STECKER& GetStecker() const { return m_Stecker; }
 
 private:
     void DrawUnterbrechung(Gdiplus::Graphics& g, float y);
@@ -67,5 +58,5 @@ private:
     CStringEx m_strBeschreibung;
     Gdiplus::ARGB m_acrFarbe[4];
     CGdiPlusBitmapResource m_Bild;
-    STRUCT_KABEL_STECKER m_Stecker;
+    _STRUCT_STECKER m_Stecker;
 };

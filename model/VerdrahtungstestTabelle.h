@@ -1,8 +1,10 @@
 // Wiring test: the step table that the wizard walks through and the
-// look-ups on it (the project data offers them under the same names).
+// look-ups on it (the project data offers them under the same names), and
+// the connector table.
 #pragma once
 
 #include <afx.h>
+#include "base/StringEx.h"
 
 // Lines of the bus cable.
 enum
@@ -57,6 +59,27 @@ static_assert(sizeof(_STRUCT_VERDRAHTUNGSTEST_SCHRITT) == 63, "step row layout")
 
 // 32 steps and the end row.
 extern const _STRUCT_VERDRAHTUNGSTEST_SCHRITT g_aVerdrahtungsSchritte[VERDRAHTUNGSTEST_SCHRITTE + 1];
+
+// One line of a connector: signal name, pin label and the line's vertical
+// position in the cable graphic.
+struct _STRUCT_PINBELEGUNG
+{
+    CStringEx strSignal;
+    CStringEx strPin;
+    float fY;
+};
+
+// One connector of the connector table: name (string id), picture (PNG
+// resource id) and its five lines in line order.
+struct _STRUCT_STECKER
+{
+    int nName;
+    int nBild;
+    _STRUCT_PINBELEGUNG aPins[LEITUNG_ANZAHL];
+};
+
+#define STECKER_ANZAHL 6
+extern const _STRUCT_STECKER g_aStecker[STECKER_ANZAHL];
 
 // Look-ups on the step table.
 class CVerdrahtungstestTabelle

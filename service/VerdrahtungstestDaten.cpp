@@ -5,23 +5,6 @@
 #include <cfloat>
 #include <cmath>
 
-#define PINS(h, l, s, vp, vm)                                                                                          \
-    {                                                                                                                  \
-        {CStringEx("CAN_H"), CStringEx(h), 18.0f}, {CStringEx("CAN_L"), CStringEx(l), 38.0f},                          \
-            {CStringEx("CAN_SHLD"), CStringEx(s), 58.0f}, {CStringEx("CAN_V+"), CStringEx(vp), 78.0f},                 \
-        {                                                                                                              \
-            CStringEx("CAN_V-"), CStringEx(vm), 98.0f                                                                  \
-        }                                                                                                              \
-    }
-
-const _STRUCT_STECKER g_aStecker[STECKER_ANZAHL] = {
-    {514, 307, PINS("7", "2", "5", "9", "6")}, {516, 305, PINS("4", "2", "3", "5", "1")},
-    {515, 306, PINS("4", "5", "1", "2", "3")}, {533, 332, PINS("4", "5", "1", "2", "3")},
-    {583, 342, PINS("3", "1", "2", "", "")},   {584, 341, PINS("C", "D", "E", "B", "A")},
-};
-
-#undef PINS
-
 _STRUCT_VERDRAHTUNGSTEST_DATEN VerdrahtungstestLeer()
 {
     _STRUCT_VERDRAHTUNGSTEST_DATEN d;

@@ -1,6 +1,6 @@
-// Wiring test: the connector table, the group rules that turn the
-// measurements of a group into the result record, and the formatters of
-// lengths and resistances (the step table is the project data's, see
+// Wiring test: the group rules that turn the measurements of a group into
+// the result record, and the formatters of lengths and resistances (the
+// connector and step tables are the project data's, see
 // model/VerdrahtungstestTabelle.h).
 #pragma once
 
@@ -30,23 +30,6 @@ enum
 };
 
 #define VT_KEIN_WERT 0xFFFFFFFFu
-
-struct _STRUCT_PINBELEGUNG
-{
-    CStringEx strSignal;
-    CStringEx strPin;
-    float fY;
-};
-
-struct _STRUCT_STECKER
-{
-    int nName; // string id
-    int nBild; // PNG resource id
-    _STRUCT_PINBELEGUNG aPins[LEITUNG_ANZAHL];
-};
-
-#define STECKER_ANZAHL 6
-extern const _STRUCT_STECKER g_aStecker[STECKER_ANZAHL];
 
 // A record as it is before any measurement: nothing measured, no values.
 _STRUCT_VERDRAHTUNGSTEST_DATEN VerdrahtungstestLeer();

@@ -23,7 +23,7 @@ END_MESSAGE_MAP()
 CTreePropSheet::CTreePropSheet(LPCTSTR pszCaption, CWnd* pParentWnd, int nSelectPage)
     : CExtNCW<CExtResizablePropertySheet>(pszCaption, pParentWnd, (UINT)0), m_pFrame(NULL), m_bTreeViewMode(TRUE),
       m_pwndPageTree(NULL), m_bPageTreeSelChangedActive(FALSE), m_bPageCaption(FALSE), m_bTreeImages(FALSE),
-      m_dwEmptyPageFormat(0), m_nPageTreeWidth(150), m_nSelectPage(nSelectPage), m_hTabImages(NULL)
+      m_nPageTreeWidth(150), m_nSelectPage(nSelectPage), m_hTabImages(NULL)
 {}
 
 CTreePropSheet::~CTreePropSheet()
@@ -98,13 +98,6 @@ BOOL CTreePropSheet::SetTreeDefaultIconById(UINT nIconId)
 void CTreePropSheet::SetEmptyPageText(LPCTSTR lpszText)
 {
     m_strEmptyPageMessage = lpszText;
-}
-
-void CTreePropSheet::SetEmptyPageNote(LPCTSTR lpszNote)
-{
-    m_strEmptyPageMessage = CString(_T("\n")) + lpszNote;
-    m_dwEmptyPageFormat = DT_CENTER | DT_VCENTER | DT_NOPREFIX;
-    SetEmptyPageTextFormat(m_dwEmptyPageFormat);
 }
 
 DWORD CTreePropSheet::SetEmptyPageTextFormat(DWORD dwFormat)
@@ -261,8 +254,6 @@ BOOL CTreePropSheet::OnInitDialog()
         AfxThrowMemoryException();
     m_pFrame->CreateFrame(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rectFrame, this, IDC_PAGE_FRAME);
     m_pFrame->ShowCaptionBar(m_bPageCaption);
-    if (m_dwEmptyPageFormat != 0)
-        m_pFrame->SetMessageFormat(m_dwEmptyPageFormat);
 
     // Room for the tree on the left.
     CRect rectSheet;

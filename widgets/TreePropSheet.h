@@ -43,9 +43,6 @@ public:
     void SetEmptyPageText(LPCTSTR lpszText);
     // DrawText flags of that text; only once the page frame exists (after OnInitDialog).
     DWORD SetEmptyPageTextFormat(DWORD dwFormat);
-    // The options sheets' look of it: the note centred, one line down, in
-    // several lines where it has them. Also before the window exists.
-    void SetEmptyPageNote(LPCTSTR lpszNote);
 
     BOOL IsTreeViewMode() const { return m_bTreeViewMode; }
     int GetTreeWidth() const { return m_nPageTreeWidth; }
@@ -106,7 +103,6 @@ protected:
     CImageList m_Images;
     CImageList m_DefaultImages;
     CString m_strEmptyPageMessage;
-    DWORD m_dwEmptyPageFormat; // 0: the frame's own
     int m_nPageTreeWidth;
     int m_nSelectPage;
     // The tab control's list made by FillTabImageList, freed with the sheet.

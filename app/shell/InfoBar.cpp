@@ -500,6 +500,10 @@ void CVELKDialogBarDlg::OnRButtonUp(UINT nFlags, CPoint point)
     CExtResizableDialog::OnRButtonUp(nFlags, point);
 }
 
+BEGIN_MESSAGE_MAP(CVELKDialogBar, CExtPanelControlBar)
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
 CVELKDialogBar::CVELKDialogBar() : m_dwLastDockStyle((DWORD)-1)
 {}
 
@@ -511,9 +515,8 @@ BOOL CVELKDialogBar::CreateDialogChild()
     return TRUE;
 }
 
-LRESULT CVELKDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CVELKDialogBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (message == WM_LBUTTONUP)
-        VELKBarCheckDockChange(this, m_dwLastDockStyle);
-    return CExtPanelControlBar::WindowProc(message, wParam, lParam);
+    VELKBarCheckDockChange(this, m_dwLastDockStyle);
+    CExtPanelControlBar::OnLButtonUp(nFlags, point);
 }

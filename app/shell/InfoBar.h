@@ -107,10 +107,12 @@ public:
     BOOL CreateDialogChild();
     CVELKDialogBarDlg& GetDlg() { return m_Dlg; }
     void OnUpdate(CView*, LPARAM, CObject*) {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     DWORD m_dwLastDockStyle;
 
 protected:
     CVELKDialogBarDlg m_Dlg;
+
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
 };

@@ -693,7 +693,6 @@ LRESULT CMainFrame::OnStatusChanged(WPARAM wParam, LPARAM lParam)
             m_nFlashTimer = SetTimer(FLASH_TIMER, 100, NULL);
         }
         s_bLetzterTrigger = bTrigger;
-        UpdateStopAbortButton();
     }
     return 0;
 }

@@ -50,12 +50,19 @@ CString LoadOptionsText(UINT nID)
 
 COptionsSheet::COptionsSheet(LPCTSTR pszCaption, CWnd* pParent, UINT nSelectPage, UINT nDefaultIcon,
                              UINT nEmptyPageText)
-    : CTreePropSheet(pszCaption, pParent, nSelectPage)
+    : CTreePropSheet(pszCaption, pParent, nSelectPage), m_nEmptyPageText(nEmptyPageText)
 {
     m_psh.dwFlags &= ~PSH_HASHELP;
     SetTreeDefaultIconById(nDefaultIcon);
     SetTreeViewMode(TRUE, TRUE, TRUE);
-    SetEmptyPageNote(LoadOptionsText(nEmptyPageText));
+}
+
+BOOL COptionsSheet::OnInitDialog()
+{
+    BOOL bResult = CTreePropSheet::OnInitDialog();
+    SetEmptyPageTextFormat(DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    SetEmptyPageText(_T("\n") + LoadOptionsText(m_nEmptyPageText));
+    return bResult;
 }
 
 void COptionsSheet::AddOptionsPage(COptionsPage* pPage, UINT nIcon)

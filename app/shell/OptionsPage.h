@@ -41,6 +41,11 @@ public:
 
 protected:
     void AddOptionsPage(COptionsPage* pPage, UINT nIcon);
+    // The text of a node without page: centred, on several lines.
+    BOOL OnInitDialog() override;
+
+private:
+    UINT m_nEmptyPageText;
 };
 
 CString LoadOptionsText(UINT nID);

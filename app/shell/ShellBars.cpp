@@ -26,6 +26,10 @@ void VELKBarCheckDockChange(CControlBar* pBar, DWORD& dwLast)
         static_cast<CFrameWnd*>(pFrame)->RecalcLayout(TRUE);
 }
 
+BEGIN_MESSAGE_MAP(CVELKMenuBar, CExtMenuControlBar)
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
 CVELKMenuBar::CVELKMenuBar() : m_dwLastDockStyle((DWORD)-1)
 {}
 
@@ -43,12 +47,15 @@ bool CVELKMenuBar::UpdateMenuBar(bool bDoRecalcLayout)
     return bResult;
 }
 
-LRESULT CVELKMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CVELKMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (message == WM_LBUTTONUP)
-        VELKBarCheckDockChange(this, m_dwLastDockStyle);
-    return CExtMenuControlBar::WindowProc(message, wParam, lParam);
+    VELKBarCheckDockChange(this, m_dwLastDockStyle);
+    CExtMenuControlBar::OnLButtonUp(nFlags, point);
 }
+
+BEGIN_MESSAGE_MAP(CVELKToolBar, CExtToolControlBar)
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
 
 CVELKToolBar::CVELKToolBar() : m_dwLastDockStyle((DWORD)-1)
 {}
@@ -61,11 +68,8 @@ void CVELKToolBar::OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStar
         static_cast<CFrameWnd*>(pFrame)->RecalcLayout(TRUE);
 }
 
-LRESULT CVELKToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CVELKToolBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    switch (message) {
-        case WM_LBUTTONUP: VELKBarCheckDockChange(this, m_dwLastDockStyle); break;
-        default: break;
-    }
-    return CExtToolControlBar::WindowProc(message, wParam, lParam);
+    VELKBarCheckDockChange(this, m_dwLastDockStyle);
+    CExtToolControlBar::OnLButtonUp(nFlags, point);
 }

@@ -20,10 +20,13 @@ public:
     CVELKMenuBar();
 
     bool UpdateMenuBar(bool bDoRecalcLayout = true) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     static BOOL IsServiceMode();
 
     DWORD m_dwLastDockStyle;
+
+protected:
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
 };
 
 // The tool bar: re-lays out its frame after a layout event. It also answers
@@ -35,9 +38,12 @@ public:
     CVELKToolBar();
 
     void OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     DWORD m_dwLastDockStyle;
+
+protected:
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
 };
 
 // The status bar's time-out progress bar; dies with its window (the status

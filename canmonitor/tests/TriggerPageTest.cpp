@@ -5,6 +5,7 @@
 #include "canmonitor/CANMonitorRxDocOptions.h"
 #include "canmonitor/CANMonitorResource.h"
 #include "canmonitor/CANMonitorThreads.h"
+#include "base/StringEx.h"
 #include <afxwin.h>
 #include <string.h>
 
@@ -285,6 +286,24 @@ TEST(GeneralPage, AChangedMaximumKeepsThePageModified)
             pEdit->SetWindowText(f.pszText);
             EXPECT_EQ(pApply->IsWindowEnabled() != FALSE, f.bApply);
         }
+        sheet.DestroyWindow();
+    }
+    delete pDoc;
+}
+
+// The sheet's common node shows the document note one line down, centred on
+// several lines, set once the page frame exists.
+TEST(OptionsSheet, TheCommonNodeShowsTheDocumentNoteCentred)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    {
+        CCANMonitorRxDocOptions sheet(NULL, pDoc, -1);
+        ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU));
+        ASSERT_NE(sheet.GetFrameControl(), nullptr);
+        EXPECT_EQ(sheet.GetFrameControl()->GetMessageFormat(), (DWORD)(DT_CENTER | DT_VCENTER | DT_NOPREFIX));
+        EXPECT_EQ(CString(sheet.GetEmptyPageText()), CString("\n") + CString(CStringEx(IDS_CANMON_OPTIONS_DOCUMENT)));
         sheet.DestroyWindow();
     }
     delete pDoc;

@@ -350,22 +350,6 @@ TEST(FlankenGrafik, TraceBendsWithSquareCorners)
     EXPECT_TRUE(IstGruen(Pixel(*bild, 100, 13))) << "outer corner of the bend";
 }
 
-namespace {
-STRUCT_KABEL_STECKER TestStecker()
-{
-    STRUCT_KABEL_STECKER s;
-    static const char* const apszSignal[5] = {"CAN_H", "CAN_L", "CAN_SHLD", "CAN_V+", "CAN_V-"};
-    static const char* const apszPin[5] = {"7", "2", "5", "9", "6"};
-    s.nBild = 0;
-    for (int i = 0; i < 5; i++) {
-        s.astrSignal[i] = apszSignal[i];
-        s.astrPin[i] = apszPin[i];
-        s.afY[i] = 18.0f + 20 * i;
-    }
-    return s;
-}
-} // namespace
-
 TEST(KabelGrafik, OpenWireAndPassedTest)
 {
     _STRUCT_VERDRAHTUNGSTEST_DATEN d = {};
@@ -377,7 +361,8 @@ TEST(KabelGrafik, OpenWireAndPassedTest)
     d.adw3[2] = 3;
     d.adw7[2 + 0] = 0;
     d.adw7[2 + 2] = 2;
-    g_pfnKabelGewaehlterStecker = TestStecker;
+    // D-Sub 9, rows at 18, 38, 58, 78 and 98.
+    g_pfnKabelGewaehlterStecker = [] { return 0; };
     CKabelGrafik kabel;
     kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145});
     CString s = kabel.GetBeschreibung();

@@ -115,12 +115,16 @@ TEST(KabelGrafik, TakesTheSelectedConnectorAndTheFormattedResistance)
         d.adw5[VT_MESSWERT] = f.dwMilliohm;
         CKabelGrafik kabel;
         kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145});
-        const STRUCT_KABEL_STECKER& s = kabel.GetStecker();
-        EXPECT_EQ(static_cast<UINT>(g_aStecker[f.nZeile].nBild), s.nBild) << f.nGewaehlt;
-        for (int i = 0; i < 5; i++) {
-            EXPECT_EQ(CString(g_aStecker[f.nZeile].aPins[i].strPin), CString(s.astrPin[i])) << f.nGewaehlt << " " << i;
-            EXPECT_EQ(CString(g_aStecker[f.nZeile].aPins[i].strSignal), CString(s.astrSignal[i])) << f.nGewaehlt;
-            EXPECT_EQ(g_aStecker[f.nZeile].aPins[i].fY, s.afY[i]) << f.nGewaehlt;
+        // The graphic holds a copy of the whole row, its name included.
+        const _STRUCT_STECKER& s = kabel.GetStecker();
+        EXPECT_NE(&g_aStecker[f.nZeile], &s);
+        EXPECT_EQ(g_aStecker[f.nZeile].nName, s.nName) << f.nGewaehlt;
+        EXPECT_EQ(g_aStecker[f.nZeile].nBild, s.nBild) << f.nGewaehlt;
+        for (int i = 0; i < LEITUNG_ANZAHL; i++) {
+            const _STRUCT_PINBELEGUNG& zeile = g_aStecker[f.nZeile].aPins[i];
+            EXPECT_EQ(CString(zeile.strPin), CString(s.aPins[i].strPin)) << f.nGewaehlt << " " << i;
+            EXPECT_EQ(CString(zeile.strSignal), CString(s.aPins[i].strSignal)) << f.nGewaehlt;
+            EXPECT_EQ(zeile.fY, s.aPins[i].fY) << f.nGewaehlt;
         }
         EXPECT_EQ(FormatWiderstand(f.dwMilliohm, TRUE), CString(kabel.GetWiderstand())) << f.nGewaehlt;
     }

@@ -156,8 +156,10 @@ bool CExtControlBar::g_bWndClassRegistered = false;
 
 IMPLEMENT_DYNCREATE(CExtControlBar, CControlBar)
 
-// The message map is empty: WindowProc switches on the messages itself.
+// WindowProc switches on most messages itself; the button-up goes through
+// the map, where a derived bar's own handler can precede the bar's.
 BEGIN_MESSAGE_MAP(CExtControlBar, CControlBar)
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 bool CExtControlBar::RegisterControlBarClass()

@@ -640,6 +640,9 @@ protected:
     bool OnBarContextMenu(UINT nMessage, CPoint ptScreen);
     void OnBarLButtonDown(UINT nFlags, CPoint point);
     void OnBarLButtonUp(UINT nFlags, CPoint point);
+    // The button-up comes through the message map, so that a derived bar's
+    // map handler runs first and calls this one for the bar's handling.
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     void OnBarNcLButtonDown(UINT nHitTest, CPoint ptScreen);
     void OnBarCancelMode();
     // Carries a drop record out with this bar as the dragged one.

@@ -211,7 +211,6 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_LBUTTONDOWN: OnBarLButtonDown((UINT)wParam, ptMsg); return 0;
-        case WM_LBUTTONUP: OnBarLButtonUp((UINT)wParam, ptMsg); return 0;
         case WM_NCLBUTTONDOWN: OnBarNcLButtonDown((UINT)wParam, ptMsg); return 0;
         case WM_NCLBUTTONUP:
             if (IsRowResizing()) {
@@ -341,6 +340,11 @@ void CExtControlBar::OnBarLButtonDown(UINT nFlags, CPoint point)
     CRect rcWnd;
     GetWindowRect(&rcWnd);
     StartDragging(ptScreen, ptScreen - rcWnd.TopLeft(), 1, 1);
+}
+
+void CExtControlBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    OnBarLButtonUp(nFlags, point);
 }
 
 void CExtControlBar::OnBarLButtonUp(UINT nFlags, CPoint point)

@@ -13,6 +13,10 @@
 
 IMPLEMENT_DYNCREATE(CExtMenuControlBar, CExtToolControlBar)
 
+BEGIN_MESSAGE_MAP(CExtMenuControlBar, CExtToolControlBar)
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
 thread_local bool CExtMenuControlBar::g_bAltUsedWithKey = false;
 // A mnemonic that clicks a toolkit button tells the menu bar whether Alt went with it.
 static const bool s_bButtonNotesAlt =
@@ -342,21 +346,22 @@ LRESULT CExtMenuControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
                 && HitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) == m_nMenuTrackingIndex)
                 return 0;
             break;
-        case WM_LBUTTONUP: {
-            bool bWasFlat = IsFlatTracking();
-            if (bWasFlat) {
-                SetFlatTrackingFlag(false);
-                NotifyButtons();
-                UpdateFlatTrackingHighlight(false);
-            }
-            LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
-            if (bWasFlat && ::IsWindow(m_hWnd))
-                Invalidate(TRUE);
-            return lr;
-        }
         default: break;
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
+}
+
+void CExtMenuControlBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    bool bWasFlat = IsFlatTracking();
+    if (bWasFlat) {
+        SetFlatTrackingFlag(false);
+        NotifyButtons();
+        UpdateFlatTrackingHighlight(false);
+    }
+    CExtToolControlBar::OnLButtonUp(nFlags, point);
+    if (bWasFlat && ::IsWindow(m_hWnd))
+        Invalidate(TRUE);
 }
 
 void CExtMenuControlBar::OnStopDraggingStatus(InternalDraggingState_t& stateCurrent,

@@ -180,4 +180,7 @@ protected:
     // A hooked window's message that the hook leaves to the frame translation;
     // true when consumed.
     bool TranslateHookedMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The release ends the flat tracking, then the tool bar's handling.
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
 };

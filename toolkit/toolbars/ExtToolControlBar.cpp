@@ -18,6 +18,10 @@
 IMPLEMENT_DYNCREATE(CExtToolControlBar, CExtControlBar)
 IMPLEMENT_DYNCREATE(CExtBarContentExpandButton, CExtBarButton)
 
+BEGIN_MESSAGE_MAP(CExtToolControlBar, CExtControlBar)
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
 bool CExtToolControlBar::g_bLargeIcons = false;
 bool CExtToolControlBar::g_bShowToolTips = true;
 bool CExtToolControlBar::g_bShowShortcutInTips = false;

@@ -486,6 +486,8 @@ protected:
 
     void OnBarLButtonDownTb(UINT nFlags, CPoint point);
     void OnBarLButtonUpTb(UINT nFlags, CPoint point);
+    // A pressed or hovered button takes the release; otherwise the bar's.
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     void OnBarLButtonDblClkTb(UINT nFlags, CPoint point);
     bool OnBarRButtonUpTb(UINT nFlags, CPoint point);
     void OnBarCancelModeTb();
@@ -499,4 +501,5 @@ protected:
     // the target window is enabled and the bar has buttons. *pbBadIndex tells an
     // index outside the array.
     CExtBarButton* ButtonOfTrackRequest(CWnd* pMustBeEnabled, WPARAM wParam, bool* pbBadIndex);
+    DECLARE_MESSAGE_MAP()
 };

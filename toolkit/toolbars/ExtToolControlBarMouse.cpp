@@ -51,11 +51,6 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
                 break;
             OnBarLButtonDownTb((UINT)wParam, pt);
             return 0;
-        case WM_LBUTTONUP:
-            if (IsBusy() || (m_nPressedIndex < 0 && m_nHoverIndex < 0))
-                break;
-            OnBarLButtonUpTb((UINT)wParam, pt);
-            return 0;
         case WM_LBUTTONDBLCLK:
             if (IsBusy())
                 break;
@@ -519,6 +514,14 @@ void CExtToolControlBar::OnBarLButtonDownTb(UINT nFlags, CPoint point)
     }
 }
 
+void CExtToolControlBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (IsBusy() || (m_nPressedIndex < 0 && m_nHoverIndex < 0))
+        CExtControlBar::OnLButtonUp(nFlags, point);
+    else
+        OnBarLButtonUpTb(nFlags, point);
+}
+
 void CExtToolControlBar::OnBarLButtonUpTb(UINT nFlags, CPoint point)
 {
     HWND hWnd = m_hWnd;
@@ -526,7 +529,7 @@ void CExtToolControlBar::OnBarLButtonUpTb(UINT nFlags, CPoint point)
     CExtBarButton* p = GetButton(nIndex);
     if (p == NULL) {
         m_nPressedIndex = -1;
-        CExtControlBar::WindowProc(WM_LBUTTONUP, nFlags, MAKELPARAM(point.x, point.y));
+        CExtControlBar::OnLButtonUp(nFlags, point);
         UpdateHover(-1, -1, false);
         return;
     }

@@ -256,22 +256,6 @@ TEST_F(SheetFixture, TreeFromPagePathsBesideTheFrame)
               (DWORD)(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
 }
 
-// The note set before the window exists is centred, one line down, once
-// the frame is there.
-TEST_F(SheetFixture, EmptyPageNoteSetBeforeTheWindow)
-{
-    CTestSheet sheet(_T("Optionen"));
-    sheet.SetEmptyPageNote(_T("Seite w\xE4hlen"));
-    EXPECT_STREQ(sheet.GetEmptyPageText(), _T("\nSeite w\xE4hlen"));
-    sheet.AddPage(&allgemein);
-    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME));
-    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp() && sheet.GetFrameControl() != NULL; });
-    ASSERT_TRUE(sheet.GetFrameControl() != NULL);
-    EXPECT_EQ(sheet.GetFrameControl()->GetMessageFormat(), (DWORD)(DT_CENTER | DT_VCENTER | DT_NOPREFIX));
-    EXPECT_STREQ(sheet.GetEmptyPageText(), _T("\nSeite w\xE4hlen"));
-    sheet.DestroyWindow();
-}
-
 TEST_F(SheetFixture, CtrlTabWalksTheTreeInPreOrderAndWraps)
 {
     CTestSheet& sheet = Erzeugen();

@@ -5502,4 +5502,41 @@ TEST(ToolBar, AsAControlBarTheToolBarAnswersItsMinimalDockedSizeAndLayoutChange)
     EXPECT_EQ(sizeMin, f.bar.CExtToolControlBar::CalcMinDockedSize(true));
     EXPECT_NE(sizeMin, f.bar.CExtControlBar::CalcMinDockedSize(true));
     EXPECT_FALSE(pBar->IsBarLayoutChanged());
+// A program's bar with a button-up handler of its own in its message map:
+// it notes how many commands the frame had when it ran, then lets the bar
+// handle the release.
+class CReleaseWatchingBar : public CExtToolControlBar
+{
+public:
+    explicit CReleaseWatchingBar(CTestFrame& frame) : m_frame(frame) {}
+    std::vector<size_t> m_commandsAtRelease;
+
+protected:
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point)
+    {
+        m_commandsAtRelease.push_back(m_frame.m_commands.size());
+        CExtToolControlBar::OnLButtonUp(nFlags, point);
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CTestFrame& m_frame;
+};
+
+BEGIN_MESSAGE_MAP(CReleaseWatchingBar, CExtToolControlBar)
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+} // namespace
+
+TEST(ToolBar, ReleaseReachesTheDerivedBarsMapBeforeTheButtonRuns)
+{
+    Fixture f;
+    CReleaseWatchingBar bar(f.frame);
+    ASSERT_TRUE(f.AddToolBar(bar, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR));
+    f.Show();
+    f.Click(bar, 0);
+    ASSERT_EQ(bar.m_commandsAtRelease.size(), 1u);
+    EXPECT_EQ(bar.m_commandsAtRelease[0], 0u) << "the derived handler runs before the button's command";
+    EXPECT_EQ(f.frame.Count(ID_TB_NEW), 1) << "the bar's own handling still runs";
+    EXPECT_FALSE(bar.GetButton(0)->IsPushed());
 }
