@@ -5502,6 +5502,9 @@ TEST(ToolBar, AsAControlBarTheToolBarAnswersItsMinimalDockedSizeAndLayoutChange)
     EXPECT_EQ(sizeMin, f.bar.CExtToolControlBar::CalcMinDockedSize(true));
     EXPECT_NE(sizeMin, f.bar.CExtControlBar::CalcMinDockedSize(true));
     EXPECT_FALSE(pBar->IsBarLayoutChanged());
+}
+
+namespace {
 // A program's bar with a button-up handler of its own in its message map:
 // it notes how many commands the frame had when it ran, then lets the bar
 // handle the release.
