@@ -398,15 +398,8 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
                                              (data.m_nFlags & DrawItemData::RARELY_NEXT) != 0, mi.m_nCmdID, hFont);
     if ((mi.m_nStateFlags & MENUITEMDATA::SF_APPEARANCE_8) != 0)
         pd.Flags2 |= CExtPaintManager::MenuItemPaintData_t::LARGE_ITEM; // measured two lines high
-    if ((mi.m_nStateFlags & MENUITEMDATA::SF_APPEARANCE_2) != 0 || IsFooterStyle())
-        pd.MenuFlags |= CExtPaintManager::MenuItemPaintData_t::EMPHASISED;
-    if (!bPopup && !bSeparator && mi.m_pCbClick != NULL && (m_dwTrackFlags & TPMX_HELP_MODE) == 0) {
-        pd.MenuFlags |= CExtPaintManager::MenuItemPaintData_t::CHECK_AREA;
-        if ((mi.m_nKindFlags & MENUITEMDATA::KF_CHECK_AREA) != 0)
-            pd.MenuFlags |= CExtPaintManager::MenuItemPaintData_t::CHECKED_AREA;
-    }
-    if (bPopup && mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL && mi.m_pPopup->IsWindowVisible())
-        pd.MenuFlags |= CExtPaintManager::MenuItemPaintData_t::SUBMENU_OPEN;
+    // The item's emphasis, the check areas of a command with a click callback
+    // and an open sub-menu have no place in the record: no theme draws them.
     if (!mi.m_sExtText.IsEmpty())
         pd.DescriptionText = mi.m_sExtText;
     if (mi.IsEditItem()) {
@@ -462,7 +455,6 @@ void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIco
     ::SetRect(&pb.faceMargins, 1, 1, 1, 1);
     pb.splitDropDown = false;
     pb.dropDownPushed = false;
-    pb.dropDownHot = bHover && bPopup && !bSubOpen;
     pPM->PaintPushButton(*data.m_pDC, pb);
 }
 

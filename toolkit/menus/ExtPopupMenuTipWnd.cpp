@@ -284,7 +284,7 @@ HRGN CExtPopupMenuTipWnd::CalcWindowRegion(CDC& dc, SIZE* pSize)
             CExtPaintManager* pPM = GetBridgePaintManager();
             const RECT rcTip = {0, 0, W, H};
             if (pPM != NULL)
-                pPM->AdjustTipRegion(hRgn, rcTip, m_wndShadow.IsAvailable());
+                pPM->ExcludeRegionCorners(hRgn, rcTip, m_wndShadow.IsAvailable());
         }
         // The test position is the tip's prospective corner: top-left, or
         // bottom-left for a tip above its owner (tested against the bottom, a

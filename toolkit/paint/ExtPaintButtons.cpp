@@ -24,7 +24,7 @@ CExtPaintManager::PushButtonPaintData_t::PushButtonPaintData_t(
       horizontal(bHorizontal), flat(bFlat), hover(bHover), pushed(bPushed), checked(false),
       indeterminate(bIndeterminate), enabled(bEnabled), drawBorder(bDrawBorder), focused(bFocused),
       defaultButton(bDefaultButton), dropDown(bDropDown), transparentBackground(bTransparentBackground),
-      splitDropDown(false), noDropDownArrow(false), dropDownPushed(false), dropDownHot(false), multiLine(false),
+      splitDropDown(false), noDropDownArrow(false), dropDownPushed(false), multiLine(false),
       textColorDisabled((COLORREF)-1), textColorNormal((COLORREF)-1), textColorHover((COLORREF)-1),
       textColorPressed((COLORREF)-1), iconEffectColor((COLORREF)-1), backgroundColor((COLORREF)-1), drawTextFlags(0),
       flatDisabledText(false), rightToLeft(false), rtlReading(false)

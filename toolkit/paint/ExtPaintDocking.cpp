@@ -29,6 +29,34 @@ void PaintDoubleChevron(CDC& dc, int x, int y, bool bTurned, COLORREF clr)
             }
 }
 
+// The content-expand button's glyphs: the small arrow (5 x 3, pointing down),
+// the double chevron (8 x 5), and both turned for vertical bars (3 x 5 and
+// 5 x 8). The base and native looks, the XP look and the Office 2003 look
+// each have their own tables of the same shapes.
+namespace {
+const UINT g_cellsExpandArrowH[] = {1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 0, 0};
+const UINT g_cellsExpandChevronH[] = {1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1,
+                                      0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0};
+const UINT g_cellsExpandArrowV[] = {0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1};
+const UINT g_cellsExpandChevronV[] = {1, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 0, 0,
+                                      1, 0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 0, 0};
+#define VELK_EXPAND_GLYPH_SET(name)                                                                                    \
+    const GlyphPattern_t name##ArrowH(5, 3, 2, g_cellsExpandArrowH), name##ChevronH(8, 5, 2, g_cellsExpandChevronH),   \
+        name##ArrowV(3, 5, 2, g_cellsExpandArrowV), name##ChevronV(5, 8, 2, g_cellsExpandChevronV)
+VELK_EXPAND_GLYPH_SET(g_glyphExpandBase);
+VELK_EXPAND_GLYPH_SET(g_glyphExpandXP);
+VELK_EXPAND_GLYPH_SET(g_glyphExpandOffice2003);
+#undef VELK_EXPAND_GLYPH_SET
+} // namespace
+
+const GlyphPattern_t* const g_arrExpandGlyphsBase[4] = {&g_glyphExpandBaseArrowH, &g_glyphExpandBaseChevronH,
+                                                        &g_glyphExpandBaseArrowV, &g_glyphExpandBaseChevronV};
+const GlyphPattern_t* const g_arrExpandGlyphsXP[4] = {&g_glyphExpandXPArrowH, &g_glyphExpandXPChevronH,
+                                                      &g_glyphExpandXPArrowV, &g_glyphExpandXPChevronV};
+const GlyphPattern_t* const g_arrExpandGlyphsOffice2003[4] = {
+    &g_glyphExpandOffice2003ArrowH, &g_glyphExpandOffice2003ChevronH, &g_glyphExpandOffice2003ArrowV,
+    &g_glyphExpandOffice2003ChevronV};
+
 namespace {
 
 IExtPaintBar* BarOf(CObject* pObject)
@@ -173,32 +201,27 @@ void PaintFlatBorderLines(CExtPaintManager& pm, CDC& dc, CExtPaintManager::Contr
     }
 }
 
-// The small arrow (5 x 3, pointing down) and the double chevron of the
-// content-expand button; vertical bars turn both by 90 degrees.
-void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int s, int nChevronShift, COLORREF clr,
-                       bool bSwapVertical = false)
+// The arrow and, unless bArrowOnly, the chevron of a content-expand button in
+// rc, s pixels from its edges: along a horizontal bar the arrow at the bottom
+// and the chevron at the top; along a vertical one the arrow at the left and
+// the chevron at the right, or the other way round.
+void PaintExpandGlyphs(CExtPaintManager& pm, CDC& dc, const GlyphPattern_t* const* ppGlyphs, const RECT& rc, bool bHorz,
+                       bool bArrowOnly, int s, int nChevronShift, COLORREF clr, bool bSwapVertical = false)
 {
-    static const char* const g_arrow[3] = {"11111", ".111.", "..1.."};
-    auto put = [&](int x, int y) { dc.SetPixel(x, y, clr); };
+    const COLORREF colors[2] = {0, clr};
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     if (bHorz) {
-        int xa = rc.left + (cx - 5) / 2, ya = rc.bottom - s - 3;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 5; ++c)
-                if (g_arrow[r][c] == '1')
-                    put(xa + c, ya + r);
+        const GlyphPattern_t &a = *ppGlyphs[0], &c = *ppGlyphs[1];
+        pm.PaintGlyph(dc, rc.left + (cx - a.GetWidth()) / 2, rc.bottom - s - a.GetHeight(), a, colors);
         if (!bArrowOnly)
-            PaintDoubleChevron(dc, rc.left + (cx - 8) / 2 + nChevronShift, rc.top + s, false, clr);
+            pm.PaintGlyph(dc, rc.left + (cx - c.GetWidth()) / 2 + nChevronShift, rc.top + s, c, colors);
     } else {
-        // Arrow at the left and chevron at the right, or the other way round.
-        int xa = bSwapVertical ? rc.right - s - 3 : rc.left + s, ya = rc.top + (cy - 5) / 2;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 5; ++c)
-                if (g_arrow[r][c] == '1')
-                    put(xa + 2 - r, ya + c);
+        const GlyphPattern_t &a = *ppGlyphs[2], &c = *ppGlyphs[3];
+        pm.PaintGlyph(dc, bSwapVertical ? rc.right - s - a.GetWidth() : rc.left + s, rc.top + (cy - a.GetHeight()) / 2,
+                      a, colors);
         if (!bArrowOnly)
-            PaintDoubleChevron(dc, bSwapVertical ? rc.left + s : rc.right - s - 5, rc.top + (cy - 8) / 2 + nChevronShift,
-                               true, clr);
+            pm.PaintGlyph(dc, bSwapVertical ? rc.left + s : rc.right - s - c.GetWidth(),
+                          rc.top + (cy - c.GetHeight()) / 2 + nChevronShift, c, colors);
     }
 }
 
@@ -234,7 +257,6 @@ bool DrawNativePart(CDC& dc, CObject* pSource, LPCWSTR lpszClass, int nPart, int
     ux.CloseTheme(true);
     return true;
 }
-
 
 // A docked bar's outline at low colour: a one-pixel pen whose brush is a
 // checkerboard in the DC's text and background colours (a solid pen in
@@ -338,12 +360,15 @@ int CExtPaintManager::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool b
                                rcGlyph, s))
         return 0;
     if (bEnabled) {
-        PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons, s, 0, GetColor(1015, pHelper, lParam));
+        PaintExpandGlyphs(*this, dc, g_arrExpandGlyphsBase, rcGlyph, bHorz, bNoHiddenButtons, s, 0,
+                          GetColor(1015, pHelper, lParam));
     } else {
         CRect rcShade(rcGlyph);
         rcShade.OffsetRect(1, 1);
-        PaintExpandGlyphs(dc, rcShade, bHorz, true, s, 0, GetColor(COLOR_3DHILIGHT, pHelper, lParam));
-        PaintExpandGlyphs(dc, rcGlyph, bHorz, true, s, 0, GetColor(COLOR_3DSHADOW, pHelper, lParam));
+        PaintExpandGlyphs(*this, dc, g_arrExpandGlyphsBase, rcShade, bHorz, true, s, 0,
+                          GetColor(COLOR_3DHILIGHT, pHelper, lParam));
+        PaintExpandGlyphs(*this, dc, g_arrExpandGlyphsBase, rcGlyph, bHorz, true, s, 0,
+                          GetColor(COLOR_3DSHADOW, pHelper, lParam));
     }
     return 1;
 }
@@ -507,7 +532,7 @@ int CExtPaintManagerXP::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool
     if (!PaintExpandButtonFace(*this, dc, rcIn, bHorz, bEnabled, bPushed, bHover, pHelper, bTransparentBackground,
                                rcGlyph, s))
         return 0;
-    PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons || !bEnabled, s, 1,
+    PaintExpandGlyphs(*this, dc, m_arrExpandGlyphs, rcGlyph, bHorz, bNoHiddenButtons || !bEnabled, s, 1,
                       GetColor(bEnabled ? 1015 : COLOR_3DSHADOW, pHelper, lParam), (m_nXpStyleFlags & 0x04) != 0);
     return 1;
 }
@@ -615,7 +640,8 @@ int CExtPaintManagerNativeXP::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn
                            rc))
         return CExtPaintManager::PaintToolBarExpandButton(dc, rcIn, bHorz, bNoHiddenButtons, bEnabled, bPushed, bHover,
                                                           pHelper, lParam, bTransparentBackground);
-    PaintExpandGlyphs(dc, rc, bHorz, bNoHiddenButtons, 3, 0, ::GetSysColor(bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    PaintExpandGlyphs(*this, dc, g_arrExpandGlyphsBase, rc, bHorz, bNoHiddenButtons, 3, 0,
+                      ::GetSysColor(bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     return 1;
 }
 
@@ -883,8 +909,8 @@ int CExtPaintManagerOffice2003::PaintToolBarExpandButton(CDC& dc, const RECT& rc
     const bool bSwap = (m_nXpStyleFlags & 0x04) != 0;
     CRect rcShade(rcGlyph);
     rcShade.OffsetRect(1, 1);
-    PaintExpandGlyphs(dc, rcShade, bHorz, bNoHiddenButtons, s, 1, C(3012), bSwap);
-    PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons, s, 1, C(3013), bSwap);
+    PaintExpandGlyphs(*this, dc, m_arrExpandGlyphs, rcShade, bHorz, bNoHiddenButtons, s, 1, C(3012), bSwap);
+    PaintExpandGlyphs(*this, dc, m_arrExpandGlyphs, rcGlyph, bHorz, bNoHiddenButtons, s, 1, C(3013), bSwap);
     return 1;
 }
 

@@ -595,10 +595,6 @@ void CExtPaintManager::GetToolBarButtonOffset(SIZE& size, bool) const
 {
     size.cx = size.cy = 0;
 }
-void CExtPaintManager::GetChevronSpacing(SIZE& size) const
-{
-    size.cx = size.cy = 0;
-}
 void CExtPaintManager::GetCornerRoundingSize(SIZE& size) const
 {
     size.cx = size.cy = 0;
@@ -619,11 +615,6 @@ int CExtPaintManager::GetMenuSpareMetric() const
 {
     return 8;
 }
-int CExtPaintManager::GetMenuLeftAreaMinimum() const
-{
-    return -1;
-}
-void CExtPaintManager::AdjustTipRegion(HRGN, const RECT&, bool) {}
 int CExtPaintManager::GetDropDownButtonWidth(CObject*, LPARAM) const
 {
     return ScaleByDpi(15, 0);
@@ -871,7 +862,7 @@ void CExtPaintManager::PaintGlyphCentered(CDC& dc, const RECT& rcIn, const Glyph
 CExtPaintManager::MenuItemPaintData_t::MenuItemPaintData_t()
     : Source(NULL), LParam(0), ItemRect{0, 0, 0, 0}, RowRect{0, 0, 0, 0}, IconColumnWidth(0), Text(_T("")),
       AccelText(_T("")), DescriptionText(_T("")), Icon(NULL), SysCmdId(0), Font(NULL), Flags(0),
-      Flags2(0), MenuFlags(0), InPlaceRect{0, 0, 0, 0}, SplitFlags(0), CustomBkColor((COLORREF)-1), CustomTextColor((COLORREF)-1)
+      Flags2(0), InPlaceRect{0, 0, 0, 0}, SplitFlags(0), CustomBkColor((COLORREF)-1), CustomTextColor((COLORREF)-1)
 {}
 
 CExtPaintManager::MenuItemPaintData_t::MenuItemPaintData_t(CObject* pSource, const RECT& rcItem, const RECT& rcRow,

@@ -272,15 +272,10 @@ public:
     virtual void OnThemeChanged(WPARAM wParam, LPARAM lParam);
     virtual bool SerializeTheme(CArchive& ar, bool bThrow = false);
     virtual void GetToolBarButtonOffset(SIZE& size, bool bHorz) const;
-    // Extra room a docked tool bar leaves before its chevron.
-    virtual void GetChevronSpacing(SIZE& size) const;
     virtual void PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data);
     virtual COLORREF GetScrollBarSkinColor();
     virtual double GetScrollBarSkinLightness();
     virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin);
-    // The disabled image of a command icon in this theme's look; false when the
-    // icon is null or keeps a disabled image of its own.
-    virtual bool BuildIconDisabledImage(CExtCmdIcon* pIcon);
     virtual void GetCornerRoundingSize(SIZE& size) const;
     virtual void GetResizingGripperSize(SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0) const;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
@@ -323,11 +318,17 @@ public:
     virtual int GetHeaderButtonIconSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderSpacingAlt(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderSortArrowWidth(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
-    // The narrowest left area of popup menu items; -1: no minimum.
-    virtual int GetMenuLeftAreaMinimum() const;
-    // May change the window region of a rectangular tool tip (base: nothing).
-    virtual void AdjustTipRegion(HRGN hRgn, const RECT& rcTip, bool bLayeredShadow);
     // ---- end of the virtual interface ----
+
+    // Extra room a docked tool bar leaves before its chevron: the rounded
+    // tail the theme draws there reaches that far back (GetCornerRoundingSize).
+    void GetChevronSpacing(SIZE& size) const { GetCornerRoundingSize(size); }
+    // The disabled image of a command icon in this theme's look (base, XP or
+    // Office 2003 family by the theme's class); false when the icon is null or
+    // keeps a disabled image of its own.
+    bool BuildIconDisabledImage(CExtCmdIcon* pIcon);
+    // The narrowest left area of popup menu items: no theme asks for one (-1).
+    int GetMenuLeftAreaMinimum() const { return -1; }
 
     // Colour table helpers.
     int InstallColor(COLORREF clr, int nIndex = -1);
@@ -499,7 +500,6 @@ public:
     virtual SIZE GetPushedOffset() override;
     virtual void InitTranslatedColors() override;
     virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin) override;
-    virtual bool BuildIconDisabledImage(CExtCmdIcon* pIcon) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     virtual void PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data) override;
     // The XP picture of PaintControlFrameEx with the given button width and
@@ -509,6 +509,9 @@ public:
     virtual void PaintHeaderItem(HeaderItemPaintData_t data) override;
     virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data) override;
     BYTE m_nXpStyleFlags;
+    // Glyphs of the content-expand button: the small arrow and the double
+    // chevron, then both turned for vertical bars.
+    const GlyphPattern_t* m_arrExpandGlyphs[4];
     int m_nIdxClrMlaNormLeft, m_nIdxClrMlaNormRight, m_nIdxClrMlaNormMiddle;
     int m_nIdxClrMlaRarelyLeft, m_nIdxClrMlaRarelyRight, m_nIdxClrMlaRarelyMiddle;
     int m_nIdxClrBtnHoverLeft, m_nIdxClrBtnHoverRight, m_nIdxClrBtnPressedLeft, m_nIdxClrBtnPressedRight;
@@ -1007,15 +1010,6 @@ struct CExtPaintManager::MenuItemPaintData_t
         ICON_LAYOUT_B = 0x20,
         LARGE_ITEM = 0x40
     };
-    // What the popup menu knows of the item beyond the two flag bytes (no
-    // theme draws them differently today).
-    enum e_menu_flags_t
-    {
-        EMPHASISED = 0x01,   // state bit 0x02 or a footer-style menu
-        CHECK_AREA = 0x02,   // a command with a click callback
-        CHECKED_AREA = 0x04, // ... whose kind bit 0x01 is set
-        SUBMENU_OPEN = 0x08  // the popup item's sub-menu window is visible
-    };
     CObject* Source;
     LPARAM LParam;
     RECT ItemRect;
@@ -1029,7 +1023,6 @@ struct CExtPaintManager::MenuItemPaintData_t
     HFONT Font;
     BYTE Flags;
     BYTE Flags2;
-    BYTE MenuFlags; // e_menu_flags_t
     RECT InPlaceRect;
     CString InPlaceText;
     BYTE SplitFlags; // bit 0: the sub-menu part is the tracked part
@@ -1080,8 +1073,9 @@ struct CExtPaintManager::PushButtonPaintData_t
     bool splitDropDown : 1;
     bool noDropDownArrow : 1;
     bool dropDownPushed : 1;
-    bool dropDownHot : 1; // the pointer is on the separated drop-down part
+    bool : 0;
     // third byte
+    bool : 1;
     bool multiLine : 1;
     COLORREF textColorDisabled, textColorNormal, textColorHover, textColorPressed;
     COLORREF iconEffectColor;

@@ -1,5 +1,6 @@
 // The native look and the Office XP colour scheme.
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintMenuMarks.h"
 #include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/core/ExtBitmap.h"
@@ -20,7 +21,10 @@ CExtPaintManagerXP::CExtPaintManagerXP()
       m_nIdxClrBtnHoverRight(-1), m_nIdxClrBtnPressedLeft(-1), m_nIdxClrBtnPressedRight(-1),
       m_nIdxClrBtnHovPresLeft(-1), m_nIdxClrBtnHovPresRight(-1), m_clrDropDownArrowEnabled((COLORREF)-1),
       m_clrDropDownArrowDisabled((COLORREF)-1)
-{}
+{
+    for (int i = 0; i < 4; ++i)
+        m_arrExpandGlyphs[i] = g_arrExpandGlyphsXP[i];
+}
 
 CExtPaintManagerXP::~CExtPaintManagerXP()
 {}

@@ -1,6 +1,7 @@
 // The Office 2003 and Visual Studio 2005/2008 looks: colour schemes and the
 // gradient backgrounds of dialogs and docked bars.
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintMenuMarks.h"
 #include "toolkit/core/ExtGlobalOrder.h"
 
 #include "toolkit/core/ExtBitmap.h"
@@ -97,6 +98,8 @@ CExtPaintManagerOffice2003::CExtPaintManagerOffice2003() : m_nIdxClrBarLine(-1)
     m_nIdxClrMlaRarelyLeft = 3018;
     m_nIdxClrMlaRarelyRight = 3020;
     m_nIdxClrMlaRarelyMiddle = 3019;
+    for (int i = 0; i < 4; ++i)
+        m_arrExpandGlyphs[i] = g_arrExpandGlyphsOffice2003[i];
 }
 CExtPaintManagerOffice2003::~CExtPaintManagerOffice2003()
 {}

@@ -16,7 +16,6 @@ public:
     virtual COLORREF GetScrollBarSkinColor() override;
     virtual double GetScrollBarSkinLightness() override;
     virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin) override;
-    virtual bool BuildIconDisabledImage(CExtCmdIcon* pIcon) override;
     virtual void InitTranslatedColors() override;
     virtual void GetToolBarButtonOffset(SIZE& size, bool bHorz) const override;
     virtual bool IsDialogBkgndThemed(CObject* pHelper = NULL, LPARAM lParam = 0) override;

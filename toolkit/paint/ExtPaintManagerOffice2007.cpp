@@ -140,7 +140,6 @@ struct CExtPaintManagerOffice2007_Impl::SkinSet
     COLORREF dropDownArrow[2];
     COLORREF overrideColor;
     bool skinEveryMenu;
-    const int (*colors)[2];
 };
 
 namespace {
@@ -365,7 +364,6 @@ SkinSet Make2007R1()
     s.strips[3] = {29077, 17, 29075, {29081, 29080, 29079, 29078}, {29084, 29085}};
     s.dropDownArrow[0] = 0, s.dropDownArrow[1] = RGB(141, 141, 141);
     s.overrideColor = NONE;
-    s.colors = g_colors2007R1;
     return s;
 }
 
@@ -466,7 +464,6 @@ SkinSet Make2007R2(int nColor /* 0 blue, 1 silver, 2 obsidian */)
     s.dropDownArrow[0] = nColor == 1 ? 0x5C534C : 0;
     s.dropDownArrow[1] = RGB(141, 141, 141);
     s.overrideColor = bObsidian ? 0x535353 : NONE;
-    s.colors = nColor == 0 ? g_colorsLunaBlue : (nColor == 1 ? g_colorsSilver : g_colorsObsidian);
     return s;
 }
 
@@ -580,8 +577,6 @@ SkinSet Make2010(int nColor /* 0 R1, 1 blue, 2 silver, 3 black */)
     s.dropDownArrow[0] = 0, s.dropDownArrow[1] = RGB(141, 141, 141);
     s.overrideColor = NONE;
     s.skinEveryMenu = true;
-    static const int(*const colors[4])[2] = {g_colors2010R1, g_colors2010Blue, g_colors2010Silver, g_colors2010Black};
-    s.colors = colors[nColor];
     return s;
 }
 
@@ -596,8 +591,7 @@ CExtPaintManagerOffice2007_Impl::CExtPaintManagerOffice2007_Impl()
       m_clrClientBkSolid(NONE), m_rcStatusPadding(R0), m_nComboButtonWidth(15), m_nComboButtonHeight(19),
       m_rcComboButtonPadding(R3), m_clrMenuText(NONE), m_rcMenuBorderPadding(R3), m_rcMenuBorders({1, 1, 1, 1}),
       m_clrMenuCaptionText(0), m_rcMenuCaptionPadding(R0), m_rcTipFramePadding(R3), m_rcTipMargins({1, 1, 1, 1}),
-      m_clrTipText(0x404040), m_nCornerCutFlags(1), m_rcMenuBorderBandPadding(R0), m_nMissingSkins(0),
-      m_pColorTable(NULL)
+      m_clrTipText(0x404040), m_nCornerCutFlags(1), m_rcMenuBorderBandPadding(R0), m_nMissingSkins(0)
 {
     m_nFontFlags &= ~1;
     m_clrFrameKey[0] = m_clrFrameKey[1] = RGB(255, 0, 255);
@@ -795,7 +789,6 @@ void CExtPaintManagerOffice2007_Impl::LoadSkinSet(const SkinSet& s)
     m_clrDropDownArrowEnabled = s.dropDownArrow[0], m_clrDropDownArrowDisabled = s.dropDownArrow[1];
     if (s.overrideColor != NONE)
         m_clrForceSplitterBk = s.overrideColor;
-    m_pColorTable = s.colors;
 }
 
 bool CExtPaintManagerOffice2007_Impl::IsUsingOsThemeColors() const
@@ -824,9 +817,11 @@ void CExtPaintManagerOffice2007_Impl::InitTranslatedColors()
         {3006, C(255, 251, 214)}, {3007, C(255, 195, 115)}, {3008, C(255, 219, 148)}, {3009, C(255, 150, 82)}};
     for (const auto& e : fixed)
         m_mapColorTranslate.SetAt(e[0], InstallColor((COLORREF)e[1]));
-    if (m_pColorTable == NULL)
-        return;
-    for (const int(*p)[2] = m_pColorTable; (*p)[0] != 0; p++) {
+}
+
+void CExtPaintManagerOffice2007_Impl::InstallColorTable(const int (*pTable)[2])
+{
+    for (const int(*p)[2] = pTable; (*p)[0] != 0; p++) {
         const int nValue = (*p)[1];
         int nEntry = COLOR_BTNFACE;
         if (nValue == SKIN_BASE)
@@ -942,6 +937,12 @@ UINT CExtPaintManagerOffice2007_R1::GetThemeNameStringId() const
     return IDS_EXT_PM_NAME_OFFICE2007_R1;
 }
 
+void CExtPaintManagerOffice2007_R1::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    InstallColorTable(g_colors2007R1);
+}
+
 CExtPaintManagerOffice2007_R2_LunaBlue::CExtPaintManagerOffice2007_R2_LunaBlue()
 {
     LoadSkinSet(Make2007R2(0));
@@ -950,6 +951,12 @@ CExtPaintManagerOffice2007_R2_LunaBlue::CExtPaintManagerOffice2007_R2_LunaBlue()
 UINT CExtPaintManagerOffice2007_R2_LunaBlue::GetThemeNameStringId() const
 {
     return IDS_EXT_PM_NAME_OFFICE2007_R2_LUNA_BLUE;
+}
+
+void CExtPaintManagerOffice2007_R2_LunaBlue::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    InstallColorTable(g_colorsLunaBlue);
 }
 
 CExtPaintManagerOffice2007_R2_Silver::CExtPaintManagerOffice2007_R2_Silver()
@@ -962,6 +969,12 @@ UINT CExtPaintManagerOffice2007_R2_Silver::GetThemeNameStringId() const
     return IDS_EXT_PM_NAME_OFFICE2007_R2_SILVER;
 }
 
+void CExtPaintManagerOffice2007_R2_Silver::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    InstallColorTable(g_colorsSilver);
+}
+
 CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian()
 {
     LoadSkinSet(Make2007R2(2));
@@ -970,6 +983,12 @@ CExtPaintManagerOffice2007_R2_Obsidian::CExtPaintManagerOffice2007_R2_Obsidian()
 UINT CExtPaintManagerOffice2007_R2_Obsidian::GetThemeNameStringId() const
 {
     return IDS_EXT_PM_NAME_OFFICE2007_R2_OBSIDIAN;
+}
+
+void CExtPaintManagerOffice2007_R2_Obsidian::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    InstallColorTable(g_colorsObsidian);
 }
 
 UINT CExtPaintManagerOffice2007_R3_LunaBlue::GetThemeNameStringId() const
@@ -1005,6 +1024,12 @@ UINT CExtPaintManagerOffice2010_R1::GetThemeNameStringId() const
     return IDS_EXT_PM_NAME_OFFICE2010_R1;
 }
 
+void CExtPaintManagerOffice2010_R1::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    InstallColorTable(g_colors2010R1);
+}
+
 CExtPaintManagerOffice2010_R2_Blue::CExtPaintManagerOffice2010_R2_Blue()
 {
     LoadSkinSet(Make2010(1));
@@ -1013,6 +1038,12 @@ CExtPaintManagerOffice2010_R2_Blue::CExtPaintManagerOffice2010_R2_Blue()
 UINT CExtPaintManagerOffice2010_R2_Blue::GetThemeNameStringId() const
 {
     return IDS_EXT_PM_NAME_OFFICE2010_R2_BLUE;
+}
+
+void CExtPaintManagerOffice2010_R2_Blue::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    InstallColorTable(g_colors2010Blue);
 }
 
 CExtPaintManagerOffice2010_R2_Silver::CExtPaintManagerOffice2010_R2_Silver()
@@ -1025,6 +1056,12 @@ UINT CExtPaintManagerOffice2010_R2_Silver::GetThemeNameStringId() const
     return IDS_EXT_PM_NAME_OFFICE2010_R2_SILVER;
 }
 
+void CExtPaintManagerOffice2010_R2_Silver::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    InstallColorTable(g_colors2010Silver);
+}
+
 CExtPaintManagerOffice2010_R2_Black::CExtPaintManagerOffice2010_R2_Black()
 {
     LoadSkinSet(Make2010(3));
@@ -1033,6 +1070,12 @@ CExtPaintManagerOffice2010_R2_Black::CExtPaintManagerOffice2010_R2_Black()
 UINT CExtPaintManagerOffice2010_R2_Black::GetThemeNameStringId() const
 {
     return IDS_EXT_PM_NAME_OFFICE2010_R2_BLACK;
+}
+
+void CExtPaintManagerOffice2010_R2_Black::InitTranslatedColors()
+{
+    CExtPaintManagerOffice2007_Impl::InitTranslatedColors();
+    InstallColorTable(g_colors2010Black);
 }
 
 // Dark schemes: an idle button on the dark bars (menu bars, tool bars that

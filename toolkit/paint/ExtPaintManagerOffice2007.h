@@ -198,9 +198,10 @@ protected:
     const CExtBitmap& GetMenuResizeBitmap(bool bVerticalOnly, bool bGrip) const;
     void DrawGlyph(CDC& dc, const CExtBitmap& bmp, int nRow, const RECT& rc) const;
     int m_nMissingSkins;
-    // Colour table of the variant: pairs of (index, colour or a reference to
-    // another entry or the skin base colour); index 0 ends it.
-    const int (*m_pColorTable)[2];
+    // Installs a variant's colour table: pairs of (index, colour or a reference
+    // to another entry or the skin base colour), index 0 ending it; then the
+    // combo frame colours of the skin as 2011 and 2012.
+    void InstallColorTable(const int (*pTable)[2]);
 };
 
 class CExtPaintManagerOffice2007_R1 : public CExtPaintManagerOffice2007_Impl
@@ -209,6 +210,7 @@ class CExtPaintManagerOffice2007_R1 : public CExtPaintManagerOffice2007_Impl
 public:
     CExtPaintManagerOffice2007_R1();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void InitTranslatedColors() override;
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
 };
 
@@ -218,6 +220,7 @@ class CExtPaintManagerOffice2007_R2_LunaBlue : public CExtPaintManagerOffice2007
 public:
     CExtPaintManagerOffice2007_R2_LunaBlue();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void InitTranslatedColors() override;
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
 };
 
@@ -227,6 +230,7 @@ class CExtPaintManagerOffice2007_R2_Obsidian : public CExtPaintManagerOffice2007
 public:
     CExtPaintManagerOffice2007_R2_Obsidian();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void InitTranslatedColors() override;
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual COLORREF GetControlTextColor(CDC* pDC, bool bEnabled, bool bFocused, bool bHover, bool bPushed,
                                          CObject* pControl, LPARAM lParam = 0) override;
@@ -238,6 +242,7 @@ class CExtPaintManagerOffice2007_R2_Silver : public CExtPaintManagerOffice2007_I
 public:
     CExtPaintManagerOffice2007_R2_Silver();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void InitTranslatedColors() override;
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
 };
 
@@ -293,6 +298,7 @@ class CExtPaintManagerOffice2010_R1 : public CExtPaintManagerOffice2010_Impl
 public:
     CExtPaintManagerOffice2010_R1();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void InitTranslatedColors() override;
 };
 
 class CExtPaintManagerOffice2010_R2_Blue : public CExtPaintManagerOffice2010_Impl
@@ -301,6 +307,7 @@ class CExtPaintManagerOffice2010_R2_Blue : public CExtPaintManagerOffice2010_Imp
 public:
     CExtPaintManagerOffice2010_R2_Blue();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void InitTranslatedColors() override;
 };
 
 class CExtPaintManagerOffice2010_R2_Silver : public CExtPaintManagerOffice2010_Impl
@@ -309,6 +316,7 @@ class CExtPaintManagerOffice2010_R2_Silver : public CExtPaintManagerOffice2010_I
 public:
     CExtPaintManagerOffice2010_R2_Silver();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void InitTranslatedColors() override;
 };
 
 class CExtPaintManagerOffice2010_R2_Black : public CExtPaintManagerOffice2010_Impl
@@ -317,6 +325,7 @@ class CExtPaintManagerOffice2010_R2_Black : public CExtPaintManagerOffice2010_Im
 public:
     CExtPaintManagerOffice2010_R2_Black();
     virtual UINT GetThemeNameStringId() const override;
+    virtual void InitTranslatedColors() override;
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual COLORREF GetControlTextColor(CDC* pDC, bool bEnabled, bool bFocused, bool bHover, bool bPushed,
                                          CObject* pControl, LPARAM lParam = 0) override;

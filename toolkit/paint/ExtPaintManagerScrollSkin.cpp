@@ -174,17 +174,13 @@ bool CExtPaintManagerOffice2003::InitScrollBarSkin(CExtScrollBarSkin* pSkin)
     return true;
 }
 
+// Not one of the theme's overridable operations: the look follows the
+// theme's class (the native theme takes the base look).
 bool CExtPaintManager::BuildIconDisabledImage(CExtCmdIcon* pIcon)
 {
+    if (IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2003)))
+        return BuildDisabledImage(pIcon, [this](CExtBitmap& bmp) { MakeOffice2003DisabledLook(*this, bmp); });
+    if (IsKindOf(RUNTIME_CLASS(CExtPaintManagerXP)))
+        return BuildDisabledImage(pIcon, [this](CExtBitmap& bmp) { MakeXPGreyLook(*this, bmp); });
     return BuildDisabledImage(pIcon, MakeBaseGreyLook);
-}
-
-bool CExtPaintManagerXP::BuildIconDisabledImage(CExtCmdIcon* pIcon)
-{
-    return BuildDisabledImage(pIcon, [this](CExtBitmap& bmp) { MakeXPGreyLook(*this, bmp); });
-}
-
-bool CExtPaintManagerOffice2003::BuildIconDisabledImage(CExtCmdIcon* pIcon)
-{
-    return BuildDisabledImage(pIcon, [this](CExtBitmap& bmp) { MakeOffice2003DisabledLook(*this, bmp); });
 }

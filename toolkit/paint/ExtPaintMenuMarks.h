@@ -16,6 +16,12 @@ void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool 
 // The double chevron (8 x 5, pointing right; turned by 90 degrees: 5 x 8,
 // pointing down) with its top-left cell at (x, y).
 void PaintDoubleChevron(CDC& dc, int x, int y, bool bTurned, COLORREF clr);
+// The content-expand button's glyph sets (small arrow, double chevron, both
+// turned for vertical bars) of the base and native looks, of the XP look and
+// of the Office 2003 look; the same shapes in each.
+extern const GlyphPattern_t* const g_arrExpandGlyphsBase[4];
+extern const GlyphPattern_t* const g_arrExpandGlyphsXP[4];
+extern const GlyphPattern_t* const g_arrExpandGlyphsOffice2003[4];
 // The expand item's double chevron turned to point down, centred in rcBox.
 void PaintMenuExpandGlyph(CDC& dc, const RECT& rcBox, COLORREF clr);
 

@@ -689,8 +689,8 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
     data.checked = (GetStyle() & TBBS_CHECKED) != 0;
     data.backgroundColor = GetPaintColor(dc);
     if (IsSeparatedDropDown()) {
+        // The record has no hot state of the part of its own: only its press shows.
         data.splitDropDown = true;
-        data.dropDownHot = (m_nFlagsB & FB_ON_DD) != 0;
         data.dropDownPushed = (m_nFlagsB & FB_ON_DD) != 0 && bPushed;
     }
     if (CExtToolControlBar::g_bMenuTracking && m_pBar != NULL && m_pBar->GetMenuTrackingButton() >= 0
@@ -701,7 +701,6 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
             data.hover = false;
             data.pushed = false;
             data.checked = false;
-            data.dropDownHot = false;
             data.dropDownPushed = false;
             data.transparentBackground = true;
         }

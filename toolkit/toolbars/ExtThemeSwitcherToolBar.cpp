@@ -110,12 +110,12 @@ bool CExtThemeSwitcherToolButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
 /////////////////////////////////////////////////////////////////////////////
 // CExtThemeSwitcherToolControlBar
 
-bool CExtThemeSwitcherToolControlBar::CFrameHookSink::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
-                                                                   WPARAM& wParam, LPARAM& lParam)
+bool CExtThemeSwitcherToolControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
+                                                   LPARAM& lParam)
 {
-    if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel && m_pBar != NULL) {
+    if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel) {
         MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
-        m_pBar->PreTranslateMessage(&msg);
+        PreTranslateMessage(&msg);
     }
     return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
 }
@@ -124,7 +124,6 @@ CExtThemeSwitcherToolControlBar::CExtThemeSwitcherToolControlBar()
     : m_nSwitcherFlags(0), m_nMenuMarkerID(MENU_MARKER_ID), m_mapClasses(10), m_nMenuIconSet(0), m_nButtonIconSet(1),
       m_nInitFlags(0)
 {
-    m_hookSink.m_pBar = this;
     m_strProfile.Format(_T("ThemeSwitcherToolControlBar-%p"), (void*)this);
 }
 
@@ -147,7 +146,7 @@ void CExtThemeSwitcherToolControlBar::PreSubclassWindow()
 
 void CExtThemeSwitcherToolControlBar::PostNcDestroy()
 {
-    m_hookSink.RemoveAllWndHooks();
+    RemoveAllWndHooks();
     m_nInitFlags &= ~1;
     m_mapClasses.RemoveAll();
     m_mapItemIds.RemoveAll();
@@ -398,8 +397,8 @@ void CExtThemeSwitcherToolControlBar::HookTopLevelFrame()
         CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
         if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
             continue;
-        if (!m_hookSink.IsHookedWindow(hWnd))
-            m_hookSink.SetupHookWndSink(hWnd);
+        if (!IsHookedWindow(hWnd))
+            SetupHookWndSink(hWnd);
         return;
     }
 }

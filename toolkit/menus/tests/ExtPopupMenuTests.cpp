@@ -53,15 +53,12 @@ public:
         BYTE m_nFlags;
         RECT m_rc;
         BYTE m_nFlags2;
-        BYTE m_nMenuFlags;
     };
     std::vector<Item> m_items;
     int m_nSeparators = 0, m_nBorders = 0;
     int GetMenuSeparatorHeight() const override { return 7; }
     bool m_bCombine = false;
     bool IsMenuCombinedWithExcludeArea(CObject*) override { return m_bCombine; }
-    int m_nLeftAreaMinimum = -1;
-    int GetMenuLeftAreaMinimum() const override { return m_nLeftAreaMinimum; }
     RECT GetPopupMenuBorders(RECT& rc, CObject*, LPARAM) override
     {
         ::SetRect(&rc, 3, 3, 3, 3);
@@ -69,7 +66,7 @@ public:
     }
     void PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override
     {
-        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2, data.MenuFlags});
+        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2});
         CExtPaintManager::PaintMenuItemFull(dc, data);
     }
     void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int n, bool b1, bool b2, CObject* p, LPARAM l) override
@@ -86,7 +83,7 @@ public:
     struct Button
     {
         CString m_sText;
-        bool m_bHover, m_bPushed, m_bEnabled, m_bIntoMenu, m_bDropDownHot;
+        bool m_bHover, m_bPushed, m_bEnabled, m_bIntoMenu;
     };
     std::vector<Button> m_buttons;
     // The last button-like item painted with this text, or null.
@@ -124,8 +121,7 @@ public:
     }
     void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
     {
-        m_buttons.push_back(
-            Button{data.text, data.hover, data.pushed, data.enabled, data.transparentBackground, data.dropDownHot});
+        m_buttons.push_back(Button{data.text, data.hover, data.pushed, data.enabled, data.transparentBackground});
         CExtPaintManager::PaintPushButton(dc, data);
     }
     void Clear()
@@ -1681,10 +1677,9 @@ TEST_F(PopupMenu, ButtonLikeItemsArePaintedIntoTheMenuUnlessFocusedOrChecked)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
-// A focused button-like popup item whose sub-menu is closed is drawn pressed
-// and marked as a hovered drop-down; once its sub-menu shows it is no hovered
-// drop-down (and stays pressed in a theme that does not combine menus).
-TEST_F(PopupMenu, AFocusedButtonLikePopupItemIsAHoveredDropDownUntilItsSubMenuShows)
+// A focused button-like popup item is drawn pressed, with its sub-menu closed
+// and open (in a theme that does not combine menus).
+TEST_F(PopupMenu, AFocusedButtonLikePopupItemIsDrawnPressed)
 {
     CExtPopupMenuWnd* p = NewItemsMenu(1);
     CExtPopupMenuWnd* pSub = new CStayOpenMenu;
@@ -1697,8 +1692,8 @@ TEST_F(PopupMenu, AFocusedButtonLikePopupItemIsAHoveredDropDownUntilItsSubMenuSh
     {
         int nFocus;
         bool bOpen;
-        bool bMoreHot, bMorePushed, bItemHot;
-    } steps[] = {{1, false, true, true, false}, {0, false, false, false, false}, {1, true, false, true, false}};
+        bool bMorePushed;
+    } steps[] = {{1, false, true}, {0, false, false}, {1, true, true}};
     for (const auto& st : steps) {
         p->ItemFocusSet(st.nFocus, st.bOpen, true);
         if (st.bOpen)
@@ -1708,9 +1703,7 @@ TEST_F(PopupMenu, AFocusedButtonLikePopupItemIsAHoveredDropDownUntilItsSubMenuSh
         PaintNow(p);
         const CMenuPM::Button *pMore = m_pPM->LastButton(_T("More")), *pItem = m_pPM->LastButton(_T("Item 0"));
         ASSERT_TRUE(pMore != NULL && pItem != NULL) << st.nFocus;
-        EXPECT_EQ(pMore->m_bDropDownHot, st.bMoreHot) << st.nFocus << st.bOpen;
         EXPECT_EQ(pMore->m_bPushed, st.bMorePushed) << st.nFocus << st.bOpen;
-        EXPECT_EQ(pItem->m_bDropDownHot, st.bItemHot) << st.nFocus << st.bOpen;
         EXPECT_EQ(pItem->m_bHover, st.nFocus == 0) << st.nFocus << st.bOpen;
     }
     CExtPopupMenuWnd::CancelMenuTracking();
@@ -2942,47 +2935,6 @@ TEST_F(PopupMenu, FadeModeMenuFadesOutAfterItsCommandACancelledOneClosesAtOnce)
     EXPECT_EQ(0u, m_wnd.LastCommand());
 }
 
-// The theme learns what the menu knows of each item: emphasised, the check
-// area of an item with a click callback (checked with its kind bit), an open
-// sub-menu.
-TEST_F(PopupMenu, ItemRecordsTellEmphasisCheckAreasAndAnOpenSubMenu)
-{
-    CExtPopupMenuWnd* p = NewMenu(2200, true);
-    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
-    ASSERT_TRUE(pSub != NULL);
-    p->ItemGetInfo(0).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_2;
-    p->ItemGetInfo(1).m_pCbClick = [](CExtPopupMenuWnd*, CExtPopupMenuWnd::MENUITEMDATA*) {};
-    p->ItemGetInfo(4).m_pCbClick = [](CExtPopupMenuWnd*, CExtPopupMenuWnd::MENUITEMDATA*) {};
-    p->ItemGetInfo(4).m_nKindFlags |= CExtPopupMenuWnd::MENUITEMDATA::KF_CHECK_AREA;
-    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
-    Key(VK_DOWN);
-    Key(VK_DOWN);
-    ASSERT_EQ(3, p->GetCurIndex());
-    Key(VK_RIGHT);
-    afxtest::PumpFor(40);
-    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible());
-    m_pPM->Clear();
-    CClientDC dc(p);
-    p->PaintContent(dc, false);
-    typedef CExtPaintManager::MenuItemPaintData_t R;
-    const struct
-    {
-        const TCHAR* text;
-        BYTE nFlags;
-    } expected[] = {{_T("&Open..."), R::EMPHASISED},
-                    {_T("&Save"), R::CHECK_AREA},
-                    {_T("&Recent"), R::SUBMENU_OPEN},
-                    {_T("&Checked"), R::CHECK_AREA | R::CHECKED_AREA},
-                    {_T("&Radio"), 0},
-                    {_T("E&xit"), 0}};
-    ASSERT_EQ(6u, m_pPM->m_items.size());
-    for (int i = 0; i < 6; i++) {
-        EXPECT_STREQ(expected[i].text, (LPCTSTR)m_pPM->m_items[i].m_sText);
-        EXPECT_EQ(expected[i].nFlags, m_pPM->m_items[i].m_nMenuFlags) << "item " << i;
-    }
-    CExtPopupMenuWnd::CancelMenuTracking();
-}
-
 // While a tear-off drag runs, the expand item is not shown hovered even
 // under the pointer.
 TEST_F(PopupMenu, ExpandItemIsNotHoveredWhileATearOffRuns)
@@ -3175,20 +3127,6 @@ TEST_F(PopupMenu, ItemTextsComeFromTheCommand)
     EXPECT_STREQ(_T(""), (LPCTSTR)p->ItemGetAccelText(0));
     delete p;
     g_CmdManager->RemoveCommand(PROFILE, nId);
-}
-
-// Every item's left area is at least the theme's minimum when it asks for one.
-TEST_F(PopupMenu, ItemsLeftAreaIsAtLeastTheThemesMinimum)
-{
-    CExtPopupMenuWnd* p = NewItemsMenu(2);
-    p->SyncItems();
-    const int nDefault = p->ItemGetInfo(0).m_nLeftAreaWidth;
-    m_pPM->m_nLeftAreaMinimum = nDefault + 17;
-    p->SyncItems();
-    m_pPM->m_nLeftAreaMinimum = -1;
-    EXPECT_EQ(nDefault + 17, p->ItemGetInfo(0).m_nLeftAreaWidth);
-    EXPECT_EQ(nDefault + 17, p->ItemGetInfo(1).m_nLeftAreaWidth);
-    delete p;
 }
 
 // A shown drop-down placed again where it must turn into a drop-up is hidden

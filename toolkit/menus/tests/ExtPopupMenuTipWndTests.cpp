@@ -7,6 +7,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/menus/tests/MenuTestUtil.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
@@ -438,7 +439,7 @@ public:
     int m_nCalls = 0;
     RECT m_rc = {};
     bool m_bLayered = true;
-    void AdjustTipRegion(HRGN hRgn, const RECT& rc, bool bLayeredShadow) override
+    void ExcludeRegionCorners(HRGN hRgn, const RECT& rc, bool bLayeredShadow, int) override
     {
         ++m_nCalls;
         m_rc = rc;
@@ -476,6 +477,45 @@ TEST_F(TipWnd, TheThemeMayChangeARectangularTipsRegion)
         ASSERT_TRUE(tip.Show(&owner.wnd, RECT{300, 300, 360, 331}, true));
         EXPECT_EQ(pPM->m_nCalls, 1);
         tip.Hide();
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// A rectangular tip in a skinned theme loses its four corner pixels (the
+// bottom-right one stays where a layered shadow shows); the classic theme
+// keeps them.
+TEST_F(TipWnd, ASkinnedThemeCutsTheCornersOfARectangularTip)
+{
+    const struct
+    {
+        CRuntimeClass* pTheme;
+        int nBlends;
+        bool bCut, bCutBottomRight;
+    } cases[] = {{RUNTIME_CLASS(CExtPaintManager), 0, false, false},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), 0, true, true},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2010_R1), 0, true, true},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), 1, true, false}};
+    for (const auto& c : cases) {
+        menutest::ScopedScreenBlends blends(c.nBlends);
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager((CExtPaintManager*)c.pTheme->CreateObject()));
+        {
+            Owner owner;
+            CTestTip tip;
+            tip.SetText(_T("Rechteck"));
+            tip.SetShape(4);
+            ASSERT_TRUE(tip.Show(&owner.wnd, RECT{300, 300, 360, 330}, true));
+            const CRect r = WindowRect(tip);
+            CRgn rgn;
+            rgn.CreateRectRgn(0, 0, 0, 0);
+            ASSERT_NE(::GetWindowRgn(tip.m_hWnd, rgn), ERROR) << c.pTheme->m_lpszClassName;
+            const char* name = c.pTheme->m_lpszClassName;
+            EXPECT_NE(rgn.PtInRegion(0, 0), c.bCut) << name << c.nBlends;
+            EXPECT_NE(rgn.PtInRegion(r.Width() - 1, 0), c.bCut) << name << c.nBlends;
+            EXPECT_NE(rgn.PtInRegion(0, r.Height() - 1), c.bCut) << name << c.nBlends;
+            EXPECT_NE(rgn.PtInRegion(r.Width() - 1, r.Height() - 1), c.bCutBottomRight) << name << c.nBlends;
+            EXPECT_TRUE(rgn.PtInRegion(1, 1)) << name << c.nBlends;
+            tip.Hide();
+        }
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

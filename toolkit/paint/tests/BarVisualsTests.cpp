@@ -677,6 +677,31 @@ TEST(BarVisuals, ExpandGlyphsSwapOnVerticalBarsWithStyleBit2)
     }
 }
 
+// The content-expand button of the XP and Office 2003 looks draws the glyphs
+// its theme's four glyph pointers name: each look has its own tables of the
+// same shapes, and other glyphs put there are drawn in their place.
+TEST(BarVisuals, ExpandGlyphsComeFromTheThemesGlyphTables)
+{
+    ScopedTheme<CIndexColors<CExtPaintManagerXP>> xp;
+    CExtPaintManagerOffice2003 o2003;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(xp->m_arrExpandGlyphs[i] != NULL && o2003.m_arrExpandGlyphs[i] != NULL) << i;
+        EXPECT_NE(xp->m_arrExpandGlyphs[i], o2003.m_arrExpandGlyphs[i]) << i;
+        EXPECT_EQ(xp->m_arrExpandGlyphs[i]->GetSize().cx, o2003.m_arrExpandGlyphs[i]->GetSize().cx) << i;
+        EXPECT_EQ(xp->m_arrExpandGlyphs[i]->GetSize().cy, o2003.m_arrExpandGlyphs[i]->GetSize().cy) << i;
+    }
+    static const UINT dot[] = {1};
+    static const UINT bar[] = {1, 1};
+    const GlyphPattern_t glyphDot(1, 1, 2, dot), glyphBar(2, 1, 2, bar);
+    for (bool bHorz : {true, false}) {
+        xp->m_arrExpandGlyphs[bHorz ? 0 : 2] = &glyphDot;
+        xp->m_arrExpandGlyphs[bHorz ? 1 : 3] = &glyphBar;
+        CTestCanvas c(24, 24);
+        xp->PaintToolBarExpandButton(c.dc(), CRect(0, 0, 24, 24), bHorz, false, true, false, false, NULL, 0, true);
+        EXPECT_EQ(c.Count(Idx(1015)), 3) << bHorz;
+    }
+}
+
 // A side gripper's text runs bottom to top from the point (text left + 1 +
 // (text width - font height) / 2, text bottom) moved by (-2, -3) after a
 // deflation by 2, that is from (x, bottom - 1); nothing spills above the text

@@ -689,3 +689,54 @@ TEST(PaintPainters, OwnFaceColourWinsOverTheGradientInEveryState)
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
+
+// The push button record's flag bytes: first byte after focusMode, second and
+// third right after it, the fourth after drawTextFlags; each flag in its bit.
+TEST(PaintPainters, PushButtonRecordFlagBytesAsLaidOut)
+{
+    typedef CExtPaintManager::PushButtonPaintData_t R;
+    const size_t nFirst = offsetof(R, focusMode) + sizeof(int);
+    const size_t nFourth = offsetof(R, drawTextFlags) + sizeof(UINT);
+    const struct
+    {
+        const char* name;
+        void (*set)(R&);
+        size_t nByte;
+        BYTE nBit;
+    } cases[] = {
+        {"horizontal", [](R& r) { r.horizontal = true; }, nFirst, 0x01},
+        {"flat", [](R& r) { r.flat = true; }, nFirst, 0x02},
+        {"hover", [](R& r) { r.hover = true; }, nFirst, 0x04},
+        {"pushed", [](R& r) { r.pushed = true; }, nFirst, 0x08},
+        {"checked", [](R& r) { r.checked = true; }, nFirst, 0x10},
+        {"indeterminate", [](R& r) { r.indeterminate = true; }, nFirst, 0x20},
+        {"enabled", [](R& r) { r.enabled = true; }, nFirst, 0x40},
+        {"drawBorder", [](R& r) { r.drawBorder = true; }, nFirst, 0x80},
+        {"focused", [](R& r) { r.focused = true; }, nFirst + 1, 0x01},
+        {"defaultButton", [](R& r) { r.defaultButton = true; }, nFirst + 1, 0x02},
+        {"dropDown", [](R& r) { r.dropDown = true; }, nFirst + 1, 0x04},
+        {"transparentBackground", [](R& r) { r.transparentBackground = true; }, nFirst + 1, 0x08},
+        {"splitDropDown", [](R& r) { r.splitDropDown = true; }, nFirst + 1, 0x10},
+        {"noDropDownArrow", [](R& r) { r.noDropDownArrow = true; }, nFirst + 1, 0x20},
+        {"dropDownPushed", [](R& r) { r.dropDownPushed = true; }, nFirst + 1, 0x40},
+        {"multiLine", [](R& r) { r.multiLine = true; }, nFirst + 2, 0x02},
+        {"flatDisabledText", [](R& r) { r.flatDisabledText = true; }, nFourth, 0x01},
+        {"rightToLeft", [](R& r) { r.rightToLeft = true; }, nFourth, 0x02},
+        {"rtlReading", [](R& r) { r.rtlReading = true; }, nFourth, 0x04},
+    };
+    const RECT rc = {0, 0, 10, 10};
+    for (const auto& c : cases) {
+        alignas(R) BYTE before[sizeof(R)] = {}, after[sizeof(R)] = {};
+        R* pBefore =
+            new (before) R(NULL, false, rc, NULL, NULL, false, false, false, false, false, false, false, false, 0);
+        R* pAfter =
+            new (after) R(NULL, false, rc, NULL, NULL, false, false, false, false, false, false, false, false, 0);
+        c.set(*pAfter);
+        for (size_t i = 0; i < sizeof(R); ++i) {
+            const BYTE nExpected = i == c.nByte ? c.nBit : 0;
+            EXPECT_EQ(nExpected, (BYTE)(before[i] ^ after[i])) << c.name << " byte " << i;
+        }
+        pBefore->~R();
+        pAfter->~R();
+    }
+}

@@ -546,21 +546,18 @@ public:
     int GetMaxTextWidth(bool) const override { return m_nMaxTextWidth; }
 };
 
-// Notes how one button's face is painted: its text in several lines, its
-// drop-down part hot.
+// Notes how one button's face is painted: its text in several lines.
 class CNotingFaceTheme : public CExtPaintManager
 {
 public:
     CObject* m_pSource = NULL;
     int m_nPainted = 0;
     bool m_bMultiLine = false;
-    bool m_bHot = false;
     void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override
     {
         if (data.source == m_pSource) {
             ++m_nPainted;
             m_bMultiLine = data.multiLine;
-            m_bHot = data.dropDownHot;
         }
         CExtPaintManager::PaintPushButton(dc, data);
     }
@@ -612,10 +609,11 @@ public:
 
 } // namespace
 
-// A separated drop-down part under the pointer is painted hot: the record
-// carries the flag while the point is on the part and not when it is on the
-// face. Setting the hover to what it is still tells the button of a change.
-TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
+// The button notes whether the pointer is on its separated drop-down part
+// (painted then as the face is: the paint record has no hot state of the
+// part) and not when it is on the face. Setting the hover to what it is
+// still tells the button of a change.
+TEST(ToolBar, TheButtonNotesThePointerOnItsDropDownPart)
 {
     Fixture f;
     HMENU hMenu = NULL;
@@ -638,7 +636,7 @@ TEST(ToolBar, TheDropDownPartUnderThePointerIsPaintedHot)
         pTheme->m_nPainted = 0;
         f.bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
         ASSERT_GT(pTheme->m_nPainted, 0) << c.bHot;
-        EXPECT_EQ(pTheme->m_bHot, c.bHot);
+        EXPECT_EQ((pDrop->m_nFlagsB & CExtBarButton::FB_ON_DD) != 0, c.bHot);
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
     ::DestroyMenu(hMenu);
@@ -2019,11 +2017,11 @@ TEST(ToolBar, FloatingSeparatorsSpanTheirRowsButtons)
 
 namespace {
 
-// The base theme with extra room before the chevron.
+// The base theme with rounded bar ends: extra room before the chevron.
 class CChevronSpacingTheme : public CExtPaintManager
 {
 public:
-    void GetChevronSpacing(SIZE& size) const override { size.cx = 9, size.cy = 7; }
+    void GetCornerRoundingSize(SIZE& size) const override { size.cx = 9, size.cy = 7; }
 };
 
 // A tool bar in the multi-row layout while it is docked in a frame.
@@ -2038,9 +2036,10 @@ public:
 
 } // namespace
 
-// The look's extra spacing before the chevron shortens the room of a docked
-// bar's buttons: a bar that just holds its buttons with 4 pixels to spare
-// hides the last one when the look asks for 9 (7 along a vertical bar).
+// The look's extra spacing before the chevron (the reach of its rounded bar
+// end) shortens the room of a docked bar's buttons: a bar that just holds its
+// buttons with 4 pixels to spare hides the last one when the look rounds by
+// 9 (7 along a vertical bar).
 TEST(ToolBar, TheLooksChevronSpacingShortensTheRoomOfTheButtons)
 {
     for (bool bHorz : {true, false}) {
