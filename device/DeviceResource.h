@@ -1,5 +1,13 @@
-// String ids of the device link and the device model (texts in both resource files).
+// Resource numbers of the device link and the device model (texts and the
+// tester-selection dialog in both resource files).
 #pragma once
+
+// Tester-selection dialog.
+#define IDD_VELK_DEVICESELECT 157
+#define IDC_VELK_SEL_RAHMEN 1092 // tab control behind the controls
+#define IDC_VELK_SEL_TEXT 1304
+#define IDC_VELK_SEL_LISTE 1204
+
 
 #define IDS_GERAETEFEHLER_TEXT 150  // fatal device error, message text
 #define IDS_GERAETEFEHLER_TITEL 152 // fatal device error, caption

@@ -160,15 +160,11 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
     while (pos < n) {
         // A record is taken only when the transfer holds all of it: one cut
         // off and padded with zeros would show a frame the bus never carried.
-        if (pos + 7 > n) {
-            ::InterlockedIncrement(&m_nTruncated);
+        if (pos + 7 > n)
             break;
-        }
         DWORD len = (DWORD)VELKCanRecordLength(p[pos + 6]);
-        if (pos + len > n) {
-            ::InterlockedIncrement(&m_nTruncated);
+        if (pos + len > n)
             break;
-        }
         pos += len;
         nRecords++;
     }
@@ -206,7 +202,6 @@ void CVELKReaderCANMessage::WaitForRoom(DWORD dwSize)
         if (dwSize > dwLimit || dwOut <= dwLimit - dwSize)
             return;
         ::Sleep(1);
-        ::InterlockedIncrement(&m_nRoomWaitMs);
     }
 }
 
@@ -230,20 +225,12 @@ void CVELKReaderCANMessage::Deliver(BYTE* pBlock, DWORD nRecords)
         if (!bPost)
             return;
     }
-    if (m_Target.Post((WPARAM)pBlock, nRecords > 1 ? (LPARAM)nRecords : 0)) {
-        ::InterlockedIncrement(&m_nPosted);
+    if (m_Target.Post((WPARAM)pBlock, nRecords > 1 ? (LPARAM)nRecords : 0))
         return;
-    }
     // No receiver: the block goes back to the pool, and so do those waiting.
     m_Target.pPool->Free(pBlock);
-    if (m_Target.bOneInFlight) {
+    if (m_Target.bOneInFlight)
         ResetWaiting();
-        // Without a receiver no timer takes held-back blocks: the next block
-        // tries at once and goes back at once too.
-        ::EnterCriticalSection(&m_csWaiting);
-        m_tLastPost = 0;
-        ::LeaveCriticalSection(&m_csWaiting);
-    }
 }
 
 void* CVELKReaderCANMessage::TakeWaiting(DWORD* pnRecords, BOOL bAfterMessage)
@@ -268,6 +255,11 @@ void CVELKReaderCANMessage::ResetWaiting()
     DWORD nRecords = 0;
     while (void* pBlock = TakeWaiting(&nRecords, TRUE))
         m_Target.pPool->Free(pBlock);
+    // Without a receiver no timer takes held-back blocks: the next block
+    // tries at once and goes back at once too.
+    ::EnterCriticalSection(&m_csWaiting);
+    m_tLastPost = 0;
+    ::LeaveCriticalSection(&m_csWaiting);
 }
 
 const BYTE* CVELKReaderCANMessage::CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut)

@@ -117,8 +117,6 @@ public:
     void SetTarget(const VELK_READER_TARGET& target) { m_Target = target; }
     void HandleBuffer(CUsbIoBuffer* pBuf) override;
     void HandleBufferError(CUsbIoBuffer* /*pBuf*/) override {}
-    // Records cut off at the end of a transfer (dropped).
-    LONG GetTruncatedCount() const { return m_nTruncated; }
 
     // The receiver's side of a target with bOneInFlight: the next block that
     // waits (with its record count), oldest first, or NULL. bAfterMessage: the
@@ -129,11 +127,6 @@ public:
     // For a receiver that has gone with a message still on its way: the
     // waiting blocks go back to the pool and the next block is posted again.
     void ResetWaiting();
-    // Messages posted since the reader was made (benchmark, tests).
-    LONG GetPostedCount() const { return m_nPosted; }
-    // Milliseconds blocks have waited for room in the pool (the receiver
-    // behind; the stream waits in the reads meanwhile), about.
-    LONG GetRoomWaitMs() const { return m_nRoomWaitMs; }
 
 private:
     // Copies whole records, each into 19 bytes padded with zeros; returns the
@@ -145,14 +138,20 @@ private:
     // cannot go goes back to the pool.
     void Deliver(BYTE* pBlock, DWORD nRecords);
 
+    // The pool and the route to the receive monitor: the application's
+    // route lies above this library and is reached through this hook.
     VELK_READER_TARGET m_Target;
-    volatile LONG m_nTruncated = 0;
-    volatile LONG m_nPosted = 0;
-    volatile LONG m_nRoomWaitMs = 0;
+    // One message in flight with the blocks waiting behind it: a message per
+    // transfer at the bus's full rate outruns the receiver, the pool fills
+    // and frames are lost (see HandleBuffer).
     CRITICAL_SECTION m_csWaiting;
     BOOL m_bInFlight = FALSE;
-    ULONGLONG m_tLastPost = 0;
     std::deque<std::pair<BYTE*, DWORD>> m_Waiting;
+    // The time of the last post: with a message posted the moment the last
+    // one is handled, the receive frame's queue is never empty, and a
+    // window's paints and timers come only from an empty queue; the frame
+    // would show nothing new while the stream lasts.
+    ULONGLONG m_tLastPost = 0;
 };
 
 // Debug text streamed on 0x85, one NUL-terminated pool block per transfer.

@@ -24,24 +24,11 @@ int s_nIndicator = 0; // one blink counter per program
 // A plug or unplug that arrived while the model waited for a measurement thread.
 const UINT WM_VELK_DEFERRED_DEVICECHANGE = WM_APP + 0x256;
 
-struct THREADSTART
-{
-    VELKTHREADPROC pfn;
-    LPVOID pParam;
-};
-
-DWORD WINAPI ThreadTrampoline(LPVOID p)
-{
-    THREADSTART ts = *(THREADSTART*)p;
-    delete (THREADSTART*)p;
-    return ts.pfn(ts.pParam);
-}
-
 } // namespace
 
 CVELKModell::CVELKModell()
-    : m_pHost(&m_DefaultHost), m_Select(this), m_bConfigSheet(FALSE), m_nRunMode(0), m_nBusState(0), m_bBusLoad(254),
-      m_wErrorFlags(0), m_bConnected(FALSE), m_nStatusTimer(0), m_nMeasuredNode(-1), m_bFatalShown(FALSE),
+    : m_pHost(&m_DefaultHost), m_bConfigSheet(FALSE), m_nRunMode(0), m_nBusState(0), m_bBusLoad(254), m_wErrorFlags(0),
+      m_bConnected(FALSE), m_pDeviceSelectDlg(NULL), m_nStatusTimer(0), m_nMeasuredNode(-1), m_bFatalShown(FALSE),
       m_bDebugLevel(255), m_hMainWnd(NULL), m_nWaitDepth(0), m_wMaxPacketSize(0), m_pfnLog(NULL), m_pLogContext(NULL)
 {
     ::InitializeCriticalSection(&m_csKommando);
@@ -50,8 +37,7 @@ CVELKModell::CVELKModell()
     memset(m_Status, 0, sizeof(m_Status));
     m_hResultTaken = ::CreateEventA(NULL, FALSE, FALSE, NULL);
     memset(m_CanTypes, 255, sizeof(m_CanTypes));
-    memset(m_hThreads, 0, sizeof(m_hThreads));
-    memset(m_dwThreadIds, 0, sizeof(m_dwThreadIds));
+    memset(m_pThreads, 0, sizeof(m_pThreads));
     for (HANDLE& h : m_hStopEvents)
         h = ::CreateEventA(NULL, FALSE, FALSE, NULL);
     for (HANDLE& h : m_hStateEvents)
@@ -63,6 +49,12 @@ CVELKModell::CVELKModell()
 CVELKModell::~CVELKModell()
 {
     CloseDevice();
+    if (m_pDeviceSelectDlg != NULL) {
+        if (m_pDeviceSelectDlg->GetSafeHwnd() != NULL)
+            m_pDeviceSelectDlg->DestroyWindow();
+        delete m_pDeviceSelectDlg;
+        m_pDeviceSelectDlg = NULL;
+    }
     m_DebugReader.StopWorker();
     m_CANReader.StopWorker();
     ClosePipes();
@@ -184,31 +176,39 @@ DWORD CVELKModell::Initialize(HWND hMainWnd)
 {
     m_hMainWnd = hMainWnd;
     // The selection dialog exists before the first scan reports its testers.
-    m_pHost->CreateDeviceSelectDlg();
+    if (m_pDeviceSelectDlg == NULL)
+        m_pDeviceSelectDlg = new CDeviceSelectDlg(CWnd::FromHandle(hMainWnd));
     ShowStatus("%s", (LPCSTR)CStringEx(IDS_KEIN_GERAET));
     return Create(USBIO_IID_VELK, hMainWnd, TRUE);
 }
 
-void CVELKModell::ShowSelectAction(DEVICESELECT_ACTION action)
+static BOOL DialogWindowExists(CDeviceSelectDlg* pDlg)
 {
-    if (action == DEVICESELECT_SHOW) {
-        PostToMainWnd(WM_USER_CLOSEABOUTDL, 0, 0);
-        ShowDeviceSelectDlg();
-    } else if (action == DEVICESELECT_CLOSE) {
-        HideDeviceSelectDlg();
-    }
+    return pDlg != NULL && ::IsWindow(pDlg->GetSafeHwnd());
+}
+
+void CVELKModell::ShowDeviceSelectDlg()
+{
+    if (DialogWindowExists(m_pDeviceSelectDlg))
+        m_pDeviceSelectDlg->ShowSelect();
+}
+
+void CVELKModell::HideDeviceSelectDlg()
+{
+    if (DialogWindowExists(m_pDeviceSelectDlg))
+        m_pDeviceSelectDlg->ShowWindow(SW_HIDE);
 }
 
 void CVELKModell::OnDeviceConnected(USB_DEVICE_INFO* pInfo)
 {
-    if (!m_pHost->OnDeviceConnected(pInfo))
-        ShowSelectAction(m_Select.OnDeviceConnected(pInfo));
+    if (DialogWindowExists(m_pDeviceSelectDlg))
+        m_pDeviceSelectDlg->OnDeviceConnected(pInfo);
 }
 
 void CVELKModell::OnDeviceRemoved(USB_DEVICE_INFO* pInfo)
 {
-    if (!m_pHost->OnDeviceRemoved(pInfo))
-        ShowSelectAction(m_Select.OnDeviceRemoved(pInfo));
+    if (DialogWindowExists(m_pDeviceSelectDlg))
+        m_pDeviceSelectDlg->OnDeviceRemoved(pInfo);
 }
 
 BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
@@ -337,8 +337,6 @@ LRESULT CVELKModell::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     if (message == WM_TIMER) {
         if (wParam == VELK_STATUS_TIMER)
             OnStatusTimer();
-        else if (wParam == VELK_SELECT_LOOK_TIMER)
-            m_Select.OnLookTimer();
         return 0;
     }
     if (message == WM_USER_VELKSTATUSCHANGED || message == WM_USER_CANCONTROLLER_SEND_CANMESSAGE
@@ -681,37 +679,33 @@ BOOL CVELKModell::StartMessThread(VELK_MESSTHREAD kind)
     VELKTHREADPROC pfn = m_pHost->GetThreadProc(kind);
     if (pfn == NULL)
         return FALSE;
-    THREADSTART* ts = new THREADSTART{pfn, kind == VELK_THREAD_IMPORT ? (LPVOID)m_szImportFile : (LPVOID)this};
-    DWORD id = 0;
-    HANDLE h = ::CreateThread(NULL, 0, ThreadTrampoline, ts, CREATE_SUSPENDED, &id);
-    if (h == NULL) {
-        delete ts;
+    CWinThread* pThread = AfxBeginThread(
+        pfn, kind == VELK_THREAD_IMPORT ? (LPVOID)m_szImportFile : (LPVOID)this,
+        kind == VELK_THREAD_LOGGER ? THREAD_PRIORITY_BELOW_NORMAL : THREAD_PRIORITY_LOWEST, 0, CREATE_SUSPENDED);
+    if (pThread == NULL)
         return FALSE;
-    }
-    ::SetThreadPriority(h, kind == VELK_THREAD_LOGGER ? THREAD_PRIORITY_BELOW_NORMAL : THREAD_PRIORITY_LOWEST);
-    m_hThreads[kind] = h;
-    m_dwThreadIds[kind] = id;
-    ::ResumeThread(h);
-    PrintDebug(s_StartFormats[kind], (unsigned)id);
+    pThread->m_bAutoDelete = FALSE;
+    m_pThreads[kind] = pThread;
+    pThread->ResumeThread();
+    PrintDebug(s_StartFormats[kind], (unsigned)pThread->m_nThreadID);
     return TRUE;
 }
 
 BOOL CVELKModell::IsMessThreadRunning(VELK_MESSTHREAD kind)
 {
-    return m_hThreads[kind] != NULL && ::WaitForSingleObject(m_hThreads[kind], 0) == WAIT_TIMEOUT;
+    return m_pThreads[kind] != NULL && ::WaitForSingleObject(m_pThreads[kind]->m_hThread, 0) == WAIT_TIMEOUT;
 }
 
 void CVELKModell::ShutdownMessThread(VELK_MESSTHREAD kind)
 {
-    if (m_hThreads[kind] != NULL) {
+    if (CWinThread* pThread = m_pThreads[kind]) {
         if (IsMessThreadRunning(kind)) {
-            PrintDebug("ShutdownMessThread_%s (0x%X)\r\n", s_ThreadNames[kind], (unsigned)m_dwThreadIds[kind]);
+            PrintDebug("ShutdownMessThread_%s (0x%X)\r\n", s_ThreadNames[kind], (unsigned)pThread->m_nThreadID);
             ::SetEvent(m_hStopEvents[kind]);
-            WaitForThreadEnd(m_hThreads[kind]);
+            WaitForThreadEnd(pThread->m_hThread);
         }
-        ::CloseHandle(m_hThreads[kind]);
-        m_hThreads[kind] = NULL;
-        m_dwThreadIds[kind] = 0;
+        delete pThread;
+        m_pThreads[kind] = NULL;
     }
     ::ResetEvent(m_hStopEvents[kind]);
 }
@@ -745,8 +739,10 @@ void CVELKModell::DeferDeviceChange(WPARAM wParam, LPARAM lParam)
 
 void CVELKModell::ShutdownAllMessThreads()
 {
-    for (int k = 0; k < VELK_THREAD_COUNT; k++)
-        ShutdownMessThread((VELK_MESSTHREAD)k);
+    ShutdownMessThread_EinTeilnehmer();
+    ShutdownMessThread_AlleTeilnehmer();
+    ShutdownMessThread_Logger();
+    ShutdownMessThread_Import();
 }
 
 // Texts.

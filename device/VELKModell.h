@@ -2,7 +2,7 @@
 // bus information, the hidden window's handlers and the measurement control.
 #pragma once
 
-#include "DeviceSelect.h"
+#include "DeviceSelectDlg.h"
 #include "USBBasic.h"
 #include "ThreadBufferPool.h"
 #include "UsbIoThread.h"
@@ -22,8 +22,6 @@
 
 #define VELK_STATUS_TIMER 256
 #define VELK_STATUS_INTERVAL 200
-// Looks again at a tester the user picked while it was in use (DeviceSelect.cpp).
-#define VELK_SELECT_LOOK_TIMER 257
 #define VELK_STATE_EVENT_COUNT 7
 
 enum VELK_MESSTHREAD
@@ -70,18 +68,6 @@ public:
     {
         ::MessageBoxA(NULL, pszText, pszCaption, MB_OK | MB_ICONERROR);
     }
-    // Tester-selection dialog handlers; FALSE leaves the decision to the
-    // model's selection logic (CVELKModell::GetDeviceSelect).
-    virtual BOOL OnDeviceConnected(USB_DEVICE_INFO* /*pInfo*/) { return FALSE; }
-    virtual BOOL OnDeviceRemoved(USB_DEVICE_INFO* /*pInfo*/) { return FALSE; }
-    // Show or hide the tester-selection dialog (several testers to choose from).
-    virtual void ShowDeviceSelectDlg() {}
-    virtual void HideDeviceSelectDlg() {}
-    // Creates the tester-selection dialog hidden (before the first scan).
-    virtual void CreateDeviceSelectDlg() {}
-    // Refills the dialog's rows from the selection logic's copy of the
-    // tester list (after each plug and unplug report).
-    virtual void FillDeviceSelectList() {}
     // The project document (the first document of the first template); NULL: none.
     virtual CVELKDoc* GetDocument() { return NULL; }
     // The modal serial-number dialog: strSerial holds the tester's serial number
@@ -107,11 +93,13 @@ public:
     BOOL OpenDevice(const USB_DEVICE_INFO& info);
     void CloseDevice();
 
-    // The tester-selection dialog: shown when there are several testers to
-    // choose from, hidden before a theme switch.
-    void ShowDeviceSelectDlg() { m_pHost->ShowDeviceSelectDlg(); }
-    void HideDeviceSelectDlg() { m_pHost->HideDeviceSelectDlg(); }
-    void FillDeviceSelectList() { m_pHost->FillDeviceSelectList(); }
+    // The tester-selection dialog (created hidden by Initialize): shown so
+    // that the user picks a tester, hidden before a theme switch; both only
+    // while its window exists.
+    void ShowDeviceSelectDlg();
+    void HideDeviceSelectDlg();
+    // NULL before Initialize.
+    CDeviceSelectDlg* GetDeviceSelectDlg() const { return m_pDeviceSelectDlg; }
 
     void OnDeviceConnected(USB_DEVICE_INFO* pInfo) override;
     void OnDeviceRemoved(USB_DEVICE_INFO* pInfo) override;
@@ -134,7 +122,6 @@ public:
     WORD GetErrorFlags() const { return m_wErrorFlags; }
     BOOL IsCanTypSupported(int type) const;
     CVELKDoc* GetDocument() { return m_pHost->GetDocument(); }
-    CDeviceSelect& GetDeviceSelect() { return m_Select; }
     // Results of ChangeSerialNumber.
     enum
     {
@@ -178,8 +165,15 @@ public:
     void AbortMessungEinTeilnehmer() { Abort(VELK_THREAD_EINTEILNEHMER, FALSE); }
     void AbortMessungAlleTeilnehmer() { Abort(VELK_THREAD_ALLETEILNEHMER, TRUE); }
     void AbortMessungLogger() { Abort(VELK_THREAD_LOGGER, TRUE); }
-    BOOL StartMessThread(VELK_MESSTHREAD kind);
-    void ShutdownMessThread(VELK_MESSTHREAD kind);
+    // Each start first shuts down the thread of its kind; FALSE: no thread.
+    BOOL StartMessThread_EinTeilnehmer() { return StartMessThread(VELK_THREAD_EINTEILNEHMER); }
+    BOOL StartMessThread_AlleTeilnehmer() { return StartMessThread(VELK_THREAD_ALLETEILNEHMER); }
+    BOOL StartMessThread_Logger() { return StartMessThread(VELK_THREAD_LOGGER); }
+    BOOL StartMessThread_Import() { return StartMessThread(VELK_THREAD_IMPORT); }
+    void ShutdownMessThread_EinTeilnehmer() { ShutdownMessThread(VELK_THREAD_EINTEILNEHMER); }
+    void ShutdownMessThread_AlleTeilnehmer() { ShutdownMessThread(VELK_THREAD_ALLETEILNEHMER); }
+    void ShutdownMessThread_Logger() { ShutdownMessThread(VELK_THREAD_LOGGER); }
+    void ShutdownMessThread_Import() { ShutdownMessThread(VELK_THREAD_IMPORT); }
     void ShutdownAllMessThreads();
     BOOL IsMessThreadRunning(VELK_MESSTHREAD kind);
 
@@ -290,12 +284,14 @@ private:
     void StopReader(CUsbIoThread& reader, LPCSTR pszName);
     void UpdateBusInfo();
     void CheckVersions(WORD wFirmware, WORD wFpga);
+    // The one body of the four StartMessThread_ and ShutdownMessThread_ functions.
+    BOOL StartMessThread(VELK_MESSTHREAD kind);
+    void ShutdownMessThread(VELK_MESSTHREAD kind);
     void StartMeasurement(VELK_MESSTHREAD kind, int nKind, int nView, int nRunMode, BOOL bStopFlag);
     void Stop();
     void Abort(VELK_MESSTHREAD kind, BOOL bResetNode);
     void ResetState();
     void HandleBlockMessage(UINT message, void* pBlock);
-    void ShowSelectAction(DEVICESELECT_ACTION action);
     void WaitForThreadEnd(HANDLE hThread);
     void DeferDeviceChange(WPARAM wParam, LPARAM lParam);
 
@@ -303,7 +299,6 @@ private:
 
     CVELKModellHost m_DefaultHost;
     CVELKModellHost* m_pHost;
-    CDeviceSelect m_Select;
     BOOL m_bEnable[4];
     BOOL m_bConfigSheet;
     BYTE m_Status[VELK_STATUS_SIZE];
@@ -317,14 +312,15 @@ private:
     BYTE m_bBusLoad;
     WORD m_wErrorFlags;
     BOOL m_bConnected;
+    CDeviceSelectDlg* m_pDeviceSelectDlg;
     CUsbIoPipe m_CommandPipe;
     CUsbIoPipe m_ReplyPipe;
     CVELKReaderCANMessage m_CANReader;
     CVELKReaderDebug m_DebugReader;
     BYTE m_bDebugLevel;
     UINT_PTR m_nStatusTimer;
-    HANDLE m_hThreads[VELK_THREAD_COUNT];
-    DWORD m_dwThreadIds[VELK_THREAD_COUNT];
+    // Worker-thread objects kept by the model (no auto-delete), deleted when shut down.
+    CWinThread* m_pThreads[VELK_THREAD_COUNT];
     HANDLE m_hStopEvents[VELK_THREAD_COUNT];
     HANDLE m_hStateEvents[VELK_STATE_EVENT_COUNT];
     CRITICAL_SECTION m_csKommando;

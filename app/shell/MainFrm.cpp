@@ -858,12 +858,17 @@ void CMainFrame::OnSelectTester()
         g_pVELKModell->ShowDeviceSelectDlg();
 }
 
+BOOL CMainFrame::IsDeviceSelectDlgVisible()
+{
+    CDeviceSelectDlg* pDlg = g_pVELKModell != NULL ? g_pVELKModell->GetDeviceSelectDlg() : NULL;
+    return pDlg != NULL && pDlg->GetSafeHwnd() != NULL && pDlg->IsWindowVisible();
+}
+
 void CMainFrame::OnUpdateSelectTester(CCmdUI* pCmdUI)
 {
     if (g_pVELKModell == NULL)
         return;
-    CVELKAppHost* pHost = VELKGetApp()->GetHost();
-    pCmdUI->Enable(!g_pVELKModell->IsMeasurementRunning() && (pHost == NULL || !pHost->IsDeviceSelectDlgVisible()));
+    pCmdUI->Enable(!g_pVELKModell->IsMeasurementRunning() && !IsDeviceSelectDlgVisible());
 }
 
 void CMainFrame::OnDebugLevel(UINT nID)

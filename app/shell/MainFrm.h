@@ -101,6 +101,8 @@ protected:
     afx_msg void OnTeilnehmerScan();
     afx_msg void OnBaudratenScan();
     afx_msg void OnUpdateSelectTester(CCmdUI* pCmdUI);
+    // The tester-selection dialog is shown (its commands then wait).
+    static BOOL IsDeviceSelectDlgVisible();
     afx_msg void OnDebugLevel(UINT nID);
     afx_msg void OnUpdateDebugLevel(CCmdUI* pCmdUI);
     afx_msg void OnDebugWindow();

@@ -107,9 +107,7 @@ void CMainFrame::OnThemeList()
 
 void CMainFrame::OnUpdateThemeList(CCmdUI* pCmdUI)
 {
-    CVELKAppHost* pHost = VELKGetApp()->GetHost();
-    bool bEnable = g_pVELKModell != NULL && !g_pVELKModell->IsMeasurementRunning()
-                   && (pHost == NULL || !pHost->IsDeviceSelectDlgVisible());
+    bool bEnable = g_pVELKModell != NULL && !g_pVELKModell->IsMeasurementRunning() && !IsDeviceSelectDlgVisible();
     pCmdUI->Enable(bEnable);
     for (int i = 0; i < m_wndThemeSwitcher.GetButtonsCount(); i++) {
         CExtBarButton* pButton = m_wndThemeSwitcher.GetButton(i);

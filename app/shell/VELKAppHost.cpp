@@ -1,18 +1,15 @@
 // The device model's host in the program.
 #include "app/shell/VELKAppHost.h"
 
-#include "app/shell/DeviceSelectDlg.h"
 #include "app/shell/VELKApp.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 
-CVELKAppHost::CVELKAppHost() : m_pSelectDlg(NULL), m_bClosed(FALSE), m_bVersionen(FALSE), m_awVersionen{0, 0, 0}
+CVELKAppHost::CVELKAppHost() : m_bClosed(FALSE), m_bVersionen(FALSE), m_awVersionen{0, 0, 0}
 {}
 
 CVELKAppHost::~CVELKAppHost()
-{
-    DestroyDeviceSelectDlg();
-}
+{}
 
 HWND CVELKAppHost::GetMainWnd()
 {
@@ -68,55 +65,9 @@ void CVELKAppHost::ApplyVersionen()
     pDoc->GetDocDaten()->SetVersionen(versionen);
 }
 
-void CVELKAppHost::CreateDeviceSelectDlg()
-{
-    if (m_pSelectDlg != NULL || m_bClosed)
-        return;
-    m_pSelectDlg = new CDeviceSelectDlg(CWnd::FromHandle(GetMainWnd()));
-    if (m_pSelectDlg->GetSafeHwnd() == NULL) {
-        delete m_pSelectDlg;
-        m_pSelectDlg = NULL;
-    }
-}
-
-void CVELKAppHost::ShowDeviceSelectDlg()
-{
-    CreateDeviceSelectDlg();
-    if (m_pSelectDlg != NULL)
-        m_pSelectDlg->ShowSelect();
-}
-
-void CVELKAppHost::FillDeviceSelectList()
-{
-    if (m_pSelectDlg != NULL && m_pSelectDlg->GetSafeHwnd() != NULL)
-        m_pSelectDlg->FillList();
-}
-
-void CVELKAppHost::HideDeviceSelectDlg()
-{
-    if (m_pSelectDlg != NULL && m_pSelectDlg->GetSafeHwnd() != NULL)
-        m_pSelectDlg->ShowWindow(SW_HIDE);
-}
-
-BOOL CVELKAppHost::IsDeviceSelectDlgVisible() const
-{
-    return m_pSelectDlg != NULL && m_pSelectDlg->GetSafeHwnd() != NULL && m_pSelectDlg->IsWindowVisible();
-}
-
-void CVELKAppHost::DestroyDeviceSelectDlg()
-{
-    if (m_pSelectDlg != NULL) {
-        if (m_pSelectDlg->GetSafeHwnd() != NULL)
-            m_pSelectDlg->DestroyWindow();
-        delete m_pSelectDlg;
-        m_pSelectDlg = NULL;
-    }
-}
-
 void CVELKAppHost::SetClosed()
 {
     m_bClosed = TRUE;
-    DestroyDeviceSelectDlg();
     SetDocument(NULL);
 }
 

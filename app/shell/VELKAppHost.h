@@ -1,11 +1,9 @@
 // The device model's host in the program: the main window, the active view,
-// the monitor frames, the output window and the tester-selection dialog are
-// reached through it, and the tester's versions reach the project.
+// the monitor frames and the output window are reached
+// through it, and the tester's versions reach the project.
 #pragma once
 
 #include "model/VELKDocHost.h"
-
-class CDeviceSelectDlg;
 
 class CVELKAppHost : public CVELKDocHost
 {
@@ -23,23 +21,14 @@ public:
     void SetVersionen(WORD wSerial, WORD wFirmware, WORD wFpga) override;
     // A new project takes the versions of the tester that is open.
     void ApplyVersionen();
-    void ShowDeviceSelectDlg() override;
-    void HideDeviceSelectDlg() override;
-    void CreateDeviceSelectDlg() override;
-    void FillDeviceSelectList() override;
     BOOL RunChangeSerialNumberDlg(CStringA& strSerial, BYTE* pCanTypes16) override;
     // The project document: the first document of the first template.
     CVELKDoc* GetDocument() override;
 
-    // The modeless tester-selection dialog (created hidden when the model starts).
-    CDeviceSelectDlg* GetDeviceSelectDlg() const { return m_pSelectDlg; }
-    BOOL IsDeviceSelectDlgVisible() const;
-    void DestroyDeviceSelectDlg();
     // The main window is gone: no document any more (its frame took it).
     void SetClosed();
 
 protected:
-    CDeviceSelectDlg* m_pSelectDlg;
     BOOL m_bClosed;
     BOOL m_bVersionen;
     WORD m_awVersionen[3];

@@ -176,7 +176,6 @@ int main(int argc, char** argv)
     HANDLE hReader = ::OpenThread(THREAD_QUERY_INFORMATION, FALSE, reader.GetThreadId());
     const double reader0 = ThreadSeconds(hReader);
     const double monitor0 = ThreadSeconds(g_pRx->m_hThread);
-    const LONG nPosted0 = reader.GetPostedCount();
     const double cpu0 = ProcessSeconds();
     const LONG nUpdates0 = pFrame->m_nViewUpdates;
     const LONG nRefused0 = g_pVELKModell->Pool().GetRefusedCount();
@@ -200,7 +199,6 @@ int main(int argc, char** argv)
     const double cpu = ProcessSeconds() - cpu0;
     const double readerCpu = ThreadSeconds(hReader) - reader0;
     const double monitorCpu = ThreadSeconds(g_pRx->m_hThread) - monitor0;
-    const LONG nPosted = reader.GetPostedCount() - nPosted0;
     const DWORD nStored = (DWORD)pFrame->m_nStored;
     const LONG nUpdates = pFrame->m_nViewUpdates - nUpdates0;
     const LONG nRefused = g_pVELKModell->Pool().GetRefusedCount() - nRefused0;
@@ -217,8 +215,6 @@ int main(int argc, char** argv)
            cpu / s);
     printf("  of it the receive path:%10.3f s per second (reader thread %.3f, receive monitor thread %.3f)\n",
            (readerCpu + monitorCpu) / s, readerCpu / s, monitorCpu / s);
-    printf("messages posted:         %10.1f per second (%.1f frames each)\n", nPosted / s,
-           nPosted > 0 ? (double)nStored / nPosted : 0.0);
     printf("view updates:            %10.1f per second\n", nUpdates / s);
     printf("pool refusals:           %10ld\n", (long)nRefused);
     // The stored log would ask to be saved: the process ends here. The lost

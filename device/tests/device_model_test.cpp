@@ -212,14 +212,6 @@ public:
     {
         return hTx != NULL && ::PostMessageA(hTx, msg, wParam, lParam);
     }
-    void ShowDeviceSelectDlg() override { nShown++; }
-    void HideDeviceSelectDlg() override { nHidden++; }
-    void CreateDeviceSelectDlg() override { nCreated++; }
-    void FillDeviceSelectList() override
-    {
-        if (onFill)
-            onFill();
-    }
     BOOL RunChangeSerialNumberDlg(CStringA& strSerial, BYTE* pCanTypes16) override
     {
         strDlgSerial = strSerial;
@@ -234,8 +226,6 @@ public:
     HWND hTx = NULL;
     HWND hDoc = NULL;
     VELKTHREADPROC procsOverride[VELK_THREAD_COUNT] = {};
-    int nShown = 0, nHidden = 0, nCreated = 0;
-    std::function<void()> onFill;
     CStringA strDlgSerial, strNewSerial;
     BYTE newTypes[16] = {};
     BOOL bDlgOk = FALSE;
@@ -262,6 +252,29 @@ EMU_TESTER_CONFIG WithTraffic()
     return c;
 }
 
+// The selection dialog's window is shown.
+bool DialogShown(CVELKModell& model)
+{
+    CDeviceSelectDlg* pDlg = model.GetDeviceSelectDlg();
+    return pDlg != NULL && pDlg->GetSafeHwnd() != NULL && pDlg->IsWindowVisible();
+}
+
+// The rows of the selection dialog's list as shown.
+std::vector<std::string> DialogRows(CVELKModell& model)
+{
+    std::vector<std::string> rows;
+    CListCtrlEx& list = model.GetDeviceSelectDlg()->m_List;
+    for (int i = 0; i < list.GetItemCount(); i++)
+        rows.push_back((LPCSTR)list.GetItemText(i, 0));
+    return rows;
+}
+
+// The row selected in the selection dialog's list; -1 none.
+int DialogSelectedRow(CVELKModell& model)
+{
+    return model.GetDeviceSelectDlg()->m_List.GetNextItem(-1, LVNI_SELECTED);
+}
+
 class ModelTest : public ::testing::Test
 {
 protected:
@@ -271,6 +284,8 @@ protected:
         g_Main.clear();
         host.hMain = CreateMain();
         model = std::make_unique<CVELKModell>();
+        // The selection dialog reaches the program's one model.
+        g_pVELKModell = model.get();
         model->SetHost(&host);
         model->SetLogProc(AppendLog, &log);
     }
@@ -839,8 +854,8 @@ TEST_F(ModelTest, TesterLookedAtForAMomentIsStillOpened)
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     lookEnds.join();
     EXPECT_TRUE(afxtest::PumpUntil([&] { return model->IsConnected(); }));
-    EXPECT_FALSE(model->GetDeviceSelect().IsLookPending());
-    EXPECT_EQ(0, host.nShown);
+    EXPECT_FALSE(model->GetDeviceSelectDlg()->IsLookPending());
+    EXPECT_FALSE(DialogShown(*model));
     model.reset();
     tester.Unplug();
 }
@@ -871,28 +886,21 @@ TEST_F(ModelTest, RowsAreRefilledWithEachReportAndTheSelectionStaysWithItsTester
     TwoPluggedTesters testers;
     CEmuTester c{TwoPluggedTesters::Config("71301-00/33333")};
     c.Plug();
-    std::vector<std::string> rows;
-    int nSelectedRow = -2;
-    CDeviceSelect& sel = model->GetDeviceSelect();
-    host.onFill = [&] {
-        rows.clear();
-        for (int i = 0; i < sel.GetCount(); i++)
-            rows.push_back((LPCSTR)DeviceTextA(sel.GetTester(i).szSerialNumber));
-        nSelectedRow = sel.GetSelection();
-    };
     ASSERT_EQ(0u, model->Initialize(host.hMain));
-    EXPECT_EQ(1, host.nCreated);
-    EXPECT_EQ((std::vector<std::string>{"71301-00/11111", "71301-00/22222", "71301-00/33333"}), rows);
+    CDeviceSelectDlg& sel = *model->GetDeviceSelectDlg();
+    EXPECT_EQ((std::vector<std::string>{"Serien-Nr.: 71301-00/11111", "Serien-Nr.: 71301-00/22222",
+                                        "Serien-Nr.: 71301-00/33333"}),
+              DialogRows(*model));
     ASSERT_EQ(2, sel.Select(2));
     EXPECT_STREQ(L"71301-00/33333", model->GetCurrentInfo().szSerialNumber);
+    ASSERT_TRUE(DialogShown(*model));
 
-    const int nShown = host.nShown, nHidden = host.nHidden;
     testers.b.Unplug();
-    EXPECT_EQ((std::vector<std::string>{"71301-00/11111", "71301-00/33333"}), rows);
-    EXPECT_EQ(1, nSelectedRow);
+    EXPECT_EQ((std::vector<std::string>{"Serien-Nr.: 71301-00/11111", "Serien-Nr.: 71301-00/33333  (In Verwendung)"}),
+              DialogRows(*model));
+    EXPECT_EQ(1, DialogSelectedRow(*model));
     EXPECT_EQ(1, sel.GetSelection());
-    EXPECT_EQ(nShown, host.nShown);
-    EXPECT_EQ(nHidden, host.nHidden);
+    EXPECT_TRUE(DialogShown(*model));
     EXPECT_TRUE(model->IsConnected());
     // The row the open tester moved to is the open one: picking it changes nothing.
     EXPECT_EQ(1, sel.Select(1));
@@ -902,7 +910,7 @@ TEST_F(ModelTest, RowsAreRefilledWithEachReportAndTheSelectionStaysWithItsTester
     EXPECT_STREQ(L"71301-00/11111", model->GetCurrentInfo().szSerialNumber);
 
     testers.b.Plug();
-    EXPECT_EQ(3u, rows.size());
+    EXPECT_EQ(3u, DialogRows(*model).size());
     model.reset();
     testers.a.Unplug();
     testers.b.Unplug();
@@ -918,7 +926,7 @@ TEST_F(ModelTest, TesterPickedWhileHeldIsOpenedOnceFreeWithoutTheUserWaiting)
     TwoPluggedTesters testers;
     CEmuTester &a = testers.a, &b = testers.b;
     ASSERT_EQ(0u, model->Initialize(host.hMain));
-    CDeviceSelect& sel = model->GetDeviceSelect();
+    CDeviceSelectDlg& sel = *model->GetDeviceSelectDlg();
     ASSERT_EQ(2, sel.GetCount());
     ASSERT_EQ(1, sel.Select(1));
     for (bool bLetGo : {true, false}) {
@@ -950,15 +958,52 @@ TEST_F(ModelTest, TesterPickedWhileHeldIsOpenedOnceFreeWithoutTheUserWaiting)
 
 // Two testers: the rows with their in-use marks, choosing one, one held by
 // another program, unplugging the open one and another one.
-// The main frame shows and hides the selection dialog through the model.
+// Plug and unplug reports reach the selection dialog only while its window
+// exists: before the model's start there is no dialog, and the dialog's window
+// goes with the main window; reports then neither log, open nor close.
+TEST_F(ModelTest, ReportsReachTheSelectionDialogOnlyWhileItsWindowExists)
+{
+    CEmuTester tester;
+    tester.Plug();
+    CUSBBasic scan;
+    ASSERT_EQ(0u, scan.Create(USBIO_IID_VELK, NULL, FALSE));
+    CDynamicArray<USB_DEVICE_INFO> present;
+    scan.CopyDeviceList(present);
+    ASSERT_EQ(1, present.GetSize());
+    USB_DEVICE_INFO info = present.GetAt(0);
+
+    model->OnDeviceConnected(&info);
+    model->OnDeviceRemoved(&info);
+    EXPECT_EQ("", log);
+    EXPECT_FALSE(model->IsConnected());
+
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    EXPECT_NE(std::string::npos, log.find("OnDeviceConnected : 71301-00/12345\r\n"));
+    ASSERT_TRUE(model->IsConnected());
+
+    ::DestroyWindow(host.hMain);
+    ASSERT_FALSE(::IsWindow(model->GetDeviceSelectDlg()->GetSafeHwnd()));
+    log.clear();
+    model->OnDeviceRemoved(&info);
+    EXPECT_EQ(std::string::npos, log.find("OnDeviceRemoved"));
+    EXPECT_TRUE(model->IsConnected());
+    model.reset();
+    tester.Unplug();
+}
+
+// The main frame shows and hides the selection dialog through the model; before
+// the model's start there is no dialog to show.
 TEST_F(ModelTest, SelectionDialogShownAndHiddenThroughTheModel)
 {
     model->ShowDeviceSelectDlg();
-    EXPECT_EQ(1, host.nShown);
-    EXPECT_EQ(0, host.nHidden);
+    EXPECT_EQ(nullptr, model->GetDeviceSelectDlg());
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    ASSERT_NE(nullptr, model->GetDeviceSelectDlg());
+    EXPECT_FALSE(DialogShown(*model));
+    model->ShowDeviceSelectDlg();
+    EXPECT_TRUE(DialogShown(*model));
     model->HideDeviceSelectDlg();
-    EXPECT_EQ(1, host.nShown);
-    EXPECT_EQ(1, host.nHidden);
+    EXPECT_FALSE(DialogShown(*model));
 }
 
 TEST_F(ModelTest, TwoTestersSelectionAndInUse)
@@ -968,8 +1013,8 @@ TEST_F(ModelTest, TwoTestersSelectionAndInUse)
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     // Two testers: the user chooses; nothing is opened.
     EXPECT_FALSE(model->IsConnected());
-    EXPECT_GE(host.nShown, 1);
-    CDeviceSelect& sel = model->GetDeviceSelect();
+    EXPECT_TRUE(DialogShown(*model));
+    CDeviceSelectDlg& sel = *model->GetDeviceSelectDlg();
     ASSERT_EQ(2, sel.GetCount());
     EXPECT_STREQ("Serien-Nr.: 71301-00/11111", (LPCSTR)sel.GetRowText(0));
     EXPECT_STREQ("Serien-Nr.: 71301-00/22222", (LPCSTR)sel.GetRowText(1));
@@ -981,8 +1026,8 @@ TEST_F(ModelTest, TwoTestersSelectionAndInUse)
     EXPECT_STREQ(L"71301-00/22222", model->GetCurrentInfo().szSerialNumber);
     EXPECT_EQ(5, CUsbEmuBus::Get()->GetOpenHandleCount(&b)); // device and four pipes
     EXPECT_EQ(0, CUsbEmuBus::Get()->GetOpenHandleCount(&a));
-    EXPECT_FALSE(CDeviceSelect::IsDeviceInUse(USBIO_IID_VELK, sel.GetTester(0)));
-    EXPECT_TRUE(CDeviceSelect::IsDeviceInUse(USBIO_IID_VELK, sel.GetTester(1)));
+    EXPECT_FALSE(CDeviceSelectDlg::IsDeviceInUse(sel.GetTester(0)));
+    EXPECT_TRUE(CDeviceSelectDlg::IsDeviceInUse(sel.GetTester(1)));
     EXPECT_STREQ("Serien-Nr.: 71301-00/22222  (In Verwendung)", (LPCSTR)sel.GetRowText(1));
 
     // The first is held by another program: marked and not to be chosen.
@@ -1002,21 +1047,20 @@ TEST_F(ModelTest, TwoTestersSelectionAndInUse)
     // A path that is gone counts as in use.
     USB_DEVICE_INFO gone;
     strcpy(gone.szDevicePath, "\\\\?\\velkemu#tester#999");
-    EXPECT_TRUE(CDeviceSelect::IsDeviceInUse(USBIO_IID_VELK, gone));
+    EXPECT_TRUE(CDeviceSelectDlg::IsDeviceInUse(gone));
 
     // The open tester is unplugged while the other stays: closed, the user chooses again.
-    int nShown = host.nShown;
+    model->HideDeviceSelectDlg();
     a.Unplug();
     EXPECT_FALSE(model->IsConnected());
-    EXPECT_EQ(nShown + 1, host.nShown);
+    EXPECT_TRUE(DialogShown(*model));
     ASSERT_EQ(1, sel.GetCount());
     EXPECT_EQ(-1, sel.GetSelection());
     // A tester that is not open is unplugged: only the list changes.
-    int nHidden = host.nHidden;
     b.Unplug();
     EXPECT_EQ(0, sel.GetCount());
-    EXPECT_EQ(nShown + 1, host.nShown);
-    EXPECT_EQ(nHidden, host.nHidden);
+    EXPECT_TRUE(DialogRows(*model).empty());
+    EXPECT_TRUE(DialogShown(*model));
     EXPECT_NE(std::string::npos, log.find("OnDeviceConnected : 71301-00/22222\r\n"));
     EXPECT_NE(std::string::npos, log.find("OnDeviceRemoved   : 71301-00/11111\r\n"));
 
@@ -1024,7 +1068,7 @@ TEST_F(ModelTest, TwoTestersSelectionAndInUse)
     CEmuTester c;
     c.Plug();
     EXPECT_TRUE(model->IsConnected());
-    EXPECT_EQ(nHidden + 1, host.nHidden);
+    EXPECT_FALSE(DialogShown(*model));
     model.reset();
     c.Unplug();
 }

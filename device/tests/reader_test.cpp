@@ -122,12 +122,12 @@ TEST_F(CanHandlerTest, RecordsAreBoundedByTheBytesTransferred)
     // a whole record, then one cut after 12 of its 19 bytes
     Handle(Concat({kStd8, std::vector<BYTE>(kExt8.begin(), kExt8.begin() + 12)}));
     ASSERT_EQ(1u, posted.blocks.size());
-    EXPECT_EQ(1, reader.GetTruncatedCount());
+    EXPECT_EQ(Padded(kStd8), posted.blocks[0]);
     // a tail too short to hold the information byte is not read
     posted.blocks.clear();
     Handle(Concat({kExtRemote, Bytes({1, 2, 3, 4, 5, 6})}));
-    EXPECT_EQ(1u, posted.blocks.size());
-    EXPECT_EQ(2, reader.GetTruncatedCount());
+    ASSERT_EQ(1u, posted.blocks.size());
+    EXPECT_EQ(Padded(kExtRemote), posted.blocks[0]);
     EXPECT_EQ(0u, pool.GetBytesOut());
 }
 
@@ -281,13 +281,12 @@ TEST_F(OneInFlightTest, GoneReceiverLeavesNothingWaiting)
     EXPECT_EQ(19u, pool.GetBytesOut());
     pool.Free(inFlight.posts[0].first);
     inFlight.posts.clear();
-    // Without a receiver the first post that fails returns every block.
+    // Without a receiver the next block is posted at once, however soon it
+    // follows the last post; the post fails and the block goes back.
     inFlight.fail = true;
     inFlight.nAttempts = 0;
-    while (inFlight.nAttempts == 0) {
-        Handle(Concat({kStd8, kExt8}));
-        Sleep(1);
-    }
+    Handle(Concat({kStd8, kExt8}));
+    EXPECT_EQ(1, inFlight.nAttempts);
     EXPECT_EQ(0u, pool.GetBytesOut());
     TakeLeftOver();
     EXPECT_TRUE(stored.empty());
@@ -492,7 +491,6 @@ TEST_F(ReaderTest, HundredThousandRecordsArriveComplete)
     EXPECT_EQ(0, receiver->GetMismatches());
     EXPECT_EQ(0u, link.Pool().GetBytesOut());
     EXPECT_EQ(0, link.Pool().GetBlocksOut());
-    EXPECT_EQ(0, link.CANReader().GetTruncatedCount());
 }
 
 } // namespace

@@ -107,6 +107,7 @@ private:
 ::testing::AssertionResult OpenModel(CVELKModell& model, std::string& log)
 {
     model.SetLogProc(AppendLog, &log);
+    g_pVELKModell = &model; // the selection dialog reaches the program's one model
     if (DWORD dw = model.Initialize(NULL))
         return ::testing::AssertionFailure() << "the model's start failed with " << dw;
     if (!model.IsConnected())
@@ -319,20 +320,20 @@ TEST_F(RemoteTest, PlugAndUnplugInTheEmulatorProcessReachTheModel)
 
             // A second tester: both listed, the open one stays open.
             ASSERT_EQ(0u, control.PlugTesters("Q-2"));
-            ASSERT_TRUE(afxtest::PumpUntil([&] { return model.GetDeviceSelect().GetCount() == 2; }));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return model.GetDeviceSelectDlg()->GetCount() == 2; }));
             EXPECT_STREQ(L"Q-1", model.GetCurrentInfo().szSerialNumber);
 
             // The open tester goes: closed, no handle left, no pool block out.
             ASSERT_EQ(0u, control.UnplugTester("Q-1"));
             ASSERT_TRUE(afxtest::PumpUntil([&] { return !model.IsConnected(); }));
             EXPECT_EQ(0, model.Pool().GetBlocksOut());
-            EXPECT_EQ(1, model.GetDeviceSelect().GetCount());
+            EXPECT_EQ(1, model.GetDeviceSelectDlg()->GetCount());
             EXPECT_NE(std::string::npos, log.find("OnDeviceRemoved   : Q-1\r\n"));
 
             // The other one is unplugged and a new one plugged at the emulator's own
             // input: the new one is opened.
             emulator.Command("unplug Q-2");
-            ASSERT_TRUE(afxtest::PumpUntil([&] { return model.GetDeviceSelect().GetCount() == 0; }));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return model.GetDeviceSelectDlg()->GetCount() == 0; }));
             emulator.Command("plug Q-3");
             ASSERT_TRUE(afxtest::PumpUntil([&] { return model.IsConnected(); }));
             EXPECT_STREQ(L"Q-3", model.GetCurrentInfo().szSerialNumber);
@@ -424,7 +425,7 @@ TEST_F(RemoteTest, AnEmulatorProcessThatDiesOrHangsIsAnUnpluggedTester)
                 EXPECT_TRUE(afxtest::PumpUntil([&] { return !model.IsConnected(); }, 20000));
                 EXPECT_FALSE(watchdog.End()) << "the model still waited for the emulator after 60 s";
                 EXPECT_NE(std::string::npos, log.find("OnDeviceRemoved   : D-1\r\n")) << log;
-                EXPECT_EQ(0, model.GetDeviceSelect().GetCount());
+                EXPECT_EQ(0, model.GetDeviceSelectDlg()->GetCount());
                 EXPECT_EQ(0, model.Pool().GetBlocksOut());
             }
             UsbIoSetBackend(CUsbEmuBus::Get());

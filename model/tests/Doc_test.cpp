@@ -1153,7 +1153,7 @@ TEST_F(DocTest, LoadingStopsTheMeasurementThreadsFirst)
     stoppHost.SetDocument(DateiNeu());
     pModell->SetHost(&stoppHost);
     s_nDatenBeimStopp = -1;
-    ASSERT_TRUE(pModell->StartMessThread(VELK_THREAD_LOGGER));
+    ASSERT_TRUE(pModell->StartMessThread_Logger());
     EXPECT_TRUE(pModell->IsMessThreadRunning(VELK_THREAD_LOGGER));
     EXPECT_NE(pTemplate->OpenDocumentFile(strPfad.c_str()), nullptr);
     EXPECT_FALSE(pModell->IsMessThreadRunning(VELK_THREAD_LOGGER));

@@ -325,7 +325,7 @@ TEST_F(ThreadTest, ImportAbortWhileTheDocumentHoldsABlock)
     s_bHalten = true;
     pModell->StartImport(4, t.Pfad());
     ASSERT_TRUE(PumpUntil([&] { return s_Gehalten.size() == 1; }));
-    ASSERT_TRUE(AbortEndet([&] { pModell->ShutdownMessThread(VELK_THREAD_IMPORT); }));
+    ASSERT_TRUE(AbortEndet([&] { pModell->ShutdownMessThread_Import(); }));
     EXPECT_FALSE(Laeuft(VELK_THREAD_IMPORT));
     EXPECT_NE(std::string::npos, Log().find("ThreadProc_Import ---> Ende\r\n"));
     Freigeben();

@@ -165,20 +165,6 @@ public:
         const CThreadBufferPool* p = ReadModelPart<CThreadBufferPool>([](CVELKModell* m) { return &m->Pool(); });
         return p != NULL ? p->GetRefusedCount() : -1;
     }
-    // Records the CAN reader cut off at the end of a transfer; -1 unreadable.
-    long Truncated()
-    {
-        const CVELKReaderCANMessage* p =
-            ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->CANReader(); });
-        return p != NULL ? p->GetTruncatedCount() : -1;
-    }
-    // Milliseconds the CAN reader's blocks waited for room in the pool; -1 unreadable.
-    long RoomWaitMs()
-    {
-        const CVELKReaderCANMessage* p =
-            ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->CANReader(); });
-        return p != NULL ? p->GetRoomWaitMs() : -1;
-    }
     // Frames the receive monitor stored since its thread began; -1 unreadable.
     long RxStored()
     {
@@ -894,8 +880,6 @@ int LongForm(CSoak& soak, int nMinutes)
     soak.probe.GdiObjects(&bGdiTable);
     const Usage start = Measure(soak.probe);
     const long nRefused0 = soak.probe.PoolRefusals();
-    const long nTruncated0 = soak.probe.Truncated();
-    const long nRoomWait0 = soak.probe.RoomWaitMs();
     const long nStored0 = soak.probe.RxStored();
     const long long nEchoed0 = soak.emu.Echoed();
     printf("at start: private bytes %zu, handles %lu, GDI objects %lu%s\n", (size_t)start.nPrivate,
@@ -918,10 +902,10 @@ int LongForm(CSoak& soak, int nMinutes)
         peak.Max(now, Seconds(t0));
         if (nSecond % 60 == 0 || nStreamed >= (long long)nTotal) {
             const Usage usage = Measure(soak.probe);
-            printf("  %.0f s: streamed %lld, stored %ld, backlog %lld (%lld waiting in the tester), reader waited "
-                   "%ld ms for room in the pool, pool refusals %ld, private bytes %zu, handles %lu, GDI objects %lu\n",
+            printf("  %.0f s: streamed %lld, stored %ld, backlog %lld (%lld waiting in the tester), pool refusals %ld, "
+                   " private bytes %zu, handles %lu, GDI objects %lu\n",
                    Seconds(t0), nStreamed, now.nStored, now.nFrames, now.nInTester,
-                   soak.probe.RoomWaitMs() - nRoomWait0, soak.probe.PoolRefusals() - nRefused0,
+                   soak.probe.PoolRefusals() - nRefused0,
                    (size_t)usage.nPrivate, (unsigned long)usage.nHandles, (unsigned long)usage.nGdi);
         }
         if (::WaitForSingleObject(soak.velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
@@ -936,8 +920,6 @@ int LongForm(CSoak& soak, int nMinutes)
     const long nStored = soak.probe.RxStored() - nStored0;
     const long long nEchoed = soak.emu.Echoed() - nEchoed0;
     const long nRefused = soak.probe.PoolRefusals() - nRefused0;
-    const long nTruncated = soak.probe.Truncated() - nTruncated0;
-    const long nRoomWait = soak.probe.RoomWaitMs() - nRoomWait0;
     const int nRows = soak.RxRows();
     const Usage end = Measure(soak.probe);
     DWORD dwExit = 0;
@@ -954,9 +936,7 @@ int LongForm(CSoak& soak, int nMinutes)
     printf("%s", peak.strOdd.c_str());
     printf("the program's processor time during the stream: %.1f s (%.0f %% of one core)\n", dCpu,
            dStream > 0 ? 100 * dCpu / dStream : 0.0);
-    printf("pool refusals: %ld; records cut off at a transfer's end: %ld; the reader waited %ld ms for room in the "
-           "pool\n",
-           nRefused, nTruncated, nRoomWait);
+    printf("pool refusals: %ld\n", nRefused);
     printf("receive store at the end: %d rows (the store keeps the latest ones up to its maximum)\n", nRows);
     auto line = [](const char* pszName, long long a, long long b) {
         printf("%s: %lld at start, %lld at end (%+lld)\n", pszName, a, b, b - a);
