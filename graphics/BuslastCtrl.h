@@ -12,7 +12,7 @@ public:
 
     void SetBuslast(double dProzent);
     double GetBuslast() const { return m_dBuslast; }
-    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL EnableWindow(BOOL bEnable = TRUE) override;
 
     // Blocks lit for a load: v/10 rounded up, 0..10.
     static int GetBloecke(double dProzent);

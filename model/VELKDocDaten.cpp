@@ -338,12 +338,12 @@ BOOL CVELKDocDaten::SetSchirmleitungMessen(BOOL b)
 
 _STRUCT_VERDRAHTUNGSTEST_DATEN CVELKDocDaten::GetVerdrahtungstestSchnappschuss(int nSchritt) const
 {
-    return m_aVerdrahtungSchnappschuss[std::clamp(nSchritt, 0, 32)];
+    return m_aVerdrahtungSchnappschuss[std::clamp(nSchritt, 0, VERDRAHTUNGSTEST_SCHRITTE)];
 }
 
 void CVELKDocDaten::SetVerdrahtungstestSchnappschuss(int nSchritt, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten)
 {
-    m_aVerdrahtungSchnappschuss[std::clamp(nSchritt, 0, 32)] = daten;
+    m_aVerdrahtungSchnappschuss[std::clamp(nSchritt, 0, VERDRAHTUNGSTEST_SCHRITTE)] = daten;
 }
 
 BOOL CVELKDocDaten::SetVerdrahtungstestDaten(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten)

@@ -7,6 +7,7 @@
 #include "base/DynamicArray.h"
 #include "base/StringEx.h"
 #include "records/MessTypes.h"
+#include "model/VerdrahtungstestTabelle.h"
 
 class CDocument;
 class CMessungenListe;
@@ -252,7 +253,8 @@ public:
     BOOL SetSchirmleitungMessen(BOOL b);
     BOOL SetVerdrahtungstestDaten(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten);
     // The wiring wizard's record as it stood when Next was pressed at a step
-    // (0 to 32; a later step counts as 32): Back starts the page from it again.
+    // (0 to VERDRAHTUNGSTEST_SCHRITTE; a later step counts as the last): Back
+    // starts the page from it again.
     _STRUCT_VERDRAHTUNGSTEST_DATEN GetVerdrahtungstestSchnappschuss(int nSchritt) const;
     void SetVerdrahtungstestSchnappschuss(int nSchritt, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten);
 
@@ -343,7 +345,7 @@ protected:
     int m_bVersorgung;
     int m_bSchirm;
     _STRUCT_VERDRAHTUNGSTEST_DATEN m_Verdrahtung;
-    _STRUCT_VERDRAHTUNGSTEST_DATEN m_aVerdrahtungSchnappschuss[33];
+    _STRUCT_VERDRAHTUNGSTEST_DATEN m_aVerdrahtungSchnappschuss[VERDRAHTUNGSTEST_SCHRITTE + 1];
     _STRUCT_MESSUNG_UEBERNEHMEN m_Uebernehmen;
     _STRUCT_BAUDRATE_ENTRY m_Impulsmessung;
     double m_dLaufzeitProMeter;

@@ -29,7 +29,7 @@ public:
     void SetScaleToFit(BOOL bScale);
     BOOL IsScaleToFit() const { return m_bScaleToFit; }
     // Acts and redraws only when the state changes; non-zero for an enable request.
-    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL EnableWindow(BOOL bEnable = TRUE) override;
     void Refresh();
     // Where the enabled or disabled image is drawn (empty: no image).
     CRect GetImageRect() const;

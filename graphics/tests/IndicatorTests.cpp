@@ -231,6 +231,23 @@ TEST(BuslastCtrl, TheSameValueDoesNotRepaintAndDisablingHidesTheText)
     EXPECT_EQ(nAus, 0);
 }
 
+// The info bar enables its fields through the window base (CWnd*): the
+// control's own enable must still run and repaint, or the text would stay.
+TEST(BuslastCtrl, EnablingThroughTheWindowBaseRepaints)
+{
+    FensterProbe f(140, 40);
+    CBuslastCtrl ctrl;
+    ASSERT_TRUE(ctrl.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 115, 33), &f.parent, 1059));
+    ctrl.SetBuslast(40);
+    CWnd* pWnd = &ctrl;
+    for (BOOL bEnable : {FALSE, TRUE}) {
+        ctrl.UpdateWindow();
+        pWnd->EnableWindow(bEnable);
+        EXPECT_EQ(ctrl.IsWindowEnabled(), bEnable);
+        EXPECT_TRUE(::GetUpdateRect(ctrl.GetSafeHwnd(), NULL, FALSE)) << bEnable;
+    }
+}
+
 TEST(StaticTriggerGrafik, PlainPanelShowsTitleOnGradientHeader)
 {
     CStaticTriggerGrafik panel;
