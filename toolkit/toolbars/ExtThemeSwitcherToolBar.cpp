@@ -110,12 +110,12 @@ bool CExtThemeSwitcherToolButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
 /////////////////////////////////////////////////////////////////////////////
 // CExtThemeSwitcherToolControlBar
 
-bool CExtThemeSwitcherToolControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
-                                                   LPARAM& lParam)
+bool CExtThemeSwitcherToolControlBar::CFrameHookSink::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
+                                                                   WPARAM& wParam, LPARAM& lParam)
 {
-    if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel) {
+    if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel && m_pBar != NULL) {
         MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
-        PreTranslateMessage(&msg);
+        m_pBar->PreTranslateMessage(&msg);
     }
     return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
 }
@@ -124,6 +124,7 @@ CExtThemeSwitcherToolControlBar::CExtThemeSwitcherToolControlBar()
     : m_nSwitcherFlags(0), m_nMenuMarkerID(MENU_MARKER_ID), m_mapClasses(10), m_nMenuIconSet(0), m_nButtonIconSet(1),
       m_nInitFlags(0)
 {
+    m_hookSink.m_pBar = this;
     m_strProfile.Format(_T("ThemeSwitcherToolControlBar-%p"), (void*)this);
 }
 
@@ -146,7 +147,7 @@ void CExtThemeSwitcherToolControlBar::PreSubclassWindow()
 
 void CExtThemeSwitcherToolControlBar::PostNcDestroy()
 {
-    RemoveAllWndHooks();
+    m_hookSink.RemoveAllWndHooks();
     m_nInitFlags &= ~1;
     m_mapClasses.RemoveAll();
     m_mapItemIds.RemoveAll();
@@ -397,8 +398,8 @@ void CExtThemeSwitcherToolControlBar::HookTopLevelFrame()
         CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
         if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
             continue;
-        if (!IsHookedWindow(hWnd))
-            SetupHookWndSink(hWnd);
+        if (!m_hookSink.IsHookedWindow(hWnd))
+            m_hookSink.SetupHookWndSink(hWnd);
         return;
     }
 }

@@ -21,9 +21,7 @@ public:
     CExtThemeSwitcherToolControlBar* GetSwitcher() const;
 };
 
-// The bar is also the hook sink through which it sees the messages of its
-// top-level frame: the menus the frame prepares get the theme items.
-class CExtThemeSwitcherToolControlBar : public CExtToolControlBar, public CExtHookSink
+class CExtThemeSwitcherToolControlBar : public CExtToolControlBar
 {
     DECLARE_DYNCREATE(CExtThemeSwitcherToolControlBar)
 public:
@@ -63,22 +61,29 @@ public:
     // it on): a menu with the placeholder gets the theme items.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // The hook sink's data. Bit 0: offer the three Office 2007 Release 3 themes.
+    // Bit 0: offer the three Office 2007 Release 3 themes.
     BYTE m_nSwitcherFlags;
 
 protected:
-    UINT m_nMenuMarkerID;
-    CString m_strProfile;
-    CMap<UINT, UINT, CRuntimeClass*, CRuntimeClass*> m_mapClasses;
-
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PreSubclassWindow() override;
     void PostNcDestroy() override;
     CExtBarButton* OnCreateBarCommandBtn(UINT nCmdID, UINT nStyle = 0) override;
 
-    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+    // Sees the messages of the top-level frame: the menus it prepares get the
+    // theme items.
+    class CFrameHookSink : public CExtHookSink
+    {
+    public:
+        CExtThemeSwitcherToolControlBar* m_pBar = NULL;
+        bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+    };
     void HookTopLevelFrame();
 
+    CFrameHookSink m_hookSink;
+    UINT m_nMenuMarkerID;
+    CString m_strProfile;
+    CMap<UINT, UINT, CRuntimeClass*, CRuntimeClass*> m_mapClasses;
     CMap<UINT, UINT, UINT, UINT> m_mapItemIds;
     CMap<UINT, UINT, UINT, UINT> m_mapIconSets[ICON_SET_COUNT];
     CList<UINT, UINT> m_listOrder;
