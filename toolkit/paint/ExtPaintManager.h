@@ -320,9 +320,9 @@ public:
     virtual int GetHeaderSortArrowWidth(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     // ---- end of the virtual interface ----
 
-    // Extra room a docked tool bar leaves before its chevron: the rounded
-    // tail the theme draws there reaches that far back (GetCornerRoundingSize).
-    void GetChevronSpacing(SIZE& size) const { GetCornerRoundingSize(size); }
+    // Extra room a docked tool bar leaves before its chevron: none in any
+    // theme (no theme overrides it).
+    void GetChevronSpacing(SIZE& size) const { size.cx = size.cy = 0; }
     // The disabled image of a command icon in this theme's look (base, XP or
     // Office 2003 family by the theme's class); false when the icon is null or
     // keeps a disabled image of its own.

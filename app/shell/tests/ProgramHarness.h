@@ -2009,10 +2009,30 @@ inline bool ClickControl(HWND hCtrl)
             return h == hCtrl || ::IsChild(hCtrl, h);
         },
         2000);
+    // A press where the last one was, within the double-click time, would be
+    // the second half of a double click: a user's second click comes later.
+    static POINT s_ptLast = {-1, -1};
+    static DWORD s_dwLast = 0;
+    const DWORD dwSince = ::GetTickCount() - s_dwLast;
+    if (abs(pt.x - s_ptLast.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK)
+        && abs(pt.y - s_ptLast.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) && dwSince <= ::GetDoubleClickTime())
+        afxtest::PumpFor(::GetDoubleClickTime() - dwSince + 50);
     realinput::MoveAbsolute(POINT{pt.x + 1, pt.y});
     realinput::MoveAbsolute(pt);
     afxtest::PumpFor(100);
     PressButtonHere();
+    s_ptLast = pt;
+    s_dwLast = ::GetTickCount();
+    return true;
+}
+
+// Esc pressed in a dialog brought to the front, as the user closes one that
+// has no Cancel button of its own.
+inline bool PressEscapeIn(HWND hDlg)
+{
+    if (!BringWindowToFront(hDlg, [] { return true; }, 10000))
+        return false;
+    PressKey(VK_ESCAPE);
     return true;
 }
 
@@ -2122,11 +2142,16 @@ inline bool ChooseInCombo(HWND hCombo, int nItem)
     for (int i = 0; i < nItem; i++)
         PressKey(VK_DOWN);
     PressKey(VK_RETURN);
-    return afxtest::PumpUntil(
-        [&] {
-            return SendToProgram(hCombo, CB_GETDROPPEDSTATE) == 0 && SendToProgram(hCombo, CB_GETCURSEL) == nItem;
-        },
-        5000);
+    if (!afxtest::PumpUntil(
+            [&] {
+                return SendToProgram(hCombo, CB_GETDROPPEDSTATE) == 0 && SendToProgram(hCombo, CB_GETCURSEL) == nItem;
+            },
+            5000))
+        return false;
+    // The pointer does not rest on the combo, where its hot look or a tip
+    // would change what the window shows next.
+    PointerToCorner();
+    return true;
 }
 
 } // namespace programtest

@@ -827,7 +827,7 @@ TEST_F(ServiceTest, RelayTestSendsTheRelayWordAndShowsTheValues)
         },
         5000))
         << strBad;
-    ASSERT_TRUE(ClickItem(hDlg, IDCANCEL));
+    ASSERT_TRUE(PressEscapeIn(hDlg)); // the relay test has no Cancel button
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
@@ -893,7 +893,7 @@ TEST_F(ServiceTest, RelayTestPictureRepaintedAloneLeavesTheBoxesAndFieldsWhole)
         << "covered by the picture:" << strMissing;
     SaveShot(hDlg, "relaytest-picture-repainted");
 
-    ASSERT_TRUE(ClickItem(hDlg, IDCANCEL));
+    ASSERT_TRUE(PressEscapeIn(hDlg)); // the relay test has no Cancel button
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     EXPECT_TRUE(velk.CloseAndWait());
 }

@@ -2036,11 +2036,10 @@ public:
 
 } // namespace
 
-// The look's extra spacing before the chevron (the reach of its rounded bar
-// end) shortens the room of a docked bar's buttons: a bar that just holds its
-// buttons with 4 pixels to spare hides the last one when the look rounds by
-// 9 (7 along a vertical bar).
-TEST(ToolBar, TheLooksChevronSpacingShortensTheRoomOfTheButtons)
+// No look leaves extra room before the chevron, rounded bar ends or not: a
+// bar that just holds its buttons with 4 pixels to spare keeps the last one
+// also in a look that rounds by 9 (7 along a vertical bar).
+TEST(ToolBar, NoLookShortensTheRoomOfTheButtonsBeforeTheChevron)
 {
     for (bool bHorz : {true, false}) {
         Fixture f(640);
@@ -2069,16 +2068,8 @@ TEST(ToolBar, TheLooksChevronSpacingShortensTheRoomOfTheButtons)
         g_PaintManager.InstallPaintManager(new CChevronSpacingTheme);
         f.bar.SetWindowPos(NULL, 0, 0, rcFit.Width(), rcFit.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         f.bar.RecalcPositions();
-        EXPECT_FALSE(pHelp->IsVisible()) << bHorz;
-        ASSERT_EQ(pChevron->GetHiddenButtons().GetSize(), 1) << bHorz;
-        EXPECT_EQ(pChevron->GetHiddenButtons()[0], pHelp) << bHorz;
-        for (int i = 0; i < 6; ++i)
-            if (f.bar.GetButton(i)->IsVisible()) {
-                const CRect rc = f.bar.GetButton(i)->Rect();
-                EXPECT_LE(bHorz ? rc.right : rc.bottom,
-                          bHorz ? pChevron->Rect().left - 9 : pChevron->Rect().top - 7)
-                    << bHorz << " " << i;
-            }
+        EXPECT_TRUE(pHelp->IsVisible()) << bHorz;
+        EXPECT_EQ(pChevron->GetHiddenButtons().GetSize(), 0) << bHorz;
         g_PaintManager.InstallPaintManager(new CExtPaintManager);
     }
 }
