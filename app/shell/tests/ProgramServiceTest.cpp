@@ -233,11 +233,18 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
         ::ReleaseDC(NULL, hScreen);
         return c;
     };
+    // The whole picture once the page has finished painting the last choice.
+    std::vector<COLORREF> bildGanz;
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        SendToProgram(hPage, WM_NULL);
+        bildGanz = ConnectorPicture(hPage);
+        afxtest::PumpFor(300);
+        return bildGanz == ConnectorPicture(hPage);
+    }));
     const COLORREF clrSeite = Pixel(rcGrafik.left - 3, rcGrafik.top + 60);
     EXPECT_NE(::GetSysColor(COLOR_WINDOW), clrSeite);
     for (int x : {127, 128})
         EXPECT_EQ(clrSeite, Pixel(rcGrafik.left + x, rcGrafik.top + 60)) << x;
-    const std::vector<COLORREF> bildGanz = ConnectorPicture(hPage);
     RECT rcUnten = rcGrafik;
     ::MapWindowPoints(NULL, hPage, (POINT*)&rcUnten, 2);
     rcUnten.top = (rcUnten.top + rcUnten.bottom) / 2;
